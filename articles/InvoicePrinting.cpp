@@ -2,6 +2,7 @@
 
 #include "articles/clsAR.h"
 #include "core/base/LangText.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
@@ -17,6 +18,9 @@
 namespace {
 
 const QString kPrintTitle = QStringLiteral("Ruvol 7100");
+const LangText kPrintedElsewhere{
+    "Diese Sofortfaktura wird gerade an einem anderen Arbeitsplatz gedruckt. Hier wurde nichts gedruckt.",
+    "Questa fattura è in stampa su un'altra postazione. Qui non è stato stampato nulla."};
 
 struct KindInfo {
     const char* key;
@@ -148,6 +152,17 @@ Outcome Run(clsAR& document, const Options& options) {
     if (id == 0)
         return Outcome::NotPrinted;
     const bool numbered = Numbered(options.kind) && !options.design;
+    // An invoice or credit note is claimed from numbering to booking: two
+    // workstations printing the same document would both put it on paper,
+    // only one could book it.
+    std::optional<DatabaseAccessLock> claim;
+    if (numbered) {
+        claim.emplace(clsDatabase::CurrentCompanyDatabasePath(), QStringLiteral("sofortfakturadruck"), id);
+        if (claim->refused()) {
+            Globales::ShowMessage(kPrintedElsewhere.text(), MsgStyle::Information, kPrintTitle);
+            return Outcome::NotPrinted;
+        }
+    }
     // A booked document is printed again only through the repeat print.
     if (Numbered(options.kind) && document.Gedruckt())
         return Outcome::NotPrinted;

@@ -510,6 +510,64 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
     EXPECT_EQ(firm("RechnungNummer").toInt(), 11);
 }
 
+constexpr char kPrintingWorkstation[] = "RUVOL_IMMEDIATE_INVOICE_TO_PRINT";
+
+// Runs only as the other workstation of the test below: prints the document
+// as an invoice, holding still while it is on paper, and books it.
+TEST_F(ImmediateInvoices, OtherWorkstationPrints) {
+    const QStringList arguments = qEnvironmentVariable(kPrintingWorkstation).split('|');
+    if (arguments.size() != 3)
+        GTEST_SKIP() << "runs only as the other workstation of ADocumentIsOnPaperOnce";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    const QString folder = arguments.at(2);
+    InvoicePrinting::Install([folder](const InvoicePrinting::Job&) {
+        SecondProcess::holdAt(folder);
+        return qint32(0);
+    });
+    interaction().answerMessage(6); // printed correctly: booked
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(arguments.at(1).toLongLong()));
+    EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::Booked);
+}
+
+// Two workstations printing the same unbooked invoice: while one has it on
+// paper, the other is told and prints nothing; other documents print as
+// usual meanwhile.
+TEST_F(ImmediateInvoices, ADocumentIsOnPaperOnce) {
+    const qint64 id = addPricedDocument();
+    const qint64 another = addPricedDocument();
+    QTemporaryDir folder;
+    QProcess other;
+    SecondProcess::start(other, kPrintingWorkstation,
+                         db->FileName() + '|' + QString::number(id) + '|' + folder.path(),
+                         "ImmediateInvoices.OtherWorkstationPrints");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path()));
+
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(id));
+    EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::NotPrinted);
+    EXPECT_TRUE(jobs.isEmpty());
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{"Diese Sofortfaktura wird gerade an einem anderen Arbeitsplatz gedruckt. Hier wurde "
+                    "nichts gedruckt."});
+    interaction().answerMessage(6);
+    ASSERT_TRUE(documents.MoveToId(another));
+    EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::Booked);
+    EXPECT_EQ(jobs.size(), 1);
+
+    SecondProcess::letGo(folder.path());
+    ASSERT_TRUE(SecondProcess::passed(other));
+    EXPECT_TRUE(document(id, "Gedruckt").toBool());
+    EXPECT_EQ(count("OP", QStringLiteral("BelegNr = %1").arg(document(id, "BelegNr").toLongLong())), 1);
+    // Once booked there, it is not printed here either.
+    ASSERT_TRUE(documents.MoveToId(id));
+    EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::NotPrinted);
+    EXPECT_EQ(jobs.size(), 1);
+    expectConsistent();
+}
+
 TEST_F(ImmediateInvoices, TakesArrearsIntoInvoicesAndCreditNotesWithTheirSigns) {
     // direct-debit customers carry no arrears on their documents
     const long slip = addCustomer("5005", "Pichler", {{"Rechnungsformular", 1}});

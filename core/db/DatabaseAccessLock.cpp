@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #if defined(Q_OS_UNIX)
@@ -23,6 +24,7 @@ struct HeldLock {
     int descriptor = -1; // -1: unsupported here, nothing is locked
     int uses = 0;        // shared holders in this process
     bool exclusive = false;
+    QSet<qint64> records; // records locked by this process, on the one descriptor
 };
 
 struct ProcessLocks {
@@ -59,12 +61,13 @@ int openLockFile(const QString& path, bool mayReadOnly) {
     return descriptor;
 }
 
-Attempt tryLock(int descriptor, bool exclusive) {
+// The whole file, or the byte at `record`.
+Attempt tryLock(int descriptor, bool exclusive, qint64 record = -1) {
     struct flock lock = {};
     lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0; // the whole file
+    lock.l_start = record < 0 ? 0 : off_t(record);
+    lock.l_len = record < 0 ? 0 : 1; // 0: the whole file
     if (::fcntl(descriptor, F_SETLK, &lock) == 0)
         return Attempt::Locked;
     return errno == EAGAIN || errno == EACCES ? Attempt::Busy : Attempt::NoLocks;
@@ -85,6 +88,15 @@ bool lockedByOthers(int descriptor) {
     return ::fcntl(descriptor, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
 }
 
+void unlockRecord(int descriptor, qint64 record) {
+    struct flock lock = {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(record);
+    lock.l_len = 1;
+    ::fcntl(descriptor, F_SETLK, &lock);
+}
+
 void unlockAndClose(int descriptor) {
     if (descriptor < 0)
         return;
@@ -100,9 +112,10 @@ void unlockAndClose(int descriptor) {
 int openLockFile(const QString&, bool) {
     return -1;
 }
-Attempt tryLock(int, bool) {
+Attempt tryLock(int, bool, qint64 = -1) {
     return Attempt::NoLocks;
 }
+void unlockRecord(int, qint64) {}
 bool lockedByOthers(int) {
     return true;
 }
@@ -135,12 +148,17 @@ DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, const QStrin
     take(waitMilliseconds);
 }
 
+DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, const QString& task, qint64 record)
+    : key_(lockFileNamed(databasePath, task)), kind_(Kind::Task), record_(record) {
+    takeRecord();
+}
+
 void DatabaseAccessLock::take(int waitMilliseconds) {
     ProcessLocks& locks = processLocks();
     const QMutexLocker guard(&locks.mutex);
     HeldLock& held = locks.byFile[key_];
     const bool shared = kind_ == Kind::Use;
-    if (held.exclusive || (!shared && held.uses > 0)) {
+    if (held.exclusive || (!shared && held.uses > 0) || !held.records.isEmpty()) {
         state_ = State::Refused;
         return;
     }
@@ -167,9 +185,55 @@ void DatabaseAccessLock::take(int waitMilliseconds) {
     state_ = descriptor < 0 ? State::Unsupported : State::Held;
 }
 
+// The record's byte on the one descriptor this process keeps for the file:
+// closing a second descriptor of it would end every lock the process holds
+// there.
+void DatabaseAccessLock::takeRecord() {
+    if (record_ < 0)
+        return; // refused
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker guard(&locks.mutex);
+    HeldLock& held = locks.byFile[key_];
+    if (held.exclusive || held.records.contains(record_)) {
+        state_ = State::Refused;
+        return;
+    }
+    if (held.records.isEmpty())
+        held.descriptor = openLockFile(key_, false);
+    const Attempt attempt = held.descriptor < 0 ? Attempt::NoLocks : tryLock(held.descriptor, true, record_);
+    if (attempt == Attempt::Busy) {
+        if (held.records.isEmpty()) {
+            unlockAndClose(held.descriptor);
+            locks.byFile.remove(key_);
+        }
+        state_ = State::Refused;
+        return;
+    }
+    held.records.insert(record_);
+    state_ = attempt == Attempt::Locked ? State::Held : State::Unsupported;
+}
+
+void DatabaseAccessLock::releaseRecord() {
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker guard(&locks.mutex);
+    const auto found = locks.byFile.find(key_);
+    if (found == locks.byFile.end() || !found->records.remove(record_))
+        return;
+    if (state_ == State::Held)
+        unlockRecord(found->descriptor, record_);
+    if (found->records.isEmpty()) {
+        unlockAndClose(found->descriptor);
+        locks.byFile.erase(found);
+    }
+}
+
 DatabaseAccessLock::~DatabaseAccessLock() {
     if (state_ == State::Refused)
         return;
+    if (record_ >= 0) {
+        releaseRecord();
+        return;
+    }
     ProcessLocks& locks = processLocks();
     const QMutexLocker guard(&locks.mutex);
     const auto found = locks.byFile.find(key_);

@@ -36,6 +36,11 @@ public:
     DatabaseAccessLock(const QString& databasePath, Kind kind, int waitMilliseconds = 0);
     // The exclusive lock of a task; `task` names its lock file (letters only).
     DatabaseAccessLock(const QString& databasePath, const QString& task, int waitMilliseconds = 0);
+    // The exclusive lock of one record of a task (one document being printed),
+    // not waited for: one byte of the task's lock file at the record's number
+    // (0 or more), so the task's other records stay free and no file is left
+    // behind per record.
+    DatabaseAccessLock(const QString& databasePath, const QString& task, qint64 record);
     ~DatabaseAccessLock();
     DatabaseAccessLock(const DatabaseAccessLock&) = delete;
     DatabaseAccessLock& operator=(const DatabaseAccessLock&) = delete;
@@ -53,8 +58,11 @@ public:
 
 private:
     void take(int waitMilliseconds);
+    void takeRecord();
+    void releaseRecord();
 
     QString key_;
     Kind kind_;
+    qint64 record_ = -1; // the record of a record lock; -1: the whole file
     State state_ = State::Refused;
 };

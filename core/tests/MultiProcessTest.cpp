@@ -1,3 +1,4 @@
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "testsupport/SecondProcess.h"
@@ -85,6 +86,25 @@ TEST_F(MultiProcessTest, TwoProcessesWriteTheSameFile) {
               "1");
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << interaction().messageTexts().join('\n').toStdString();
+}
+
+// A record of a task is held once, in this process too (the system's record
+// locks do not tell a process from itself); another record stays free, the
+// task's whole-file lock waits for its records, and the holder's end frees
+// the record. Across processes the immediate invoices' print shows it.
+TEST_F(MultiProcessTest, ARecordOfATaskIsHeldOnce) {
+    using State = DatabaseAccessLock::State;
+    const QString database = env.file(QStringLiteral("Rv710001.db"));
+    const QString task = QStringLiteral("druck");
+    {
+        const DatabaseAccessLock first(database, task, qint64(7));
+        EXPECT_EQ(first.state(), State::Held);
+        EXPECT_TRUE(DatabaseAccessLock(database, task, qint64(7)).refused());
+        EXPECT_EQ(DatabaseAccessLock(database, task, qint64(8)).state(), State::Held);
+        EXPECT_TRUE(DatabaseAccessLock(database, task).refused());
+    }
+    EXPECT_EQ(DatabaseAccessLock(database, task, qint64(7)).state(), State::Held);
+    EXPECT_EQ(DatabaseAccessLock(database, task).state(), State::Held);
 }
 
 } // namespace
