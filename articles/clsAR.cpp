@@ -525,12 +525,25 @@ std::optional<qint64> clsAR::Nummerieren(bool ownCounter) {
     }
     if (!db_->CommitTrans())
         return std::nullopt;
-    if (replaced > 0)
+    if (replaced > 0) {
         Globales::WriteLog(QStringLiteral("Sofortfaktura ID ") + QString::number(currentId_) +
                                QStringLiteral(": die Nummer ") + QString::number(replaced) +
                                QStringLiteral(" stammt nicht aus dem Nummernkreis und wurde durch ") +
                                QString::number(number) + QStringLiteral(" ersetzt."),
                            2);
+        // Paper with the old number may be at the customer already.
+        Globales::ShowMessage(
+            LangText{"Diese Sofortfaktura trug die Nummer %1, die nicht aus dem Nummernkreis "
+                     "stammt. Sie erhält jetzt die Nummer %2; ein Beleg mit der Nummer %1 "
+                     "gilt nicht mehr.",
+                     "Questa fattura aveva il numero %1, che non proviene dalla numerazione. "
+                     "Ora riceve il numero %2; un documento con il numero %1 non è più "
+                     "valido."}
+                .text()
+                .arg(replaced)
+                .arg(number),
+            MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+    }
     return number;
 }
 

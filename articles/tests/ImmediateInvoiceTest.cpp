@@ -12,8 +12,10 @@
 #include "articles/tests/ArticleFixture.h"
 #include "core/base/Registry.h"
 #include "core/binding/FilterRowGrid.h"
+#include "core/db/GlobalesDatenbank.h"
 #include "core/ui/WindowCatalog.h"
 #include "ledger/tests/support/LedgerCheck.h"
+#include "services/tests/support/RawSql.h"
 #include "testsupport/PdfText.h"
 #include "testsupport/SecondProcess.h"
 
@@ -493,21 +495,35 @@ TEST_F(ImmediateInvoices, HostileValuesAreRefusedAndNothingOfThemIsStored) {
     }
 }
 
-// A number stored without the counter's mark (typed, or older than the mark)
-// is replaced by a drawn one; a drawn one is printed again.
+// A number stored without the counter's mark (typed) is replaced by a drawn
+// one, and the office is told; a drawn one is printed again. At the update a
+// number from before the mark existed counts as drawn where it is not above
+// the counter.
 TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
     setFirm("RechnungNummer = 10");
-    const qint64 typed = addDocument(huber, 60, {{"BelegNr", 5}});
+    const qint64 typed = addDocument(huber, 60, {{"BelegNr", 15}});
     const qint64 drawn = addDocument(huber, 60, {{"BelegNr", 7}, {"BelegNrGezogen", true}});
+    const qint64 older = addDocument(huber, 60, {{"BelegNr", 5}});
+    const qint64 booked = addDocument(huber, 60, {{"BelegNr", 4}, {"Gedruckt", true}});
+    RunRawSql("UPDATE DBVersion SET Major = 7, Minor = 1, Revision = 14;");
+    ASSERT_TRUE(Globales::DatenbankBeimStartAktualisieren());
+    EXPECT_FALSE(document(booked, "BelegNrGezogen").toBool());
+    interaction().clear();
     printResult = -99; // cancelled: the numbers stay
-    for (qint64 id : {typed, drawn}) {
+    for (qint64 id : {typed, drawn, older}) {
         clsAR documents;
         ASSERT_TRUE(documents.MoveToId(id));
         InvoicePrinting::Run(documents, {.kind = Kind::Rechnung});
     }
     EXPECT_EQ(document(typed, "BelegNr").toInt(), 11);
     EXPECT_EQ(document(drawn, "BelegNr").toInt(), 7);
+    EXPECT_EQ(document(older, "BelegNr").toInt(), 5);
     EXPECT_EQ(firm("RechnungNummer").toInt(), 11);
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{QString::fromUtf8("Diese Sofortfaktura trug die Nummer 15, die nicht aus dem "
+                                      "Nummernkreis stammt. Sie erhält jetzt die Nummer 11; ein Beleg mit "
+                                      "der Nummer 15 gilt nicht mehr.")});
 }
 
 constexpr char kPrintingWorkstation[] = "RUVOL_IMMEDIATE_INVOICE_TO_PRINT";
