@@ -11,7 +11,7 @@
 #include "core/db/DatabaseFile.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
-#include "services/DueRule.h"
+#include "customers/DueRule.h"
 #include "services/clsDL_Soll.h"
 #include "testsupport/TestEnvironment.h"
 

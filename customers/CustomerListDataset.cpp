@@ -1,6 +1,7 @@
 #include "customers/CustomerListDataset.h"
 
 #include "core/base/Clock.h"
+#include "customers/DueRule.h"
 #include "reports/DatasetRows.h"
 #include "reports/LLDefinitions.h"
 #include "reports/ListDataset.h"
@@ -212,9 +213,7 @@ QString PlannedMonthsStatement(qint64 customerId) {
 bool IsDue(const QVariant& startYear, const QVariant& interval, int year) {
     if (DatasetRows::IsNull(startYear) || DatasetRows::IsNull(interval))
         return false;
-    const qint64 start = qint64(DatasetRows::Number(startYear));
-    const qint64 every = qint64(DatasetRows::Number(interval));
-    return start <= year && (every == 0 || (year - start) % every == 0);
+    return DueRule::IsDue(year, int(DatasetRows::Number(startYear)), int(DatasetRows::Number(interval)));
 }
 
 void Register() {

@@ -20,10 +20,11 @@ QString InstallationsStatement(qint64 customerId);
 // with the start year and interval of each.
 QString PlannedMonthsStatement(qint64 customerId);
 // Whether a planned month with that start year and interval is due in the
-// year: the year is the start year or a whole number of intervals after it.
-// Any code counts, as its comparison with its upper-case form holds for every
-// code in the database's text comparison; interval 0 counts as 1 (due every
-// year), where the division would fail.
+// year by the due rule (DueRule): the year is the start year or a whole
+// number of intervals after it, an interval of 0 counting as 1; a month
+// without start year or interval is never due. Any code counts, as its
+// comparison with its upper-case form holds for every code in the
+// database's text comparison.
 bool IsDue(const QVariant& startYear, const QVariant& interval, int year);
 
 } // namespace CustomerListDataset

@@ -2,6 +2,7 @@
 
 #include "core/db/SqlLiterals.h"
 #include "customers/CustomerRange.h"
+#include "customers/DueRule.h"
 
 #include <QVariant>
 
@@ -36,7 +37,8 @@ QString Clause(const Input& in) {
                      "WHERE DS.ID IN (SELECT DS.ID FROM (DS INNER JOIN DLSOLL ON DLSOLL.KundenNr=DS.ID) "
                      "INNER JOIN DLSOLLDETAIL ON DLSOLL.ID = DLSollDetail.ID_DLSoll WHERE ") +
                  QStringLiteral(" (DLSoll.LNR") + services + QStringLiteral(" AND (((") + year +
-                 QStringLiteral(" - DLSollDetail.Jahr) MOD DLSollDetail.Intervall) = 0) ") +
+                 QStringLiteral(" - DLSollDetail.Jahr) MOD ") +
+                 DueRule::IntervalSql(QStringLiteral("DLSollDetail.Intervall")) + QStringLiteral(") = 0) ") +
                  QStringLiteral(" AND (DLSollDetail.Monat") + months +
                  QStringLiteral(" AND (asc(DLSollDetail.SollVorgabe) = asc(") + mark + QStringLiteral(")) ") +
                  QStringLiteral("AND (DLSoll.Preis between") + prices;

@@ -32,6 +32,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -84,6 +85,9 @@ struct clsDS::Impl {
     QString loeschenGrund;
     std::unique_ptr<clsDI> infoLines;
     bool listTried = false; // the list was opened (or its opening failed)
+    // Why the last statement open() ran failed; empty when it opened.
+    std::optional<AppError> openError;
+    bool selectionFailed = false; // the last Selection's statement failed (and was told)
     clsDS::NumberTakenHandler numberTaken;
 };
 
@@ -344,11 +348,13 @@ bool clsDS::open(const QString& condition, const QString& sort, const QString& f
     } else if (!raw) {
         sql = CustomerQueries::Statement(combined(condition, filter), sort);
     }
+    d->openError.reset();
     try {
         RecordsetPtr rs = d->db->GetConnection().OpenRecordset(sql);
         d->rs = std::move(rs);
         d->listTried = true;
-    } catch (const AppError&) {
+    } catch (const AppError& error) {
+        d->openError = error;
         return false;
     }
     Q_EMIT RecordsetReplaced();
@@ -387,6 +393,11 @@ bool clsDS::Selection(QString& sql, const QString& sort) {
         sql = CustomerQueries::Statement(condition, sort);
         opened = open(condition, sort, d->filter, false, QString());
     }
+    // A statement that fails is told as it failed: the office must not read
+    // it as a selection that found nobody.
+    d->selectionFailed = !opened && d->openError;
+    if (d->selectionFailed)
+        clsErrHandler::Report(*d->openError);
     if (opened && Count() > 0) {
         MoveFirst();
         Q_EMIT SelectionChanged();
@@ -395,6 +406,10 @@ bool clsDS::Selection(QString& sql, const QString& sort) {
     const auto& [oldCondition, oldSort, oldRaw, oldSql] = previous;
     restoreSelection(oldCondition, oldSort, oldRaw, oldSql, wasRead);
     return false;
+}
+
+bool clsDS::SelectionFailed() const {
+    return d->selectionFailed;
 }
 
 bool clsDS::SelectionWhere(const QString& where, int column) {

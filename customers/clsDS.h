@@ -89,6 +89,9 @@ public:
     // receives the statement. False (the previous selection kept) when the
     // result is empty or the statement fails.
     bool Selection(QString& sql, const QString& sort);
+    // Whether the last Selection's statement failed rather than found
+    // nobody; its error has been told through the error handler.
+    bool SelectionFailed() const;
     // where is empty or begins with WHERE; the sort is that of list column.
     bool SelectionWhere(const QString& where, int column);
     // Customers whose column starts with text, shortened letter by letter

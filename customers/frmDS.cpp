@@ -192,7 +192,7 @@ void frmDS::buildPrintMenu() {
 
 void frmDS::SelektionSQL(const QString& sql) {
     QString statement = sql;
-    if (!customers_->Selection(statement, QString()))
+    if (!customers_->Selection(statement, QString()) && !customers_->SelectionFailed())
         Globales::ShowMessage(
             QStringLiteral("Diese Selektion lieferte kein Ergebnis. Die vorhergehende Selektion "
                            "ist nun wieder aktiv!"),
@@ -264,7 +264,7 @@ void frmDS::ApplySelection(const QString& ergebnis, bool byServices) {
         QString statement = ergebnis;
         if (customers_->Selection(statement, QString()))
             setSelectionPrefix(true);
-        else
+        else if (!customers_->SelectionFailed()) // a failure was told as it is
             Globales::ShowMessage(QStringLiteral("Die Abfrage lieferte KEIN Ergebnis!!"),
                                   MsgStyle::Information, QString());
     }

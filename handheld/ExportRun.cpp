@@ -10,6 +10,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "core/util/TextHelpers.h"
+#include "customers/DueRule.h"
 #include "customers/HandheldServices.h"
 #include "handheld/CashPayerRule.h"
 #include "handheld/ExportSelection.h"
@@ -88,8 +89,9 @@ struct CompanyReads {
                                 QStringLiteral("DLSollDetail.SollVorgabe")) +
                      QStringLiteral(" FROM DLSollDetail INNER JOIN (DLSoll INNER JOIN BA ON DLSoll.Bauart = BA.ID) "
                                     "ON DLSoll.ID = DLSollDetail.ID_DLSoll WHERE DLSoll.KundenNr = ? AND ((? - "
-                                    "DLSollDetail.Jahr) MOD IIf(Nz(DLSollDetail.Intervall, 0) < 1, 1, "
-                                    "DLSollDetail.Intervall)) = 0 GROUP BY DLSoll.ID, DLSollDetail.Jahr, "
+                                    "DLSollDetail.Jahr) MOD ") +
+                     DueRule::IntervalSql(QStringLiteral("Nz(DLSollDetail.Intervall, 0)")) +
+                     QStringLiteral(") = 0 GROUP BY DLSoll.ID, DLSollDetail.Jahr, "
                                     "DLSollDetail.Intervall, DLSoll.Gruppe, DLSoll.KundenNr, DLSoll.LNR, "
                                     "DLSoll.lfdNr, BA.BAKurztext, BA.BANummer ORDER BY DLSoll.Gruppe, DLSoll.LNR, "
                                     "DLSoll.lfdNr")),

@@ -1,6 +1,7 @@
 #include "handheld/ExportSelection.h"
 
 #include "customers/CustomerRange.h"
+#include "customers/DueRule.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ const QStringList& ExportSelection::CustomerColumns() {
 }
 
 QString ExportSelection::DueCondition() {
-    return QStringLiteral("(DLSollDetail.Jahr <= ? AND ((? - DLSollDetail.Jahr) MOD "
-                          "IIf(Nz(DLSollDetail.Intervall, 0) < 1, 1, DLSollDetail.Intervall)) = 0)");
+    return QStringLiteral("(DLSollDetail.Jahr <= ? AND ((? - DLSollDetail.Jahr) MOD %1) = 0)")
+        .arg(DueRule::IntervalSql(QStringLiteral("Nz(DLSollDetail.Intervall, 0)")));
 }
 
 std::optional<ExportPeriod> ExportSelection::Period(const ExportSettings& settings, QString* error) {

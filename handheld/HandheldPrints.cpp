@@ -5,6 +5,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/util/TextHelpers.h"
 #include "customers/CustomerRange.h"
+#include "customers/DueRule.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 #include "services/ServicePrint.h"
@@ -132,6 +133,7 @@ QString ServiceControlStatement(const ServiceControl& s) {
                    : QStringLiteral("((DLSollDetail.ErledigtJahr)<%1 OR (DLSollDetail.ErledigtJahr is NULL))")
                          .arg(year);
     // The one due rule: an interval below 1 (or none) counts as 1.
+    const QString interval = DueRule::IntervalSql(QStringLiteral("Nz([dlsolldetail].[Intervall], 0)"));
     return QStringLiteral(
                "SELECT DS.KNR, DS.Vorname, DS.NAME1, DS.NAME2, DS.STR, DS.PLZ, DS.ORT, DS.TEL, DS.Tel2, DS.Tel3, "
                "DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, BA.BANummer, BA.BAText, BA.BAKurztext, BA.BAText2, "
@@ -139,9 +141,10 @@ QString ServiceControlStatement(const ServiceControl& s) {
                "DLSollDetail.Intervall, DLSoll.Z1, DLSollDetail.ErledigtJahr, DLSollDetail.SignaturID "
                "FROM (DS INNER JOIN GS ON DS.Stammgeselle = GS.ID) INNER JOIN ((BA RIGHT JOIN DLSoll ON BA.ID = "
                "DLSoll.Bauart) INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) ON DS.ID = "
-               "DLSoll.KundenNr WHERE (((%1)>=[DLSollDetail].[Jahr]) AND (((%1-[dlsolldetail].[jahr]) Mod "
-               "IIf(Nz([dlsolldetail].[Intervall], 0) < 1, 1, [dlsolldetail].[Intervall]))=0)) AND ")
-               .arg(year) +
+               "DLSoll.KundenNr WHERE (((%1)>=[DLSollDetail].[Jahr]) AND (((%1-[dlsolldetail].[jahr]) Mod %2)=0)) "
+               "AND ")
+               .arg(year)
+               .arg(interval) +
            done + QStringLiteral(" AND (DLSollDetail.Monat between %1 AND %2) ").arg(s.monatVon).arg(s.monatBis) +
            CustomerRange::AndCondition(s.knrVon, s.knrBis, QStringLiteral("DS.KNR")) + QLatin1Char(' ') +
            criteriaCondition(s.criteria) +

@@ -8,6 +8,7 @@
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsErrHandler.h"
+#include "reports/BankDetails.h"
 #include "reports/DatasetRows.h"
 #include "reports/LLDefinitions.h"
 #include "reports/ListDataset.h"
@@ -207,6 +208,17 @@ void defineEmptyTruncation(ReportNames& names) {
         define(names, false, name, QString(), ValueType::Text);
 }
 
+// The payee's bank as the slips and letters name it, for a record that
+// carries the bank's columns: the whole line, and the old bank code and
+// account for a slip that shows IBAN and BIC in boxes of their own.
+void defineBankDetails(ReportNames& names, const Recordset& record) {
+    if (!BankDetails::InRecord(record))
+        return;
+    const BankDetails bank = BankDetails::Of(record);
+    define(names, false, QStringLiteral("Bankverbindung"), bank.Line(), ValueType::Text);
+    define(names, false, QStringLiteral("BankBLZKonto"), bank.CodeAndAccount(), ValueType::Text);
+}
+
 void defineSampleTruncation(ReportNames& names) {
     define(names, false, "TruncBruttoEUR", "100", ValueType::Number);
     define(names, false, "TruncBruttoATS", "1376.03", ValueType::Number);
@@ -360,15 +372,20 @@ void clsLLDesign::defineCallerItems(ReportNames& names, clsLLVariablen* items, b
 
 void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, const QString& dataset,
                                    bool listPrint) {
+    const BankDetails bank = BankDetails::Of(record);
+    // Without bank code and account the line would name no account to pay
+    // to: it is left out (a slip then shows IBAN and BIC only).
+    if (!bank.HasCodeAndAccount()) {
+        defineEmptyTruncation(names);
+        return;
+    }
     const TruncationColumns columns = ListDataset::Create(dataset)->truncationColumns(listPrint);
-    const QString bank = textOf(valueOrNull(record, QStringLiteral("BankBLZ")));
-    const QString account = textOf(valueOrNull(record, QStringLiteral("BankKontonummer")));
     clsTruncation line;
     auto compute = [&](double amount) {
         line.SetMitBetrag(true);
         line.SetFeldBetrag(amount);
-        line.SetFeldBankLeitZahl(bank.isEmpty() ? QStringLiteral("0") : bank);
-        line.SetFeldKontoNummer(account.isEmpty() ? QStringLiteral("0") : account);
+        line.SetFeldBankLeitZahl(bank.bankCode);
+        line.SetFeldKontoNummer(bank.account);
         line.SetFeldKundenDetail(textOf(record.Value(columns.customer)));
         line.BerechnePruefZiffer();
     };
@@ -761,6 +778,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         *records, names, request.variables, dataset, request.msDate, parameter1_, parameter2_, {}, {},
         {},       query, request.year,      used};
     recordNames.define(names, *records);
+    defineBankDetails(names, *records);
     define(names, false, QStringLiteral("LL.MAIL.To"), '\'' + mailAddressOf(*records) + '\'',
            ValueType::Text);
     handling->defineStart(first);
@@ -811,6 +829,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
         const bool firstRow = ++number == 1;
         recordNames.define(job.names(), *records);
+        defineBankDetails(job.names(), *records);
         defineKept(job.names(), firstRow ? firmFields : firmAgain);
         if (truncation)
             defineTruncation(job.names(), *records, dataset, true);
@@ -860,6 +879,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
         ReportNames names;
         LLDefinitions::DefiniereAusRecordset(names, *records, QString(), msDate,
                                              LLDefinitions::Target::Variables);
+        defineBankDetails(names, *records);
         if (!label && request.variables)
             defineEmptyTruncation(names);
         DefiniereFirmenstamm(names, false);
@@ -889,6 +909,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
         int number = 0;
         for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
             cardNames.define(job.names(), *records);
+            defineBankDetails(job.names(), *records);
             if (truncation)
                 defineTruncation(job.names(), *records, request.dataset, false);
             if (!progress.update(job.currentPage() + 1, percentOf(++number, count)))
@@ -1124,6 +1145,7 @@ void clsLLDesign::StartDesign(const PrintRequest& request) {
                     [&](Recordset& records, ReportNames& names) {
                         LLDefinitions::DefiniereAusRecordset(names, records, request.dataset, request.msDate,
                                                              LLDefinitions::Target::Fields);
+                        defineBankDetails(names, records);
                         DefiniereFirmenstamm(names, false);
                         std::unique_ptr<ListDataset> handling = ListDataset::Create(request.dataset);
                         ListPrintContext context{records,
@@ -1149,6 +1171,7 @@ void clsLLDesign::StartDesignCard(const PrintRequest& request) {
                     [&](Recordset& records, ReportNames& names) {
                         LLDefinitions::DefiniereAusRecordset(names, records, QString(), request.msDate,
                                                              LLDefinitions::Target::Variables);
+                        defineBankDetails(names, records);
                         DefiniereFirmenstamm(names, false);
                         if (request.variables)
                             defineSampleTruncation(names);

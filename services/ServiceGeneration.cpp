@@ -4,7 +4,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "core/util/Cents.h"
-#include "services/DueRule.h"
+#include "customers/DueRule.h"
 #include "services/MonthCode.h"
 #include "services/RowInserter.h"
 #include "services/SqlValue.h"

@@ -4,6 +4,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/util/AppError.h"
+#include "customers/DueRule.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 #include "services/ServicePrint.h"
@@ -15,23 +16,27 @@ clsDLSollIstVergleich::~clsDLSollIstVergleich() = default;
 QString clsDLSollIstVergleich::Abfrage(qint64 kundenId, int jahr) {
     const QString k = QString::number(kundenId);
     const QString j = QString::number(jahr);
-    return QStringLiteral("(TRANSFORM iif(First(DLSoll.Z1)<>1,First(DLSoll.Z1) & ' ','') & "
-                          "First(DLSollDetail.SollVorgabe) AS [Wert] SELECT 'SOLL', DS.ID,DS.KNR,DS.Name1,DS.STR,"
-                          "DS.PLZ,DS.Ort,DS.Name2,DS.Name3, Gruppe, LNR as Leistungsnummer, lfdNr FROM DS INNER "
-                          "JOIN (DLSoll INNER JOIN DLSollDetail on DLSoll.ID = DLSollDetail.ID_DLSoll) on DS.ID = "
-                          "DLSoll.Kundennr Where (((") +
-           j + QStringLiteral(" - Jahr) Mod Intervall) = 0) And (") + j + QStringLiteral(" >= Jahr) And DS.ID = ") + k +
-           QStringLiteral(" GROUP BY DS.ID,DS.KNR,DS.Name1,DS.STR,DS.PLZ,DS.Ort,DS.Name2,DS.Name3,Gruppe, LNR, lfdNr "
-                          "PIVOT DLSollDetail.Monat IN (0,1,2,3,4,5,6,7,8,9,10,11,12)) Union (TRANSFORM "
-                          "iif(First(DLIstDetail.Z1)<>1,First(DLIstDetail.Z1) & ' ','') & "
-                          "First(DLIstDetail.IstVorgabe) & iif(first(DLIstDetail.Tarifberechnet),' t','')  & "
-                          "iif(first(DLIstDetail.Fakturiert),'f','') AS [Wert] SELECT 'IST', DS.ID,DS.KNR,DS.Name1, "
-                          "DS.STR,DS.PLZ,DS.Ort,DS.Name2,DS.Name3, Gruppe, LNRNr as Leistungsnummer, lfdNr FROM DS "
-                          "INNER JOIN (DLIst INNER JOIN DLIstDetail on DLIst.ID = DLIstDetail.ID_DLIst) on DS.ID = "
-                          "DLIst.Kundennr Where Jahr = ") +
+    return QStringLiteral(
+               "(TRANSFORM iif(First(DLSoll.Z1)<>1,First(DLSoll.Z1) & ' ','') & "
+               "First(DLSollDetail.SollVorgabe) AS [Wert] SELECT 'SOLL', DS.ID,DS.KNR,DS.Name1,DS.STR,"
+               "DS.PLZ,DS.Ort,DS.Name2,DS.Name3, Gruppe, LNR as Leistungsnummer, lfdNr FROM DS INNER "
+               "JOIN (DLSoll INNER JOIN DLSollDetail on DLSoll.ID = DLSollDetail.ID_DLSoll) on DS.ID = "
+               "DLSoll.Kundennr Where (((") +
+           j + QStringLiteral(" - Jahr) Mod ") + DueRule::IntervalSql(QStringLiteral("Intervall")) +
+           QStringLiteral(") = 0) And (") + j + QStringLiteral(" >= Jahr) And DS.ID = ") + k +
+           QStringLiteral(
+               " GROUP BY DS.ID,DS.KNR,DS.Name1,DS.STR,DS.PLZ,DS.Ort,DS.Name2,DS.Name3,Gruppe, LNR, lfdNr "
+               "PIVOT DLSollDetail.Monat IN (0,1,2,3,4,5,6,7,8,9,10,11,12)) Union (TRANSFORM "
+               "iif(First(DLIstDetail.Z1)<>1,First(DLIstDetail.Z1) & ' ','') & "
+               "First(DLIstDetail.IstVorgabe) & iif(first(DLIstDetail.Tarifberechnet),' t','')  & "
+               "iif(first(DLIstDetail.Fakturiert),'f','') AS [Wert] SELECT 'IST', DS.ID,DS.KNR,DS.Name1, "
+               "DS.STR,DS.PLZ,DS.Ort,DS.Name2,DS.Name3, Gruppe, LNRNr as Leistungsnummer, lfdNr FROM DS "
+               "INNER JOIN (DLIst INNER JOIN DLIstDetail on DLIst.ID = DLIstDetail.ID_DLIst) on DS.ID = "
+               "DLIst.Kundennr Where Jahr = ") +
            j + QStringLiteral(" And DS.ID = ") + k +
-           QStringLiteral(" GROUP BY DS.ID,DS.KNR,DS.Name1,DS.STR,DS.PLZ,DS.Ort,DS.Name2,DS.Name3,Gruppe, LNRNr, lfdNr "
-                          "PIVOT DLIstDetail.Monat IN (0,1,2,3,4,5,6,7,8,9,10,11,12)) ORDER BY 2,10,11,12,1 desc;");
+           QStringLiteral(
+               " GROUP BY DS.ID,DS.KNR,DS.Name1,DS.STR,DS.PLZ,DS.Ort,DS.Name2,DS.Name3,Gruppe, LNRNr, lfdNr "
+               "PIVOT DLIstDetail.Monat IN (0,1,2,3,4,5,6,7,8,9,10,11,12)) ORDER BY 2,10,11,12,1 desc;");
 }
 
 bool clsDLSollIstVergleich::InitializeForDS(qint64 kundenId, int jahr) {

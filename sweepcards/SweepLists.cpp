@@ -78,19 +78,15 @@ QString crosstabKey(Kind kind) {
                                 : QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [DLSoll].[Bauart]");
 }
 
-QString dueRemainder(const SweepArguments& a) {
-    return QStringLiteral("(%1-[Jahr]) Mod [Intervall]").arg(a.iJahr);
-}
-
 // The planned months the crosstab reads, the customer's lines as `lines` gives them.
 QString crosstabSource(Kind kind, const QString& lines, const SweepArguments& a, const QString& monthRestriction) {
     const QString J = QString::number(a.iJahr);
-    const QString due =
-        QStringLiteral("(((%1-[Jahr]) Mod [Intervall])=0 Or ((%1-[Jahr]) Mod [Intervall]) Is Null)").arg(J);
-    return QStringLiteral("FROM (DS INNER JOIN (DLSoll LEFT JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) "
-                          "ON DS.ID = DLSoll.KundenNr) LEFT JOIN BA ON BA.ID = DLSoll.Bauart WHERE (") +
-           (kind == Kind::Priced ? J + QStringLiteral(" >= [Jahr] AND ") : QString()) + due + QStringLiteral(" AND ") +
-           lines + QStringLiteral(" AND ") + monthRange(a) + QStringLiteral(") ") + a.strLNR + monthRestriction;
+    return QStringLiteral(
+               "FROM (DS INNER JOIN (DLSoll LEFT JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) "
+               "ON DS.ID = DLSoll.KundenNr) LEFT JOIN BA ON BA.ID = DLSoll.Bauart WHERE (") +
+           (kind == Kind::Priced ? J + QStringLiteral(" >= [Jahr] AND ") : QString()) +
+           SweepSql::DueOrWithoutInterval(a.iJahr) + QStringLiteral(" AND ") + lines + QStringLiteral(" AND ") +
+           monthRange(a) + QStringLiteral(") ") + a.strLNR + monthRestriction;
 }
 
 } // namespace
@@ -98,14 +94,14 @@ QString crosstabSource(Kind kind, const QString& lines, const SweepArguments& a,
 QString Crosstab(Kind kind, qint64 customerId, const QString& knr, const SweepArguments& a,
                  const QString& monthRestriction) {
     return SweepSql::PlannedMonthsCrosstab(
-        crosstabCell(kind), crosstabKey(kind), dueRemainder(a),
+        crosstabCell(kind), crosstabKey(kind), SweepSql::DueRemainder(a.iJahr),
         crosstabSource(kind, SweepSql::LinesOfCustomerAndDependants(customerId, knr), a, monthRestriction));
 }
 
 QString CrosstabRows(Kind kind, const SweepArguments& a, const QString& monthRestriction) {
-    return SweepSql::PlannedMonthsCrosstabRows(crosstabCell(kind), crosstabKey(kind), dueRemainder(a),
-                                               crosstabSource(kind, SweepSql::LinesOfBoundCustomer(), a,
-                                                              monthRestriction));
+    return SweepSql::PlannedMonthsCrosstabRows(
+        crosstabCell(kind), crosstabKey(kind), SweepSql::DueRemainder(a.iJahr),
+        crosstabSource(kind, SweepSql::LinesOfBoundCustomer(), a, monthRestriction));
 }
 
 QString MonthsNotCalculated(int year, const QVariant& tarifberJahr, const QVariant& tarifberMonat) {

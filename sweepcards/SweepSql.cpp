@@ -2,6 +2,7 @@
 
 #include "core/db/SqlLiterals.h"
 #include "customers/CustomerRange.h"
+#include "customers/DueRule.h"
 
 #include <QStringList>
 
@@ -68,9 +69,9 @@ QString BillingUnits(const QString& strKNRVon, const QString& strKNRBis) {
 }
 
 QString DueTest(int year) {
-    return QStringLiteral("(((%1-[DLSollDetail].[Jahr]) Mod [DLSollDetail].[Intervall])=0)  AND (%1 >= "
-                          "[DLSollDetail].[Jahr])")
-        .arg(year);
+    return QStringLiteral("(((%1-[DLSollDetail].[Jahr]) Mod %2)=0)  AND (%1 >= [DLSollDetail].[Jahr])")
+        .arg(year)
+        .arg(DueRule::IntervalSql(QStringLiteral("[DLSollDetail].[Intervall]")));
 }
 
 namespace {
@@ -93,6 +94,16 @@ QString DueServices(int year, const QString& strLNR) {
     return dueServices(LinesOfBoundCustomer(), year, strLNR);
 }
 
+QString DueRemainder(int year) {
+    return QStringLiteral("(%1-[Jahr]) Mod %2")
+        .arg(year)
+        .arg(DueRule::IntervalSql(QStringLiteral("[Intervall]")));
+}
+
+QString DueOrWithoutInterval(int year) {
+    return QStringLiteral("((%1)=0 Or (%1) Is Null)").arg(DueRemainder(year));
+}
+
 namespace {
 
 // What the crosstab of the card routines selects from: every planned month
@@ -100,32 +111,26 @@ namespace {
 // interval), with its line's construction type.
 QString cardSource(const QString& lines, int year, const QString& strLNR) {
     const QString J = QString::number(year);
-    const QString due =
-        QStringLiteral("(((%1-[Jahr]) Mod [Intervall])=0 Or ((%1-[Jahr]) Mod [Intervall]) Is Null)").arg(J);
     // The construction types are joined last, as the lines' outer join, so
     // that the database starts from the customer's lines.
     return QStringLiteral("FROM (DS INNER JOIN (DLSoll LEFT JOIN DLSollDetail ON DLSoll.ID = "
                           "DLSollDetail.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr) LEFT JOIN BA ON BA.ID = "
                           "DLSoll.Bauart WHERE (") +
-           J + QStringLiteral(" >= [Jahr] AND ") + due + QStringLiteral(" AND ") + lines + QStringLiteral(") ") +
-           strLNR;
-}
-
-// The due remainder of a planned month: 0 when due, Null without interval.
-QString dueRemainder(int year) {
-    return QStringLiteral("(%1-[Jahr]) Mod [Intervall]").arg(year);
+           J + QStringLiteral(" >= [Jahr] AND ") + DueOrWithoutInterval(year) + QStringLiteral(" AND ") +
+           lines + QStringLiteral(") ") + strLNR;
 }
 
 // The crosstab of the card routines: one row per month and due remainder,
 // one column per service of the customer and its dependants.
 QString cardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
                      const QString& cell, const QString& key) {
-    return PlannedMonthsCrosstab(cell, key, dueRemainder(year),
+    return PlannedMonthsCrosstab(cell, key, DueRemainder(year),
                                  cardSource(ownLinesAndDependants(customerId, knr), year, strLNR));
 }
 
 QString cardCrosstabRows(int year, const QString& strLNR, const QString& cell, const QString& key) {
-    return PlannedMonthsCrosstabRows(cell, key, dueRemainder(year), cardSource(LinesOfBoundCustomer(), year, strLNR));
+    return PlannedMonthsCrosstabRows(cell, key, DueRemainder(year),
+                                     cardSource(LinesOfBoundCustomer(), year, strLNR));
 }
 
 // The standard cards' cell: the month code and the quantity above 1.

@@ -29,9 +29,14 @@ QString MarkedForSweepDocuments();
 QString BillingUnits(const QString& strKNRVon, const QString& strKNRBis);
 
 // A planned month is due in a year when the year is not before its first
-// year and the years since are a multiple of its interval (an entry without
-// interval does not pass).
+// year and the years since are a multiple of its interval (an interval of 0
+// counting as 1; an entry without interval does not pass).
 QString DueTest(int year);
+// The due remainder of a planned month in the year: 0 when due, Null
+// without interval.
+QString DueRemainder(int year);
+// A planned month due in the year, or one without interval.
+QString DueOrWithoutInterval(int year);
 
 // The distinct due services of a customer and its dependants (entries
 // without interval not counted), `strLNR` appended.

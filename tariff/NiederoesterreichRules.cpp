@@ -2,7 +2,7 @@
 
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
-#include "services/DueRule.h"
+#include "customers/DueRule.h"
 #include "services/SqlValue.h"
 #include "tariff/TariffContext.h"
 #include "tariff/TariffLine.h"

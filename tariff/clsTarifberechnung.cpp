@@ -8,7 +8,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
-#include "services/DueRule.h"
+#include "customers/DueRule.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
 #include "tariff/CalculationDisplay.h"

@@ -2,6 +2,7 @@
 
 #include "core/db/SqlLiterals.h"
 #include "customers/CustomerRange.h"
+#include "customers/DueRule.h"
 
 #include <QDate>
 
@@ -155,7 +156,7 @@ QString TourDates(const Selection& selection, bool byMatchcode) {
     // is due: asked of the planned months directly, so the customer's many
     // services never multiply the rows that would then have to be grouped.
     // The criteria stay beside the planned month, where they were in the join.
-    // An interval of 0 counts as every year.
+    // An interval of 0 counts as every year (the due rule).
     QString sql = QStringLiteral(
         "SELECT DS.ID, DS.MATCHCODE, DS.KNR, DS.Titel, DS.KehrplanREADR, "
         "DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, DS.ORT, DS.RechTitel, "
@@ -166,15 +167,14 @@ QString TourDates(const Selection& selection, bool byMatchcode) {
         "INNER JOIN KehrtourDatum ON Kehrtour.ID = KehrtourDatum.ID_Kehrtour WHERE ");
     if (!byMatchcode && selection.nurKehrplan)
         sql += QStringLiteral("((DS.KehrplanZuschicken) = True) AND ");
-    sql += QStringLiteral(" Kehrtourdatum.Jahr = ") + year(selection) + QLatin1Char(' ') +
-           andRange(selection) +
-           QStringLiteral(
-               "AND EXISTS (SELECT DLSollDetail.ID_DLSollDetail FROM DLSoll INNER JOIN DLSollDetail "
-               "ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DLSoll.KundenNr = DS.ID "
-               "AND DLSollDetail.Monat = KehrtourDatum.Monat "
-               "AND (((Kehrtourdatum.Jahr - DLSollDetail.Jahr) MOD IIf(DLSollDetail.Intervall = 0, 1, "
-               "DLSollDetail.Intervall)) = 0) ") +
-           KriterienText(selection.kriterien) + QStringLiteral(")");
+    sql +=
+        QStringLiteral(" Kehrtourdatum.Jahr = ") + year(selection) + QLatin1Char(' ') + andRange(selection) +
+        QStringLiteral("AND EXISTS (SELECT DLSollDetail.ID_DLSollDetail FROM DLSoll INNER JOIN DLSollDetail "
+                       "ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DLSoll.KundenNr = DS.ID "
+                       "AND DLSollDetail.Monat = KehrtourDatum.Monat "
+                       "AND (((Kehrtourdatum.Jahr - DLSollDetail.Jahr) MOD ") +
+        DueRule::IntervalSql(QStringLiteral("DLSollDetail.Intervall")) + QStringLiteral(") = 0) ") +
+        KriterienText(selection.kriterien) + QStringLiteral(")");
     return sql + (byMatchcode ? QStringLiteral(" ORDER BY DS.MATCHCODE, DS.KNR, Kehrtourdatum.Jahr, "
                                                "Kehrtourdatum.Monat;")
                               : QStringLiteral(" ORDER BY DS.KNR, Kehrtourdatum.Jahr, Kehrtourdatum.Monat;"));
@@ -238,10 +238,11 @@ QString MonthPlan(const Selection& selection, int monatVon, int monatBis, bool m
     // An interval of 0 counts as every year, as in the planning window: one
     // such entry must not stop the plan of the whole firm.
     where += QStringLiteral("(((((DLSollDetail.Jahr)<=") + y + QStringLiteral(") AND  (((") + y +
-             QStringLiteral("-[DLSollDetail].[Jahr]) Mod IIf([Intervall]=0,1,[Intervall]))=0) AND  "
-                            "((DLSollDetail.Monat) Between ") +
-             QString::number(monatVon) + QStringLiteral(" And ") + QString::number(monatBis) +
-             QStringLiteral("))) ") + KriterienText(selection.kriterien) + QStringLiteral(") ");
+             QStringLiteral("-[DLSollDetail].[Jahr]) Mod ") +
+             DueRule::IntervalSql(QStringLiteral("[Intervall]")) +
+             QStringLiteral(")=0) AND  ((DLSollDetail.Monat) Between ") + QString::number(monatVon) +
+             QStringLiteral(" And ") + QString::number(monatBis) + QStringLiteral("))) ") +
+             KriterienText(selection.kriterien) + QStringLiteral(") ");
     // The customer's lines and months first, the type and tour looked up for
     // them: SQLite then walks the customers by number and sorts each one's
     // rows alone; with the outer tables first it sorted all rows at once.

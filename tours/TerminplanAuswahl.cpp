@@ -3,6 +3,7 @@
 #include "core/base/LangText.h"
 #include "core/db/SqlLiterals.h"
 #include "core/util/ValueReading.h"
+#include "customers/DueRule.h"
 
 #include <cmath>
 
@@ -156,16 +157,13 @@ Ergebnis Kriterium(const Feld& feld, int operatorCode, const Wert& wert, Knopf k
                    QString::fromUtf8(feld.Caption) + ' ' + QString::fromUtf8(op.Wort) + ' ' + wertText +
                    QStringLiteral(") ");
     if (istFaelligkeit(feld)) {
-        // Due in year Y: the years since the start year are a multiple of
-        // the interval, an interval of 0 counting as 1 as in the tariff's
-        // due rule (a Mod by 0 would select nothing), and Y is not before
-        // the start year.
+        // Due in year Y by the due rule: the years since the start year are
+        // a multiple of the interval, and Y is not before the start year.
         eintrag.Sql = konjunktion(knopf, erster, true) + ' ' + klammerAuf(knopf) +
-                      (operatorCode == Ungleich ? QStringLiteral("NOT") : QString()) + QStringLiteral(" ((((") +
-                      sqlWert +
-                      QStringLiteral("-[DLSOLLDetail].[Jahr]) Mod IIf([DLSollDetail].[Intervall]=0,1,"
-                                     "[DLSollDetail].[Intervall]))=0) AND ((") +
-                      sqlWert + QStringLiteral(")>=[DLSOLLDetail].[Jahr]))");
+                      (operatorCode == Ungleich ? QStringLiteral("NOT") : QString()) +
+                      QStringLiteral(" ((((") + sqlWert + QStringLiteral("-[DLSOLLDetail].[Jahr]) Mod ") +
+                      DueRule::IntervalSql(QStringLiteral("[DLSollDetail].[Intervall]")) +
+                      QStringLiteral(")=0) AND ((") + sqlWert + QStringLiteral(")>=[DLSOLLDetail].[Jahr]))");
     } else {
         eintrag.Sql = konjunktion(knopf, erster, true) + ' ' + klammerAuf(knopf) + '(' +
                       QString::fromUtf8(feld.Spalte) + ' ' + sqlOperator + ' ' + sqlWert + QStringLiteral(") ");

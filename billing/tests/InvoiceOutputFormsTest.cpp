@@ -120,32 +120,61 @@ TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
     }
 }
 
-// The invoice names the firm's bank by what was entered for it: a bank known
-// only by IBAN and BIC shows no empty bank code or account.
-TEST_F(ShippedInvoiceForms, TheA4InvoiceShowsTheBankAsEntered) {
+// Each layout names the firm's bank by what was entered for it. A bank known
+// only by IBAN and BIC shows no bank code or account, and a slip leaves out
+// its code line, which would carry zeros; a bank known by its code and
+// account shows them, and the code line carries them.
+TEST_F(ShippedInvoiceForms, EachLayoutShowsTheBankAsEntered) {
     ASSERT_TRUE(PdfText::available());
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    // The code line is worked out in both currencies, as the billing run stores them.
+    exec("UPDATE RG SET RGBruttoATS = 1651.24, RGRueckGutATS = 0, RGBonusATS = 0");
+    const QString iban = "AT611904300234573201", bic = "GIBAATWWXXX";
     const struct {
         const char* bank;
+        QString line; // as the A4 invoice names the bank
         QStringList texts, absent;
-    } cases[] = {
-        {"BankBLZ = Null, BankKontonummer = Null, BankIBAN = 'AT611904300234573201', BankBIC = 'GIBAATWWXXX'",
-         {"Bankverbindung: Sparkasse IBAN AT611904300234573201 BIC GIBAATWWXXX"},
-         {"BLZ", "Konto"}},
+    } banks[] = {
+        {"BankBLZ = 0, BankKontonummer = '', BankIBAN = 'AT611904300234573201', BankBIC = 'GIBAATWWXXX'",
+         "Sparkasse, IBAN " + iban + ", BIC " + bic,
+         {iban, bic},
+         {"BLZ", "Konto", "ABI/CAB", "Conto", "00000000000"}},
         {"BankIBAN = Null, BankBIC = Null, BankBLZ = 20111, BankKontonummer = '12345678'",
-         {"Bankverbindung: Sparkasse BLZ 20111 Konto 12345678"},
-         {"IBAN", "BIC"}},
+         "Sparkasse, BLZ 20111, Konto 12345678",
+         {"20111", "12345678"},
+         {iban, bic}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bank);
-        exec(QStringLiteral("UPDATE Banken SET ") + c.bank);
-        QStringList messages;
-        const QString text = print(A4Invoice, messages);
-        EXPECT_FALSE(messages.join("\n").contains("Fehler")) << qPrintable(messages.join("\n"));
-        for (const QString& expected : c.texts)
-            EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << " in " << qPrintable(text);
-        for (const QString& unexpected : c.absent)
-            EXPECT_FALSE(text.contains(unexpected)) << qPrintable(unexpected) << " in " << qPrintable(text);
-    }
+    const struct {
+        int kind;
+        const char* slipForm; // "3TeiligerZahlschein", "Druckform2teiligerZS"
+        bool slip;            // a slip with its code line; else the A4 invoice's bank line
+    } layouts[] = {
+        {A4Invoice, "00", false},  {PaymentSlip, "00", true}, {PaymentSlip, "10", true},
+        {PaymentSlip, "11", true}, {SlipForA4, "00", true},   {ItalianPaymentRequest, "00", true},
+    };
+    for (const auto& layout : layouts)
+        for (const auto& bank : banks) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2: %3").arg(layout.kind).arg(layout.slipForm, bank.bank).toStdString());
+            Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein",
+                               QString(QChar(layout.slipForm[0])));
+            Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS",
+                               QString(QChar(layout.slipForm[1])));
+            exec(QStringLiteral("UPDATE Banken SET ") + bank.bank);
+            QStringList messages;
+            const QString text = print(layout.kind, messages);
+            EXPECT_FALSE(messages.join("\n").contains("Fehler")) << qPrintable(messages.join("\n"));
+            QStringList expected = bank.texts;
+            if (!layout.slip)
+                expected << "Bankverbindung: " + bank.line;
+            else if (!bank.texts.contains(iban))
+                expected << "00012345678>"; // the account in the code line
+            for (const QString& wanted : expected)
+                EXPECT_TRUE(text.contains(wanted)) << qPrintable(wanted) << " in " << qPrintable(text);
+            for (const QString& unexpected : bank.absent)
+                EXPECT_FALSE(text.contains(unexpected))
+                    << qPrintable(unexpected) << " in " << qPrintable(text);
+        }
 }
 
 } // namespace

@@ -97,6 +97,17 @@ TEST_F(CustomerListWindow, EmptyServiceSelectionResetsToAllInNumberOrder) {
     EXPECT_EQ(window->windowTitle(), caption);
 }
 
+// A selection whose statement fails is told as it failed, not as one that
+// found nobody; the list keeps what it showed.
+TEST_F(CustomerListWindow, AFailingSelectionShowsItsFailure) {
+    window->ApplySelection("WHERE (DS.ID Mod 0) = 0", true);
+    const QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join("\n"));
+    EXPECT_TRUE(messages[0].contains("Division durch Null")) << qPrintable(messages[0]);
+    EXPECT_EQ(window->customers().Count(), 3);
+    EXPECT_FALSE(window->windowTitle().startsWith("SELEKTION AKTIV! "));
+}
+
 TEST_F(CustomerListWindow, EscClearsTheFilterBeforeItCloses) {
     ASSERT_TRUE(window->customers().Filter("DS.KNR = '100'"));
     press(Qt::Key_Escape);

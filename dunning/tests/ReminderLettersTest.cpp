@@ -44,7 +44,9 @@ class ReminderLettersTest : public DunningFixture {
 protected:
     // The dunning lines of the shipped seed with their default projects in
     // the program folder, registered as a first start does.
-    ReminderLettersTest() { installForms({QStringLiteral("Mahnung ")}); }
+    ReminderLettersTest() {
+        installForms({QStringLiteral("Mahnung "), QStringLiteral("Zahlungserinnerung ")});
+    }
     ~ReminderLettersTest() override { LetterOutput::SetPrinter({}); }
 
     // A letter as the dunning run leaves it; returns its ID.
@@ -468,45 +470,77 @@ TEST_F(ReminderLettersTest, DefaultProjectsPrintTheLettersWithTheirLines) {
     }
 }
 
-// The A4 letters name the firm's bank by what was entered for it: a bank
-// known only by IBAN and BIC shows no empty bank code or account.
-TEST_F(ReminderLettersTest, A4LettersShowTheBankAsEntered) {
+// The letters and their slips name the firm's bank by what was entered for
+// it. A bank known only by IBAN and BIC shows no bank code or account, and a
+// slip leaves out its code line, which would carry zeros; a bank known by
+// its code and account shows them, and the code line carries them.
+TEST_F(ReminderLettersTest, LettersAndSlipsShowTheBankAsEntered) {
     if (!PdfText::available())
         GTEST_FAIL() << "poppler-utils missing";
-    clsFormulare().Add("Zahlungserinnerung A4", QDir(RUVOL_FORMS_DIR).filePath("ZahlungserinnerungA4.lst"),
-                       false);
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
     const long anna = dunnable("1000", "Gruber");
     claim(anna, 12345, kToday.addMonths(-1), kToday.addMonths(-1));
     ASSERT_EQ(run(), 1);
+    const QString iban = "AT483200000001234567", bic = "RLNWATWW";
     const struct {
         const char* bank;
-        QString line;
-        QStringList absent;
+        QString line; // as a letter names the bank
+        QStringList texts, absent;
     } banks[] = {
         {"BankBLZ = Null, BankKontonummer = Null, BankIBAN = 'AT483200000001234567', BankBIC = 'RLNWATWW'",
-         "Bitte überweisen Sie auf: Hausbank IBAN AT483200000001234567 BIC RLNWATWW",
-         {"BLZ", "Konto"}},
+         "Hausbank, IBAN " + iban + ", BIC " + bic,
+         {iban, bic},
+         {"BLZ", "Konto", "00000000000"}},
         {"BankIBAN = Null, BankBIC = Null, BankBLZ = 32000, BankKontonummer = '1234567'",
-         "Bitte überweisen Sie auf: Hausbank BLZ 32000 Konto 1234567",
-         {"IBAN", "BIC"}},
+         "Hausbank, BLZ 32000, Konto 1234567",
+         {"32000", "1234567"},
+         {iban, bic}},
+    };
+    const struct {
+        const char* prefix;
+        int output;
+        const char* slipForm; // "3TeiligerZahlschein", "Druckform2TeiligerZS"
+    } layouts[] = {
+        {"Mahnung", ReminderLetters::A4Letter, "00"},
+        {"Mahnung", ReminderLetters::PaymentSlip, "00"},
+        {"Mahnung", ReminderLetters::PaymentSlip, "10"},
+        {"Mahnung", ReminderLetters::PaymentSlip, "11"},
+        {"Mahnung", ReminderLetters::SlipForA4Letter, "00"},
+        {"Zahlungserinnerung", ReminderLetters::A4Letter, "00"},
+        {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "00"},
+        {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "10"},
+        {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "11"},
     };
     exec("UPDATE Banken SET BankText = 'Hausbank'"); // a name the PDF's text keeps without ligatures
     int n = 0;
-    for (const char* prefix : {"Mahnung", "Zahlungserinnerung"})
-        for (const auto& c : banks) {
-            SCOPED_TRACE(std::string(prefix) + ": " + c.bank);
-            exec(QStringLiteral("UPDATE Banken SET ") + c.bank);
+    for (const auto& layout : layouts)
+        for (const auto& bank : banks) {
+            Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein",
+                               QString(QChar(layout.slipForm[0])));
+            Registry::setValue("Options\\CheckBox_Values", "Druckform2TeiligerZS",
+                               QString(QChar(layout.slipForm[1])));
+            const QString formKey = ReminderLetters::FormKey(layout.output, clsOption(), layout.prefix);
+            SCOPED_TRACE(QString(formKey + ": " + bank.bank).toStdString());
+            exec(QStringLiteral("UPDATE Banken SET ") + bank.bank);
             const QString pdf = env.file(QStringLiteral("brief%1.pdf").arg(++n));
             answerPrintToPdf(pdf);
-            const LetterOutput::Outcome outcome = LetterOutput::Print(
-                {.output = ReminderLetters::A4Letter,
-                 .formKey = ReminderLetters::FormKey(ReminderLetters::A4Letter, clsOption(), prefix),
-                 .where = QStringLiteral(" WHERE DS.ID = %1").arg(anna),
-                 .marking = false});
+            const LetterOutput::Outcome outcome =
+                LetterOutput::Print({.output = layout.output,
+                                     .formKey = formKey,
+                                     .where = QStringLiteral(" WHERE DS.ID = %1").arg(anna),
+                                     .marking = false});
             EXPECT_EQ(outcome.letters, 1);
+            EXPECT_FALSE(interaction().messageTexts().join("\n").contains("Fehler"))
+                << qPrintable(interaction().messageTexts().join("\n"));
             const QString text = PdfText::text(pdf).simplified();
-            EXPECT_TRUE(text.contains(c.line)) << qPrintable(text);
-            for (const QString& unexpected : c.absent)
+            QStringList expected = bank.texts;
+            if (layout.output != ReminderLetters::SlipForA4Letter)
+                expected << "Bitte überweisen Sie auf: " + bank.line;
+            if (layout.output != ReminderLetters::A4Letter && !bank.texts.contains(iban))
+                expected << "00001234567>"; // the account in the code line
+            for (const QString& wanted : expected)
+                EXPECT_TRUE(text.contains(wanted)) << qPrintable(wanted) << " in " << qPrintable(text);
+            for (const QString& unexpected : bank.absent)
                 EXPECT_FALSE(text.contains(unexpected))
                     << qPrintable(unexpected) << " in " << qPrintable(text);
         }

@@ -74,8 +74,9 @@ TEST_F(CardPrintTest, OneCardPerRecordAndCopyWithTheCodeLine) {
     const RenderedReport& report = *print.LastReport();
     ASSERT_EQ(report.pageCount(), 6); // three records, each twice in a row
     EXPECT_EQ(report.pageTexts(0), report.pageTexts(1));
-    // Customer 12345 with nothing else: the worked example of the check digit, 6.
-    EXPECT_EQ(report.pageTexts(0).last(), "050000012345+00000000000>60000000+0");
+    // Customer 12345 has neither bank code nor account: a code line of zeros
+    // would name nothing to pay to, so its variables stay empty.
+    EXPECT_EQ(report.pageTexts(0).last(), "+>+0");
     // 815 (length 3), account 123456, bank 32000, 1234,50: the check digit is the weighted sum mod 10.
     EXPECT_EQ(report.pageTexts(2).first(), "Kunde 815");
     EXPECT_EQ(report.pageTexts(2)[1], "1234,50");

@@ -58,11 +58,11 @@ TEST(TerminplanKriterium, FragmentAndLineOfEachKindOfField) {
         {"choice", 20, Ungleich, tour, Und, true, " (DS.KehrtourID <> 7) ",
          " (Kehrtour Kurzbez. ungleich T1: Nord) "},
         {"due in year", 35, Gleich, text("2010"), Und, true,
-         "  (((( 2010-[DLSOLLDetail].[Jahr]) Mod IIf([DLSollDetail].[Intervall]=0,1,[DLSollDetail].[Intervall]))"
-         "=0) AND (( 2010)>=[DLSOLLDetail].[Jahr]))",
+         "  (((( 2010-[DLSOLLDetail].[Jahr]) Mod IIf([DLSollDetail].[Intervall] < 1, 1, "
+         "[DLSollDetail].[Intervall]))=0) AND (( 2010)>=[DLSOLLDetail].[Jahr]))",
          " (Fällig im Jahr (Intervall) gleich 2010) "},
         {"not due in year", 35, Ungleich, text("2010"), UndKlammer, false,
-         " AND (NOT (((( 2010-[DLSOLLDetail].[Jahr]) Mod IIf([DLSollDetail].[Intervall]=0,1,"
+         " AND (NOT (((( 2010-[DLSOLLDetail].[Jahr]) Mod IIf([DLSollDetail].[Intervall] < 1, 1, "
          "[DLSollDetail].[Intervall]))=0) AND (( 2010)>=[DLSOLLDetail].[Jahr]))",
          " UND ((Fällig im Jahr (Intervall) ungleich 2010) "},
     };

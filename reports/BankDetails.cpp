@@ -1,0 +1,58 @@
+#include "reports/BankDetails.h"
+
+#include "core/db/Recordset.h"
+
+#include <QStringList>
+
+namespace {
+
+const char* const kColumns[] = {"BankText", "BankIBAN", "BankBIC", "BankBLZ", "BankKontonummer"};
+
+QString textOf(const Recordset& record, const char* column) {
+    const QString name = QLatin1String(column);
+    if (record.FieldIndex(name) < 0)
+        return QString();
+    const QVariant value = record.Value(name);
+    return value.isValid() && !value.isNull() ? value.toString().trimmed() : QString();
+}
+
+// A bank code of 0 is what an empty number column reads as: no code.
+QString bankCodeOf(const Recordset& record) {
+    const QString code = textOf(record, "BankBLZ");
+    bool number = false;
+    const double value = code.toDouble(&number);
+    return number && value == 0 ? QString() : code;
+}
+
+QString joined(const QList<QPair<const char*, QString>>& parts) {
+    QStringList filled;
+    for (const auto& [label, value] : parts)
+        if (!value.isEmpty())
+            filled << (*label ? QLatin1String(label) + QLatin1Char(' ') + value : value);
+    return filled.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool BankDetails::InRecord(const Recordset& record) {
+    for (const char* column : kColumns)
+        if (record.FieldIndex(QLatin1String(column)) >= 0)
+            return true;
+    return false;
+}
+
+BankDetails BankDetails::Of(const Recordset& record) {
+    return {.name = textOf(record, "BankText"),
+            .iban = textOf(record, "BankIBAN"),
+            .bic = textOf(record, "BankBIC"),
+            .bankCode = bankCodeOf(record),
+            .account = textOf(record, "BankKontonummer")};
+}
+
+QString BankDetails::Line() const {
+    return joined({{"", name}, {"IBAN", iban}, {"BIC", bic}, {"BLZ", bankCode}, {"Konto", account}});
+}
+
+QString BankDetails::CodeAndAccount() const {
+    return joined({{"BLZ", bankCode}, {"Konto", account}});
+}

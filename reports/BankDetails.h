@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class Recordset;
+
+// The payee's bank as a payment slip or letter names it, by what was entered
+// for it: a bank is known today by IBAN and BIC alone, an older entry by its
+// bank code and account number. A part that is not filled is left out, so no
+// print shows "BLZ 0" or an empty account.
+struct BankDetails {
+    QString name;
+    QString iban;
+    QString bic;
+    QString bankCode; // empty for none or 0
+    QString account;
+
+    // Whether a print's record carries the bank's columns at all.
+    static bool InRecord(const Recordset& record);
+    // The bank columns of the record's current row; a column the record
+    // lacks, Null or blank is an empty part.
+    static BankDetails Of(const Recordset& record);
+
+    // "Sparkasse, IBAN AT61…, BIC GIBAATWWXXX, BLZ 20111, Konto 12345678",
+    // each part only where it is filled.
+    QString Line() const;
+    // "BLZ 20111, Konto 12345678": the old codes beside a slip's IBAN and BIC.
+    QString CodeAndAccount() const;
+    // The slip's code line encodes the bank code and the account: without
+    // both it would carry zeros a bank cannot pay to.
+    bool HasCodeAndAccount() const { return !bankCode.isEmpty() && !account.isEmpty(); }
+};
