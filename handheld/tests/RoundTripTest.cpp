@@ -52,6 +52,9 @@ public:
             return int(TakeOverAnswer::SkipCustomer);
         }).UebernahmeStarten();
     }
+    // The staging rows as the version before the rounds were kept left
+    // them: no round of theirs recorded.
+    void forgetRounds() { exec("DELETE FROM EKK_RUNDE"); }
     // A journeyman file that refuses to let its customers go.
     void fileRefusesRemoval() {
         sqliteExec(file(1),
@@ -109,6 +112,20 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.visit(3, false, 48.5, "B-1");
                                                     t.fileRefusesRemoval();
                                                     t.import();
+                                                    t.takeOver(true);
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"B-1|4850|" + kExportDay},
+                                                {"3|"}},
+                                           Trip{"StagedBeforeTheUpgrade",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "B-1");
+                                                    t.fileRefusesRemoval();
+                                                    t.import();
+                                                    // The version before the rounds were kept staged him.
+                                                    t.forgetRounds();
                                                     t.takeOver(true);
                                                     t.import();
                                                     t.takeOver(true);
