@@ -14,6 +14,7 @@
 #include "core/db/JetFunctions.h"
 #include "core/db/clsDatabase.h"
 #include "customers/HandheldServices.h"
+#include "handheld/JourneymanLayout.h"
 #include "handheld/JourneymanRepair.h"
 #include "handheld/JourneymanUpgrade.h"
 #include "handheld/clsEKKDatabase.h"
@@ -84,9 +85,11 @@ void SaveTablesAsXml(benchmark::State& state) {
                       tables << QString::fromUtf8(
                           reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
                   sqlite3_finalize(list);
-                  for (const QString& table : tables)
-                      XmlCopies::Write(db, table,
-                                       anchorFolder + QLatin1Char('/') + table + QStringLiteral(".xml"));
+                  // Only the handheld's own tables are copied.
+                  for (const QString& table : JourneymanLayout::TableNames())
+                      if (tables.contains(table, Qt::CaseInsensitive))
+                          XmlCopies::Write(db, table,
+                                           anchorFolder + QLatin1Char('/') + table + QStringLiteral(".xml"));
                   sqlite3_close_v2(db);
               },
           .check = [anchorFolder] { return copiesIn(anchorFolder); }}});

@@ -4,11 +4,12 @@
 // imported into the staging tables and removed from the files (time and
 // peak memory), beside an anchor that does the same work with prepared,
 // bound statements of SQLite's C API: the same checks of the returned
-// values, the same round marks, the same rows staged and removed, and the
+// values and of the keys they name, the same round marks, the same rows staged and removed, and the
 // same XML copy of Kunden written again (XmlCopies); and the rescue import of
 // 2,000 returned XML files of one customer each, beside an anchor that
-// parses the same files with QXmlStreamReader, decodes the signatures with
-// fromBase64 and inserts through the C API.
+// parses the same files with QXmlStreamReader, looks up the planned
+// services they name, decodes the signatures with fromBase64 and inserts
+// through the C API.
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
@@ -32,6 +33,7 @@
 #include <QXmlStreamReader>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -225,11 +227,23 @@ QByteArray marks(const char* columns) {
 }
 
 // The checks the program makes of what a handheld returned, by column:
-// numbers in number columns, months, years, amounts, quantities, dates and
-// the size of a signature within what a handheld can return.
+// numbers in number columns, months, years, amounts, quantities, dates, the
+// size of a signature and the length of a remark within what a handheld can
+// return; whole numbers without a fraction.
 struct Bound {
     int column;
-    enum Kind { Month, SignatureMonth, Year, YearOrZero, Amount, Quantity, Moment, Picture } kind;
+    enum Kind {
+        Month,
+        SignatureMonth,
+        Year,
+        YearOrZero,
+        Amount,
+        Quantity,
+        WholeQuantity,
+        Moment,
+        Picture,
+        Remark
+    } kind;
 };
 
 bool withinBound(sqlite3_value* value, Bound::Kind kind) {
@@ -239,6 +253,8 @@ bool withinBound(sqlite3_value* value, Bound::Kind kind) {
         return true;
     if (kind == Bound::Picture)
         return sqlite3_value_bytes(value) <= 1024 * 1024;
+    if (kind == Bound::Remark)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value))).size() <= 4000;
     if (kind == Bound::Moment) {
         const int year = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(value)), 4).toInt();
         return year >= kYear - kYears && year <= kYear + kYears;
@@ -246,6 +262,8 @@ bool withinBound(sqlite3_value* value, Bound::Kind kind) {
     if (type == SQLITE_TEXT || type == SQLITE_BLOB)
         return false; // text in a number column
     const double number = sqlite3_value_double(value);
+    if (kind != Bound::Amount && kind != Bound::Quantity && number != std::trunc(number))
+        return false;
     switch (kind) {
     case Bound::Month:
         return number >= 0 && number <= 12;
@@ -258,6 +276,7 @@ bool withinBound(sqlite3_value* value, Bound::Kind kind) {
     case Bound::Amount:
         return number >= 0 && number < 100000;
     case Bound::Quantity:
+    case Bound::WholeQuantity:
         return number >= 0 && number < 10000;
     default:
         return true;
@@ -330,6 +349,17 @@ void removeFromFile(sqlite3* f, int journeyman, const std::vector<qint64>& ids) 
     XmlCopies::Write(f, kRewritten, copyOf(journeyman, kRewritten));
 }
 
+// Whether the key is none, one the company's data does not have, or the
+// customer's own.
+bool ownKey(PreparedStatement& owner, sqlite3_value* key, qint64 customer) {
+    if (sqlite3_value_type(key) == SQLITE_NULL || sqlite3_value_int64(key) == 0)
+        return true;
+    sqlite3_bind_value(owner, 1, key);
+    const bool own = !owner.row() || sqlite3_column_int64(owner, 0) == customer;
+    sqlite3_reset(owner);
+    return own;
+}
+
 int anchorImport() {
     const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
     sqlite3* c = company->handle();
@@ -343,6 +373,8 @@ int anchorImport() {
         c, "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
            "Barzahler, BezahlterBetrag, BelegNummer, Eingelesen) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
            "?7, ?8, ?9, ?10)");
+    PreparedStatement plannedOwner(c, "SELECT KundenNr FROM DLSoll WHERE ID = ?1");
+    PreparedStatement registerOwner(c, "SELECT KundenID FROM Evidenz WHERE ID = ?1");
     const QByteArray now =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     int staged = 0;
@@ -363,14 +395,15 @@ int anchorImport() {
                 ids.push_back(sqlite3_column_int64(finished, 0));
         }
         // Column positions as the column lists above name them.
-        Copy customers(f, c, "Kunden", "EKK_KUNDEN", kCustomerColumns, "ID", {{16, Bound::Amount}});
+        Copy customers(f, c, "Kunden", "EKK_KUNDEN", kCustomerColumns, "ID",
+                       {{16, Bound::Amount}, {12, Bound::Remark}});
         Copy services(f, c, "Leistungen", "EKK_LEISTUNGEN", kServiceColumns, "KundenID",
                       {{9, Bound::Month},
                        {18, Bound::Month},
                        {10, Bound::YearOrZero},
                        {19, Bound::YearOrZero},
                        {15, Bound::Quantity},
-                       {20, Bound::Quantity},
+                       {20, Bound::WholeQuantity},
                        {13, Bound::Amount}});
         Copy registers(f, c, "Evidenz", "EKK_EVIDENZ", kRegisterColumns, "KundenID", {{9, Bound::Moment}});
         Copy signatures(
@@ -382,6 +415,12 @@ int anchorImport() {
             bool passed = true;
             for (Copy* copy : {&customers, &services, &registers, &signatures})
                 passed = copy->load(id) && passed;
+            // The planned services and register rows the rows name are the
+            // customer's own.
+            for (const auto& [copy, owner] :
+                 {std::pair{&services, &plannedOwner}, std::pair{&registers, &registerOwner}})
+                for (const std::vector<sqlite3_value*>& row : copy->rows)
+                    passed = ownKey(*owner, row[2], id) && passed;
             if (!passed)
                 continue;
             removed.push_back(id);
@@ -533,6 +572,8 @@ int anchorRescue(const QStringList& files) {
     PreparedStatement keptRound(
         c, "SELECT GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt FROM EKK_RUNDE WHERE "
            "KundenID = ?1");
+    // The planned service a returned service names, looked up for its owner.
+    PreparedStatement plannedOwner(c, "SELECT KundenNr FROM DLSoll WHERE ID = ?1");
     PreparedStatement roundInsert(c,
                                   "INSERT INTO EKK_RUNDE (KundenID, GeselleID, Barzahler, BezahlterBetrag, "
                                   "BelegNummer, Eingelesen) VALUES (?, ?, ?, ?, ?, ?)");
@@ -577,6 +618,10 @@ int anchorRescue(const QStringList& files) {
                 sqlite3_bind_blob(signatureInsert, 6, image.constData(), int(image.size()), SQLITE_TRANSIENT);
                 signatureInsert.run(c);
             } else if (xml.name() == QLatin1String("Leistung")) {
+                bindTyped(plannedOwner, 1, attributes, "leistungsid");
+                while (plannedOwner.row()) {
+                }
+                sqlite3_reset(plannedOwner);
                 for (int i = 0; i < int(std::size(service)); ++i)
                     bindTyped(serviceInsert, i + 1, attributes, service[i]);
                 serviceInsert.run(c);

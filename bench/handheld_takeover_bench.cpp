@@ -103,15 +103,27 @@ void takeOver() {
     TakeOverRun(answering(), [](const ServiceQuestion&) { return 3; }).UebernahmeStarten();
 }
 
-// The same work through the C API: per customer its rows read, then in one
-// transaction the signature, the cash receipt, per service the proof of
-// service, the performed and the planned month, and the marks of the
-// customer and of the rounds he returned.
+// The same work through the C API: per customer its rows read and its keys
+// looked up for another customer's, then in one transaction the signature,
+// the cash receipt, per service the proof of service, the performed and the
+// planned month (each joined to the customer), and the marks of the
+// customer and of the rounds he returned (kept anew when he has none).
 void anchor() {
     std::shared_ptr<DatabaseFile> file;
     sqlite3* h = handleOf(file);
-    PreparedStatement customers(h, "SELECT EKK_KUNDEN.ID FROM EKK_SIGNATUR INNER JOIN EKK_KUNDEN ON EKK_KUNDEN.ID = "
-                                   "EKK_SIGNATUR.KundenID WHERE EKK_KUNDEN.Uebernommen IS NULL");
+    PreparedStatement customers(
+        h, "SELECT EKK_KUNDEN.ID FROM EKK_KUNDEN LEFT JOIN EKK_SIGNATUR ON EKK_KUNDEN.ID = "
+           "EKK_SIGNATUR.KundenID WHERE EKK_KUNDEN.Uebernommen IS NULL");
+    PreparedStatement foreignPlans(
+        h, "SELECT EKK_LEISTUNGEN.LNR, EKK_LEISTUNGEN.LeistungsID FROM EKK_LEISTUNGEN "
+           "INNER JOIN DLSoll ON DLSoll.ID = EKK_LEISTUNGEN.LeistungsID WHERE "
+           "EKK_LEISTUNGEN.KundenID = ?1 AND (DLSoll.KundenNr IS NULL OR DLSoll.KundenNr "
+           "<> ?1) ORDER BY EKK_LEISTUNGEN.ID");
+    PreparedStatement foreignRegister(
+        h, "SELECT EKK_EVIDENZ.EvidenzID FROM EKK_EVIDENZ INNER JOIN Evidenz ON "
+           "Evidenz.ID = EKK_EVIDENZ.EvidenzID WHERE EKK_EVIDENZ.KundenID = ?1 AND "
+           "EKK_EVIDENZ.Erledigt <> 0 AND (Evidenz.KundenID IS NULL OR "
+           "Evidenz.KundenID <> ?1) ORDER BY EKK_EVIDENZ.ID");
     PreparedStatement customer(h, "SELECT ID, GeselleID, KNR, Name, Strasse, PLZ, Ort, Barzahler, BelegNummer, "
                                   "BezahlterBetrag, Anmerkung, Uebernommen FROM EKK_KUNDEN WHERE ID = ?");
     PreparedStatement exists(h, "SELECT ID FROM DS WHERE ID = ?");
@@ -134,21 +146,24 @@ void anchor() {
     PreparedStatement proof(h, "INSERT INTO LEISTUNGSNACHWEIS (KundenID, BauartID, GeselleID, SignaturID, DLSollID, "
                                "Monat, Jahr, Gruppe, LNR, lfdNr, Vorgabe, Menge, Preis, Durchgefuehrt) VALUES (?, 0, ?, "
                                "?, ?, ?, ?, ?, ?, ?, upper(?), 1, 24, -1)");
-    PreparedStatement planExists(h, "SELECT ID FROM DLSoll WHERE ID = ?");
-    PreparedStatement performed(h, "SELECT DLIstDetail.ID_DLDetail FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
-                                   "DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ? AND DLIst.LNRNr = ? AND DLIst.lfdNr = "
-                                   "? AND DLIstDetail.Monat = ? AND DLIstDetail.Jahr = ? AND DLIst.Soll_ID = ?");
+    PreparedStatement planExists(h, "SELECT ID FROM DLSoll WHERE ID = ? AND KundenNr = ?");
+    PreparedStatement performed(
+        h, "SELECT DLIstDetail.ID_DLDetail, DLIstDetail.Fakturiert FROM DLIst INNER JOIN "
+           "DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ? AND DLIst.LNRNr = ? "
+           "AND DLIst.lfdNr = ? AND DLIstDetail.Monat = ? AND DLIstDetail.Jahr = ? AND DLIst.Soll_ID = ?");
     PreparedStatement updatePerformed(h, "UPDATE DLIstDetail SET Geselle = ?, Datum = '2026-03-12', SignaturID = ?, "
                                          "IstVorgabe = upper(?), Durchgefuehrt = -1, Monat = ?, Jahr = 2026, Z1 = 1, "
                                          "MengeUnterschrieben = 1 WHERE ID_DLDetail = ?");
-    PreparedStatement plannedMonth(h, "SELECT DLSollDetail.ID_DLSollDetail, DLSoll.Z1 FROM DLSoll INNER JOIN "
-                                      "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSoll WHERE DLSoll.ID = ? AND "
-                                      "DLSollDetail.Monat = ? ORDER BY DLSollDetail.ID_DLSollDetail");
+    PreparedStatement plannedMonth(
+        h, "SELECT DLSollDetail.ID_DLSollDetail, DLSoll.Z1 FROM DLSoll INNER JOIN "
+           "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSoll WHERE DLSoll.ID = ? AND "
+           "DLSoll.KundenNr = ? AND DLSollDetail.Monat = ? ORDER BY "
+           "DLSollDetail.ID_DLSollDetail");
     PreparedStatement signPlanned(h, "UPDATE DLSollDetail SET SignaturID = ?, MengeUnterschrieben = ?, ErledigtJahr = "
                                      "2026 WHERE ID_DLSollDetail = ?");
     PreparedStatement movePlanned(h, "UPDATE DLSollDetail SET Monat = ?, SollVorgabe = upper(?), ErledigtJahr = 2026, "
                                      "SignaturID = ?, MengeUnterschrieben = 1 WHERE ID_DLSollDetail = ?");
-    PreparedStatement plannedQuantity(h, "UPDATE DLSoll SET Z1 = 1 WHERE ID = ?");
+    PreparedStatement plannedQuantity(h, "UPDATE DLSoll SET Z1 = 1 WHERE ID = ? AND KundenNr = ?");
     PreparedStatement mark(h, "UPDATE EKK_KUNDEN SET Uebernommen = '2026-03-12 11:00:00' WHERE ID = ?");
     PreparedStatement rounds(
         h, "SELECT ID, Barzahler, BezahlterBetrag, BelegNummer, Zeitpunkt FROM EKK_RUNDE WHERE "
@@ -156,6 +171,12 @@ void anchor() {
     PreparedStatement markRounds(
         h, "UPDATE EKK_RUNDE SET Uebernommen = '2026-03-12 11:00:00' WHERE KundenID = ? AND "
            "Uebernommen IS NULL");
+    // Staged without a round of theirs (as the benchmark stages them): the
+    // round is kept, taken over, with the signature's marks.
+    PreparedStatement keepRound(
+        h, "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, Barzahler, "
+           "BezahlterBetrag, BelegNummer, Uebernommen) VALUES (?1, 1, ?2, 2026, 3, '2026-03-12 10:30:00', "
+           "?3, ?4, ?5, '2026-03-12 11:00:00')");
 
     QList<qint64> ids;
     while (customers.row())
@@ -165,16 +186,24 @@ void anchor() {
         customer.row();
         const bool payer = sqlite3_column_int(customer, 7) != 0;
         const double paid = sqlite3_column_double(customer, 9);
-        const QByteArray receipt = sqlite3_column_type(customer, 8) == SQLITE_NULL
-                                       ? QByteArray("EKK-Beleg")
-                                       : QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(customer, 8)));
+        const bool receiptNull = sqlite3_column_type(customer, 8) == SQLITE_NULL;
+        const QByteArray receipt =
+            receiptNull ? QByteArray("EKK-Beleg")
+                        : QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(customer, 8)));
         sqlite3_reset(customer);
         sqlite3_bind_int64(exists, 1, id);
         exists.row();
         sqlite3_reset(exists);
-        sqlite3_bind_int64(rounds, 1, id);
-        while (rounds.row()) {
+        for (PreparedStatement* foreign : {&foreignPlans, &foreignRegister}) {
+            sqlite3_bind_int64(*foreign, 1, id);
+            while (foreign->row()) {
+            }
+            sqlite3_reset(*foreign);
         }
+        sqlite3_bind_int64(rounds, 1, id);
+        bool rounded = false;
+        while (rounds.row())
+            rounded = true;
         sqlite3_reset(rounds);
         sqlite3_bind_int64(signatures, 1, id);
         signatures.row();
@@ -246,6 +275,7 @@ void anchor() {
             sqlite3_bind_text(proof, 10, l.code.constData(), -1, SQLITE_TRANSIENT);
             proof.run(h);
             sqlite3_bind_int64(planExists, 1, l.plan);
+            sqlite3_bind_int64(planExists, 2, id);
             planExists.row();
             sqlite3_reset(planExists);
             // Performed month, then the planned month signed and moved.
@@ -267,7 +297,8 @@ void anchor() {
             }
             for (int step = 0; step < 2; ++step) {
                 sqlite3_bind_int64(plannedMonth, 1, l.plan);
-                sqlite3_bind_int(plannedMonth, 2, l.monat);
+                sqlite3_bind_int64(plannedMonth, 2, id);
+                sqlite3_bind_int(plannedMonth, 3, l.monat);
                 const qint64 monthId = plannedMonth.row() ? sqlite3_column_int64(plannedMonth, 0) : 0;
                 const double quantity = sqlite3_column_double(plannedMonth, 1);
                 sqlite3_reset(plannedMonth);
@@ -285,14 +316,27 @@ void anchor() {
                     sqlite3_bind_int64(movePlanned, 4, monthId);
                     movePlanned.run(h);
                     sqlite3_bind_int64(plannedQuantity, 1, l.plan);
+                    sqlite3_bind_int64(plannedQuantity, 2, id);
                     plannedQuantity.run(h);
                 }
             }
         }
         sqlite3_bind_int64(mark, 1, id);
         mark.run(h);
-        sqlite3_bind_int64(markRounds, 1, id);
-        markRounds.run(h);
+        if (rounded) {
+            sqlite3_bind_int64(markRounds, 1, id);
+            markRounds.run(h);
+        } else {
+            sqlite3_bind_int64(keepRound, 1, id);
+            sqlite3_bind_int64(keepRound, 2, handheldKey);
+            sqlite3_bind_int(keepRound, 3, payer ? -1 : 0);
+            sqlite3_bind_double(keepRound, 4, paid);
+            if (receiptNull)
+                sqlite3_bind_null(keepRound, 5);
+            else
+                sqlite3_bind_text(keepRound, 5, receipt.constData(), -1, SQLITE_TRANSIENT);
+            keepRound.run(h);
+        }
         exec(h, "COMMIT");
     }
 }

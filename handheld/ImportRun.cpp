@@ -46,14 +46,18 @@ struct ReturnedCustomer {
 
     // What cannot be staged, each naming the table and the column; values
     // are typed on the way.
-    QStringList faults(const StagingWriter& staging) {
+    QStringList faults(StagingWriter& staging, qint64 kundenId) {
         QStringList all;
         for (int t = StagingWriter::Kunden; t <= StagingWriter::Signatur; ++t) {
             const auto table = StagingWriter::Tabelle(t);
-            for (QVariantList& row : rows[t])
-                for (const QString& fault :
-                     ReturnedValues::Pruefen(StagingWriter::TabellenName(table), staging.Spalten(table), row))
+            for (QVariantList& row : rows[t]) {
+                QStringList found =
+                    ReturnedValues::Pruefen(StagingWriter::TabellenName(table), staging.Spalten(table), row);
+                if (found.isEmpty())
+                    found = staging.FremdeSchluessel(table, kundenId, row);
+                for (const QString& fault : found)
                     all << kSourceTables[t] + QStringLiteral(", ") + fault;
+            }
         }
         all.removeDuplicates();
         return all;
@@ -214,7 +218,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
             int done = 0;
             for (qint64 id : finished) {
                 ReturnedCustomer customer = reads.customer(id);
-                const QStringList faults = customer.faults(staging);
+                const QStringList faults = customer.faults(staging, id);
                 if (!faults.isEmpty()) {
                     // Left in his file, so that nothing he returned is lost.
                     result.abgewiesen

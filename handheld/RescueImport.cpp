@@ -131,7 +131,7 @@ struct ReturnedCustomer {
 
 class ReturnedFileReader {
 public:
-    ReturnedFileReader(const StagingWriter& staging, const QHash<qint64, int>& journeymen)
+    ReturnedFileReader(StagingWriter& staging, const QHash<qint64, int>& journeymen)
         : staging_(staging), journeymen_(journeymen) {}
 
     QList<ReturnedCustomer> read(const QByteArray& bytes) {
@@ -250,13 +250,16 @@ private:
     // element and the column; the file's other customers are staged.
     void checkValues(ReturnedCustomer& customer, StagingWriter::Tabelle table, const char* element,
                      QVariantList& row) const {
-        for (const QString& fault :
-             ReturnedValues::Pruefen(StagingWriter::TabellenName(table), staging_.Spalten(table), row))
+        QStringList found =
+            ReturnedValues::Pruefen(StagingWriter::TabellenName(table), staging_.Spalten(table), row);
+        if (found.isEmpty())
+            found = staging_.FremdeSchluessel(table, customer.id, row);
+        for (const QString& fault : found)
             if (!customer.faults.contains(QLatin1String(element) + QStringLiteral(", ") + fault))
                 customer.faults << QLatin1String(element) + QStringLiteral(", ") + fault;
     }
 
-    const StagingWriter& staging_;
+    StagingWriter& staging_;
     const QHash<qint64, int>& journeymen_;
 };
 

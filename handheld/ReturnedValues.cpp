@@ -45,6 +45,11 @@ bool isNumberColumn(JetType type) {
     return JetTypes::isNumeric(type) && type != JetType::Logical;
 }
 
+bool holdsWholeNumbers(JetType type) {
+    return type == JetType::Byte || type == JetType::Short || type == JetType::Long ||
+           type == JetType::AutoIncrement;
+}
+
 // The whole numbers a column of the type holds.
 std::pair<double, double> wholeRange(JetType type) {
     switch (type) {
@@ -145,7 +150,16 @@ QString typed(const ColumnInfo& column, QVariant& value) {
         const auto [low, high] = wholeRange(column.type.type);
         if (!std::isfinite(number) || number < low || number > high)
             return fault(column.name, value, QStringLiteral("passt nicht in die Spalte"));
+        if (holdsWholeNumbers(column.type.type) && number != std::trunc(number))
+            return fault(column.name, value, QStringLiteral("ist keine ganze Zahl"));
         return {};
+    }
+    if (column.type.type == JetType::Memo) {
+        const qsizetype length = text ? value.toString().size() : value.toByteArray().size();
+        if (length > ReturnedValues::HoechsteAnmerkung)
+            return fault(
+                column.name, QVariant(length),
+                QStringLiteral("Zeichen sind zu viel (höchstens %1)").arg(ReturnedValues::HoechsteAnmerkung));
     }
     if (column.type.type == JetType::DateTime && text) {
         const std::optional<QDateTime> moment = Globales::ReadDateTimeText(value.toString());

@@ -13,7 +13,8 @@
 // taken over (or refused by the database with a message that names neither
 // customer nor column). Each value is checked against its column's type and,
 // for the columns the take-over books, against the values a handheld can
-// really return.
+// really return. A whole-number column takes no fraction (a month 6,5 would
+// otherwise be cut to 6 on its way), and a long text is bounded.
 namespace ReturnedValues {
 
 // Bounds of the checked columns.
@@ -22,6 +23,11 @@ constexpr double HoechsterBetrag = CashPayerRow::HoechsterBetrag;
 constexpr double HoechsteMenge = 10000.0;               // quantities: below
 constexpr int JahreUmHeute = 10;                        // years: within this many of today's
 constexpr qsizetype HoechsteUnterschrift = 1024 * 1024; // bytes of a signature picture: at most
+// Characters of a long text (the remark the journeyman types on the
+// handheld): at most. Its column holds far more, but no remark typed on a
+// handheld comes near this, and every staged one is shown, printed and
+// kept with the signature.
+constexpr qsizetype HoechsteAnmerkung = 4000;
 
 // The faults of one row of a staging table (EKK_KUNDEN, EKK_LEISTUNGEN,
 // EKK_SIGNATUR, EKK_EVIDENZ), its values in the order of `columns`; each

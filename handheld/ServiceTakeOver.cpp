@@ -7,6 +7,8 @@
 #include "services/RowInserter.h"
 #include "services/clsDL_Ist.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 QVariant orNull(const std::optional<int>& value) {
@@ -56,9 +58,9 @@ qint64 ServiceTakeOver::bauart(const QString& kurz) {
     return id;
 }
 
-bool ServiceTakeOver::plannedServiceExists(qint64 dlSollId) {
-    BoundStatement& find = statement(plannedExists_, "SELECT ID FROM DLSoll WHERE ID = ?");
-    find.query(dlSollId);
+bool ServiceTakeOver::plannedServiceExists(const StagedService& s) {
+    BoundStatement& find = statement(plannedExists_, "SELECT ID FROM DLSoll WHERE ID = ? AND KundenNr = ?");
+    find.query(s.plannedReference(), s.KundenID);
     const bool exists = find.next();
     find.finish();
     return exists;
@@ -103,11 +105,12 @@ void ServiceTakeOver::LeistungsnachweisSchreiben(const StagedService& s, const T
 }
 
 std::pair<qint64, double> ServiceTakeOver::plannedMonth(const StagedService& s) {
-    BoundStatement& find = statement(
-        findPlannedMonth_, "SELECT DLSollDetail.ID_DLSollDetail, DLSoll.Z1 FROM DLSoll INNER JOIN DLSollDetail "
-                           "ON DLSoll.ID = DLSollDetail.ID_DLSoll WHERE DLSoll.ID = ? AND DLSollDetail.Monat = ? "
-                           "ORDER BY DLSollDetail.ID_DLSollDetail");
-    find.query(s.plannedReference(), orNull(s.Monat));
+    BoundStatement& find =
+        statement(findPlannedMonth_,
+                  "SELECT DLSollDetail.ID_DLSollDetail, DLSoll.Z1 FROM DLSoll INNER JOIN DLSollDetail "
+                  "ON DLSoll.ID = DLSollDetail.ID_DLSoll WHERE DLSoll.ID = ? AND DLSoll.KundenNr = ? "
+                  "AND DLSollDetail.Monat = ? ORDER BY DLSollDetail.ID_DLSollDetail");
+    find.query(s.plannedReference(), s.KundenID, orNull(s.Monat));
     std::pair<qint64, double> month{0, 0};
     if (find.next())
         month = {find.integer(0), find.number(1)};
@@ -125,38 +128,47 @@ void ServiceTakeOver::signPlannedMonth(const StagedService& s, const TakeOverSig
         .execute(signature.SignaturID, plannedQuantity, s.JahrVerschoben, monthId);
 }
 
-qint64 ServiceTakeOver::performedMonth(const StagedService& s, bool withPlan) {
+ServiceTakeOver::PerformedMonth ServiceTakeOver::performedMonth(const StagedService& s, bool withPlan) {
     BoundStatement& find =
         withPlan ? statement(findPerformedWithPlan_,
-                             "SELECT DLIstDetail.ID_DLDetail FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
-                             "DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ? AND DLIst.LNRNr = ? AND DLIst.lfdNr = ? "
-                             "AND DLIstDetail.Monat = ? AND DLIstDetail.Jahr = ? AND DLIst.Soll_ID = ? "
-                             "ORDER BY DLIstDetail.ID_DLDetail")
+                             "SELECT DLIstDetail.ID_DLDetail, DLIstDetail.Fakturiert FROM DLIst INNER JOIN "
+                             "DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ? AND "
+                             "DLIst.LNRNr = ? AND DLIst.lfdNr = ? AND DLIstDetail.Monat = ? AND "
+                             "DLIstDetail.Jahr = ? AND DLIst.Soll_ID = ? ORDER BY DLIstDetail.ID_DLDetail")
                  : statement(findPerformed_,
-                             "SELECT DLIstDetail.ID_DLDetail FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
-                             "DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ? AND DLIst.LNRNr = ? AND DLIst.lfdNr = ? "
-                             "AND DLIstDetail.Monat = ? AND DLIstDetail.Jahr = ? ORDER BY DLIstDetail.ID_DLDetail");
+                             "SELECT DLIstDetail.ID_DLDetail, DLIstDetail.Fakturiert FROM DLIst INNER JOIN "
+                             "DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ? AND "
+                             "DLIst.LNRNr = ? AND DLIst.lfdNr = ? AND DLIstDetail.Monat = ? AND "
+                             "DLIstDetail.Jahr = ? ORDER BY DLIstDetail.ID_DLDetail");
     if (withPlan)
         find.query(s.KundenID, s.LNR, s.LfdNr, orNull(s.Monat), s.Jahr, s.plannedReference());
     else
         find.query(s.KundenID, s.LNR, s.LfdNr, orNull(s.Monat), s.Jahr);
-    const qint64 id = find.next() ? find.integer(0) : 0;
+    PerformedMonth month;
+    if (find.next())
+        month = {.id = find.integer(0), .billed = find.flag(1)};
     find.finish();
-    return id;
+    return month;
+}
+
+void ServiceTakeOver::noteBilled(const PerformedMonth& month) {
+    if (month.billed)
+        billed_ = Billed::Changed;
 }
 
 bool ServiceTakeOver::LeistungOhneAenderung(const StagedService& s, const TakeOverSignature& signature) {
     if (!s.LeistungsID)
         return true;
-    const qint64 monthId = performedMonth(s, true);
-    if (monthId != 0) {
+    const PerformedMonth month = performedMonth(s, true);
+    if (month.id != 0) {
         statement(signPerformedMonth_,
                   "UPDATE DLIstDetail SET Geselle = ?, Datum = ?, SignaturID = ? WHERE ID_DLDetail = ?")
             .execute(signature.GeselleID, signature.TimeStamp.date(),
-                     s.Durchgefuehrt ? signature.SignaturID : qint64(0), monthId);
+                     s.Durchgefuehrt ? signature.SignaturID : qint64(0), month.id);
+        noteBilled(month);
     }
     signPlannedMonth(s, signature);
-    return monthId != 0;
+    return month.id != 0;
 }
 
 void ServiceTakeOver::SollLeistungUebernehmen(const StagedService& s, const TakeOverSignature& signature) {
@@ -217,8 +229,8 @@ void ServiceTakeOver::SollLeistungUebernehmen(const StagedService& s, const Take
                                  "SignaturID = ?, MengeUnterschrieben = ? WHERE ID_DLSollDetail = ?")
         .execute(s.MonatVerschoben, code, s.Durchgefuehrt ? s.JahrVerschoben : 0, signatureId,
                  s.Durchgefuehrt ? double(s.MengeDurchgefuehrt) : 0.0, monthId);
-    statement(updatePlannedQuantity_, "UPDATE DLSoll SET Z1 = ? WHERE ID = ?")
-        .execute(double(s.MengeDurchgefuehrt), s.plannedReference());
+    statement(updatePlannedQuantity_, "UPDATE DLSoll SET Z1 = ? WHERE ID = ? AND KundenNr = ?")
+        .execute(double(s.MengeDurchgefuehrt), s.plannedReference(), s.KundenID);
 }
 
 bool ServiceTakeOver::IstLeistungUebernehmen(const StagedService& s, const TakeOverSignature& signature,
@@ -248,12 +260,16 @@ bool ServiceTakeOver::IstLeistungUebernehmen(const StagedService& s, const TakeO
             month.SignaturID = signature.SignaturID;
             month.Durchgefuehrt = true;
         }
-        performed_->SchreibeMonat(month, clsDL_Ist::Calculated::Keep);
+        // The month writer leaves a billed month as it is.
+        if (performed_->SchreibeMonat(month, clsDL_Ist::Calculated::Keep) ==
+            clsDL_Ist::MonthWrite::KeptInvoiced)
+            billed_ = Billed::Kept;
         return true;
     }
-    qint64 monthId = performedMonth(s, true);
-    if (monthId == 0)
-        monthId = performedMonth(s, false);
+    PerformedMonth found = performedMonth(s, true);
+    if (found.id == 0)
+        found = performedMonth(s, false);
+    const qint64 monthId = found.id;
     if (monthId != 0) {
         const bool done = s.Durchgefuehrt;
         statement(updatePerformedMonth_,
@@ -262,16 +278,21 @@ bool ServiceTakeOver::IstLeistungUebernehmen(const StagedService& s, const TakeO
             .execute(signature.GeselleID, signature.TimeStamp.date(), done ? signature.SignaturID : qint64(0),
                      textOrNull(s.markedCode()), done && s.MonatVerschoben != 0, s.MonatVerschoben,
                      s.JahrVerschoben, s.MengeDurchgefuehrt, double(s.MengeDurchgefuehrt), monthId);
+        noteBilled(found);
     }
     signPlannedMonth(s, signature);
     return monthId != 0;
 }
 
 ServiceTakeOver::Result ServiceTakeOver::TakeOver(const StagedService& s, int answer,
-                                                  const TakeOverSignature& signature) {
+                                                  const TakeOverSignature& signature, Billed* billed) {
+    billed_ = Billed::No;
+    const auto tellBilled = qScopeGuard([this, billed] {
+        if (billed)
+            *billed = billed_;
+    });
     LeistungsnachweisSchreiben(s, signature);
-    const qint64 plan = s.plannedReference();
-    if (plan != 0 && !plannedServiceExists(plan)) {
+    if (s.plannedReference() != 0 && !plannedServiceExists(s)) {
         // The planned line was deleted meanwhile: what was done stays
         // recorded as a performed service.
         IstLeistungUebernehmen(s, signature, true);

@@ -96,18 +96,35 @@ public:
         PlannedGone, // taken over as a new performed service: its planned line no longer exists
         DateNotKept, // done, but no performed month exists yet to keep the date it was done on
     };
+    // What became of a billed performed month the service met.
+    enum class Billed {
+        No,      // it met none
+        Changed, // the month the service names was billed and took the returned values all the same
+        Kept,    // a new performed month would have replaced a billed one, which stays as it was
+    };
     // The proof of service and then, by the answer (0 no change, 1
     // performed, 2 planned, 3 performed and then planned), the services.
-    Result TakeOver(const StagedService& s, int answer, const TakeOverSignature& signature);
+    // *billed, when given, says whether a billed month was met.
+    Result TakeOver(const StagedService& s, int answer, const TakeOverSignature& signature,
+                    Billed* billed = nullptr);
 
 private:
-    bool plannedServiceExists(qint64 dlSollId);
+    // A performed month found for a service: its key (0: none) and whether
+    // it is billed.
+    struct PerformedMonth {
+        qint64 id = 0;
+        bool billed = false;
+    };
+    // Whether the planned service the row names exists as this customer's:
+    // a key of another customer's plan never reaches his rows.
+    bool plannedServiceExists(const StagedService& s);
     qint64 bauart(const QString& kurz);
     // The planned month of the service under its planned month number: key
     // and the planned quantity; 0 when there is none.
     std::pair<qint64, double> plannedMonth(const StagedService& s);
     void signPlannedMonth(const StagedService& s, const TakeOverSignature& signature);
-    qint64 performedMonth(const StagedService& s, bool withPlan);
+    PerformedMonth performedMonth(const StagedService& s, bool withPlan);
+    void noteBilled(const PerformedMonth& month);
     BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const char* sql) {
         return PreparedOnce(connection_, slot, sql);
     }
@@ -115,6 +132,7 @@ private:
     clsDatabase& database_;
     Connection& connection_;
     FirmTariff tariff_;
+    Billed billed_ = Billed::No;
     std::unique_ptr<clsDL_Ist> performed_;
     std::unique_ptr<RowInserter> proofRows_, plannedRows_, plannedMonths_;
     std::unique_ptr<BoundStatement> bauart_, findProof_, updateProof_, findPlannedMonth_, signPlannedMonth_,

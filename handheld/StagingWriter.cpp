@@ -136,6 +136,38 @@ bool StagingWriter::HatKunde(qint64 kundenId) {
     return found;
 }
 
+QStringList StagingWriter::FremdeSchluessel(Tabelle tabelle, qint64 kundenId, const QVariantList& values) {
+    const QList<ColumnInfo>& columns = columns_[tabelle];
+    QStringList faults;
+    const auto named = [&faults](const char* column, const QVariant& key, const char* why) {
+        faults << QStringLiteral("Spalte \"%1\": %2 %3")
+                      .arg(QLatin1String(column), key.toString(), QString::fromUtf8(why));
+    };
+    const QVariant customer = tabelle == Kunden ? QVariant() : valueOf(columns, values, "KundenID");
+    if (!customer.isNull() && customer.toLongLong() != kundenId)
+        named("KundenID", customer, "gehört zu einem anderen Kunden");
+    // The owner of a key in the company's data, when the key is there.
+    const auto owner = [this, kundenId](std::unique_ptr<BoundStatement>& slot, const char* sql,
+                                        const QVariant& key) {
+        BoundStatement& read = statement(slot, [sql] { return QString::fromUtf8(sql); });
+        read.query(key);
+        const bool foreign = read.next() && (read.isNull(0) || read.integer(0) != kundenId);
+        read.finish();
+        return foreign;
+    };
+    if (tabelle == Leistungen) {
+        const QVariant plan = valueOf(columns, values, "LeistungsID");
+        if (!plan.isNull() && plan.toLongLong() != 0 &&
+            owner(plannedOwner_, "SELECT KundenNr FROM DLSoll WHERE ID = ?", plan))
+            named("LeistungsID", plan, "ist die Soll-Leistung eines anderen Kunden");
+    } else if (tabelle == Evidenz) {
+        const QVariant line = valueOf(columns, values, "EvidenzID");
+        if (!line.isNull() && owner(registerOwner_, "SELECT KundenID FROM Evidenz WHERE ID = ?", line))
+            named("EvidenzID", line, "ist eine Evidenzzeile eines anderen Kunden");
+    }
+    return faults;
+}
+
 StagingWriter::Runde StagingWriter::RundeAus(qint64 kundenId, const QVariantList& kunde,
                                              const QList<Signaturmarke>& signaturen) const {
     const QList<ColumnInfo>& columns = columns_[Kunden];

@@ -70,6 +70,14 @@ public:
     // Whether the customer has an EKK_KUNDEN row.
     bool HatKunde(qint64 kundenId);
 
+    // The faults of a returned row (its values in the order of
+    // Spalten(tabelle)) whose keys do not belong to the customer it came
+    // with: filed under another customer (KundenID), or naming another
+    // customer's planned service (LeistungsID) or register row (EvidenzID),
+    // which the take-over would change. A key the company's data no longer
+    // has is no fault. Each names the column and the value.
+    QStringList FremdeSchluessel(Tabelle tabelle, qint64 kundenId, const QVariantList& values);
+
     // Begins the staging of a round not staged before: it is kept in
     // EKK_RUNDE. When the customer's staging rows belong to a round taken
     // over already (the office kept them), they make way for the new one,
@@ -105,6 +113,8 @@ private:
     std::unique_ptr<BoundStatement> rounds_;
     std::unique_ptr<BoundStatement> roundInsert_;
     std::unique_ptr<BoundStatement> customerTakenOver_;
+    std::unique_ptr<BoundStatement> plannedOwner_;
+    std::unique_ptr<BoundStatement> registerOwner_;
     std::array<std::unique_ptr<BoundStatement>, 4> customerDeletes_;
     // The EKK_SIGNATUR row the current round added (0: none yet).
     qint64 roundSignatureRow_ = 0;

@@ -37,8 +37,11 @@ struct StagedCustomer {
 
 struct StagedSignature {
     qint64 ID = 0;
-    QVariant Jahr, Monat, TimeStamp;
-    QByteArray Unterschrift;
+    QVariant Jahr{}, Monat{}, TimeStamp{};
+    QByteArray Unterschrift{};
+    // False for the stand-in of a customer returned without any signature
+    // row: he is taken over unsigned.
+    bool staged = true;
 };
 
 // One round the customer returned that is not taken over yet: the cash he
@@ -187,7 +190,47 @@ public:
                                        {"Anmerkung", remark}});
     }
 
-    // The inspection slots the journeyman marked as done move to their date.
+    // The staged rows whose key names another customer's planned service or
+    // register row, each as the closing message names it: nothing of such a
+    // customer is taken over.
+    QStringList foreignKeys(qint64 customerId) {
+        QStringList found;
+        BoundStatement& services =
+            statement(foreignPlans_,
+                      "SELECT EKK_LEISTUNGEN.LNR, EKK_LEISTUNGEN.LeistungsID FROM EKK_LEISTUNGEN INNER JOIN "
+                      "DLSoll ON DLSoll.ID = EKK_LEISTUNGEN.LeistungsID WHERE EKK_LEISTUNGEN.KundenID = ? "
+                      "AND (DLSoll.KundenNr Is Null OR DLSoll.KundenNr <> ?) ORDER BY EKK_LEISTUNGEN.ID");
+        services.query(customerId, customerId);
+        while (services.next())
+            found << QStringLiteral("Leistung %1 nennt die Soll-Leistung %2 eines anderen Kunden")
+                         .arg(services.text(0))
+                         .arg(services.integer(1));
+        BoundStatement& lines =
+            statement(foreignRegister_,
+                      "SELECT EKK_EVIDENZ.EvidenzID FROM EKK_EVIDENZ INNER JOIN Evidenz ON Evidenz.ID = "
+                      "EKK_EVIDENZ.EvidenzID WHERE EKK_EVIDENZ.KundenID = ? AND EKK_EVIDENZ.Erledigt = "
+                      "True AND (Evidenz.KundenID Is Null OR Evidenz.KundenID <> ?) ORDER BY "
+                      "EKK_EVIDENZ.ID");
+        lines.query(customerId, customerId);
+        while (lines.next())
+            found << QStringLiteral("Evidenzzeile %1 eines anderen Kunden").arg(lines.integer(0));
+        return found;
+    }
+
+    // When the work of a customer returned without any signature row was
+    // done, for his receipt and performed months: the last day his services
+    // name, else now.
+    QDateTime servicesDone(qint64 customerId) {
+        BoundStatement& read =
+            statement(servicesDone_, "SELECT Max(IstDatum) FROM EKK_LEISTUNGEN WHERE KundenID = ?");
+        read.query(customerId);
+        const QDate day = read.next() ? read.date(0) : QDate();
+        read.finish();
+        return day.isValid() ? Clock::wallClock(day) : Clock::now();
+    }
+
+    // The inspection slots the journeyman marked as done move to their date;
+    // only the customer's own register rows.
     void advanceRegister(qint64 customerId) {
         BoundStatement& read = statement(
             register_, "SELECT EvidenzID, Zeile, ErledigtDatum FROM EKK_EVIDENZ WHERE KundenID = ? AND Erledigt = True "
@@ -203,8 +246,10 @@ public:
             const QString slot = QString::number(zeile);
             if (!readSlot)
                 readSlot = std::make_unique<BoundStatement>(
-                    connection_, QStringLiteral("SELECT BefDat%1, BefDatVorl%1 FROM Evidenz WHERE ID = ?").arg(slot));
-            readSlot->query(evidenzId);
+                    connection_,
+                    QStringLiteral("SELECT BefDat%1, BefDatVorl%1 FROM Evidenz WHERE ID = ? AND KundenID = ?")
+                        .arg(slot));
+            readSlot->query(evidenzId, customerId);
             if (!readSlot->next())
                 continue;
             const QDate befDat = readSlot->date(0);
@@ -216,18 +261,36 @@ public:
             if (!writeSlot)
                 writeSlot = std::make_unique<BoundStatement>(
                     connection_,
-                    QStringLiteral("UPDATE Evidenz SET BefDat%1 = ?, BefDatVorl%1 = ? WHERE ID = ?").arg(slot));
-            writeSlot->execute(newDate, previous, evidenzId);
+                    QStringLiteral(
+                        "UPDATE Evidenz SET BefDat%1 = ?, BefDatVorl%1 = ? WHERE ID = ? AND KundenID = ?")
+                        .arg(slot));
+            writeSlot->execute(newDate, previous, evidenzId, customerId);
         }
     }
 
-    // The customer and the rounds he returned are taken over.
-    void mark(qint64 customerId) {
+    // The customer and the rounds he returned are taken over. A customer
+    // staged before the rounds were kept has none: his round is written now,
+    // taken over, with the marks of his signature rows, so that an import
+    // meeting the same round again in a file that kept him does not stage
+    // it (and book its cash) a second time.
+    void mark(const CustomerWork& work) {
         const QDateTime now = Clock::now();
-        statement(mark_, "UPDATE EKK_KUNDEN SET Uebernommen = ? WHERE ID = ?").execute(now, customerId);
-        statement(markRounds_,
-                  "UPDATE EKK_RUNDE SET Uebernommen = ? WHERE KundenID = ? AND Uebernommen Is Null")
-            .execute(now, customerId);
+        const StagedCustomer& c = work.customer;
+        statement(mark_, "UPDATE EKK_KUNDEN SET Uebernommen = ? WHERE ID = ?").execute(now, c.ID);
+        if (!work.rounds.empty()) {
+            statement(markRounds_,
+                      "UPDATE EKK_RUNDE SET Uebernommen = ? WHERE KundenID = ? AND Uebernommen Is Null")
+                .execute(now, c.ID);
+            return;
+        }
+        BoundStatement& keep = statement(
+            keepRound_,
+            "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
+            "Barzahler, BezahlterBetrag, BelegNummer, Uebernommen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (const StagedSignature& signature : work.signatures)
+            keep.execute(c.ID, c.GeselleID, signature.staged ? QVariant(signature.ID) : QVariant(),
+                         signature.Jahr, signature.Monat, signature.staged ? signature.TimeStamp : QVariant(),
+                         c.Barzahler, c.BezahlterBetrag, c.BelegNummer, now);
     }
 
 private:
@@ -239,7 +302,8 @@ private:
     ServiceTakeOver services_;
     std::unique_ptr<RowInserter> signatureRows_;
     std::unique_ptr<BoundStatement> customer_, customerExists_, signatures_, services_Read_, findSignature_,
-        updateSignature_, register_, mark_, markRounds_, rounds_;
+        updateSignature_, register_, mark_, markRounds_, rounds_, foreignPlans_, foreignRegister_,
+        servicesDone_, keepRound_;
     std::map<int, std::pair<std::unique_ptr<BoundStatement>, std::unique_ptr<BoundStatement>>> slots_;
 };
 
@@ -265,10 +329,13 @@ ServiceQuestion questionFor(const StagedCustomer& c, const StagedService& s, int
 }
 
 // The staged customers to take over, each once, in the order of the
-// selection of their signature rows. Marked customers are done already.
+// selection. Marked customers are done already. A customer returned without
+// a signature row is among them: he is taken over unsigned, never left
+// behind in the staging tables alone.
 std::vector<qint64> stagedCustomersToTakeOver(clsDatabase& database, const TakeOverOptions& options) {
-    QString sql = QStringLiteral("SELECT EKK_Kunden.ID FROM EKK_Signatur INNER JOIN EKK_KUNDEN ON EKK_Kunden.ID = "
-                                 "EKK_Signatur.KundenID WHERE EKK_KUNDEN.Uebernommen Is Null");
+    QString sql =
+        QStringLiteral("SELECT EKK_Kunden.ID FROM EKK_KUNDEN LEFT JOIN EKK_Signatur ON EKK_Kunden.ID = "
+                       "EKK_Signatur.KundenID WHERE EKK_KUNDEN.Uebernommen Is Null");
     if (!options.rangeCondition.trimmed().isEmpty())
         sql += QStringLiteral(" AND ") + options.rangeCondition;
     if (!options.sortClause.trimmed().isEmpty())
@@ -350,8 +417,27 @@ void bookCash(Connection& connection, const StagedCustomer& c, const QVariant& r
 // his transaction is committed.
 struct CustomerCounts {
     int services = 0, signatures = 0, receipts = 0;
-    QStringList performedOnly, datesNotKept;
+    QStringList performedOnly, datesNotKept, billedChanged, billedKept, nothingPaid;
 };
+
+// A cash payer's receipt, when he paid anything: a receipt of 0,00 (his
+// amount missing, 0 or -0) books nothing and is named instead.
+void bookPaid(RunStore& store, const StagedCustomer& c, const QVariant& receipt, const QVariant& amount,
+              const QDateTime& date, CustomerCounts& counts) {
+    if (Cents::fromValueOrZero(amount).isZero()) {
+        counts.nothingPaid << c.label();
+        return;
+    }
+    bookCash(store.connection(), c, receipt, amount, date);
+    ++counts.receipts;
+}
+
+QString monthOf(const StagedService& s) {
+    return QStringLiteral("Leistung %1, Monat %2/%3")
+        .arg(s.LNR)
+        .arg(s.MonatVerschoben, 2, 10, QLatin1Char('0'))
+        .arg(s.JahrVerschoben);
+}
 
 void writeCustomer(RunStore& store, const CustomerWork& work, CustomerCounts& counts) {
     const StagedCustomer& c = work.customer;
@@ -368,24 +454,27 @@ void writeCustomer(RunStore& store, const CustomerWork& work, CustomerCounts& co
     }
     if (work.rounds.empty()) {
         // Staged before each round was kept: the customer row's cash, once.
-        if (c.Barzahler) {
-            bookCash(store.connection(), c, c.BelegNummer, c.BezahlterBetrag, signatures.front().TimeStamp);
-            ++counts.receipts;
-        }
+        if (c.Barzahler)
+            bookPaid(store, c, c.BelegNummer, c.BezahlterBetrag, signatures.front().TimeStamp, counts);
     } else {
         for (const StagedRound& round : work.rounds) {
             if (!round.Barzahler)
                 continue;
             const QDateTime date =
                 round.Zeitpunkt.isNull() ? signatures.front().TimeStamp : round.Zeitpunkt.toDateTime();
-            bookCash(store.connection(), c, round.BelegNummer, round.BezahlterBetrag, date);
-            ++counts.receipts;
+            bookPaid(store, c, round.BelegNummer, round.BezahlterBetrag, date, counts);
         }
     }
     store.advanceRegister(c.ID);
     for (const auto& [s, answer] : work.services) {
         const TakeOverSignature& signature = signatures.at(size_t(TakeOverRun::SignaturFuer(s, months)));
-        switch (store.services().TakeOver(s, answer, signature)) {
+        ServiceTakeOver::Billed billed = ServiceTakeOver::Billed::No;
+        const ServiceTakeOver::Result result = store.services().TakeOver(s, answer, signature, &billed);
+        if (billed == ServiceTakeOver::Billed::Changed)
+            counts.billedChanged << c.label() + QStringLiteral(": ") + monthOf(s);
+        else if (billed == ServiceTakeOver::Billed::Kept)
+            counts.billedKept << c.label() + QStringLiteral(": ") + monthOf(s);
+        switch (result) {
         case ServiceTakeOver::Result::PlannedGone:
             counts.performedOnly << c.label() + QStringLiteral(": Leistung ") + s.LNR;
             break;
@@ -402,7 +491,7 @@ void writeCustomer(RunStore& store, const CustomerWork& work, CustomerCounts& co
         }
         ++counts.services;
     }
-    store.mark(c.ID);
+    store.mark(work);
 }
 
 // What the run did, in one closing message.
@@ -428,6 +517,20 @@ QString closingText(const TakeOverOutcome& outcome) {
                        "Für diese Leistungen gibt es noch keine IST-Leistung des Monats; das Soll ist als "
                        "erledigt markiert, das Datum der Durchführung wurde aber nirgends gespeichert:")
                 << outcome.datesNotKept;
+    if (!outcome.billedChanged.isEmpty())
+        closing << QString()
+                << QStringLiteral(
+                       "Bereits fakturierte IST-Leistungen, die trotzdem mit den Angaben des Handhelds "
+                       "überschrieben wurden:")
+                << outcome.billedChanged;
+    if (!outcome.billedKept.isEmpty())
+        closing << QString()
+                << QStringLiteral("Bereits fakturierte IST-Leistungen, die nicht geändert wurden:")
+                << outcome.billedKept;
+    if (!outcome.nothingPaid.isEmpty())
+        closing << QString()
+                << QStringLiteral("Barzahler ohne bezahlten Betrag (kein Barzahlerbeleg gebucht):")
+                << outcome.nothingPaid;
     return closing.join(QLatin1Char('\n'));
 }
 
@@ -498,9 +601,15 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
                 outcome.skipped << work.customer.label() + QStringLiteral(": Kunde nicht mehr vorhanden");
                 continue;
             }
+            const QStringList foreign = store.foreignKeys(id);
+            if (!foreign.isEmpty()) {
+                outcome.skipped << work.customer.label() + QStringLiteral(": ") +
+                                       foreign.join(QStringLiteral("; "));
+                continue;
+            }
             work.signatures = store.signatures(id);
-            if (work.signatures.empty())
-                continue; // his signature rows went meanwhile: nothing to take over under
+            if (work.signatures.empty()) // returned without a signature row: taken over unsigned
+                work.signatures.push_back({.TimeStamp = store.servicesDone(id), .staged = false});
             work.rounds = store.rounds(id);
             const std::vector<StagedService> services = store.services(id);
             bool ask = false;
@@ -544,6 +653,9 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
             outcome.receipts += counts.receipts;
             outcome.performedOnly << counts.performedOnly;
             outcome.datesNotKept << counts.datesNotKept;
+            outcome.billedChanged << counts.billedChanged;
+            outcome.billedKept << counts.billedKept;
+            outcome.nothingPaid << counts.nothingPaid;
         } catch (const AppError& error) {
             clsErrHandler::Report(error);
             outcome.skipped << work.customer.label() + QStringLiteral(": nicht übernommen (Fehler)");

@@ -65,6 +65,9 @@ struct TakeOverOutcome {
     QStringList skipped;        // customers left staged, with the reason
     QStringList performedOnly;  // services whose planned line no longer exists
     QStringList datesNotKept;   // services done whose performed month does not exist yet
+    QStringList billedChanged;  // billed performed months that took the returned values
+    QStringList billedKept;     // billed performed months left as they were
+    QStringList nothingPaid;    // cash payers returned without an amount: no receipt booked
     long deleted = 0;           // staging rows deleted at the end
     bool started = false;       // false: refused or nothing to do
 };
@@ -76,9 +79,13 @@ struct TakeOverOutcome {
 // so a failed or killed run leaves every customer either wholly taken over
 // or untouched, and a marked customer is never taken over again. Each
 // service carries the signature of its own round (its month and year), and
-// each round's cash is booked once. At the end the marked staging rows are
-// deleted after a question, and the run says what it took over. One
-// workstation at a time.
+// each round's cash is booked once (a receipt of 0,00 is not booked). A
+// customer returned without any signature row is taken over unsigned; one
+// whose staged rows name another customer's planned service or register row
+// is left staged and named. A billed performed month the take-over changes
+// or leaves alone is named. At the end the marked staging rows are deleted
+// after a question, and the run says what it took over. One workstation at
+// a time.
 class TakeOverRun {
 public:
     TakeOverRun(TakeOverOptions options, TakeOverQuestion question);

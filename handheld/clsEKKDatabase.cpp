@@ -12,6 +12,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "customers/HandheldServices.h"
+#include "handheld/JourneymanLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,17 +27,19 @@ namespace {
 const QString kOptions = QStringLiteral("Options\\TextBox_Values");
 const QString kSource = QStringLiteral("clsEKKDatabase");
 
-// The tables of the file in name order, the engine's own left out.
+// The tables of the journeyman layout that the file has, in the layout's
+// spelling. A copy is named after its table, so only these names reach the
+// file system: a table the file brings besides them ("../victim") is no
+// handheld's, and its name would place a copy outside the journeyman's folder.
 QStringList tablesOf(DatabaseFile& file) {
+    QStringList present;
+    Statement list(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (sqlite3_step(list) == SQLITE_ROW)
+        present.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0))));
     QStringList names;
-    Statement list(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                        "ORDER BY name COLLATE NOCASE"));
-    while (sqlite3_step(list) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
-        if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
-            !name.startsWith(QLatin1String("MSYS"), Qt::CaseInsensitive))
-            names.append(name);
-    }
+    for (const QString& table : JourneymanLayout::TableNames())
+        if (present.contains(table, Qt::CaseInsensitive))
+            names.append(table);
     return names;
 }
 

@@ -14,8 +14,9 @@ class UserPresence;
 // One connection to one journeyman's handheld database. Every user makes its
 // own instance, sets DatenBankNummer, calls DBInitialize and works on
 // GetConnection(). When the instance ends with its connection open and the
-// file was changed through it, every table is saved as an XML file into the
-// journeyman's folder (GS.EKKPfad), for handhelds that read those copies.
+// file was changed through it, every table of the journeyman layout is saved
+// as an XML file into the journeyman's folder (GS.EKKPfad), for handhelds
+// that read those copies; other tables a file holds are not copied.
 class clsEKKDatabase {
 public:
     clsEKKDatabase();
@@ -85,7 +86,7 @@ public:
     static QString SettingKey(int number);
 
 private:
-    // Every table when `changed` is null, else those it names and those
+    // Every layout table when `changed` is null, else those it names and those
     // without a file.
     bool writeTablesAsXml(const QStringList* changed, QString& error);
     QString xmlFolder(QString& error) const;

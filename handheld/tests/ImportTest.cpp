@@ -1,16 +1,17 @@
+#include "core/base/Clock.h"
 #include "core/base/Registry.h"
+#include "core/util/AppError.h"
 #include "handheld/ImportRun.h"
 #include "handheld/RescueImport.h"
 #include "handheld/clsEKKDatabase.h"
 #include "handheld/frmElektronischeKK.h"
-#include "core/base/Clock.h"
-#include "core/util/AppError.h"
 #include "handheld/tests/ImportFixture.h"
 #include "testsupport/SecondProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 
@@ -200,6 +201,58 @@ TEST_F(Import, TheWindowsRescueImportAsksForTheFilesAndCancellingDoesNothing) {
               QStringList{"Es sind Bearbeitungsdaten von einem Kunden vorhanden. Wollen Sie die Bearbeitung starten?"});
     EXPECT_TRUE(QFile::exists(QDir(RescueImport::SicherungsOrdner()).filePath("k.xml")));
     EXPECT_EQ(staged("SELECT ID FROM EKK_KUNDEN"), QStringList{QString::number(ids[0])});
+}
+
+// Tables a journeyman file brings besides the handheld's own, each named to
+// reach out of the journeyman's folder, and where that copy would land. The
+// folder lies three levels down, so that every such place stays inside the
+// test's own folder.
+TEST_F(Import, AFilesOwnTableNamesPlaceNoCopyOutsideTheJourneymansFolder) {
+    const QString folder = env.file("a/b/c/GES_1/");
+    exec(QString("UPDATE GS SET EKKPfad = '%1' WHERE ID = %2").arg(folder).arg(geselle));
+    const struct {
+        const char* table;
+        const char* outside; // below the test's folder
+        bool officeFile;     // a file of the office's stands there
+    } cases[] = {
+        {"../victim", "a/b/c/victim.xml", true},
+        {"../../x", "a/b/x.xml", false},
+        {"/../../../y", "a/y.xml", false},
+        {"../GES_2/Kunden", "a/b/c/GES_2/Kunden.xml", true},
+    };
+    const QByteArray office = "<Büro/>";
+    for (const auto& c : cases)
+        if (c.officeFile) {
+            QDir().mkpath(QFileInfo(env.file(c.outside)).absolutePath());
+            QFile officeFile(env.file(c.outside));
+            ASSERT_TRUE(officeFile.open(QIODevice::WriteOnly));
+            officeFile.write(office);
+        }
+    const QList<qint64> ids = exportCustomers(geselle, 1, 100);
+    for (const auto& c : cases)
+        sqliteExec(file(1), QString("CREATE TABLE [%1] (Wert TEXT); INSERT INTO [%1] VALUES ('fremd')")
+                                .arg(QLatin1String(c.table)));
+    HandheldPlayer(1).finish(ids[0]);
+
+    importAll();
+    exportWith(settings());
+
+    ASSERT_EQ(stagedCount("EKK_KUNDEN"), 1) << "the file was read";
+    for (const auto& c : cases) {
+        QFile placed(env.file(c.outside));
+        if (!c.officeFile) {
+            EXPECT_FALSE(placed.exists()) << c.table;
+            continue;
+        }
+        ASSERT_TRUE(placed.open(QIODevice::ReadOnly)) << c.table;
+        EXPECT_EQ(placed.readAll(), office) << c.table;
+    }
+    QStringList copies;
+    for (const QString& table : JourneymanLayout::TableNames())
+        copies << table + ".xml";
+    QStringList written = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    written.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(written, copies) << "the handheld's own tables are copied, nothing else";
 }
 
 // The second workstation of the next test: imports and stops for good once

@@ -250,6 +250,40 @@ TEST_F(Rescue, ACustomerWithValuesNoHandheldReturnsIsNamedAndTheFilesOthersAreSt
         EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\n" << message.toStdString();
 }
 
+TEST_F(Rescue, ACustomerWhoseRowsNameAnotherCustomerIsNamedAndStaysInHisFile) {
+    const QList<qint64> ids = exportCustomers(geselle, 3, 100);
+    const auto customer = [this](qint64 id, const QString& signature, const QString& service) {
+        return QString("<Kunde><Kundendaten id=\"%1\" erledigt=\"true\" geselleid=\"%2\" knr=\"K%1\" "
+                       "name=\"Name%1\"/><Signatur id=\"%1\" jahr=\"2026\" monat=\"3\" %3>AAAA</Signatur>"
+                       "<Leistung lnr=\"1203\" monat=\"3\" jahr=\"2026\" %4/></Kunde>")
+            .arg(id)
+            .arg(geselle)
+            .arg(signature, service);
+    };
+    const qint64 othersPlan = plannedOf(ids[2]);
+    const QString path = writeFile(
+        "fremd.xml", "<Daten>" + customer(ids[0], "", QString("leistungsid=\"%1\"").arg(othersPlan)) +
+                         customer(ids[1], QString("kundenid=\"%1\"").arg(ids[2]), "") +
+                         customer(ids[2], "", QString("leistungsid=\"%1\"").arg(othersPlan)) + "</Daten>");
+
+    rescue({path});
+
+    EXPECT_EQ(staged("SELECT ID FROM EKK_KUNDEN"), QStringList{QString::number(ids[2])});
+    EXPECT_EQ(stagedCount("EKK_SIGNATUR"), 1);
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden ORDER BY ID"), (QList<qint64>{ids[0], ids[1]}));
+    const QString message = interaction().messageTexts().value(0);
+    for (const QString& part :
+         {QString(
+              "Kunde K%1 Name%1: Leistung, Spalte \"LeistungsID\": %2 ist die Soll-Leistung eines anderen "
+              "Kunden")
+              .arg(ids[0])
+              .arg(othersPlan),
+          QString("Kunde K%1 Name%1: Signatur, Spalte \"KundenID\": %2 gehört zu einem anderen Kunden")
+              .arg(ids[1])
+              .arg(ids[2])})
+        EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\n" << message.toStdString();
+}
+
 TEST_F(Rescue, ABackupFolderThatCannotBeWrittenRollsTheFileBack) {
     const QList<qint64> ids = exportCustomers(geselle, 1, 100);
     const QString path = returnedFile("kunde.xml", ids[0]);

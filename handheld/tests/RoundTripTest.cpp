@@ -52,6 +52,9 @@ public:
             return int(TakeOverAnswer::SkipCustomer);
         }).UebernahmeStarten();
     }
+    // The staging rows as the version before the rounds were kept left
+    // them: no round of theirs recorded.
+    void forgetRounds() { exec("DELETE FROM EKK_RUNDE"); }
     // A journeyman file that refuses to let its customers go.
     void fileRefusesRemoval() {
         sqliteExec(file(1),
@@ -109,6 +112,20 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.visit(3, false, 48.5, "B-1");
                                                     t.fileRefusesRemoval();
                                                     t.import();
+                                                    t.takeOver(true);
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"B-1|4850|" + kExportDay},
+                                                {"3|"}},
+                                           Trip{"StagedBeforeTheUpgrade",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "B-1");
+                                                    t.fileRefusesRemoval();
+                                                    t.import();
+                                                    // The version before the rounds were kept staged him.
+                                                    t.forgetRounds();
                                                     t.takeOver(true);
                                                     t.import();
                                                     t.takeOver(true);
@@ -184,6 +201,12 @@ TEST_F(JourneymanFileValues, ValuesNoHandheldReturnsKeepTheirCustomerInTheFileNa
          "Leistungen, Spalte \"MengeDurchgefuehrt\": -2 ist nicht möglich"},
         {"Signatur", "Unterschrift", "zeroblob(1048577)",
          "Signatur, Spalte \"Unterschrift\": 1048577 Bytes sind für eine Unterschrift zu groß"},
+        {"Leistungen", "MonatVerschoben", "6.5",
+         "Leistungen, Spalte \"MonatVerschoben\": 6,5 ist keine ganze Zahl"},
+        {"Leistungen", "MengeDurchgefuehrt", "2.5",
+         "Leistungen, Spalte \"MengeDurchgefuehrt\": 2,5 ist keine ganze Zahl"},
+        {"Kunden", "Anmerkung", "replace(hex(zeroblob(4001)), '00', 'x')",
+         "Kunden, Spalte \"Anmerkung\": 4001 Zeichen sind zu viel (höchstens 4000)"},
     };
     const int n = int(std::size(cases));
     const QList<qint64> ids = exportCustomers(geselle, n + 1, 100);
@@ -210,6 +233,41 @@ TEST_F(JourneymanFileValues, ValuesNoHandheldReturnsKeepTheirCustomerInTheFileNa
             << cases[i].named << "\n"
             << message.toStdString();
     EXPECT_FALSE(message.contains("Datentypen"));
+}
+
+// Rows of a journeyman file naming keys of another customer: his planned
+// service and his register row, which the take-over would change.
+TEST_F(JourneymanFileValues, KeysOfAnotherCustomerKeepTheCustomerInTheFileNamed) {
+    const QList<qint64> ids = exportCustomers(geselle, 3, 100);
+    const qint64 othersPlan = plannedOf(ids[2]);
+    const qint64 othersRegister = addRow("Evidenz", "ID", {{"KundenID", ids[2]}}).toLongLong();
+    HandheldPlayer(1).finishAll();
+    sqliteExec(file(1), QStringLiteral("UPDATE Leistungen SET LeistungsID = %1 WHERE KundenID = %2")
+                            .arg(othersPlan)
+                            .arg(ids[0]));
+    sqliteExec(file(1),
+               QStringLiteral("INSERT INTO Evidenz (KundenID, EvidenzID, Zeile, Erledigt, ErledigtDatum) "
+                              "VALUES (%1, %2, 1, -1, '2026-03-12')")
+                   .arg(ids[1])
+                   .arg(othersRegister));
+
+    ImportRun run;
+    run.ImportStarten();
+
+    EXPECT_EQ(staged("SELECT ID FROM EKK_KUNDEN"), QStringList{QString::number(ids[2])});
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden WHERE Erledigt <> 0 ORDER BY ID"),
+              (QList<qint64>{ids[0], ids[1]}));
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString message = interaction().messageTexts().first();
+    for (const QString& part :
+         {QStringLiteral(
+              "Kunde 100 Kunde100: Leistungen, Spalte \"LeistungsID\": %1 ist die Soll-Leistung eines "
+              "anderen Kunden")
+              .arg(othersPlan),
+          QStringLiteral("Kunde 101 Kunde101: Evidenz, Spalte \"EvidenzID\": %1 ist eine Evidenzzeile eines "
+                         "anderen Kunden")
+              .arg(othersRegister)})
+        EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\n" << message.toStdString();
 }
 
 } // namespace

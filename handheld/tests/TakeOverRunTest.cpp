@@ -267,6 +267,125 @@ TEST_F(TakeOverRunTest, BadStagedDataIsNamedAndLosesNothing) {
     EXPECT_TRUE(closing.contains("3 Kunde 3: Leistung 1203")) << closing.toStdString();
 }
 
+TEST_F(TakeOverRunTest, ACustomerReturnedWithoutASignatureRowIsTakenOverUnsigned) {
+    const qint64 id = returnedCustomer("1", {{"Barzahler", true}, {"BezahlterBetrag", 30}});
+    exec(QStringLiteral("DELETE FROM EKK_SIGNATUR WHERE KundenID = %1").arg(id));
+    exec("UPDATE EKK_LEISTUNGEN SET IstDatum = #03/11/2026#");
+    interaction().answerMessage(MsgResult::Yes);
+
+    const TakeOverOutcome outcome = run(answering(TakeOverAnswer::PerformedOnly));
+
+    EXPECT_EQ(outcome.takenOver, 1);
+    EXPECT_EQ(months(id), QStringList{"0|3|K|1|0"});
+    EXPECT_EQ(companyRows("SELECT Format(Datum, 'dd.mm.yyyy') FROM DLIstDetail"), QStringList{"11.03.2026"});
+    EXPECT_EQ(cashBatch(), QStringList{QStringLiteral("EKK-Beleg|%1|3000|%2").arg(id).arg(geselle)});
+    EXPECT_EQ(count("SIGNATUR"), 0);
+    EXPECT_EQ(stagedRows(), 0);
+}
+
+// Staged rows whose keys name another customer's planned service or
+// register row, as a file staged before such keys were refused left them.
+TEST_F(TakeOverRunTest, KeysOfAnotherCustomerLeaveBothCustomersUntouchedAndAreNamed) {
+    const struct {
+        const char* knr;
+        const char* othersKnr;
+        bool plan; // the service names the other's plan, else the register line his register row
+    } cases[] = {{"11", "91", true}, {"10", "90", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.knr);
+        for (const char* table : {"EKK_KUNDEN", "EKK_LEISTUNGEN", "EKK_SIGNATUR", "EKK_EVIDENZ"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        const qint64 other = customer(c.othersKnr);
+        const qint64 othersPlan = plan(other, 3, "k");
+        const qint64 othersRegister =
+            addRow("Evidenz", "ID", {{"KundenID", other}, {"BefDat1", QDate(2025, 3, 1)}}).toLongLong();
+        const auto othersRows = [&] {
+            return companyRows(QStringLiteral("SELECT Monat, SollVorgabe, SignaturID FROM DLSollDetail WHERE "
+                                              "ID_DLSoll = %1")
+                                   .arg(othersPlan)) +
+                   companyRows(QStringLiteral("SELECT BefDat1, BefDatVorl1 FROM Evidenz WHERE ID = %1")
+                                   .arg(othersRegister));
+        };
+        const qint64 id = returnedCustomer(c.knr);
+        if (c.plan)
+            exec(QStringLiteral(
+                     "UPDATE EKK_LEISTUNGEN SET LeistungsID = %1, MonatVerschoben = 7 WHERE KundenID = %2")
+                     .arg(othersPlan)
+                     .arg(id));
+        else
+            stageRegisterLine(id, othersRegister, 1, QDate(2026, 3, 12));
+        const QStringList before = othersRows();
+
+        const TakeOverOutcome outcome = run(answering(TakeOverAnswer::Both));
+
+        EXPECT_EQ(outcome.takenOver, 0);
+        EXPECT_EQ(othersRows(), before);
+        EXPECT_EQ(count("SIGNATUR") + count("LEISTUNGSNACHWEIS"), 0);
+        const QString named =
+            c.plan ? QStringLiteral("Leistung 1203 nennt die Soll-Leistung %1 eines anderen Kunden")
+                         .arg(othersPlan)
+                   : QStringLiteral("Evidenzzeile %1 eines anderen Kunden").arg(othersRegister);
+        EXPECT_TRUE(
+            interaction().messageTexts().last().contains(QString(c.knr) + " Kunde " + c.knr + ": " + named))
+            << interaction().messageTexts().last().toStdString();
+        interaction().clear();
+    }
+}
+
+TEST_F(TakeOverRunTest, ACashPayerReturnedWithoutAnAmountGetsNoReceiptAndIsNamed) {
+    const struct {
+        const char* knr;
+        QVariant paid;
+    } cases[] = {{"1", QVariant()}, {"2", -0.0}, {"3", 0.004}};
+    for (const auto& c : cases)
+        returnedCustomer(c.knr, {{"Barzahler", true}, {"BezahlterBetrag", c.paid}});
+    const qint64 paying = returnedCustomer("4", {{"Barzahler", true}, {"BezahlterBetrag", 12}});
+    interaction().answerMessage(MsgResult::No);
+
+    run(answering(TakeOverAnswer::PerformedOnly));
+
+    EXPECT_EQ(cashBatch(), QStringList{QStringLiteral("EKK-Beleg|%1|1200|%2").arg(paying).arg(geselle)});
+    EXPECT_TRUE(interaction().messageTexts().last().endsWith(
+        "Barzahler ohne bezahlten Betrag (kein Barzahlerbeleg gebucht):\n1 Kunde 1\n2 Kunde 2\n3 Kunde 3"))
+        << interaction().messageTexts().last().toStdString();
+}
+
+// A performed month already billed, met by a returned service: the month
+// the service names takes the returned values and is named; a new performed
+// month never replaces a billed one, which is named as left alone.
+TEST_F(TakeOverRunTest, BilledPerformedMonthsAreNamedInTheClosingMessage) {
+    const qint64 named = returnedCustomer("1");
+    exec(QStringLiteral("UPDATE DLIstDetail SET Fakturiert = True, Geselle = 0"));
+    const qint64 added = customer("2");
+    const qint64 line = addPerformed(added, "1300", {{"Gruppe", 1}, {"lfdNr", 0}, {"Z1", 1}});
+    addPerformedMonth(line, 2026, 3, "K", {{"Fakturiert", true}, {"Z1", 1}});
+    stageService(added, QVariant(), {{"LNR", "1300"}, {"MengeDurchgefuehrt", 3}});
+    stageCustomer(added);
+    interaction().answerMessage(MsgResult::No);
+
+    run(answering(TakeOverAnswer::PerformedOnly));
+
+    EXPECT_EQ(
+        companyRows(QStringLiteral("SELECT IIf(Geselle = %1, 'G', '') FROM DLIst INNER JOIN DLIstDetail ON "
+                                   "DLIst.ID = DLIstDetail.ID_DLIst WHERE KundenNr = %2")
+                        .arg(geselle)
+                        .arg(named)),
+        QStringList{"G"});
+    EXPECT_EQ(
+        companyRows(QStringLiteral("SELECT DLIstDetail.Z1 FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
+                                   "DLIstDetail.ID_DLIst WHERE KundenNr = %1")
+                        .arg(added)),
+        QStringList{"1"});
+    const QString closing = interaction().messageTexts().last();
+    EXPECT_TRUE(
+        closing.contains("Bereits fakturierte IST-Leistungen, die trotzdem mit den Angaben des Handhelds "
+                         "überschrieben wurden:\n1 Kunde 1: Leistung 1203, Monat 03/2026"))
+        << closing.toStdString();
+    EXPECT_TRUE(closing.contains("Bereits fakturierte IST-Leistungen, die nicht geändert wurden:\n2 Kunde 2: "
+                                 "Leistung 1300, Monat 03/2026"))
+        << closing.toStdString();
+}
+
 // The workstation of the next test: takes the 200 customers over and stops
 // inside the 100th customer's transaction, to be killed there.
 TEST_F(TakeOverRunTest, TakesOverUntilKilledAsAnotherWorkstation) {
