@@ -1,9 +1,8 @@
 // Ruvol 7100: the office program of a chimney-sweep firm.
+#include "core/ui/GuardedApplication.h"
 #include "shell/ProgramStart.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     return ProgramStart::Run(app);
 }

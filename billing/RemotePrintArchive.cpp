@@ -1,5 +1,7 @@
 #include "billing/RemotePrintArchive.h"
 
+#include "core/tools/BoundedZipEntry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,33 +22,32 @@ RemotePrintArchive::Result archiveFailure(int code, const QString& detail) {
     return {.code = code, .detail = detail, .missing = {}};
 }
 
-// Copies one opened entry into a new file; false with the reason.
-bool copyEntry(zip_file_t* entry, const QString& target, qint64 maxBytes, QString& why) {
+// Unpacks one entry into a new file, no more than `maxBytes`; false with
+// the reason (a file begun is removed again).
+bool unpackEntry(zip_t* archive, zip_uint64_t index, const QString& target, qint64 maxBytes,
+                 const QByteArray& password, QString& why) {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         why = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
                   .arg(target, out.errorString());
         return false;
     }
-    char buffer[64 * 1024];
-    qint64 total = 0;
-    for (;;) {
-        const zip_int64_t read = zip_fread(entry, buffer, sizeof buffer);
-        if (read < 0) {
-            why = QString::fromLocal8Bit(zip_file_strerror(entry));
-            break;
-        }
-        if (read == 0)
-            return out.flush();
-        total += read;
-        if (total > maxBytes) {
-            why = QStringLiteral("Der Eintrag ist größer als erlaubt.");
-            break;
-        }
-        if (out.write(buffer, read) != read) {
-            why = out.errorString();
-            break;
-        }
+    const BoundedZipEntry::Result copied = BoundedZipEntry::copy(
+        archive, index, maxBytes,
+        [&out](const char* data, qint64 size) { return out.write(data, size) == size; }, password);
+    if (copied.ok() && out.flush())
+        return true;
+    switch (copied.outcome) {
+    case BoundedZipEntry::Outcome::TooLarge:
+        why = QStringLiteral("Der Eintrag ist größer als erlaubt.");
+        break;
+    case BoundedZipEntry::Outcome::WriteFailed:
+    case BoundedZipEntry::Outcome::Read:
+        why = out.errorString();
+        break;
+    case BoundedZipEntry::Outcome::Damaged:
+        why = copied.why.isEmpty() ? zipErrorText(archive) : copied.why;
+        break;
     }
     out.close();
     out.remove();
@@ -103,24 +104,8 @@ Result Unpack(const QString& zipPath, const QStringList& names, const QString& f
             result.missing << name;
             continue;
         }
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-            stat.size > zip_uint64_t(maxBytes)) {
-            result = archiveFailure(kArchiveDamaged,
-                                    QStringLiteral("%1: Der Eintrag ist größer als erlaubt.").arg(name));
-            break;
-        }
-        zip_file_t* entry = zip_fopen_index_encrypted(archive, zip_uint64_t(index), 0, key.constData());
-        if (!entry) {
-            result =
-                archiveFailure(kArchiveDamaged, QStringLiteral("%1: %2").arg(name, zipErrorText(archive)));
-            break;
-        }
         QString why;
-        const bool copied = copyEntry(entry, QDir(folder).filePath(name), maxBytes, why);
-        zip_fclose(entry);
-        if (!copied) {
+        if (!unpackEntry(archive, zip_uint64_t(index), QDir(folder).filePath(name), maxBytes, key, why)) {
             result = archiveFailure(kArchiveDamaged, QStringLiteral("%1: %2").arg(name, why));
             break;
         }

@@ -765,7 +765,8 @@ void CalendarStore::writeEvent(CalendarEvent& e) {
     writeEventRow(e);
 }
 
-CalendarStore::SaveCheck CalendarStore::checkStored(CalendarEvent& work, const Accepted& accepted) {
+CalendarStore::SaveCheck CalendarStore::checkStored(CalendarEvent& work, const Accepted& accepted,
+                                                    bool deleting) {
     SaveCheck check;
     // A row differs when it was read (stamp not 0) and holds something else
     // now than then, unless the user agreed to overwrite what it holds now.
@@ -851,11 +852,19 @@ CalendarStore::SaveCheck CalendarStore::checkStored(CalendarEvent& work, const A
             check.seen.insert(key, kGone);
         }
     }
+    QSet<qint32> asRead;
     for (const auto& [id, stamp] : p.ExceptionsAsRead) {
+        asRead.insert(id);
         const auto other = storedExceptions.constFind(id);
         if (!held.contains(id) && other != storedExceptions.constEnd())
             differs(QStringLiteral("x%1").arg(id), other->RowStamp, stamp);
     }
+    // A save keeps the exceptions other workstations made meanwhile; a
+    // deletion of the series would take them along.
+    if (deleting)
+        for (const CalendarEvent& other : std::as_const(storedExceptions))
+            if (!held.contains(other.EventID) && !asRead.contains(other.EventID))
+                differs(QStringLiteral("x%1").arg(other.EventID), other.RowStamp, kGone);
     return check;
 }
 
@@ -912,6 +921,24 @@ bool CalendarStore::AddEvent(CalendarEvent& event) {
     return true;
 }
 
+namespace {
+
+// The question when another workstation changed what is to be saved or
+// deleted, with the lines saying what "Ja" and "Nein" do; "Nein" is the
+// default. True for "Ja".
+bool changedElsewhereAgreed(const LangText& choices) {
+    return Globales::ShowMessage(
+               LangText{"Der Termin wurde inzwischen an einem anderen Arbeitsplatz geändert.\r\n\r\n",
+                        "L'appuntamento è stato modificato nel frattempo su un'altra "
+                        "postazione.\r\n\r\n"}
+                       .text() +
+                   choices.text(),
+               MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2,
+               QStringLiteral("Termin")) == MsgResult::Yes;
+}
+
+} // namespace
+
 bool CalendarStore::ChangeEvent(CalendarEvent& event) {
     if (refusedByBounds(event))
         return false;
@@ -923,7 +950,7 @@ bool CalendarStore::ChangeEvent(CalendarEvent& event) {
         // Looked at again inside the transaction that writes; a question
         // waits until it is rolled back.
         if (inTransaction([&] {
-                check = checkStored(work, accepted);
+                check = checkStored(work, accepted, false);
                 if (check.kind != SaveCheck::Clear)
                     return false;
                 writeEvent(work);
@@ -943,17 +970,11 @@ bool CalendarStore::ChangeEvent(CalendarEvent& event) {
                                   MsgStyle::Exclamation, QStringLiteral("Termin"));
             return false;
         case SaveCheck::Changed:
-            if (Globales::ShowMessage(
-                    LangText{
-                        "Der Termin wurde inzwischen an einem anderen Arbeitsplatz geändert.\r\n\r\n"
-                        "Ja: Ihre Änderung speichern und die des anderen Arbeitsplatzes überschreiben.\r\n"
-                        "Nein: nichts speichern.",
-                        "L'appuntamento è stato modificato nel frattempo su un'altra postazione.\r\n\r\n"
-                        "Sì: salvare la propria modifica sovrascrivendo quella dell'altra postazione.\r\n"
-                        "No: non salvare nulla."}
-                        .text(),
-                    MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2,
-                    QStringLiteral("Termin")) != MsgResult::Yes)
+            if (!changedElsewhereAgreed(
+                    {"Ja: Ihre Änderung speichern und die des anderen Arbeitsplatzes überschreiben.\r\n"
+                     "Nein: nichts speichern.",
+                     "Sì: salvare la propria modifica sovrascrivendo quella dell'altra postazione.\r\n"
+                     "No: non salvare nulla."}))
                 return false;
             accepted.insert(check.seen);
             break;
@@ -961,29 +982,54 @@ bool CalendarStore::ChangeEvent(CalendarEvent& event) {
     }
 }
 
+void CalendarStore::removeEvent(CalendarEvent& work) {
+    Connection& c = db_->GetConnection();
+    switch (work.RecurrenceState) {
+    case RecurrenceMaster:
+        removeSeries(work.RecurrencePatternID);
+        c.Execute(QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ") +
+                  QString::number(work.EventID));
+        break;
+    case RecurrenceException:
+        // The occurrence stays away as a deleted exception.
+        work.IsExceptionDeleted = true;
+        work.IsReminder = false;
+        writeEventRow(work);
+        break;
+    default:
+        c.Execute(QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ") +
+                  QString::number(work.EventID));
+        break;
+    }
+}
+
 bool CalendarStore::DeleteEvent(const CalendarEvent& event) {
-    return inTransaction([&] {
-        Connection& c = db_->GetConnection();
-        switch (event.RecurrenceState) {
-        case RecurrenceMaster:
-            removeSeries(event.RecurrencePatternID);
-            c.Execute(QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ") + QString::number(event.EventID));
-            break;
-        case RecurrenceOccurrence:
-        case RecurrenceException: {
-            // The occurrence stays away as a deleted exception.
-            CalendarEvent gone = asException(event);
-            gone.IsExceptionDeleted = true;
-            gone.IsReminder = false;
-            writeEventRow(gone);
-            break;
-        }
-        default:
-            c.Execute(QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ") + QString::number(event.EventID));
-            break;
-        }
-        return true;
-    });
+    // What goes is what was read: rows another workstation changed since
+    // are deleted only after the question a save would ask. Rows gone
+    // already leave nothing to do.
+    const bool ofSeries =
+        event.RecurrenceState == RecurrenceOccurrence || event.RecurrenceState == RecurrenceException;
+    const CalendarEvent base = ofSeries ? asException(event) : event;
+    Accepted accepted;
+    for (;;) {
+        CalendarEvent work = base;
+        SaveCheck check;
+        if (inTransaction([&] {
+                check = checkStored(work, accepted, true);
+                if (check.kind == SaveCheck::Changed)
+                    return false;
+                if (check.kind == SaveCheck::Clear)
+                    removeEvent(work);
+                return true;
+            }))
+            return true;
+        if (check.kind != SaveCheck::Changed)
+            return false; // failed and reported
+        if (!changedElsewhereAgreed({"Ja: den Termin trotzdem löschen.\r\nNein: nichts löschen.",
+                                     "Sì: eliminare comunque l'appuntamento.\r\nNo: non eliminare nulla."}))
+            return false;
+        accepted.insert(check.seen);
+    }
 }
 
 // ---- reminders ----------------------------------------------------------

@@ -93,7 +93,9 @@ public:
     // then carries what is stored (its new stamps).
     bool ChangeEvent(CalendarEvent& event);
     // Deletes an appointment: a master with its pattern and exceptions; an
-    // occurrence or exception is recorded as a deleted occurrence.
+    // occurrence or exception is recorded as a deleted occurrence. Rows
+    // another workstation changed since the appointment was read are
+    // deleted only after a question; false when nothing was deleted.
     bool DeleteEvent(const CalendarEvent& event);
 
     // The appointments touching a day or a range [from, to), series
@@ -166,13 +168,18 @@ private:
     std::optional<CalendarEvent> readStored(qint32 eventId);
     // The stored master of a series; throws AppError.
     std::optional<CalendarEvent> storedMasterOf(qint32 patternId);
-    SaveCheck checkStored(CalendarEvent& work, const Accepted& accepted);
+    // `deleting`: the series goes as a whole, so exceptions other
+    // workstations added since it was read count as changes too.
+    SaveCheck checkStored(CalendarEvent& work, const Accepted& accepted, bool deleting);
     bool refusedByBounds(const CalendarEvent& event) const;
     void writeEvent(CalendarEvent& event);
     void writeEventRow(CalendarEvent& event);
     void writePattern(CalendarEvent& master);
     void syncExceptions(CalendarEvent& master);
     void removeSeries(qint32 patternId);
+    // Deletes what the work holds: a master with its series, a single
+    // appointment, or an occurrence as a deleted exception.
+    void removeEvent(CalendarEvent& work);
     void setNextDue(qint32 eventId, const QDateTime& moment);
     QDateTime nextDueOnSave(const CalendarEvent& event) const;
     // Runs the work in one transaction: committed when it returns true,

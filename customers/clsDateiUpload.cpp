@@ -3,6 +3,7 @@
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
+#include "core/tools/BoundedZipEntry.h"
 #include "core/util/AppError.h"
 
 #include <QDir>
@@ -22,6 +23,11 @@ struct UploadZipHandle {
             zip_discard(archive);
     }
 };
+
+// A stored customer file is unpacked in memory: an entry stating or
+// unpacking to more than this is no customer document and would only
+// exhaust the memory.
+constexpr qint64 kMostRestoredBytes = qint64(1) << 31;
 
 bool uploadIsPlainName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -119,19 +125,8 @@ std::optional<QByteArray> clsDateiUpload::UnzipExpectedEntry(const QByteArray& b
         name.contains(QLatin1Char(':')) || parts.contains(QStringLiteral("..")) ||
         parts.last() != expectedBaseName)
         return std::nullopt;
-    zip_stat_t stat;
-    if (zip_stat_index(handle.archive, 0, 0, &stat) != 0)
-        return std::nullopt;
-    zip_file_t* entry = zip_fopen_index(handle.archive, 0, 0);
-    if (!entry)
-        return std::nullopt;
     QByteArray content;
-    char buffer[65536];
-    zip_int64_t read = 0;
-    while ((read = zip_fread(entry, buffer, sizeof buffer)) > 0)
-        content.append(buffer, static_cast<qsizetype>(read));
-    zip_fclose(entry);
-    if (read < 0)
+    if (!BoundedZipEntry::read(handle.archive, 0, kMostRestoredBytes, content).ok())
         return std::nullopt;
     return content;
 }

@@ -5,6 +5,7 @@
 #include "core/base/Registry.h"
 #include "core/db/CompanyNumber.h"
 #include "core/tools/StaleTemporaryFiles.h"
+#include "core/ui/GuardedApplication.h"
 #include "core/ui/GuiInteraction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -67,7 +68,15 @@ int Run(QApplication& app) {
     }
     mainWindow.Load(splash);
     QApplication::processEvents();
-    const int exitCode = app.exec();
+    int exitCode = 1;
+    try {
+        exitCode = app.exec();
+    } catch (...) {
+        // Nothing should come this far (the application object catches what
+        // escapes an event handler); what does is said, and the program
+        // ends in order rather than being torn down.
+        GuardedApplication::ReportUnexpected();
+    }
     ProgramUpdate::CompletePendingSwap();
     return exitCode;
 }

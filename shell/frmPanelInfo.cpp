@@ -117,7 +117,9 @@ void frmPanelInfo::tmrAktualisierenTick() {
 }
 
 DatabaseChangeStamp frmPanelInfo::currentStamp() {
-    if (!watched_)
+    // A company file replaced under the pane is followed at once, not first
+    // at the next full refresh.
+    if (!watched_ || DatabaseChangeStamp::fileReplaced(*watched_))
         watched_ = std::make_unique<clsDatabase>();
     return DatabaseChangeStamp::of(*watched_);
 }

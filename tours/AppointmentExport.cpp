@@ -268,6 +268,20 @@ private:
     my_bool dateNull_ = 0;
 };
 
+QString sendingQuestion(qint64 total, const QString& server, bool encrypted) {
+    const QString unencrypted =
+        encrypted
+            ? QString()
+            : QStringLiteral(" Achtung: Die Verbindung ist nicht verschlüsselt, der Server bietet keine "
+                             "verschlüsselte Verbindung (TLS) an; die Daten sind unterwegs lesbar. Nur "
+                             "verschlüsselt überträgt die Einstellung 'Nur verschlüsselt verbinden (TLS) "
+                             "und den Server prüfen'.");
+    return QStringLiteral("Es werden ") + QString::number(total) +
+           QStringLiteral(" Termine mit Namen, Anschriften, Telefonnummern und E-Mail-Adressen der Kunden an "
+                          "den Server '") +
+           server + QStringLiteral("' übertragen.") + unencrypted + QStringLiteral(" Wollen Sie fortfahren?");
+}
+
 QString rowText(const Recordset& row) {
     return row.Value(0).toString() + QStringLiteral(" ") + row.Value(QStringLiteral("NAME1")).toString() +
            QStringLiteral(", ") +
@@ -335,12 +349,6 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
     // are read once, as they are sent, and are not kept.
     RecordsetPtr counted = connection.Execute(PlanPrintStatements::ExportRowCount(selection, true));
     const qint64 total = counted->Eof() ? 0 : counted->Value(0).toLongLong();
-    if (Globales::AskYesNo(
-            QStringLiteral("Es werden ") + QString::number(total) +
-            QStringLiteral(" Termine mit Namen, Anschriften, Telefonnummern und E-Mail-Adressen "
-                           "der Kunden an den Server '") +
-            target.connection.server + QStringLiteral("' übertragen. Wollen Sie fortfahren?")) != kYes)
-        return -1;
 
     clsMousepointer hourglass;
     ServerConnection server(target.connection);
@@ -353,6 +361,12 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         inform(QStringLiteral("Verbindungseinstellungen fehlerhaft!!!\n\n") + server.errorText());
         return -1;
     }
+    // Asked once the connection stands: the question also says whether what
+    // is sent can be read on its way.
+    hourglass.Normal();
+    if (Globales::AskYesNo(sendingQuestion(total, target.connection.server, server.encrypted())) != kYes)
+        return -1;
+    hourglass.Hourglass();
     const QString table = quoted(target.connection.table);
     const std::optional<QString> count =
         server.value(QStringLiteral("SELECT count(*) as AnzahlDS FROM ") + table + QLatin1Char(';'));

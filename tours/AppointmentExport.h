@@ -38,7 +38,8 @@ MySqlTarget ConfiguredTarget();
 
 // The F9 export to the target: refuses without server, user and password,
 // with a name that may not enter SQL, and a server whose certificate does
-// not pass the check above (naming the server); asks before sending personal data and
+// not pass the check above (naming the server); once connected asks before
+// sending personal data (saying so when the connection is not encrypted) and
 // before emptying a table that holds rows; creates a missing table after
 // asking. The rows go in one transaction through a prepared statement; an
 // error stops the run and takes back what it changed. The number of

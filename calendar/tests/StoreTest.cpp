@@ -165,15 +165,14 @@ using Load = std::function<CalendarEvent(CalendarStore&)>;
 using Change = std::function<void(CalendarEvent&)>;
 
 // Two workstations on one company file: A and B each load what they edit,
-// B saves (or deletes) first, then A saves what it changed of what it had
-// loaded.
+// B saves (or deletes) first, then A saves (or deletes) what it had loaded.
 struct TwoWorkstationCase {
     const char* name;
     bool series; // stored: a daily series of three days from 8 June at 09:00, else one appointment then
     Load loadA, loadB;
     Change changeB; // none: B deletes what it loaded
-    Change changeA;
-    const char* message; // what A's save meets (nullptr: nothing)
+    Change changeA; // none: A deletes what it loaded
+    const char* message; // what A's save or deletion meets (nullptr: nothing)
     int answer;
     bool stored;
     QStringList expected; // 8 and 9 June afterwards: subject, begin, place
@@ -271,6 +270,51 @@ TEST_F(CalendarStoreTest, ASaveNeverDropsWhatAnotherWorkstationSavedSinceItLoade
          false,
          {"Serie 07:00 Linz", "Serie 07:00 Linz"},
          0},
+        {"a field changed at B, A deletes and answers no",
+         false,
+         first,
+         first,
+         subjectB,
+         {},
+         changed,
+         MsgResult::No,
+         false,
+         {"B 09:00 Linz"},
+         0},
+        {"a field changed at B, A deletes and answers yes",
+         false,
+         first,
+         first,
+         subjectB,
+         {},
+         changed,
+         MsgResult::Yes,
+         true,
+         {},
+         0},
+        {"deleted at both", false, first, first, {}, {}, nullptr, 0, true, {}, 0},
+        {"an occurrence moved at B, A deletes it",
+         true,
+         first,
+         first,
+         later(2),
+         {},
+         changed,
+         MsgResult::No,
+         false,
+         {"Serie 11:00 Linz", "Serie 09:00 Linz"},
+         1},
+        {"an occurrence moved at B, A deletes the series",
+         true,
+         master,
+         first,
+         later(2),
+         {},
+         changed,
+         MsgResult::Yes,
+         true,
+         {},
+         0},
     };
     for (const TwoWorkstationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,11 +336,12 @@ TEST_F(CalendarStoreTest, ASaveNeverDropsWhatAnotherWorkstationSavedSinceItLoade
         } else {
             ASSERT_TRUE(b.DeleteEvent(atB));
         }
-        c.changeA(atA);
+        if (c.changeA)
+            c.changeA(atA);
         interaction().clear();
         if (c.answer)
             interaction().answerMessage(c.answer);
-        EXPECT_EQ(a.ChangeEvent(atA), c.stored);
+        EXPECT_EQ(c.changeA ? a.ChangeEvent(atA) : a.DeleteEvent(atA), c.stored);
         const QStringList asked = interaction().messageTexts();
         if (c.message) {
             EXPECT_EQ(asked.size(), 1);
@@ -320,12 +365,13 @@ const char* const kOtherWorkstation = "RUVOL_CALENDAR_OTHER_WORKSTATION";
 
 } // namespace
 
-// Runs only as the other workstation of the test below: renames the day's
+// Runs only as the other workstation of the tests below: renames the day's
 // appointment.
 TEST_F(CalendarStoreTest, OtherWorkstation) {
     const QString file = qEnvironmentVariable(kOtherWorkstation);
     if (file.isEmpty())
-        GTEST_SKIP() << "runs only as the other workstation of AnAppointmentChangedInAnotherProcessAsks";
+        GTEST_SKIP()
+            << "runs only as the other workstation of the tests of an appointment changed in another process";
     CalendarStore other(file);
     CalendarEvent e = other.RetrieveDayEvents(QDate(2026, 6, 8)).first();
     e.Subject = QStringLiteral("anderer Arbeitsplatz");
@@ -349,6 +395,31 @@ TEST_F(CalendarStoreTest, AnAppointmentChangedInAnotherProcessAsks) {
         "Der Termin wurde inzwischen an einem anderen Arbeitsplatz geändert."));
     EXPECT_EQ(startsOf(store->RetrieveDayEvents(QDate(2026, 6, 8))), QList{at(2026, 6, 8, 9)});
     EXPECT_EQ(store->event(e.EventID)->Subject, QStringLiteral("anderer Arbeitsplatz"));
+}
+
+// Deleting what another workstation changed since it was loaded asks as a
+// save does; "Nein" keeps the other workstation's change.
+TEST_F(CalendarStoreTest, AnAppointmentChangedInAnotherProcessAsksBeforeItIsDeleted) {
+    CalendarEvent e = single(QStringLiteral("Kehrung"), at(2026, 6, 8, 9), 60);
+    ASSERT_TRUE(store->AddEvent(e));
+    const CalendarEvent loaded = store->RetrieveDayEvents(QDate(2026, 6, 8)).first();
+    QProcess other;
+    SecondProcess::start(other, kOtherWorkstation, store->database().FileName(),
+                         "CalendarStoreTest.OtherWorkstation");
+    ASSERT_TRUE(SecondProcess::passed(other));
+
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_FALSE(store->DeleteEvent(loaded));
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+        "Der Termin wurde inzwischen an einem anderen Arbeitsplatz geändert."));
+    ASSERT_TRUE(store->event(e.EventID));
+    EXPECT_EQ(store->event(e.EventID)->Subject, QStringLiteral("anderer Arbeitsplatz"));
+
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(store->DeleteEvent(loaded));
+    EXPECT_FALSE(store->event(e.EventID));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "core/db/DatabaseChangeStamp.h"
 
 #include "core/db/DatabaseFile.h"
+#include "core/db/DatabaseFileGuard.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 
@@ -26,7 +27,14 @@ DatabaseChangeStamp DatabaseChangeStamp::of(clsDatabase& db) {
         sqlite3_step(stmt) == SQLITE_ROW)
         version = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
-    return {version, qint64(sqlite3_total_changes64(handle))};
+    const auto identity = DatabaseFileGuard::identityOf(file->path());
+    return {version, qint64(sqlite3_total_changes64(handle)), identity ? identity->device : 0,
+            identity ? identity->inode : 0};
+}
+
+bool DatabaseChangeStamp::fileReplaced(clsDatabase& db) {
+    DatabaseFile* file = fileOf(db);
+    return file && file->replaced();
 }
 
 bool DatabaseChangeStamp::writeInProgress(clsDatabase& db) {

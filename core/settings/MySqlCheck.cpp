@@ -45,8 +45,15 @@ QString Test(const Settings& settings) {
     if (!count)
         return QStringLiteral("Verbindungseinstellungen in Ordnung, aber Verbindung zur Tabelle ") +
                settings.table + QStringLiteral(" fehlgeschlagen:\n\n") + connection.errorText();
+    const QString unencrypted =
+        connection.encrypted()
+            ? QString()
+            : QStringLiteral(
+                  "\n\nDie Verbindung ist nicht verschlüsselt: Der Server bietet keine verschlüsselte "
+                  "Verbindung (TLS) an. Der Export fragt vor jeder Übertragung nach.");
     return QStringLiteral("Verbindungseinstellungen in Ordnung, Verbindung zur Tabelle ") + settings.table +
-           QStringLiteral(" ebenfalls OK (") + *count + QStringLiteral(" Datensätze in der Tabelle)!");
+           QStringLiteral(" ebenfalls OK (") + *count + QStringLiteral(" Datensätze in der Tabelle)!") +
+           unencrypted;
 }
 
 QString DropTable(const Settings& settings) {

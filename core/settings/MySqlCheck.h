@@ -19,11 +19,12 @@ struct Settings {
     int port = 3306;
     QString table;
     int timeoutSeconds = 20;
-    // Refuse a connection without TLS and prove the server ("mySQLNurTLS").
+    // Refuse a connection without TLS ("mySQLNurTLS"). An encrypted
+    // connection always proves the server.
     bool nurTls = false;
     // The certification authority of the server (a PEM file or a folder of
-    // them, "mySQLZertifikat"); named, the server is proven also without
-    // "nur TLS". Empty: the system's authorities.
+    // them, "mySQLZertifikat"); named, a connection without TLS is refused
+    // also without "nur TLS". Empty: the system's authorities.
     QString zertifikat{};
 };
 

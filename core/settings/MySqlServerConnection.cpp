@@ -7,46 +7,77 @@
 #include <errmsg.h>
 #include <mysql.h>
 
-MySqlServerConnection::MySqlServerConnection(const MySqlCheck::Settings& settings)
-    : settings_(settings), mysql_(mysql_init(nullptr)) {
-    if (!mysql_)
+MySqlServerConnection::MySqlServerConnection(const MySqlCheck::Settings& settings) : settings_(settings) {
+    if (open(true)) {
+        encrypted_ = true;
         return;
-    const unsigned int timeout = unsigned(settings.timeoutSeconds);
-    mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &timeout);
-    mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
-    mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!setUpTls())
+    }
+    if (missingAuthority_ || !mysql_ || mysql_errno(mysql_) != CR_SSL_CONNECTION_ERROR)
         return;
-    const QByteArray server = settings.server.trimmed().toUtf8(), user = settings.user.toUtf8(),
-                     password = settings.password.toUtf8(), database = settings.database.toUtf8();
-    connected_ = mysql_real_connect(mysql_, server.constData(), user.constData(), password.constData(),
-                                    database.isEmpty() ? nullptr : database.constData(),
-                                    unsigned(settings.port), nullptr, 0) != nullptr;
-    if (connected_ && std::strcmp(mysql_character_set_name(mysql_), "utf8mb4") != 0 &&
-        mysql_set_character_set(mysql_, "utf8mb4") != 0)
-        connected_ = false;
-    if (connected_ && verified() && !mysql_get_ssl_cipher(mysql_)) {
-        connected_ = false;
+    const QString refusal = QString::fromUtf8(mysql_error(mysql_));
+    if (serverOffersTls()) {
+        unproven_ = refusal;
+        return;
+    }
+    if (!plainAllowed()) {
         plainRefused_ = true;
+        return;
+    }
+    // The server offered no TLS in its greeting, which the library keeps
+    // after the refused attempt; the plain connection's own greeting is
+    // asked once more, so a server that does offer TLS never gets past its
+    // proof this way.
+    if (open(false) && serverOffersTls()) {
+        unproven_ = refusal;
+        close();
     }
 }
 
 MySqlServerConnection::~MySqlServerConnection() {
+    close();
+}
+
+void MySqlServerConnection::close() {
     if (mysql_)
         mysql_close(mysql_);
+    mysql_ = nullptr;
+    connected_ = false;
+}
+
+bool MySqlServerConnection::open(bool tls) {
+    close();
+    mysql_ = mysql_init(nullptr);
+    if (!mysql_)
+        return false;
+    const unsigned int timeout = unsigned(settings_.timeoutSeconds);
+    mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &timeout);
+    mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
+    mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (tls && !setUpTls())
+        return false;
+    const QByteArray server = settings_.server.trimmed().toUtf8(), user = settings_.user.toUtf8(),
+                     password = settings_.password.toUtf8(), database = settings_.database.toUtf8();
+    connected_ = mysql_real_connect(mysql_, server.constData(), user.constData(), password.constData(),
+                                    database.isEmpty() ? nullptr : database.constData(),
+                                    unsigned(settings_.port), nullptr, 0) != nullptr;
+    if (connected_ && std::strcmp(mysql_character_set_name(mysql_), "utf8mb4") != 0 &&
+        mysql_set_character_set(mysql_, "utf8mb4") != 0)
+        connected_ = false;
+    // Required above; a library that connected without it is not trusted.
+    if (connected_ && tls && !mysql_get_ssl_cipher(mysql_))
+        connected_ = false;
+    return connected_;
 }
 
 bool MySqlServerConnection::setUpTls() {
-    // TLS whenever the server offers it; required and checked when so set.
-    mysql_ssl_set(mysql_, nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (!verified())
-        return true;
+    // Required and proven; a server without TLS refuses the attempt before
+    // anything of the login is sent.
     const my_bool on = 1;
     mysql_options(mysql_, MYSQL_OPT_SSL_ENFORCE, &on);
     mysql_options(mysql_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
     if (settings_.zertifikat.isEmpty())
-        return true;
+        return true; // the system's authorities
     const QFileInfo authority(settings_.zertifikat);
     if (!authority.isReadable()) {
         missingAuthority_ = true;
@@ -55,6 +86,13 @@ bool MySqlServerConnection::setUpTls() {
     const QByteArray path = QFile::encodeName(authority.absoluteFilePath());
     mysql_options(mysql_, authority.isDir() ? MYSQL_OPT_SSL_CAPATH : MYSQL_OPT_SSL_CA, path.constData());
     return true;
+}
+
+bool MySqlServerConnection::serverOffersTls() const {
+    unsigned long capabilities = 0;
+    if (!mysql_ || mariadb_get_infov(mysql_, MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities) != 0)
+        return true; // unknown: treated as offered, so nothing goes over without TLS
+    return (capabilities & CLIENT_SSL) != 0;
 }
 
 QString MySqlServerConnection::errorText() const {
@@ -66,8 +104,7 @@ QString MySqlServerConnection::errorText() const {
             .arg(QDir::toNativeSeparators(settings_.zertifikat), server);
     if (plainRefused_)
         return QStringLiteral("Der Server '%1' bietet keine verschlüsselte Verbindung (TLS) an.").arg(server);
-    const QString library = mysql_ ? QString::fromUtf8(mysql_error(mysql_)) : QStringLiteral("mysql_init");
-    if (verified() && mysql_ && mysql_errno(mysql_) == CR_SSL_CONNECTION_ERROR)
+    if (!unproven_.isEmpty())
         return QStringLiteral(
                    "Die Verbindung zum Server '%1' wurde abgelehnt: Er konnte sich nicht mit einem "
                    "gültigen Zertifikat für diesen Servernamen ausweisen (unbekannte "
@@ -76,8 +113,8 @@ QString MySqlServerConnection::errorText() const {
                    "Zertifizierungsstelle Ihres Servers tragen Sie in der Einstellung "
                    "'mySQLZertifikat' ein.\n\n")
                    .arg(server) +
-               library;
-    return library;
+               unproven_;
+    return mysql_ ? QString::fromUtf8(mysql_error(mysql_)) : QStringLiteral("mysql_init");
 }
 
 unsigned int MySqlServerConnection::errorNumber() const {

@@ -16,6 +16,7 @@
 #include "core/util/LocalProcess.h"
 #include "core/util/OwnTemporaryFiles.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/ZipFixtures.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -431,6 +432,27 @@ TEST_F(DriveBackupTest, DriveRestoreWritesOnlyWhereABackupTakesFilesFrom) {
                                "ist keine vollständige Firmendatenbank"})
         EXPECT_TRUE(report.contains(QString::fromUtf8(reason))) << reason;
     EXPECT_TRUE(restore.cmdFertig()->isVisibleTo(&restore));
+}
+
+// A backup on the stick whose database entry states four tebibytes for a
+// few bytes: said, and nothing restored or left behind.
+TEST_F(DriveBackupTest, AnArchiveStatingTerabytesIsRefusedWithAMessage) {
+    ASSERT_TRUE(ZipFixtures::write(medium.path() + "/ruvolmdb.zip",
+                                   {{DriveArchiveWindow::entryNameOf(database).toUtf8(), "SQLite format 3",
+                                     ZipFixtures::kFourTebibytes}}));
+    RawConnection(database).exec("INSERT INTO Probe VALUES (2);");
+    interaction().clear();
+
+    frmLWRueckSicherung restore;
+    EXPECT_NO_THROW(restore.clickOK());
+
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("ruvolmdb.zip"))
+        << interaction().messageTexts().first().toStdString();
+    EXPECT_EQ(probeValues(database), "1,2");
+    EXPECT_EQ(QDir(env.folder())
+                  .entryList({"*ruvoltmp*", "*.vor Ruecksicherung *"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(BackupRestoreTest, AnArchiveThatUnpacksToFarMoreThanItHoldsIsRefused) {

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -109,6 +110,36 @@ TEST_F(DateInputTest, AnImpossibleDateIsRefusedAndTheFocusStays) {
     EXPECT_TRUE(typeAndTab(QStringLiteral("28.02.2026")));
     EXPECT_EQ(field->date(), QDate(2026, 2, 28));
     EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
+// What is pasted is read whole: blanks around it go, nothing is cut to a
+// length, and text that is more than a date is refused as it stands.
+TEST_F(DateInputTest, PastedTextIsReadWholeNotCut) {
+    const struct {
+        QString pasted;
+        QDate date; // invalid: refused
+    } cases[] = {
+        {QStringLiteral(" 15.03.2026"), {2026, 3, 15}},
+        {QStringLiteral("\t15.03.2026  "), {2026, 3, 15}},
+        {QStringLiteral("15.03.2026 25:00"), {}},
+        {QStringLiteral("15.03.2026 14:30"), {}}, // a date field keeps no time
+        {QStringLiteral("15.03.2026") + QChar(0) + QStringLiteral("x"), {}},
+        {QStringLiteral("15.03.20261"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        field->setDate(QDate(2026, 2, 17));
+        interaction().clear();
+        QApplication::clipboard()->setText(c.pasted);
+        field->setFocus();
+        field->selectAll();
+        field->paste();
+        EXPECT_EQ(field->text(), c.pasted);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(field->date(), c.date);
+        EXPECT_EQ(interaction().messageTexts().size(), c.date.isValid() ? 0 : 1);
+    }
 }
 
 TEST_F(DateInputTest, AnEmptiedFieldHoldsNoDateUnlessOneIsRequired) {

@@ -5,6 +5,7 @@
 #include "core/util/FileNames.h"
 #include "testsupport/MemoryRecordset.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/ZipFixtures.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -124,7 +125,7 @@ TEST_F(DocumentTemplates, FindingsHeaderIsWrittenAsFormattedRuns) {
 TEST_F(DocumentTemplates, BrokenTemplatesGiveAMessageAndNoDocument) {
     struct Case {
         QString name;
-        QByteArray content; // empty: no file at all
+        QByteArray content; // empty: no file at all; XML: packaged; else the file
         QString message;
     };
     const QByteArray deep =
@@ -142,16 +143,21 @@ TEST_F(DocumentTemplates, BrokenTemplatesGiveAMessageAndNoDocument) {
         {QStringLiteral("OhneEnde.docx"), noEnd,
          QStringLiteral("Textmarke 'Name' der Vorlage hat kein Ende")},
         {QStringLiteral("Tief.docx"), deep, QStringLiteral("mehr als 512 Ebenen tief verschachtelt")},
+        // A part stating four tebibytes for a few bytes: refused before
+        // anything is allocated for it.
+        {QStringLiteral("Riesig.docx"),
+         ZipFixtures::archive({{"word/document.xml", "<w:document/>", ZipFixtures::kFourTebibytes}}),
+         QStringLiteral("Teil 'word/document.xml' gibt eine Größe von 4 TB an")},
     };
     for (const Case& c : cases) {
         interaction().clear();
         const QString path = env.file(c.name);
-        if (c.name == QLatin1String("Kaputt.docx")) {
+        if (c.content.startsWith('<')) {
+            writePackage(path, c.content);
+        } else if (!c.content.isEmpty()) { // a file as it stands
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.content);
-        } else if (!c.content.isEmpty()) {
-            writePackage(path, c.content);
         }
         clsWord word;
         word.SetTemplate(path);

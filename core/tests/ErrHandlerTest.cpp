@@ -1,14 +1,22 @@
-#include "core/ui/ShowMessage.h"
-#include "core/ui/clsErrHandler.h"
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
+#include "core/ui/GuardedApplication.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
 #include "core/util/ReportEngineErrorTexts.h"
 #include "core/util/SystemErrorText.h"
 #include "core/util/XCeedConst.h"
+#include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QProcess>
+#include <QTimer>
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -119,4 +127,70 @@ TEST(ErrorTextsTest, ReportEngineAndSystemTexts) {
     EXPECT_TRUE(ReportEngineErrorTexts::text(-50).startsWith(QStringLiteral("Ein unbekannter Druckfehler")));
     EXPECT_FALSE(Globales::SystemErrorText(ENOENT).isEmpty());
     EXPECT_TRUE(Globales::SystemErrorText(987654).isEmpty());
+}
+
+// ---- the last handler ------------------------------------------------------------
+
+namespace {
+
+constexpr char kGuardedApplication[] = "RUVOL_TEST_GUARDED_APPLICATION";
+
+// An event whose handler throws what it carries.
+class ThrowingEvent : public QEvent {
+public:
+    explicit ThrowingEvent(std::function<void()> raise) : QEvent(QEvent::User), raise(std::move(raise)) {}
+    std::function<void()> raise;
+};
+
+class ThrowingObject : public QObject {
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            static_cast<ThrowingEvent*>(e)->raise();
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+// Runs only in the process the test below starts, with the program's
+// application object: every kind of exception escaping an event handler
+// becomes one message, and the events after it are still handled.
+TEST_F(ErrHandlerTest, GuardedApplicationProcess) {
+    if (!qEnvironmentVariableIsSet(kGuardedApplication))
+        GTEST_SKIP()
+            << "runs only as the process of AnExceptionLeavingAnEventHandlerIsReportedAndTheProgramGoesOn";
+    ASSERT_NE(dynamic_cast<GuardedApplication*>(QCoreApplication::instance()), nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> raise;
+        const char* said;
+    } cases[] = {
+        {"memory", [] { throw std::bad_alloc(); }, "Unerwarteter Fehler: Nicht genügend Arbeitsspeicher."},
+        {"standard", [] { throw std::runtime_error("Zustand kaputt"); },
+         "Unerwarteter Fehler: Zustand kaputt."},
+        {"our own", [] { throw AppError(75, QStringLiteral("Pfad nicht gefunden")); }, "Pfad nicht gefunden"},
+        {"anything", [] { throw 42; }, "Unerwarteter Fehler: unbekannte Ausnahme."},
+    };
+    ThrowingObject target;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction().clear();
+        bool after = false;
+        QCoreApplication::postEvent(&target, new ThrowingEvent(c.raise));
+        QTimer::singleShot(0, &target, [&after] { after = true; });
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(after) << "the event loop goes on";
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8(c.said)))
+            << interaction().messageTexts().first().toStdString();
+    }
+}
+
+TEST_F(ErrHandlerTest, AnExceptionLeavingAnEventHandlerIsReportedAndTheProgramGoesOn) {
+    QProcess process;
+    SecondProcess::start(process, kGuardedApplication, QStringLiteral("1"),
+                         "ErrHandlerTest.GuardedApplicationProcess");
+    EXPECT_TRUE(SecondProcess::passed(process));
 }

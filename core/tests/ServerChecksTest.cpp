@@ -227,7 +227,9 @@ TEST_F(ServerChecksTest, MySqlCountsRowsReportsFailuresAndDropsAfterAsking) {
     EXPECT_EQ(
         MySqlCheck::Test(settingsFor(QStringLiteral("tblTermine"))),
         QStringLiteral("Verbindungseinstellungen in Ordnung, Verbindung zur Tabelle tblTermine ebenfalls OK "
-                       "(3 Datensätze in der Tabelle)!"));
+                       "(3 Datensätze in der Tabelle)!\n\nDie Verbindung ist nicht verschlüsselt: Der Server "
+                       "bietet keine verschlüsselte Verbindung (TLS) an. Der Export fragt vor jeder "
+                       "Übertragung nach."));
     EXPECT_TRUE(
         MySqlCheck::Test(settingsFor(QStringLiteral("fehlt")))
             .startsWith(QStringLiteral("Verbindungseinstellungen in Ordnung, aber Verbindung zur Tabelle "

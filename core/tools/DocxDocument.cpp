@@ -1,5 +1,7 @@
 #include "core/tools/DocxDocument.h"
 
+#include "core/base/LangText.h"
+#include "core/tools/BoundedZipEntry.h"
 #include "core/util/BoundedXml.h"
 #include "core/util/RtfConverter.h"
 
@@ -14,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QUuid>
+#include <algorithm>
 #include <zip.h>
 
 const QString DocxDocument::kDocumentPart = QStringLiteral("word/document.xml");
@@ -272,23 +275,35 @@ QByteArray serialized(const QDomDocument& doc, const QByteArray& original) {
     return xml.toUtf8();
 }
 
-bool readArchive(zip_t* archive, QList<std::pair<QString, QByteArray>>& entries) {
+// No part of a template comes near this, pictures included, nor does a
+// whole template; a file stating more is damaged or made to exhaust the
+// memory.
+constexpr qint64 kMostPartBytes = 100LL * 1024 * 1024;
+constexpr qint64 kMostPackageBytes = 256LL * 1024 * 1024;
+
+// Reads every entry of the package; empty when it was read, else why not.
+QString readArchive(zip_t* archive, const QString& path, QList<std::pair<QString, QByteArray>>& entries) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0)
-            return false;
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        if (!file)
-            return false;
-        QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
-        const zip_int64_t read = zip_fread(file, data.data(), stat.size);
-        zip_fclose(file);
-        if (read != zip_int64_t(stat.size))
-            return false;
-        entries.append({QString::fromUtf8(stat.name), data});
+        QByteArray data;
+        const BoundedZipEntry::Result read = BoundedZipEntry::read(
+            archive, zip_uint64_t(i), std::min(kMostPartBytes, kMostPackageBytes - total), data);
+        if (read.outcome == BoundedZipEntry::Outcome::TooLarge)
+            return LangText{
+                "Die Vorlage '%1' ist beschädigt: Ihr Teil '%2' gibt eine Größe von %3 an, ein Teil "
+                "einer Vorlage hat höchstens %4 (die ganze Vorlage höchstens %5).",
+                "Il modello '%1' è danneggiato: la sua parte '%2' indica una dimensione di %3, una "
+                "parte di un modello ha al massimo %4 (l'intero modello al massimo %5)."}
+                .text()
+                .arg(path, read.name, BoundedZipEntry::sizeText(read.stated),
+                     BoundedZipEntry::sizeText(kMostPartBytes), BoundedZipEntry::sizeText(kMostPackageBytes));
+        if (!read.ok())
+            return notADocument(path);
+        total += data.size();
+        entries.append({read.name, data});
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -306,11 +321,15 @@ bool DocxDocument::load(const QString& path, QString* error) {
                      : QStringLiteral("Die Datei '%1' konnte nicht gefunden werden!").arg(path);
         return false;
     }
-    const bool read = readArchive(archive, entries_);
+    const QString unread = readArchive(archive, path, entries_);
     zip_discard(archive);
-    const QString tooDeep =
-        read ? BoundedXml::DepthRefusal(entry(kDocumentPart), kMostDocumentLevels) : QString();
-    if (!read || !tooDeep.isEmpty() || !parsedDocument()) {
+    if (!unread.isEmpty()) {
+        entries_.clear();
+        *error = unread;
+        return false;
+    }
+    const QString tooDeep = BoundedXml::DepthRefusal(entry(kDocumentPart), kMostDocumentLevels);
+    if (!tooDeep.isEmpty() || !parsedDocument()) {
         entries_.clear();
         *error = tooDeep.isEmpty()
                      ? notADocument(path)

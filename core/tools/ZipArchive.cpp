@@ -2,6 +2,7 @@
 
 #include "core/base/LangText.h"
 #include "core/base/RegionalLocale.h"
+#include "core/tools/BoundedZipEntry.h"
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/Interaction.h"
 #include "core/util/OwnTemporaryFiles.h"
@@ -82,39 +83,16 @@ QString zipDiskFullText() {
 }
 
 // Copies one entry's data into an open file, no more than the entry says it
-// holds; false on a read error (a damaged entry, a CRC mismatch, more data
-// than declared) or a write error.
+// holds; false on a read error (a damaged entry, a CRC mismatch, more or less
+// data than declared) or a write error.
 bool zipCopyEntry(zip_t* archive, zip_uint64_t index, QIODevice& out, qint64 declaredSize, bool* readError) {
-    zip_file_t* file = zip_fopen_index(archive, index, 0);
-    if (!file) {
-        *readError = true;
-        return false;
-    }
-    char buffer[65536];
-    zip_int64_t n = 0;
-    qint64 written = 0;
-    bool ok = true;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
-        written += n;
-        if (written > declaredSize) {
-            *readError = true;
-            ok = false;
-            break;
-        }
-        if (out.write(buffer, n) != n) {
-            ok = false;
-            break;
-        }
-    }
-    if (n < 0) {
-        *readError = true;
-        ok = false;
-    }
-    if (zip_fclose(file) != 0) {
-        *readError = true;
-        ok = false;
-    }
-    return ok;
+    const BoundedZipEntry::Result copied =
+        BoundedZipEntry::copy(archive, index, declaredSize, [&out](const char* data, qint64 size) {
+            return out.write(data, size) == size;
+        });
+    *readError = copied.outcome == BoundedZipEntry::Outcome::Damaged ||
+                 copied.outcome == BoundedZipEntry::Outcome::TooLarge;
+    return copied.ok();
 }
 
 // Puts an extracted file in place of `target`: renamed when both lie on one

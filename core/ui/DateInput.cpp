@@ -91,7 +91,10 @@ QIcon calendarIcon(const QPalette& palette) {
 } // namespace
 
 DateInput::DateInput(QWidget* parent, Content content) : QLineEdit(parent), content_(content) {
-    setMaxLength(content == Content::DateAndTime ? 19 : 10);
+    // No length: a box that cuts what is pasted into it turns " 15.03.2026"
+    // into a year 202 and "15.03.2026 25:00" into a valid date. What is
+    // typed or pasted is read whole when the field is left, blanks around
+    // it aside, and refused unless all of it is a date.
     if (content == Content::Time)
         return; // a time needs no calendar
     QAction* button = addAction(calendarIcon(palette()), QLineEdit::TrailingPosition);
@@ -115,7 +118,12 @@ QSize DateInput::sizeHint() const {
 }
 
 std::optional<QDateTime> DateInput::typed() const {
-    if (content_ != Content::Time)
+    if (content_ == Content::Date) {
+        // A time of day would not be shown, and so not kept.
+        const std::optional<QDateTime> moment = Globales::ReadTypedDate(text());
+        return moment && moment->time() == QTime(0, 0) ? moment : std::nullopt;
+    }
+    if (content_ == Content::DateAndTime)
         return Globales::ReadTypedDate(text());
     const std::optional<QDateTime> moment = Globales::ReadDateTimeText(spacedTime(text()));
     if (!moment)

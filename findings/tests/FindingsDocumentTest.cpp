@@ -7,7 +7,9 @@
 #include "findings/clsBefundung.h"
 #include "findings/frmBefunde.h"
 #include "findings/tests/DocumentFixture.h"
+#include "testsupport/ZipFixtures.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTableView>
 
@@ -412,6 +414,24 @@ TEST_F(FindingsDocuments, BadTemplatesMakeNoDocumentAndTheFieldListIsOnlyAList) 
     const QList<QByteArray> names = list.readAll().split('\n');
     EXPECT_TRUE(names.first().startsWith("Kunde_ID")) << names.first().toStdString();
     EXPECT_TRUE(names.contains("Anlage15_Bezeichnung1\r"));
+}
+
+// A damaged template whose part states four tebibytes ended the program with
+// an exception out of the print; it is now named in a message and nothing
+// is made.
+TEST_F(FindingsDocuments, ATemplateStatingTerabytesIsSaidAndMakesNoDocument) {
+    ASSERT_TRUE(ZipFixtures::write(listen(QStringLiteral("Baubefund.dotx")),
+                                   {{"[Content_Types].xml", "<Types/>", 8},
+                                    {"word/document.xml", "<w:document/>", ZipFixtures::kFourTebibytes}}));
+    QString document;
+    EXPECT_NO_THROW(document = reports.Drucken(QStringLiteral("Baubefund"), 0, kunde, QString()));
+    EXPECT_EQ(document, QString());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString said = interaction().messageTexts().first();
+    EXPECT_TRUE(said.contains(QStringLiteral("Baubefund.dotx' ist beschädigt")) &&
+                said.contains(QStringLiteral("4 TB")))
+        << said.toStdString();
+    EXPECT_TRUE(QDir(customerFiles(kunde)).entryList({QStringLiteral("Baubefund_*")}).isEmpty());
 }
 
 // The print menu of the findings window: an installation report needs a

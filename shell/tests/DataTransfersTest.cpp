@@ -5,6 +5,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/util/AppError.h"
@@ -13,11 +14,13 @@
 #include "testsupport/SecondProcess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
+#include <sqlite3.h>
 
 using DataTransfers::BoilerResult;
 using DataTransfers::ReminderResult;
@@ -443,6 +446,37 @@ TEST_F(PanelInfoTest, FiguresFollowChangesUnasked) {
         QTest::qWait(50);
     EXPECT_EQ(pane.valueText(0), QStringLiteral("1.000,25"));
     EXPECT_EQ(pane.valueText(3), QStringLiteral("1"));
+}
+
+// A company file put in place of the open one from outside (another file
+// renamed over it) shows in the pane within seconds, as a change does: the
+// pane follows the file at the path, not the one it had opened.
+TEST_F(PanelInfoTest, ACompanyFileReplacedFromOutsideIsFollowedUnasked) {
+    calendarAndOneOpenItem("1500.25");
+    const QString company = db->FileName();
+    const QString replacement = company + QStringLiteral(".ersatz");
+    exec(QStringLiteral("UPDATE OP SET Zahlungsbetrag = 500"));
+    QString why;
+    ASSERT_TRUE(DatabaseSnapshot::copy(company, replacement, &why)) << why.toStdString();
+    exec(QStringLiteral("UPDATE OP SET Zahlungsbetrag = 0"));
+    frmPanelInfo pane;
+    pane.show();
+    ASSERT_EQ(pane.valueText(0), QStringLiteral("1.500,25"));
+
+    // What the open file's journal holds goes into it first, so that the
+    // other file does not meet it.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(company).constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(company).constData()),
+              0);
+
+    QElapsedTimer waited;
+    waited.start();
+    while (pane.valueText(0) != QStringLiteral("1.000,25") && waited.elapsed() < 15000)
+        QTest::qWait(50);
+    EXPECT_EQ(pane.valueText(0), QStringLiteral("1.000,25"));
 }
 
 TEST_F(PanelInfoTest, RowsOpenTheDunningListAndTheInvoiceOutput) {

@@ -81,6 +81,10 @@ TEST_F(AppointmentMySqlTest, CreatesFillsAndEmptiesAfterAsking) {
     ASSERT_EQ(asked.size(), 3);
     EXPECT_TRUE(asked[0].startsWith("Es werden 2 Termine mit Namen")) << asked[0].toStdString();
     EXPECT_TRUE(asked[0].contains("Telefonnummern und E-Mail-Adressen")) << asked[0].toStdString();
+    // The server offers no TLS, and the firm asked for nothing else: the
+    // question says so before anything is sent.
+    EXPECT_TRUE(asked[0].contains("Achtung: Die Verbindung ist nicht verschlüsselt"))
+        << asked[0].toStdString();
     EXPECT_EQ(asked[1], "Die Tabelle 'tblWeb' existiert nicht am Server.\nSoll die Tabelle angelegt werden?");
     EXPECT_EQ(asked[2], "Es wurden 2 Termine erfolgreich übertragen!");
     const QString sent = "100|O'Brien \\ Söhne|0662 1|A-C-------|2025-03-10 08:30:00 / "
@@ -297,6 +301,10 @@ TEST_F(AppointmentTlsTest, OnlyAServerThatProvesItsNameReceivesTheAppointments) 
         {"ein anderer Servername", "falsch", path("ca.pem"), true, false},
         {"ein anderer Servername, ohne 'nur TLS'", "falsch", path("ca.pem"), false, false},
         {"eine fehlende Zertifikatsdatei", "richtig", path("fehlt.pem"), true, false},
+        // Neither "nur TLS" nor a certificate: the server offers TLS, so it
+        // must prove itself to the system's authorities all the same.
+        {"ohne Einstellungen, eine Stelle, der das System nicht traut", "richtig", "", false, false},
+        {"ohne Einstellungen, ein anderer Servername", "falsch", "", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,6 +322,7 @@ TEST_F(AppointmentTlsTest, OnlyAServerThatProvesItsNameReceivesTheAppointments) 
         if (c.passes) {
             EXPECT_EQ(sent, 1) << last.toStdString();
             EXPECT_EQ(server_->value("SELECT COUNT(*) FROM termine.tblWeb"), "1");
+            EXPECT_FALSE(interaction().messageTexts().first().contains("nicht verschlüsselt"));
         } else {
             EXPECT_EQ(sent, -1);
             EXPECT_TRUE(last.startsWith("Verbindungseinstellungen fehlerhaft!!!\n\n")) << last.toStdString();
