@@ -14,6 +14,9 @@
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
 
+#include <QScopeGuard>
+#include <tuple>
+
 namespace {
 
 const QString kRunTitle = QStringLiteral("Ruvol 7100");
@@ -41,6 +44,14 @@ void tellKindNotAvailable(int kind) {
                                          "La funzione \"%1\" non è ancora disponibile in questa versione."))
             .arg(caption),
         MsgStyle::Information, kRunTitle);
+}
+
+// An invoice's PDF file is named by what it is and its number.
+QString invoiceFileName(int printKind, qint64 number) {
+    const LangText what = printKind == Slip ? LangText{"Zahlschein", "Bollettino"}
+                          : printKind == A4 ? LangText{"Rechnung", "Fattura"}
+                                            : LangText{"Sammelrechnung", "Fattura collettiva"};
+    return what.text() + QLatin1Char('_') + QString::number(number);
 }
 
 QString invoiceProgressText(int position, int count, qint64 number, const QString& name) {
@@ -91,9 +102,15 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
     }
     try {
         printer_.SetOptionenDialog(true);
-        if (druckart == Slip || druckart == A4 || druckart == AsCustomer || druckart == Grouped)
+        if (druckart == Slip || druckart == A4 || druckart == AsCustomer || druckart == Grouped) {
+            // Invoices printed to PDF files go into one folder, each file
+            // named by its invoice, instead of one file question each.
+            printer_.BeginPdfFolder();
+            const auto written = qScopeGuard([this, &outcome] {
+                std::tie(outcome.pdfFolder, outcome.pdfFiles) = printer_.EndPdfFolder();
+            });
             invoiceLoop(settings, *where, outcome);
-        else
+        } else
             selectionPrint(settings, druckart, *where, outcome);
     } catch (const AppError& error) {
         // Invoices marked before the failure stay marked.
@@ -179,6 +196,7 @@ void InvoiceOutputRun::invoiceLoop(const Settings& settings, const QString& wher
             clsLLVariablen items;
             PrintRequest request{.variables = &items, .year = kRunPrintYear};
             QString key;
+            request.fileName = invoiceFileName(printKind, header.number);
             if (printKind == Slip) {
                 key = runSlipFormKey();
                 request.sql = SlipStatement(header.id);

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Connection;
@@ -37,6 +38,8 @@ public:
         int selected = 0;         // invoices the selection held
         qint64 firstNumber = 0, lastNumber = 0; // invoice numbers output (per-invoice kinds)
         QString emptyReason{};    // why the selection held none
+        QString pdfFolder{};      // where the per-invoice kinds wrote PDF files; empty when they wrote none
+        QStringList pdfFiles{};
     };
 
     // Everything printed goes through `printer`, one job object for the run.

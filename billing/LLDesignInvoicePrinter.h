@@ -9,6 +9,8 @@ public:
     void SetPreview(bool preview) override { design_.SetPreview(preview); }
     void SetOptionenDialog(bool show) override { design_.SetOptionenDialog(show); }
     void SetPdf(bool pdf, bool upload, bool only) override;
+    void BeginPdfFolder() override { design_.BeginPdfFolder(); }
+    std::pair<QString, QStringList> EndPdfFolder() override;
 
     qint32 DruckListe(PrintRequest& request) override { return design_.DruckListe(request); }
     qint32 DruckCard(const PrintRequest& request) override { return design_.DruckCard(request); }

@@ -7,7 +7,8 @@
 // without folders, deflated at the highest level and each encrypted with
 // AES-256 (WinZip AES) under the exchange password. Results use the codes of
 // the archive layer (XCeedConst): 0 done, anything else an error whose
-// text the error handler shows for the source "XCeedZIP".
+// text the error handler shows for an archive source
+// (clsErrHandler::ArchiveSource).
 namespace RemotePrintArchive {
 
 struct Result {

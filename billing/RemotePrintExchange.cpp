@@ -40,6 +40,8 @@ const QString kExchangePasswordKey = QStringLiteral("FerndruckPasswort");
 // sets its own in the password store.
 const QString kExchangeDefaultPassword = QStringLiteral("74mqT26bnW8");
 const QString kExchangeAmounts = QStringLiteral("#,##0.00;-#,##0.00;0;0");
+// Names the remote-print exchange as the task of an archive error.
+const QString kExchangeArchiveTask = QStringLiteral("Ferndruck");
 constexpr int kMarkedPerStatement = 500;
 constexpr long kExchangeSlowestBytesPerSecond = 1024;
 constexpr int kExchangeTransferSeconds = 300;
@@ -247,7 +249,8 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
             RemotePrintArchive::Pack(archive, {dataFile, firmFile}, ArchivePassword());
         if (packed.code != 0) {
             release(connection, stamp);
-            clsErrHandler::Report(AppError(packed.code, packed.detail, QStringLiteral("XCeedZIP")));
+            clsErrHandler::Report(
+                AppError(packed.code, packed.detail, clsErrHandler::ArchiveSource(kExchangeArchiveTask)));
             return sent;
         }
         sent.archive = archive;
@@ -534,7 +537,8 @@ bool RemotePrintExchange::FerndruckDateiDrucken(const QString& archivePath, bool
         RemotePrintArchive::Unpack(archivePath, {dataName, firmName}, folder, ArchivePassword());
     if (unpacked.code != 0) {
         tell(QStringLiteral("Entpacken fehlgeschlagen: ") + unpacked.detail);
-        clsErrHandler::Report(AppError(unpacked.code, unpacked.detail, QStringLiteral("XCeedZIP")));
+        clsErrHandler::Report(
+            AppError(unpacked.code, unpacked.detail, clsErrHandler::ArchiveSource(kExchangeArchiveTask)));
         return false;
     }
     if (!unpacked.missing.isEmpty()) {

@@ -12,10 +12,10 @@
 #include "core/settings/clsFS.h"
 #include "core/settings/frmOptions.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LineEditBox.h"
-#include "core/ui/DateInput.h"
 #include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -544,6 +545,11 @@ RunReport frmFakturaAusgabe::Report(const InvoiceOutputRun::Outcome& outcome, bo
     report.Count({"Ausgegeben (Drucke)", "Emesse (stampe)"}, outcome.printed);
     report.Numbers({"Rechnungsnummern", "Numeri di fattura"}, outcome.firstNumber, outcome.lastNumber);
     report.Count({"Als gedruckt markiert", "Segnate come stampate"}, outcome.marked.size());
+    if (!outcome.pdfFiles.isEmpty())
+        report.Line(LangText{"PDF-Dateien: %1 im Ordner %2", "File PDF: %1 nella cartella %2"}
+                        .text()
+                        .arg(outcome.pdfFiles.size())
+                        .arg(QDir::toNativeSeparators(outcome.pdfFolder)));
     if (preview)
         report.Line(LangText{"Vorschau: es wurde nichts als gedruckt markiert.",
                              "Anteprima: nulla è stato segnato come stampato."}

@@ -1,9 +1,12 @@
 #include "calendar/Utils.h"
 
+#include "core/base/LangText.h"
 #include "core/util/TextHelpers.h"
+#include "core/util/ValueReading.h"
 
 #include <QComboBox>
 #include <cmath>
+#include <limits>
 
 namespace Utils {
 namespace {
@@ -71,29 +74,25 @@ QString MinutesToText(int minutes, bool rounded) {
     return counted(minutes, "Minute", "n");
 }
 
-int TextToMinutes(const QString& input, bool* ok) {
-    if (ok)
-        *ok = false;
+namespace {
+
+// The minutes of a duration text before rounding; nullopt for a text
+// without a number.
+std::optional<double> durationOf(const QString& input) {
     const QString text = Globales::SqueezeBlanks(input, 1);
     if (text.isEmpty())
-        return 0;
+        return std::nullopt;
     const QString tableText = MinutesToReminderText(ReminderTextToMinutes(text));
-    if (tableText == text) {
-        if (ok)
-            *ok = true;
+    if (tableText == text)
         return ReminderTextToMinutes(text);
-    }
     int end = 0;
     while (end < text.size() && QStringLiteral("-+.,0123456789").contains(text.at(end)))
         ++end;
     if (end == 0)
-        return 0;
-    // A comma ends the number; the point is its decimal point.
-    const QString numberText = text.left(end).section(',', 0, 0);
-    bool read = false;
-    const double number = numberText.toDouble(&read);
-    if (!read)
-        return 0;
+        return std::nullopt;
+    const std::optional<double> number = Globales::ReadNumberText(text.left(end));
+    if (!number)
+        return std::nullopt;
     const QString unit = Globales::SqueezeBlanks(text.mid(end), 1);
     double factor = 1;
     const QChar first = unit.isEmpty() ? QChar() : unit.at(0).toLower();
@@ -103,9 +102,49 @@ int TextToMinutes(const QString& input, bool* ok) {
         factor = 1440;
     else if (unit == QLatin1String("Woche") || unit == QLatin1String("Wochen") || first == 'w')
         factor = 10080;
+    return *number * factor;
+}
+
+// Whether rounded minutes fit a whole number of minutes.
+bool fitsMinutes(double minutes) {
+    return std::isfinite(minutes) && std::fabs(minutes) <= double(std::numeric_limits<int>::max());
+}
+
+} // namespace
+
+int TextToMinutes(const QString& input, bool* ok) {
+    if (ok)
+        *ok = false;
+    const std::optional<double> minutes = durationOf(input);
+    if (!minutes || !fitsMinutes(*minutes))
+        return 0;
     if (ok)
         *ok = true;
-    return int(roundEven(number * factor));
+    return int(roundEven(*minutes));
+}
+
+std::optional<QString> DurationRefusal(const QString& text, int least, int* minutes) {
+    const std::optional<double> read = durationOf(text);
+    if (!read)
+        return LangText{
+            "Die Zeit \"%1\" ist keine Zeitangabe: geben Sie eine Zahl und Minuten, Stunden, Tage "
+            "oder Wochen ein.",
+            "Il tempo \"%1\" non è un'indicazione di tempo: inserire un numero seguito da Minuten, "
+            "Stunden, Tage o Wochen."}
+            .text()
+            .arg(text);
+    const double rounded = fitsMinutes(*read) ? double(roundEven(*read)) : *read;
+    if (rounded < least || rounded > kYearMinutes) {
+        const QString shortest = least == 1 ? LangText{"1 Minute", "1 minuto"}.text()
+                                            : QString::number(least) + LangText{" Minuten", " minuti"}.text();
+        return LangText{"Die Zeit \"%1\" geht nicht: es sind mindestens %2 und höchstens ein Jahr möglich.",
+                        "Il tempo \"%1\" non è possibile: sono possibili almeno %2 e al massimo un anno."}
+            .text()
+            .arg(text, shortest);
+    }
+    if (minutes)
+        *minutes = int(rounded);
+    return std::nullopt;
 }
 
 } // namespace Utils

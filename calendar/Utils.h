@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QComboBox;
 
@@ -23,10 +24,18 @@ QString MinutesToReminderText(int minutes);
 // Stunden"), else minutes. rounded: the nearest whole number of that unit
 // (halves to even) is good enough; otherwise only whole units count.
 QString MinutesToText(int minutes, bool rounded);
-// Reads a duration text: a text of the reminder table, or a number (a point
-// as decimal point) with an optional unit word (Minuten, Stunden, Tage,
-// Wochen, or a word starting with m, h, d, w). False for text without a
-// number; the minutes are rounded halves to even.
+// Reads a duration text: a text of the reminder table, or a number read as
+// every number the office types ("1,5" and "1.5" alike) with an optional
+// unit word (Minuten, Stunden, Tage, Wochen, or a word starting with m, h,
+// d, w). False for text without a number and for a duration no whole
+// number of minutes can hold; the minutes are rounded halves to even.
 int TextToMinutes(const QString& text, bool* ok);
+
+// The longest time a reminder or a snooze reaches: a year.
+constexpr int kYearMinutes = 365 * 1440;
+// Why a duration text cannot be taken as a time of at least `least` minutes
+// and at most a year, in the firm's language and naming the text; nullopt
+// when it can, with its minutes in *minutes.
+std::optional<QString> DurationRefusal(const QString& text, int least, int* minutes);
 
 } // namespace Utils

@@ -283,17 +283,15 @@ bool frmEditEvent::writeControls(CalendarEvent& e, bool strict) {
         e.EndDateTime = *end;
     }
     int minutes = e.ReminderMinutesBeforeStart;
-    if (chkReminder->isChecked()) {
-        bool read = false;
-        minutes = Utils::TextToMinutes(cmbReminder->currentText(), &read);
-        if (strict && (!read || minutes < 0)) {
-            Globales::ShowMessage(QStringLiteral("Die Erinnerungszeit \"") + cmbReminder->currentText() +
-                                      QStringLiteral("\" ist ungültig."),
-                                  MsgStyle::Exclamation, QStringLiteral("Termin"));
+    // A time that cannot be taken leaves the reminder's time as it was.
+    if (chkReminder->isChecked())
+        if (const std::optional<QString> refusal =
+                Utils::DurationRefusal(cmbReminder->currentText(), 0, &minutes);
+            refusal && strict) {
+            Globales::ShowMessage(*refusal, MsgStyle::Exclamation, QStringLiteral("Termin"));
             cmbReminder->setFocus();
             return false;
         }
-    }
     e.Subject = txtSubject->text();
     e.Location = txtLocation->text();
     e.Body = txtBody->toPlainText();

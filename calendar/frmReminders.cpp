@@ -5,6 +5,7 @@
 #include "calendar/frmEditEvent.h"
 #include "core/base/Clock.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -52,11 +54,7 @@ frmReminders::frmReminders(ReminderWatcher& watcher, CalendarStore& store, QWidg
     connect(ctrlReminders, &QTreeWidget::itemSelectionChanged, this, [this] { refreshDetails(); });
     connect(btnDismiss, &QPushButton::clicked, this, [this] { watcher_.dismiss(chosenRow()); });
     connect(btnDismissAll, &QPushButton::clicked, this, [this] { watcher_.DismissAll(); });
-    connect(btnSnooze, &QPushButton::clicked, this, [this] {
-        bool read = false;
-        const int minutes = Utils::TextToMinutes(cmbSnooze->currentText(), &read);
-        watcher_.snooze(chosenRow(), read ? minutes : 0);
-    });
+    connect(btnSnooze, &QPushButton::clicked, this, [this] { Snooze(); });
     connect(btnOpenItem, &QPushButton::clicked, this, [this] {
         const int row = chosenRow();
         if (row < 0 || row >= watcher_.Reminders().size())
@@ -70,6 +68,20 @@ frmReminders::frmReminders(ReminderWatcher& watcher, CalendarStore& store, QWidg
         }
     });
     refreshDetails();
+}
+
+// A snooze of less than a minute would bring the reminder back at once, and
+// one of years would lose it: such a time is refused and can be corrected.
+void frmReminders::Snooze() {
+    int minutes = 0;
+    if (const std::optional<QString> refusal =
+            Utils::DurationRefusal(cmbSnooze->currentText(), 1, &minutes)) {
+        Globales::ShowMessage(*refusal, MsgStyle::Exclamation, QString());
+        cmbSnooze->setFocus();
+        cmbSnooze->lineEdit()->selectAll();
+        return;
+    }
+    watcher_.snooze(chosenRow(), minutes);
 }
 
 int frmReminders::chosenRow() const {

@@ -20,6 +20,9 @@ public:
     // Every notification of the watcher: rebuilds the list (or empties it
     // when the watcher stopped) and closes the window once it is empty.
     void OnReminders(int kind);
+    // Snoozes the chosen reminder by the snooze text; a text that is no
+    // time from a minute to a year is refused with a message.
+    void Snooze();
 
     QTreeWidget* ctrlReminders = nullptr;
     QLabel* txtDescription1 = nullptr;

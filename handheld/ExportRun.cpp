@@ -2,6 +2,7 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -411,9 +412,13 @@ ExportRun::Ergebnis JourneymanRun::run(qint64 geselleId, QStringList& problems) 
     show(QStringLiteral("Export: Selektiere Kunden"));
     const QList<ExportCustomer> customers = selectCustomers();
     if (customers.size() > kAskAbove &&
-        Globales::AskYesNo(QStringLiteral("Mit diesem Export werden mehr als 100 Kunden auf den PocketPC exportiert "
-                                          "(%1 Kunden). Wollen Sie diesen Export wirklich durchführen?")
-                               .arg(customers.size())) != MsgResult::Yes) {
+        Globales::AskYesNo(
+            LangText{"Mit diesem Export werden mehr als 100 Kunden auf das Handheld exportiert "
+                     "(%1 Kunden). Wollen Sie diesen Export wirklich durchführen?",
+                     "Con questa esportazione più di 100 clienti vengono trasferiti sul palmare "
+                     "(%1 clienti). Eseguire davvero questa esportazione?"}
+                .text()
+                .arg(customers.size())) != MsgResult::Yes) {
         // The user said no: nothing is written, nothing to report.
         database.Close(false);
         log.append(ExportRun::LogPath());

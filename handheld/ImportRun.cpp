@@ -1,6 +1,7 @@
 #include "handheld/ImportRun.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
@@ -167,8 +168,12 @@ void ImportRun::SetStagedHook(StagedHook hook) {
 }
 
 QString ImportRun::Zeitmanipulation(int nummer, qint64 anzahl, const QDateTime& letzte) {
-    return QStringLiteral("Bei dem PocketPC des Gesellen %1 wurde eine Zeitmanipulation festgestellt. Die Zeit wurde "
-                          "%2 mal umgestellt, das letzte Mal am: %3")
+    return LangText{
+        "Bei dem Handheld des Gesellen %1 wurde eine Zeitmanipulation festgestellt. Die Zeit wurde "
+        "%2 mal umgestellt, das letzte Mal am: %3",
+        "Sul palmare del garzone %1 è stata rilevata una manipolazione dell'ora. L'ora è stata "
+        "cambiata %2 volte, l'ultima volta il: %3"}
+        .text()
         .arg(nummer)
         .arg(anzahl)
         .arg(letzte.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));

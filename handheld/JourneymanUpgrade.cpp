@@ -1,5 +1,6 @@
 #include "handheld/JourneymanUpgrade.h"
 
+#include "core/base/LangText.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/JetAlterTable.h"
@@ -49,11 +50,18 @@ bool inPlace(SqliteConnection& connection, const JourneymanUpgrade::Step& step) 
 
 
 QString question(int journeyman) {
-    return QStringLiteral("Sie müssen vor dem Aktualisieren der Gesellendatenbanken ") +
-           (journeyman == 0 ? QStringLiteral("ALLE PocketPCs")
-                            : QStringLiteral("den PocketPC Nr. ") + JourneymanNumber::ThreeDigits(journeyman)) +
-           QStringLiteral(" synchronisiert haben! Nach der Aktualisierung werden die Datenbanken neu auf die "
-                          "PocketPCs installiert! \nSind die entsprechenden PocketPCs synchronisiert?");
+    const QString devices = journeyman == 0 ? LangText{"ALLE Handhelds", "TUTTI i palmari"}.text()
+                                            : LangText{"das Handheld Nr. ", "il palmare n. "}.text() +
+                                                  JourneymanNumber::ThreeDigits(journeyman);
+    return LangText{
+        "Sie müssen vor dem Aktualisieren der Gesellendatenbanken %1 synchronisiert haben! Nach der "
+        "Aktualisierung werden die Datenbanken neu auf die Handhelds installiert! \nSind die "
+        "entsprechenden Handhelds synchronisiert?",
+        "Prima di aggiornare le banche dati dei garzoni bisogna aver sincronizzato %1! Dopo "
+        "l'aggiornamento le banche dati vengono installate di nuovo sui palmari! \nI palmari "
+        "interessati sono sincronizzati?"}
+        .text()
+        .arg(devices);
 }
 
 // What the office does after an upgrade on this system: the device link of

@@ -14,6 +14,7 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/util/Format.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
 #include "installations/clsKD.h"
@@ -43,6 +44,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -71,7 +73,14 @@ struct DetailField {
     std::optional<double> min = std::nullopt;
     std::optional<double> max = std::nullopt;
     int lookup = -1; // the lookup table, in the order the window checks them
+    // A whole number beyond min and max (both set) is refused with a message
+    // naming the field, where other ranged fields take the nearer bound.
+    bool refuseOutside = false;
 };
+
+// Intervals in months: ten years at most. A longer one is a typing slip,
+// and the due-date lists would count it into dates no office enters.
+constexpr double kMaxIntervalMonths = 120.0;
 
 const char* const kIdentity = "Kunde, laufende Nr. der Anlage";
 
@@ -100,9 +109,12 @@ const QList<DetailField>& detailFields() {
         {0, "Gemeinde, Lagekoord.", "Lage-Koordinaten", K::Number, "Lag1", "N"},
         {0, "Gemeinde, Lagekoord.", "", K::Number, "Lag2", "N"},
         {0, "Gemeinde, Lagekoord.", "", K::Number, "Lag3", "N"},
-        {0, "Intervalle", "Mess-Intervall (Monate)", K::Whole, "IntMess", "N"},
-        {0, "Intervalle", "Prüf-Intervall (Monate)", K::Whole, "Prf", "N"},
-        {0, "Intervalle", "Dichtheitsprüfungs-Intervall (Monate)", K::Whole, "Dicht", "N"},
+        {0, "Intervalle", "Mess-Intervall (Monate)", K::Whole, "IntMess", "N", true, 0.0, kMaxIntervalMonths,
+         -1, true},
+        {0, "Intervalle", "Prüf-Intervall (Monate)", K::Whole, "Prf", "N", true, 0.0, kMaxIntervalMonths, -1,
+         true},
+        {0, "Intervalle", "Dichtheitsprüfungs-Intervall (Monate)", K::Whole, "Dicht", "N", true, 0.0,
+         kMaxIntervalMonths, -1, true},
         {0, "Letzte Prüfungen", "Prüfdatum", K::Date, "PRDat", "D"},
         {0, "Letzte Prüfungen", "Dichtheitsprüfung Datum", K::Date, "DichtDatum", "D"},
         {0, "", "", K::Moment, "Timestamp", "T"},
@@ -195,6 +207,21 @@ const DetailField* detailFieldOf(const QString& column) {
         if (column.compare(QLatin1String(field.column), Qt::CaseInsensitive) == 0)
             return &field;
     return nullptr;
+}
+
+// Why a number cannot be kept in a field that refuses values beyond its
+// range (a whole number from min to max). nullopt for a number within it,
+// for any other field, and for text that is no number, which the number
+// check speaks about.
+std::optional<QString> boundsRefusal(const DetailField& field, const QString& text) {
+    if (!field.refuseOutside)
+        return std::nullopt;
+    const std::optional<double> number = Globales::ReadNumberText(text);
+    if (!number || (std::round(*number) >= *field.min && std::round(*number) <= *field.max))
+        return std::nullopt;
+    return QString::fromUtf8(Globales::Lang("Das Feld \"%1\" nimmt ganze Zahlen von %2 bis %3 an.",
+                                            "Il campo \"%1\" accetta numeri interi da %2 a %3."))
+        .arg(QString::fromUtf8(field.label), Globales::Format(*field.min), Globales::Format(*field.max));
 }
 
 void paint(QLineEdit* box, bool red) {
@@ -593,6 +620,13 @@ bool frmKDDetail::LeaveField(QLineEdit* box) {
     const DetailField* field = detailFieldOf(column);
     if (!field || (field->kind != DetailKind::Whole && field->kind != DetailKind::Decimal))
         return false;
+    if (const std::optional<QString> refusal = boundsRefusal(*field, box->text())) {
+        paint(box, true);
+        box->selectAll();
+        Globales::ShowMessage(*refusal, MsgStyle::Exclamation, QString());
+        return true;
+    }
+    paint(box, false);
     LineEditBox checked(*box);
     const Globales::NumberRange range{
         .allowEmpty = field->allowEmpty, .min = field->min, .max = field->max, .pattern = {}};
@@ -627,8 +661,27 @@ bool frmKDDetail::kundenIdIsKnown() const {
     return id && base_->KundeDaten(long(*id), knr, name, addressLine);
 }
 
+// A field that refuses numbers beyond its range stores none, even when it
+// was never left: the save names the field and shows it. (The fields that
+// take the nearer bound when left keep their 0 of a new installation.)
+bool frmKDDetail::refusedOnSave() {
+    for (const DetailField& field : detailFields()) {
+        auto* box = qobject_cast<QLineEdit*>(Field(QString::fromLatin1(field.column)));
+        const std::optional<QString> refusal = box ? boundsRefusal(field, box->text()) : std::nullopt;
+        if (!refusal)
+            continue;
+        saveMessage(saveFailedText() + QStringLiteral("\r\n\r\n") + *refusal, MsgStyle::Critical);
+        tabs_->setCurrentIndex(field.tab);
+        paint(box, true);
+        box->setFocus();
+        box->selectAll();
+        return true;
+    }
+    return false;
+}
+
 bool frmKDDetail::Speichern(bool successMessage) {
-    if (!base_)
+    if (!base_ || refusedOnSave())
         return false;
     if (auto* moment = qobject_cast<DateInput*>(Field(QStringLiteral("Timestamp"))))
         moment->setDateTime(Clock::now());

@@ -71,6 +71,9 @@ private:
     void setEditMode();
     void setCaption(const QString& knr, const QString& name);
     bool kundenIdIsKnown() const;
+    // Tells of the first field whose number is out of its range and shows
+    // it; true when there is one.
+    bool refusedOnSave();
 
     clsKD* base_ = nullptr;
     bool neu_ = false;

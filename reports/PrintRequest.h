@@ -16,4 +16,6 @@ struct PrintRequest {
     bool mail = false;                   // the PDF goes out by mail instead of the chosen medium
     bool mailDialog = true;              // kept for callers; the SMTP mail goes without a dialog
     QString mailSubject{};               // the mail's subject and PDF name; the dataset name when empty
+    QString fileName{}; // the PDF file's name in a folder of files (clsLLDesign::BeginPdfFolder); else
+                        // mailSubject
 };

@@ -2,12 +2,14 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/base/RegionalLocale.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/FtpClient.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/util/FileNames.h"
 #include "reports/BankDetails.h"
 #include "reports/DatasetRows.h"
 #include "reports/LLDefinitions.h"
@@ -41,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 using namespace ReportEngine;
 
@@ -55,6 +58,8 @@ const QString kEmptyName = QStringLiteral("Leerer Dateiname angegeben!");
 constexpr qint32 kOwnError = -77;
 constexpr qint32 kNoPrinter = -11;
 constexpr qint32 kPrinterFailed = -12;
+// Names tried beside a PDF file's own before giving up.
+constexpr int kMostNamesBeside = 999;
 
 // The code a print returns for an error it reported: its own number, or the
 // front end's when the error carries none.
@@ -462,7 +467,8 @@ public:
         bool pdfAndPreview = false;
         bool mail = false;
         QString mailSubject;
-        int copies = 1; // printer copies of the whole document
+        int copies = 1;   // printer copies of the whole document
+        QString fileName; // in a folder of PDF files; the mail subject when empty
     };
 
     explicit JobScope(clsLLDesign& owner) : owner_(owner) {
@@ -474,6 +480,7 @@ public:
         tee_.reset();
         printerSink_.reset(); // ends an unfinished printer job
         pdfSink_.reset();
+        folderFile_.reset();
         protectedPdf_.reset(); // an unfinished protected file is removed
         if (!unfinishedPdf_.isEmpty())
             QFile::remove(unfinishedPdf_);
@@ -493,6 +500,9 @@ public:
             if (!options.mail) {
                 if (owner_.collectedPdf_)
                     return addToCollection(job);
+                if (owner_.inPdfFolder_)
+                    return openInFolder(job,
+                                        options.fileName.isEmpty() ? options.mailSubject : options.fileName);
                 // A file the user saves goes where his documents are, not
                 // into the program folder.
                 const QString path = Interaction::current().saveFileName(
@@ -604,9 +614,53 @@ private:
     qint32 openPdf(ReportJob& job, Medium medium, const QString& path) {
         medium_ = medium;
         pdfSink_ = std::make_unique<PdfPageSink>(path);
-        unfinishedPdf_ = path;
+        unfinishedPdf_ = pdfPath_ = path;
         job.setPageSink(pdfSink_.get());
         return JobResult::Ok;
+    }
+
+    // The job's own new file in the folder of PDF files, which is asked for
+    // with the first of them.
+    qint32 openInFolder(ReportJob& job, const QString& name) {
+        if (owner_.pdfFolder_.folder.isEmpty()) {
+            const QString folder = Interaction::current().folderName(
+                LangText{"Ordner für die PDF-Dateien wählen", "Scegliere la cartella per i file PDF"}.text(),
+                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            if (folder.isEmpty())
+                return JobResult::Cancelled;
+            owner_.pdfFolder_.folder = folder;
+        }
+        QString error;
+        folderFile_ = newFileIn(owner_.pdfFolder_.folder, name, error);
+        if (!folderFile_) {
+            report(kOwnError, kSourceEngine, error);
+            return kOwnError;
+        }
+        medium_ = Medium::PdfFile;
+        pdfSink_ = std::make_unique<PdfPageSink>(*folderFile_);
+        unfinishedPdf_ = pdfPath_ = folderFile_->fileName();
+        job.setPageSink(pdfSink_.get());
+        return JobResult::Ok;
+    }
+
+    // A file created for the job alone: under the name when it is free, else
+    // under a name beside it. Opening with NewOnly never takes a file that
+    // exists, not even one another workstation creates at the same moment.
+    static std::unique_ptr<QFile> newFileIn(const QString& folder, const QString& name, QString& error) {
+        const QString wanted = QDir(folder).filePath(Globales::CleanFileName(name) + QStringLiteral(".pdf"));
+        const QString tag = Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        QString path = wanted;
+        for (int n = 1; n <= kMostNamesBeside; ++n) {
+            auto file = std::make_unique<QFile>(path);
+            if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return file;
+            if (!file->exists())
+                break;
+            path = Globales::NameBeside(wanted, tag, n);
+        }
+        error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht angelegt werden.")
+                    .arg(QDir::toNativeSeparators(path));
+        return nullptr;
     }
 
     static qint32 finish(PageSink& sink, qint32 code) {
@@ -619,9 +673,24 @@ private:
     qint32 finishPdf() {
         if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
             return finished;
+        if (folderFile_ && !closedWell(*folderFile_)) {
+            report(kOwnError, kSourceEngine,
+                   QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden: %2")
+                       .arg(QDir::toNativeSeparators(pdfPath_), folderFile_->errorString()));
+            return kOwnError;
+        }
         unfinishedPdf_.clear();
-        owner_.lastPdfFile_ = pdfSink_->path();
+        owner_.lastPdfFile_ = pdfPath_;
+        if (folderFile_)
+            owner_.pdfFolder_.files << pdfPath_;
         return JobResult::Ok;
+    }
+
+    static bool closedWell(QFile& file) {
+        if (!file.flush())
+            return false;
+        file.close();
+        return file.error() == QFileDevice::NoError;
     }
 
     qint32 archive(const QString& dataset, const QString& documentKey, const QString& customerNumber) {
@@ -671,13 +740,25 @@ private:
     Medium medium_ = Medium::Preview;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PdfProtection::ProtectedPdfFile> protectedPdf_;
+    std::unique_ptr<QFile> folderFile_; // the job's file in a folder of PDF files
     std::unique_ptr<PdfPageSink> pdfSink_;
     std::unique_ptr<PrinterPageSink> printerSink_;
     std::unique_ptr<TeePageSink> tee_;
     QString unfinishedPdf_;
+    QString pdfPath_; // the PDF file of the job
     QString archiveFolder_;
     bool printerMissing_ = false;
 };
+
+void clsLLDesign::BeginPdfFolder() {
+    inPdfFolder_ = true;
+    pdfFolder_ = {};
+}
+
+clsLLDesign::PdfFolderFiles clsLLDesign::EndPdfFolder() {
+    inPdfFolder_ = false;
+    return std::exchange(pdfFolder_, {});
+}
 
 void clsLLDesign::BeginPdfCollection() {
     collectingPdf_ = true;
@@ -796,8 +877,8 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         return started;
     }
     ReportJob& job = *start.job;
-    if (const qint32 opened =
-            scope.open(job, {pdfAndPreview, request.mail, request.mailSubject, keptCopies_}))
+    if (const qint32 opened = scope.open(
+            job, {pdfAndPreview, request.mail, request.mailSubject, keptCopies_, request.fileName}))
         return opened;
     job.names() = names;
     ListPrintContext context{
@@ -893,7 +974,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             return started;
         ReportJob& job = *start.job;
         // Every card is on the pages as often as copies were chosen: the printer prints them once.
-        if (const qint32 opened = scope.open(job, {false, false, request.dataset, 1}))
+        if (const qint32 opened = scope.open(job, {false, false, request.dataset, 1, request.fileName}))
             return opened;
         job.names() = names;
         const bool truncation =
@@ -1095,8 +1176,8 @@ std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, Proj
     Start start;
     result = startPrint(start, myFile, kind, title, boolEMail);
     if (result == JobResult::Ok)
-        result =
-            openJob_->open(*start.job, {false, boolEMail, boolEMail ? strMailSubject : title, keptCopies_});
+        result = openJob_->open(
+            *start.job, {false, boolEMail, boolEMail ? strMailSubject : title, keptCopies_, QString()});
     if (result != JobResult::Ok) {
         openJob_.reset();
         return nullptr;

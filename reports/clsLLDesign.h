@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -111,6 +112,19 @@ public:
     // LastPdfFile; 0, or the code of the failure it reported.
     void BeginPdfCollection();
     qint32 EndPdfCollection();
+
+    // A PDF file per job in one folder (one print per invoice): from
+    // BeginPdfFolder on, the first job of this object that goes to a PDF
+    // file asks once for the folder, and every such job writes its own file
+    // there under its request's fileName; where a file of that name exists,
+    // the new one takes a name beside it, so none is ever replaced.
+    // EndPdfFolder ends it and gives the folder and the files written.
+    struct PdfFolderFiles {
+        QString folder; // empty when no job went to a PDF file
+        QStringList files;
+    };
+    void BeginPdfFolder();
+    PdfFolderFiles EndPdfFolder();
 
     void SetQueryOpener(QueryOpener opener) { openQuery_ = std::move(opener); }
 
@@ -225,6 +239,8 @@ private:
     QString lastPdfFile_;
     bool collectingPdf_ = false;
     std::unique_ptr<ReportEngine::PdfPageSink> collectedPdf_; // the file of the collection, once asked for
+    bool inPdfFolder_ = false;
+    PdfFolderFiles pdfFolder_;       // the folder once asked for, and the files written there
     std::unique_ptr<FtpClient> ftp_; // the upload server, connected once per object
     QString ftpFolder_;              // the folder of the customers' folders there
     InstanceRegistration registration_{QStringLiteral("clsLLDesign")};

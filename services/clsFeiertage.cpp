@@ -56,21 +56,19 @@ QString clsFeiertage::FileOf(int jahr) {
     return Globales::AppFile(QStringLiteral("Feiertage%1.txt").arg(jahr));
 }
 
+// The Gregorian rule as an integer computation (the anonymous algorithm
+// published by Meeus): it holds for every year of the calendar, so the
+// holidays of any year the office can enter get their own Easter.
 QDate clsFeiertage::Ostersonntag(int jahr) {
-    if (jahr >= 2079 || jahr < 1900)
-        return QDate(1000, 1, 1);
-    const int a = jahr % 19, b = jahr % 4, c = jahr % 7;
-    const int d = (19 * a + 24) % 30;
-    const int e = (2 * b + 4 * c + 6 * d + 5) % 7;
-    int day = 22 + d + e;
-    if (day <= 31)
-        return QDate(jahr, 3, day);
-    day = d + e - 9;
-    if (day == 26)
-        day = 19;
-    else if (day == 25 && d == 28 && a > 10)
-        day = 18;
-    return QDate(jahr, 4, day);
+    const int a = jahr % 19, b = jahr / 100, c = jahr % 100;
+    const int d = b / 4, e = b % 4;
+    const int f = (b + 8) / 25, g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4, k = c % 4;
+    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    const int monthAndDay = h + l - 7 * m + 114;
+    return QDate(jahr, monthAndDay / 31, monthAndDay % 31 + 1);
 }
 
 void clsFeiertage::writeDefaultList() const {

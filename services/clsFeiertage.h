@@ -56,7 +56,7 @@ public:
     static QString KeyOf(const QDate& date);
     // The file of a year.
     static QString FileOf(int jahr);
-    // Easter Sunday by Gauss's rule (1900 to 2078; 01.01.1000 outside).
+    // Easter Sunday of a year by the Gregorian calendar's rule.
     static QDate Ostersonntag(int jahr);
 
 private:

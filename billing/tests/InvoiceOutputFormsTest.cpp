@@ -3,7 +3,9 @@
 #include "billing/LLDesignInvoicePrinter.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "core/util/FileNames.h"
 #include "ledger/tests/support/LedgerFixture.h"
+#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "testsupport/PdfText.h"
 
@@ -31,16 +33,26 @@ protected:
                                                             {"PLZ", "8010"}, {"Ort", "Graz"},
                                                             {"Rechnungsformular", 2}, {"ZahlBedRFK", 1},
                                                             {"Grossrechnung", true}});
-        const qint64 id = addRow("RG", "ID",
-                                 {{"RGRechNr", 815}, {"RGRechDatum", QDate(2026, 3, 2)},
-                                  {"RGKundenNr", qint64(customer)}, {"RGUnterKundenNr", 0},
-                                  {"RGReihenfolge", 0}, {"RGAusgegeben", true}, {"RGBankbeleg", false},
-                                  {"RGBank", 1}, {"RGTageNetto", 14}, {"RGTageSkonto", 8},
-                                  {"RGNettoEUR", 100.0}, {"RGMwStEUR", 20.0}, {"RGBruttoEUR", 120.0},
-                                  {"RGRueckGutEUR", 0.0}, {"RGBonusEUR", 0.0}, {"RGLetztesDruckformat", 2}})
-                              .toLongLong();
+        invoice = addRow("RG", "ID",
+                         {{"RGRechNr", 815},
+                          {"RGRechDatum", QDate(2026, 3, 2)},
+                          {"RGKundenNr", qint64(customer)},
+                          {"RGUnterKundenNr", 0},
+                          {"RGReihenfolge", 0},
+                          {"RGAusgegeben", true},
+                          {"RGBankbeleg", false},
+                          {"RGBank", 1},
+                          {"RGTageNetto", 14},
+                          {"RGTageSkonto", 8},
+                          {"RGNettoEUR", 100.0},
+                          {"RGMwStEUR", 20.0},
+                          {"RGBruttoEUR", 120.0},
+                          {"RGRueckGutEUR", 0.0},
+                          {"RGBonusEUR", 0.0},
+                          {"RGLetztesDruckformat", 2}})
+                      .toLongLong();
         addRow("RGDetail", "ID_RGDetail",
-               {{"IDRG", id},
+               {{"IDRG", invoice},
                 {"RGDET_Zeile", 1},
                 {"RGDET_LNR", "0100"},
                 {"RGDET_Bauarttext", "Fang"},
@@ -52,11 +64,8 @@ protected:
                 {"RGDET_Datum", QDate(2026, 2, 10)}});
     }
 
-    // Prints the run's invoice of the kind to a PDF; gives its text and
-    // what the run told.
-    QString print(int kind, QStringList& messages) {
-        const QString pdf = env.file(QStringLiteral("ausgabe%1.pdf").arg(++printed));
-        answerPrintToPdf(pdf);
+    // The output run over every invoice of the bank, of the kind.
+    InvoiceOutputRun::Outcome output(int kind, bool preview) {
         LLDesignInvoicePrinter printer;
         clsFormulare forms;
         InvoiceOutputRun run(printer, db->GetConnection(), forms);
@@ -65,15 +74,24 @@ protected:
         settings.selection.onlyUnprinted = false;
         settings.selection.byFormMark = false;
         settings.selection.bankId = 1;
-        settings.window.preview = true;
+        settings.window.preview = preview;
+        return run.Start(settings);
+    }
+
+    // Prints the run's invoice of the kind to a PDF; gives its text and
+    // what the run told.
+    QString print(int kind, QStringList& messages) {
+        const QString pdf = env.file(QStringLiteral("ausgabe%1.pdf").arg(++printed));
+        answerPrintToPdf(pdf);
         const qsizetype messagesBefore = interaction().messageTexts().size();
-        const InvoiceOutputRun::Outcome outcome = run.Start(settings);
+        const InvoiceOutputRun::Outcome outcome = output(kind, true);
         messages = interaction().messageTexts().mid(messagesBefore);
         EXPECT_EQ(outcome.printed, 1) << kind << " " << qPrintable(messages.join("\n"));
         return PdfText::text(pdf).simplified();
     }
 
     int printed = 0;
+    qint64 invoice = 0;
 };
 
 TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
@@ -175,6 +193,65 @@ TEST_F(ShippedInvoiceForms, EachLayoutShowsTheBankAsEntered) {
                 EXPECT_FALSE(text.contains(unexpected))
                     << qPrintable(unexpected) << " in " << qPrintable(text);
         }
+}
+
+// A4 invoices printed to PDF files: one question for a folder, a file per
+// invoice named by its number, and a file that is there already (it may
+// hold booked work) keeps its contents while the new one takes a name
+// beside it. The run says where the files are.
+TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
+    ASSERT_TRUE(PdfText::available());
+    exec(QStringLiteral(
+             "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+             "RGAusgegeben, RGBankbeleg, RGBank, RGTageNetto, RGTageSkonto, RGNettoEUR, RGMwStEUR, "
+             "RGBruttoEUR, RGRueckGutEUR, RGBonusEUR, RGLetztesDruckformat) SELECT 816, RGRechDatum, "
+             "RGKundenNr, 0, 0, False, False, 1, 14, 8, 50, 10, 60, 0, 0, 2 FROM RG WHERE ID = %1")
+             .arg(invoice));
+    addRow("RGDetail", "ID_RGDetail",
+           {{"IDRG", scalar("SELECT ID FROM RG WHERE RGRechNr = 816").toLongLong()},
+            {"RGDET_Zeile", 1},
+            {"RGDET_LNR", "0100"},
+            {"RGDET_Preislistetext", "Kehrung Fang"},
+            {"RGDET_Betrag", 50.0},
+            {"RGDET_EinzelPreis", 50.0},
+            {"RGDET_Menge", 1.0},
+            {"RGDET_Anzahl", 1}});
+    exec(QStringLiteral("UPDATE RG SET RGAusgegeben = False"));
+    const QString folder = env.file(QStringLiteral("Rechnungen"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString taken = QDir(folder).filePath(QStringLiteral("Rechnung_815.pdf"));
+    {
+        QFile booked(taken);
+        ASSERT_TRUE(booked.open(QIODevice::WriteOnly));
+        booked.write("gebucht");
+    }
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PDF");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    interaction().answerFile(folder);
+    const InvoiceOutputRun::Outcome outcome = output(A4Invoice, false);
+
+    EXPECT_EQ(outcome.printed, 2) << qPrintable(interaction().messageTexts().join("\n"));
+    EXPECT_EQ(outcome.marked.size(), 2);
+    QStringList pickers;
+    for (const auto& request : interaction().requests())
+        if (request.kind == "folder" || request.kind == "save")
+            pickers << request.kind;
+    EXPECT_EQ(pickers, QStringList{"folder"});
+    EXPECT_EQ(outcome.pdfFolder, folder);
+    ASSERT_EQ(outcome.pdfFiles.size(), 2);
+    const QString beside =
+        Globales::NameBeside(taken, TestEnvironment::defaultMoment().toString("yyyyMMdd_HHmmss"));
+    EXPECT_EQ(outcome.pdfFiles[0], beside);
+    EXPECT_EQ(outcome.pdfFiles[1], QDir(folder).filePath(QStringLiteral("Rechnung_816.pdf")));
+    QFile booked(taken);
+    ASSERT_TRUE(booked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(booked.readAll(), QByteArray("gebucht"));
+    EXPECT_TRUE(PdfText::text(beside).contains("815"));
+    EXPECT_TRUE(PdfText::text(outcome.pdfFiles[1]).contains("816"));
 }
 
 } // namespace

@@ -133,6 +133,36 @@ TEST_F(ReminderTest, WindowListsTimeLeftAndClosesWithTheLastDismissal) {
     EXPECT_EQ(reminders.watcher().Reminders().size(), 1);
 }
 
+// A snooze time below a minute or beyond a year is refused and keeps the
+// reminder; a decimal comma counts.
+TEST_F(ReminderTest, SnoozeTimesOutOfBoundsAreRefused) {
+    remind(QStringLiteral("Kehrung"), at(2026, 12, 13, 10, 10), 15);
+    QWidget owner;
+    CalendarReminders reminders(*store, &owner);
+    reminders.watcher().tick();
+    frmReminders* window = reminders.window();
+    ASSERT_TRUE(window);
+    for (const char* refused : {"-5 Minuten", "999999 Wochen"}) {
+        interaction().clear();
+        window->cmbSnooze->setEditText(QString::fromUtf8(refused));
+        window->Snooze();
+        ASSERT_EQ(interaction().messageTexts().size(), 1) << refused;
+        EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8(refused)));
+        EXPECT_EQ(reminders.watcher().Reminders().size(), 1) << refused;
+    }
+    interaction().clear();
+    window->cmbSnooze->setEditText(QStringLiteral("1,5 Stunden"));
+    window->Snooze();
+    EXPECT_TRUE(interaction().messageTexts().isEmpty());
+    EXPECT_TRUE(reminders.watcher().Reminders().isEmpty());
+    Clock::fix(at(2026, 12, 13, 11, 29));
+    reminders.watcher().tick();
+    EXPECT_TRUE(reminders.watcher().Reminders().isEmpty());
+    Clock::fix(at(2026, 12, 13, 11, 30));
+    reminders.watcher().tick();
+    EXPECT_EQ(reminders.watcher().Reminders().size(), 1);
+}
+
 TEST_F(ReminderTest, AReminderDueWhileACalendarDialogIsOpenWaitsForIt) {
     remind(QStringLiteral("Kehrung"), at(2026, 12, 13, 10, 10), 15);
     QWidget owner;

@@ -52,13 +52,49 @@ TEST(DurationTexts, TextToMinutesReadsTableNumbersAndUnits) {
         int minutes;
         bool ok;
     } cases[] = {
-        {"1 Stunde", 60, true},   {"1/2 Tag", 720, true},  {"2 Tage", 2880, true},  {"  5   Minuten ", 5, true},
-        {"20", 20, true},         {"1.5 h", 90, true},     {"3 Wochen", 30240, true}, {"2 days", 2880, true},
-        {"0.5 m", 0, true},       {"1,5 Stunden", 60, true}, {"", 0, false},        {"bald", 0, false},
+        {"1 Stunde", 60, true},
+        {"1/2 Tag", 720, true},
+        {"2 Tage", 2880, true},
+        {"  5   Minuten ", 5, true},
+        {"20", 20, true},
+        {"1.5 h", 90, true},
+        {"3 Wochen", 30240, true},
+        {"2 days", 2880, true},
+        {"0.5 m", 0, true},
+        {"1,5 Stunden", 90, true},
+        {"", 0, false},
+        {"bald", 0, false},
+        {"1.000 Minuten", 1000, true},
+        {"999999 Wochen", 0, false}, // beyond any whole number of minutes
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;
         EXPECT_EQ(Utils::TextToMinutes(QString::fromUtf8(c.text), &ok), c.minutes) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
+    }
+}
+
+// A snooze lies between a minute and a year, a reminder between none and a
+// year; the refusal names the text typed.
+TEST(DurationTexts, RefusesTimesOutsideTheirBounds) {
+    const struct {
+        const char* text;
+        int least;
+        std::optional<int> minutes; // nullopt: refused
+    } cases[] = {
+        {"1,5 Stunden", 1, 90}, {"5 Minuten", 1, 5},      {"365 Tage", 1, 525600}, {"-5 Minuten", 1, {}},
+        {"0 Minuten", 1, {}},   {"0,4 m", 1, {}},         {"0 Minuten", 0, 0},     {"366 Tage", 1, {}},
+        {"53 Wochen", 0, {}},   {"999999 Wochen", 1, {}}, {"bald", 1, {}},         {"", 0, {}},
+    };
+    for (const auto& c : cases) {
+        int minutes = -1;
+        const std::optional<QString> refusal =
+            Utils::DurationRefusal(QString::fromUtf8(c.text), c.least, &minutes);
+        EXPECT_EQ(!refusal, c.minutes.has_value()) << c.text;
+        if (c.minutes)
+            EXPECT_EQ(minutes, *c.minutes) << c.text;
+        else
+            EXPECT_TRUE(refusal && refusal->contains(QLatin1Char('"') + QString::fromUtf8(c.text) + '"'))
+                << c.text;
     }
 }

@@ -53,14 +53,15 @@ TEST_F(ErrHandlerTest, TitleAndTextFollowNumberAndSource) {
         {5, "frmX", QStringLiteral("Ungültiger Prozeduraufruf"),
          QStringLiteral(
              "Ungültiger Prozeduraufruf\r\nAuslöser: frmX\r\nBeschreibung: kaputt\r\nFehlernummer: 5")},
-        {11, "XCeedZIP.Backup", QStringLiteral("Sicherungs-Fehler"),
-         QStringLiteral("Ein Sicherungs-Fehler ist aufgetreten. \r\nAuslöser: XCeedZIP.Backup\r\n"
+        {11, "Archiv Sicherung", QStringLiteral("Sicherungs-Fehler"),
+         QStringLiteral("Ein Sicherungs-Fehler ist aufgetreten. \r\nAuslöser: Archiv Sicherung\r\n"
                         "Beschreibung: Ein unbekannter Fehler trat auf.\r\nFehlernummer: 11")},
         {11, "clsTarif", QStringLiteral("Rechenfehler in clsTarif: kaputt (Fehlernummer 11)"),
          QStringLiteral("Rechenfehler in clsTarif: kaputt (Fehlernummer 11)")},
-        {100, "XCeedZIP", QStringLiteral("Sicherungs-Fehler"), XCeedConst::ZipResultText(100)},
-        {100, "xceedzip", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 100")},
-        {511, "XCeedZIP", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 511")},
+        {100, "Archiv", QStringLiteral("Sicherungs-Fehler"), XCeedConst::ZipResultText(100)},
+        {100, "Archivierung", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 100")},
+        {100, "archiv", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 100")},
+        {511, "Archiv", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 511")},
         {3021, "clsDatabase", QStringLiteral("Allgemeiner Fehler"),
          QStringLiteral("Ein Fehler ist aufgetreten. \r\nAuslöser: clsDatabase\r\nBeschreibung: kaputt\r\n"
                         "Fehlernummer: 3021\r\nSie können gegebenenfalls normal weiterarbeiten!")},
@@ -104,6 +105,20 @@ TEST_F(ErrHandlerTest, DatabaseMessageFollowsTheLanguage) {
     EXPECT_EQ(interaction().requests().first().title,
               Globales::MessageCaption(QStringLiteral("Errore della banca dati")));
     EXPECT_TRUE(interaction().requests().first().text.contains(QStringLiteral("Origine: s")));
+}
+
+TEST_F(ErrHandlerTest, ArchiveErrorsFollowTheLanguage) {
+    Globales::AktuelleSprache = 1;
+    clsErrHandler::Report(
+        clsErrObject{110, QString(), clsErrHandler::ArchiveSource(QStringLiteral("Ferndruck")), 0});
+    Globales::AktuelleSprache = 0;
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_EQ(interaction().requests().first().title,
+              Globales::MessageCaption(QStringLiteral("Errore di salvataggio")));
+    EXPECT_EQ(interaction().requests().first().text,
+              QStringLiteral("Si è verificato un errore di salvataggio. \r\nOrigine: Archiv Ferndruck\r\n"
+                             "Descrizione: ") +
+                  XCeedConst::ZipResultText(110) + QStringLiteral("\r\nNumero errore: 110"));
 }
 
 TEST_F(ErrHandlerTest, PrintErrorsFollowTheLanguage) {

@@ -148,5 +148,5 @@ void DriveArchiveWindow::reportFailure(const ZipArchive::Result& result, const Q
     if (!result.message.isEmpty() && result.message != XCeedConst::ZipResultText(result.code))
         Globales::ShowMessage(result.message, MsgStyle::Critical, QStringLiteral("Sicherungs-Fehler"));
     else
-        clsErrHandler::Report(AppError(result.code, result.message, QStringLiteral("XCeedZIP ") + source));
+        clsErrHandler::Report(AppError(result.code, result.message, clsErrHandler::ArchiveSource(source)));
 }

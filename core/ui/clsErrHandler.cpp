@@ -46,17 +46,20 @@ QString details(const clsErrObject& e, const QString& description) {
            description + kBreak + QStringLiteral("Fehlernummer: ") + QString::number(e.Number);
 }
 
+// Source, description and number in the firm's language.
+QString detailsInLanguage(const clsErrObject& e, const QString& description) {
+    return QString::fromUtf8(Globales::Lang("\r\nAuslöser: %1\r\nBeschreibung: %2\r\nFehlernummer: %3",
+                                            "\r\nOrigine: %1\r\nDescrizione: %2\r\nNumero errore: %3"))
+        .arg(e.Source, description, QString::number(e.Number));
+}
+
 // Our own report engine prints: its errors name no outside component, and
 // read in the firm's language.
 clsErrHandler::Message printMessage(const clsErrObject& e) {
-    const QString details =
-        QString::fromUtf8(Globales::Lang("\r\nAuslöser: %1\r\nBeschreibung: %2\r\nFehlernummer: %3",
-                                         "\r\nOrigine: %1\r\nDescrizione: %2\r\nNumero errore: %3"))
-            .arg(e.Source, ReportEngineErrorTexts::text(e.Number, e.Description), QString::number(e.Number));
     return {QString::fromUtf8(Globales::Lang("Druckfehler", "Errore di stampa")),
             QString::fromUtf8(Globales::Lang("Beim Drucken ist ein Fehler aufgetreten.",
                                              "Si è verificato un errore durante la stampa.")) +
-                details};
+                detailsInLanguage(e, ReportEngineErrorTexts::text(e.Number, e.Description))};
 }
 
 clsErrHandler::Message generalMessage(const clsErrObject& e) {
@@ -65,9 +68,13 @@ clsErrHandler::Message generalMessage(const clsErrObject& e) {
                 QStringLiteral("Sie können gegebenenfalls normal weiterarbeiten!")};
 }
 
-clsErrHandler::Message backupMessage(const clsErrObject& e) {
-    return {QStringLiteral("Sicherungs-Fehler"), QStringLiteral("Ein Sicherungs-Fehler ist aufgetreten. ") +
-                                                     details(e, XCeedConst::ZipResultText(e.Number))};
+// Our own archive code packs and unpacks backups, updates and the
+// remote-print files: its errors, too, name no outside component.
+clsErrHandler::Message archiveMessage(const clsErrObject& e) {
+    return {QString::fromUtf8(Globales::Lang("Sicherungs-Fehler", "Errore di salvataggio")),
+            QString::fromUtf8(Globales::Lang("Ein Sicherungs-Fehler ist aufgetreten. ",
+                                             "Si è verificato un errore di salvataggio. ")) +
+                detailsInLanguage(e, XCeedConst::ZipResultText(e.Number))};
 }
 
 QList<QVariant> templateValues(const clsErrObject& e) {
@@ -93,13 +100,13 @@ std::optional<clsErrHandler::Message> clsErrHandler::MessageFor(const clsErrObje
     if (n == kInvalidCall)
         return Message{QStringLiteral("Ungültiger Prozeduraufruf"),
                        QStringLiteral("Ungültiger Prozeduraufruf") + details(e, e.Description)};
-    const bool fromZip = e.Source.startsWith(QLatin1String("XCeedZIP"));
-    if (n == kDivisionByZero && !fromZip) {
+    const bool fromArchive = IsArchiveSource(e.Source);
+    if (n == kDivisionByZero && !fromArchive) {
         const QString text = fillTemplate(ResourceText::Load(9602), templateValues(e));
         return Message{text, text};
     }
-    if (isZipCode(n) && fromZip)
-        return backupMessage(e);
+    if (isZipCode(n) && fromArchive)
+        return archiveMessage(e);
     return generalMessage(e);
 }
 
@@ -112,6 +119,15 @@ QString clsErrHandler::PrintSource(const char* part) {
 
 bool clsErrHandler::IsPrintSource(const QString& source) {
     return source == PrintSource() || source.startsWith(PrintSource() + QLatin1Char(' '));
+}
+
+QString clsErrHandler::ArchiveSource(const QString& part) {
+    const QString archive = QStringLiteral("Archiv");
+    return part.isEmpty() ? archive : archive + QLatin1Char(' ') + part;
+}
+
+bool clsErrHandler::IsArchiveSource(const QString& source) {
+    return source == ArchiveSource() || source.startsWith(ArchiveSource() + QLatin1Char(' '));
 }
 
 void clsErrHandler::LastErr(const clsErrObject& error) {

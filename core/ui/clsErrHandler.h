@@ -36,6 +36,13 @@ public:
     // engine's (-103 to -1) with such a source are shown as print errors.
     static QString PrintSource(const char* part = nullptr);
     static bool IsPrintSource(const QString& source);
+    // The source of an archive error (packing or unpacking a backup, an
+    // update or a remote-print file): "Archiv", or "Archiv " and the task
+    // ("Archiv Ferndruck"). Errors in the archive codes' range (10 to 510)
+    // with such a source, and error 11 from it, are shown as backup errors
+    // with the archive's text for the code.
+    static QString ArchiveSource(const QString& part = QString());
+    static bool IsArchiveSource(const QString& source);
 
 private:
     QString instanceKey_;

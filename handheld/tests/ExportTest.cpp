@@ -230,7 +230,7 @@ TEST_F(Export, MoreThanAHundredCustomersNeedTheUsersYes) {
     interaction().answerMessage(7);
     exportWith(s);
     ASSERT_EQ(interaction().messageTexts().size(), 2);
-    EXPECT_TRUE(interaction().messageTexts().at(0).contains("(101 Kunden)"));
+    EXPECT_TRUE(interaction().messageTexts().at(0).contains("auf das Handheld exportiert (101 Kunden)"));
     EXPECT_EQ(interaction().messageTexts().at(1), "Export beendet.\nGeselle 1: nicht exportiert.");
     EXPECT_EQ(rows("SELECT Count(*) FROM Kunden"), QStringList{"100"});
 }

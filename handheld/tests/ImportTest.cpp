@@ -78,9 +78,10 @@ TEST_F(Import, AClockChangeIsReportedOnceThenReset) {
     HandheldPlayer(1).recordClockChange(3, Clock::wallClock(QDate(2026, 3, 2), QTime(7, 5, 9)));
     importAll();
     ASSERT_EQ(interaction().messageTexts().size(), 2);
-    EXPECT_EQ(interaction().messageTexts()[0],
-              "Bei dem PocketPC des Gesellen 1 wurde eine Zeitmanipulation festgestellt. Die Zeit wurde 3 mal "
-              "umgestellt, das letzte Mal am: 02.03.2026 07:05:09");
+    EXPECT_EQ(
+        interaction().messageTexts()[0],
+        "Bei dem Handheld des Gesellen 1 wurde eine Zeitmanipulation festgestellt. Die Zeit wurde 3 mal "
+        "umgestellt, das letzte Mal am: 02.03.2026 07:05:09");
     EXPECT_EQ(rows("SELECT Manipulation, ManipulationAnzahl, ManipulationLetzte FROM Optionen"),
               QStringList{"false|0|2026-12-13"});
 

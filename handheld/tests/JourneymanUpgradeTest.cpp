@@ -1,11 +1,12 @@
-#include "JourneymanFixture.h"
+#include "handheld/JourneymanUpgrade.h"
 
+#include "JourneymanFixture.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/TableDefinition.h"
 #include "core/ui/ShowMessage.h"
-#include "handheld/JourneymanUpgrade.h"
 #include "handheld/clsEKKDatabase.h"
 
 #include <QFile>
@@ -96,11 +97,23 @@ TEST_F(JourneymanUpgradeRun, ARefusalChangesNothing) {
     interaction().answerMessage(7);
     Globales::GesellendatenbankenAktualisieren(false, 0);
     ASSERT_EQ(interaction().requests().size(), 2);
-    EXPECT_TRUE(interaction().requests()[0].text.startsWith(
-        QStringLiteral("Sie müssen vor dem Aktualisieren der Gesellendatenbanken ALLE PocketPCs synchronisiert")));
+    EXPECT_TRUE(interaction().requests()[0].text.startsWith(QStringLiteral(
+        "Sie müssen vor dem Aktualisieren der Gesellendatenbanken ALLE Handhelds synchronisiert")));
     EXPECT_EQ(interaction().requests()[1].text, QStringLiteral("Die Aktualisierung wurde NICHT durchgeführt!"));
     EXPECT_EQ(interaction().requests()[1].title, Globales::MessageCaption(QStringLiteral("Ruvol 7100")));
     EXPECT_EQ(columnsOf(databaseOf(1), QStringLiteral("Kunden")), before);
+}
+
+TEST_F(JourneymanUpgradeRun, TheQuestionNamesTheHandheldsInItalianToo) {
+    addJourneyman(7);
+    Globales::AktuelleSprache = 1;
+    interaction().answerMessage(7);
+    Globales::GesellendatenbankenAktualisieren(false, 7);
+    Globales::AktuelleSprache = 0;
+    ASSERT_FALSE(interaction().requests().isEmpty());
+    EXPECT_TRUE(interaction().requests()[0].text.startsWith(QStringLiteral(
+        "Prima di aggiornare le banche dati dei garzoni bisogna aver sincronizzato il palmare n. 007!")))
+        << qPrintable(interaction().requests()[0].text);
 }
 
 TEST_F(JourneymanUpgradeRun, NetworkRunCreatesAMissingFileAfterAskingAndCollectsFailures) {
@@ -147,7 +160,7 @@ TEST_F(JourneymanUpgradeRun, SingleJourneymanRunTellsHowToCopyTheFileWithoutTheD
     Globales::GesellendatenbankenAktualisieren(false, 7);
     const auto& asked = interaction().requests();
     ASSERT_EQ(asked.size(), 2);
-    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("den PocketPC Nr. 007 synchronisiert")));
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("das Handheld Nr. 007 synchronisiert")));
     EXPECT_TRUE(asked[1].text.startsWith(QStringLiteral("Kopieren Sie jetzt jede Gesellendatenbank über das "
                                                         "Netzwerk")));
     EXPECT_TRUE(

@@ -111,6 +111,53 @@ TEST_F(InstallationWindowTest, OpensEditsEachTabSavesAndReopens) {
     EXPECT_EQ(box(again, "KeNr")->text(), "1");
 }
 
+// Intervals take 0 to 120 months: beyond that a field refuses its value,
+// naming itself, when it is left, and the save stores none of it, even from
+// a field never left.
+TEST_F(InstallationWindowTest, IntervalsBeyondTheirRangeAreRefused) {
+    const struct {
+        const char* column;
+        const char* typed;
+        const char* label;
+    } refused[] = {
+        {"Prf", "121003", "Prüf-Intervall (Monate)"},
+        {"IntMess", "-1", "Mess-Intervall (Monate)"},
+        {"Dicht", "121", "Dichtheitsprüfungs-Intervall (Monate)"},
+    };
+    clsKD installations;
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.column);
+        ASSERT_TRUE(installations.Find("ID = " + QString::number(first)));
+        const QVariant before = column(c.column, first);
+        frmKDDetail window;
+        window.SetBaseObject(&installations);
+        ASSERT_TRUE(window.Load());
+        box(window, c.column)->setText(QString::fromUtf8(c.typed));
+        interaction().clear();
+        EXPECT_TRUE(window.LeaveField(box(window, c.column)));
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8(c.label)));
+        EXPECT_EQ(box(window, c.column)->text(), QString::fromUtf8(c.typed));
+        interaction().clear();
+        EXPECT_FALSE(window.Speichern());
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().startsWith("Speichern NICHT erfolgreich!"));
+        EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8(c.label)));
+        EXPECT_EQ(column(c.column, first), before);
+    }
+
+    ASSERT_TRUE(installations.Find("ID = " + QString::number(first)));
+    frmKDDetail window;
+    window.SetBaseObject(&installations);
+    ASSERT_TRUE(window.Load());
+    for (const char* interval : {"Prf", "IntMess", "Dicht"})
+        box(window, interval)->setText(QStringLiteral("120"));
+    EXPECT_FALSE(window.LeaveField(box(window, "Prf")));
+    ASSERT_TRUE(window.Speichern());
+    EXPECT_EQ(column("Prf", first).toInt(), 120);
+    EXPECT_EQ(column("Dicht", first).toInt(), 120);
+}
+
 // Dates are typed into the empty date fields as the keyboard types them: a
 // date moves on with Tab and is stored, an impossible one keeps the focus,
 // an emptied field stores no date.

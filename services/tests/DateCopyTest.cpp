@@ -42,6 +42,29 @@ protected:
     }
 };
 
+// Easter and the holidays that hang on it for every year an office enters
+// dates in, also the last ones; the rows include the earliest and latest
+// Easter Sundays and the years where older short-cut rules need exceptions.
+TEST_F(DateCopyTest, EasterIsRightInEveryOfficeYear) {
+    const struct {
+        int year;
+        QDate easter;
+    } years[] = {
+        {1900, {1900, 4, 15}}, {1954, {1954, 4, 18}}, {1981, {1981, 4, 19}}, {2008, {2008, 3, 23}},
+        {2025, {2025, 4, 20}}, {2038, {2038, 4, 25}}, {2049, {2049, 4, 18}}, {2078, {2078, 4, 3}},
+        {2079, {2079, 4, 23}}, {2095, {2095, 4, 24}}, {2100, {2100, 3, 28}},
+    };
+    for (const auto& row : years)
+        EXPECT_EQ(clsFeiertage::Ostersonntag(row.year), row.easter) << row.year;
+
+    clsFeiertage holidays;
+    holidays.Jahr(2095);
+    holidays.FillFeiertage();
+    const QString file = readFile(Globales::AppFile("Feiertage2095.txt"));
+    EXPECT_TRUE(file.contains("24.04.2095;Ostern;+2\r\n25.04.2095;Ostermontag;+1\r\n")) << qPrintable(file);
+    EXPECT_TRUE(file.contains("12.06.2095;Pfingstsonntag;+2\r\n")) << qPrintable(file);
+}
+
 TEST_F(DateCopyTest, HolidayFileIsWrittenWithTheDefaultListAndKeepsEditsInTheRightYear) {
     clsFeiertage holidays;
     EXPECT_EQ(holidays.Jahr(), 2027); // the next year
@@ -56,8 +79,6 @@ TEST_F(DateCopyTest, HolidayFileIsWrittenWithTheDefaultListAndKeepsEditsInTheRig
     EXPECT_EQ(holidays.Item(clsFeiertage::KeyOf(QDate(2025, 6, 19)))->Beschreibung, "Fronleichnam");
     EXPECT_EQ(clsFeiertage::KeyOf(QDate(2025, 1, 1)), "#45658");
     EXPECT_EQ(holidays.Item(clsFeiertage::KeyOf(QDate(2025, 12, 8)))->Tage(), -1);
-    EXPECT_EQ(clsFeiertage::Ostersonntag(2024), QDate(2024, 3, 31));
-    EXPECT_EQ(clsFeiertage::Ostersonntag(2079), QDate(1000, 1, 1));
 
     // A holiday goes into the file of its own year; a date twice adds nothing.
     ASSERT_TRUE(holidays.Add("+1", "Betriebsurlaub", QDate(2025, 8, 14), clsFeiertage::KeyOf(QDate(2025, 8, 14))));
