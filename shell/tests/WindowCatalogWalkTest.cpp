@@ -5,6 +5,7 @@
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/frmOptions.h"
+#include "core/tools/RemovableDrives.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ResourceText.h"
@@ -21,20 +22,26 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 
@@ -48,8 +55,13 @@ protected:
         previousHost_ = WindowCatalog::setWindowHostHook(
             {[this](QWidget* window) { shown_.append(window); }, [](QWidget*) {}});
         customerId_ = addCustomer("00120", "Maier");
+        // The backup and restore windows open on a medium, not on the
+        // question for a folder.
+        const QString medium = medium_.path();
+        RemovableDrives::setSource([medium] { return QList<RemovableDrive>{{medium, QString(), false}}; });
     }
     ~WindowWalk() override {
+        RemovableDrives::setSource({});
         WindowCatalog::setWindowHostHook(std::move(previousHost_));
         for (const QPointer<QWidget>& window : shown_)
             delete window.data();
@@ -101,6 +113,7 @@ protected:
     }
 
     long customerId_ = 0;
+    QTemporaryDir medium_;
     QList<QPointer<QWidget>> shown_;
     WindowCatalog::WindowHostHook previousHost_;
 };
