@@ -375,6 +375,92 @@ TEST_F(WindowWalk, EveryWindowFillsPaintsTakesItsKeysAndCloses) {
     EXPECT_GT(walked.size(), 100) << walked.join(QStringLiteral(", ")).toStdString();
 }
 
+// The first field of a window that takes typing.
+QLineEdit* firstTypingField(QWidget& window) {
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        if (edit->isVisibleTo(&window) && edit->isEnabled() && !edit->isReadOnly() &&
+            !qobject_cast<QComboBox*>(edit->parentWidget()))
+            return edit;
+    return nullptr;
+}
+
+// The editors the commands open (the master and lookup tables, the customer
+// and the firm settings) ask before Esc throws typed values away: stay
+// keeps the window and what was typed, "Nein" throws it away. Untouched,
+// Esc closes them at once.
+TEST_F(WindowWalk, EditorsAskBeforeEscThrowsAChangeAway) {
+    const QStringList editors = {"clsBA.ShowDetail",
+                                 "clsBanken.ShowDetail",
+                                 "clsBehoerde.ShowDetail",
+                                 "clsDLM.ShowDetail",
+                                 "clsEvidenzStamm.ShowDetail",
+                                 "clsGS.ShowDetail",
+                                 "clsKehrtour.ShowDetail",
+                                 "clsKennungen.ShowDetail",
+                                 "clsMangelGruppe.ShowDetail",
+                                 "clsMangelStamm.ShowDetail",
+                                 "clsZB.ShowDetail",
+                                 "frmKDAA",
+                                 "frmKDBA",
+                                 "frmKDHA",
+                                 "frmKDKA",
+                                 "frmKDORT",
+                                 "frmKDTA",
+                                 "frmKDZH",
+                                 "frmMDAM",
+                                 "frmMDMG",
+                                 "frmDSDetail",
+                                 "frmDSDetail (neu)",
+                                 "frmFirmenstamm"};
+    const auto pressEsc = [](QWidget& window) {
+        QPointer<QWidget> focus = window.focusWidget() ? window.focusWidget() : &window;
+        QTest::keyClick(focus.data(), Qt::Key_Escape);
+        settle();
+    };
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "changed" : "unchanged");
+        QStringList found;
+        QStringList wrong;
+        walk([&](const QString& name, QWidget& window) {
+            if (!editors.contains(name))
+                return;
+            found << name;
+            window.setAttribute(Qt::WA_DeleteOnClose, false);
+            Globales::PrepareToShow(&window);
+            window.show();
+            settle();
+            QLineEdit* field = firstTypingField(window);
+            if (!field) {
+                wrong << name + QStringLiteral(": no field to type into");
+                return;
+            }
+            interaction().clear();
+            if (change) {
+                field->setFocus();
+                QTest::keyClicks(field, QStringLiteral("7"));
+                interaction().answerMessage(MsgResult::Cancel); // stay
+            }
+            const QString typed = field->text();
+            pressEsc(window);
+            const QStringList asked = interaction().messageTexts();
+            if (asked != (change ? QStringList{QStringLiteral("Änderungen speichern?")} : QStringList{}))
+                wrong << name + QStringLiteral(": asked ") + asked.join(QStringLiteral(" / "));
+            if (window.isVisible() != change)
+                wrong << name + (change ? QStringLiteral(": closed") : QStringLiteral(": stayed open"));
+            if (!change || !window.isVisible())
+                return;
+            if (field->text() != typed)
+                wrong << name + QStringLiteral(": lost what was typed");
+            interaction().answerMessage(MsgResult::No); // throw it away
+            pressEsc(window);
+            if (window.isVisible())
+                wrong << name + QStringLiteral(": stayed after throwing the change away");
+        });
+        EXPECT_EQ(found.size(), editors.size()) << found.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
+    }
+}
+
 // Every caption a window shows: its title, labels, buttons, frames and
 // toolbar buttons, in the order the window made them.
 QStringList captionsOf(QWidget& window) {
