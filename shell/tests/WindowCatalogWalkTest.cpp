@@ -306,6 +306,42 @@ TEST_F(WindowWalk, EveryResourceNumberHasATextInBothLanguages) {
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
+// The connections of an object's signal, asked from outside: a button whose
+// click reaches nobody does nothing.
+class SignalReceivers : public QObject {
+public:
+    static int of(const QObject& object, const char* signal) {
+        return (object.*(&SignalReceivers::receivers))(signal);
+    }
+};
+
+// No window shows a button that does nothing when clicked (check boxes,
+// option buttons and buttons of a group or with a menu work without a
+// connection of their own).
+TEST_F(WindowWalk, EveryButtonAWindowShowsDoesSomething) {
+    QStringList idle;
+    walk([&](const QString& name, QWidget& window) {
+        for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(&window) || qobject_cast<const QCheckBox*>(button) ||
+                qobject_cast<const QRadioButton*>(button) || button->group())
+                continue;
+            if (const auto* push = qobject_cast<const QPushButton*>(button); push && push->menu())
+                continue;
+            if (const auto* tool = qobject_cast<const QToolButton*>(button);
+                tool && (tool->defaultAction() || tool->menu()))
+                continue;
+            int connections = 0;
+            for (const char* signal :
+                 {SIGNAL(clicked(bool)), SIGNAL(pressed()), SIGNAL(released()), SIGNAL(toggled(bool))})
+                connections += SignalReceivers::of(*button, signal);
+            if (connections == 0)
+                idle << name + QStringLiteral(": ") + describe(button) + QStringLiteral(" \"") +
+                            button->text() + QLatin1Char('"');
+        }
+    });
+    EXPECT_TRUE(idle.isEmpty()) << idle.join(QStringLiteral("\n")).toStdString();
+}
+
 // Answers whatever a window asks while it is walked the way that changes
 // nothing: cancel where offered, else no; no file, no printer, no dialog,
 // no outside program.
