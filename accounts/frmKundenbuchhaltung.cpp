@@ -250,12 +250,12 @@ void frmKundenbuchhaltung::buildControls() {
     cboKennung = new QComboBox(bankBox);
     cboKennung->setEnabled(false);
     auto* bankGrid = new QGridLayout(bankBox);
+    // The lists are all there is to choose: no button beside them that
+    // would do nothing.
     bankGrid->addWidget(optBank, 0, 0);
     bankGrid->addWidget(cboBank, 0, 1);
-    bankGrid->addWidget(new QPushButton(QStringLiteral("..."), bankBox), 0, 2);
     bankGrid->addWidget(optKennung, 1, 0);
     bankGrid->addWidget(cboKennung, 1, 1);
-    bankGrid->addWidget(new QPushButton(QStringLiteral("..."), bankBox), 1, 2);
     bankGrid->setColumnStretch(1, 1);
     connect(optBank, &QRadioButton::toggled, this, [this](bool bank) {
         cboBank->setEnabled(bank);

@@ -53,9 +53,12 @@ CalendarView& CalendarControl::activeView() const {
 void CalendarControl::setViewType(int type) {
     if (type < DayViewType || type > MonthViewType)
         return;
+    const bool switched = type != viewType_;
     viewType_ = type;
     stack_->setCurrentIndex(type);
     activeView().setDate(date_);
+    if (switched)
+        Q_EMIT viewTypeChanged(type);
 }
 
 void CalendarControl::setDate(const QDate& day) {

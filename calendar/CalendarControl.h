@@ -59,6 +59,7 @@ Q_SIGNALS:
     void openRequested(const CalendarEvent& event);
     void deleteRequested(const CalendarEvent& event);
     void dateChanged(const QDate& day);
+    void viewTypeChanged(int type);
 
 private:
     void wire(CalendarView* view);

@@ -9,16 +9,20 @@
 #include "calendar/frmReminders.h"
 #include "calendar/frmTimeZone.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,6 +79,8 @@ frmKalender::frmKalender(QWidget* parent) : QWidget(parent), control_(new Calend
         theCalendarPane() = this;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildViewSwitch());
     layout->addWidget(control_);
     buildMenus();
     reminders_ = std::make_unique<CalendarReminders>(store_, this);
@@ -102,6 +108,36 @@ frmKalender::~frmKalender() {
     saveState();
     if (theCalendarPane() == this)
         theCalendarPane() = nullptr;
+}
+
+QWidget* frmKalender::buildViewSwitch() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(2, 2, 2, 2);
+    viewButtons_ = new QButtonGroup(this);
+    const struct {
+        const char* name;
+        LangText caption;
+        int type;
+    } views[] = {{"cmdTag", {"Tag", "Giorno"}, CalendarControl::DayViewType},
+                 {"cmdWoche", {"Woche", "Settimana"}, CalendarControl::WeekViewType},
+                 {"cmdMonat", {"Monat", "Mese"}, CalendarControl::MonthViewType}};
+    for (const auto& view : views) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(QLatin1String(view.name));
+        button->setText(view.caption.text());
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        viewButtons_->addButton(button, view.type);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    viewButtons_->button(control_->viewType())->setChecked(true);
+    connect(viewButtons_, &QButtonGroup::idClicked, control_, &CalendarControl::setViewType);
+    // The month overview switches the view too; the buttons show which one is up.
+    connect(control_, &CalendarControl::viewTypeChanged, this,
+            [this](int type) { viewButtons_->button(type)->setChecked(true); });
+    return bar;
 }
 
 void frmKalender::buildMenus() {

@@ -12,6 +12,7 @@
 
 class CalendarControl;
 class CalendarReminders;
+class QButtonGroup;
 class QMenu;
 
 // The calendar pane: the firm's appointments in the company database in
@@ -74,6 +75,7 @@ protected:
 
 private:
     void buildMenus();
+    QWidget* buildViewSwitch();
     void fillLabelMenu();
     void onDoubleClick(const CalendarHit& hit);
     void onContextMenu(const CalendarHit& hit, const QPoint& globalPos);
@@ -81,6 +83,7 @@ private:
 
     CalendarStore store_;
     CalendarControl* control_;
+    QButtonGroup* viewButtons_ = nullptr;
     std::unique_ptr<CalendarReminders> reminders_;
     std::optional<CalendarEvent> contextEvent_;
     QPrinter printer_;

@@ -17,6 +17,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
@@ -933,6 +934,20 @@ void frmDSDetail::Load() {
     // Typing starts where it is wanted: the number of a new customer, the
     // name of one on file.
     box(neu_ ? QStringLiteral("txtKNR") : QStringLiteral("txtName"))->setFocus();
+    rememberShownFields();
+}
+
+void frmDSDetail::rememberShownFields() {
+    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+}
+
+bool frmDSDetail::Geaendert() const {
+    return editor_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+}
+
+void frmDSDetail::reject() {
+    if (UnsavedChanges::MayLeave(Geaendert(), [this] { return KundeSpeichern(false); }))
+        QDialog::reject();
 }
 
 void frmDSDetail::presetNewCustomer() {
@@ -1519,6 +1534,7 @@ bool frmDSDetail::KundeSpeichern(bool prepareNext) {
     editor_->dependencyChanged = false;
     updateIndicators();
     updateCaption();
+    rememberShownFields();
     return true;
 }
 
@@ -1546,6 +1562,7 @@ void frmDSDetail::NeuenKundenVorbereiten() {
     SSTabDS->setCurrentIndex(0);
     knr->setFocus();
     knr->selectAll();
+    rememberShownFields();
 }
 
 bool frmDSDetail::NaechsterKunde() {
@@ -1573,6 +1590,7 @@ bool frmDSDetail::pageCustomer(bool forward) {
         updateCaption();
         KundeRefresh();
         updateIndicators();
+        rememberShownFields();
     }
     button(forward ? QStringLiteral("PGUP") : QStringLiteral("PGDN"))->setEnabled(true);
     Globales::MouseNormal();

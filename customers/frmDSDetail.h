@@ -52,6 +52,11 @@ public:
     bool Neu() const;
     // The window keeps no change flag: callers learn of saves from clsDS.
     bool Changed() const { return false; }
+    // Whether a field shows another value than was loaded or last saved.
+    bool Geaendert() const;
+    // Esc and closing: with typed changes not yet saved it asks first
+    // whether to save them, throw them away or stay.
+    void reject() override;
 
     // The load sequence; closes the window when no BaseObject is set.
     void Load();
@@ -146,12 +151,15 @@ private:
     void refillJourneymen();
     void openFileItem(const QString& path);
     bool pageCustomer(bool forward);
+    // Notes the fields' values as those of the shown customer.
+    void rememberShownFields();
     bool saveThenPage(bool forward);
 
     QPointer<clsDS> customers_;
     bool neu_ = false;
     QHash<QString, QWidget*> controls_;
     QList<QWidget*> bound_;
+    QString fieldsShown_; // the fields' values as loaded or last saved
     QHash<QString, QAction*> buttons_;
     std::unique_ptr<CustomerDetailEditor> editor_;
     std::unique_ptr<clsAP> contacts_;

@@ -9,6 +9,7 @@
 #include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
 #include "customers/clsDatei.h"
 #include "customers/clsDateiUpload.h"
@@ -422,6 +423,7 @@ void frmBefunde::listButton(int list, char which) {
 }
 
 void frmBefunde::showRecord(bool refreshed) {
+    recordShown_ = true;
     const long kundeId = long(property("KundenID").toLongLong());
     fillLists(kundeId);
     neu_ = !base_->KundeID(kundeId);
@@ -453,6 +455,11 @@ void frmBefunde::showRecord(bool refreshed) {
 
 bool frmBefunde::Geaendert() const {
     return !Globales::ValuesToStore(form_->Bound(), QStringLiteral("Befunde"), false).isEmpty();
+}
+
+void frmBefunde::reject() {
+    if (UnsavedChanges::MayLeave(recordShown_ && Geaendert(), [this] { return Speichern(); }))
+        QDialog::reject();
 }
 
 bool frmBefunde::Speichern() {

@@ -38,6 +38,9 @@ public:
     bool Speichern();
     // Whether the record shows typed changes not yet stored.
     bool Geaendert() const;
+    // Esc and closing: with typed changes not yet stored it asks first
+    // whether to store them, throw them away or stay.
+    void reject() override;
     // PgDn (forward) / PgUp; with saveFirst the findings are stored first
     // and a failed save keeps the customer.
     void Blaettern(bool forward, bool saveFirst);
@@ -100,5 +103,6 @@ private:
     QToolBar* toolbar_ = nullptr;
     bool neu_ = false;
     bool loaded_ = false;
+    bool recordShown_ = false; // a customer's record is in the fields
     bool ticking_ = false;
 };

@@ -2,15 +2,16 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
-#include "core/ui/GridHelpers.h"
-#include "core/ui/Interaction.h"
-#include "core/ui/ToolbarButtons.h"
-#include "core/ui/WindowHelpers.h"
-#include "core/ui/ListPrint.h"
-#include "reference/MasterTable.h"
-#include "reference/ReferenceHost.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/GridHelpers.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ListPrint.h"
+#include "core/ui/ToolbarButtons.h"
+#include "core/ui/UnsavedChanges.h"
+#include "core/ui/WindowHelpers.h"
+#include "reference/MasterTable.h"
+#include "reference/ReferenceHost.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -267,6 +268,19 @@ void MasterEditor::ShowGridRow(int row) {
         return;
     LockNumberField(true);
     base_->FillForm();
+    RememberShownFields();
+}
+
+void MasterEditor::RememberShownFields() {
+    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+}
+
+bool MasterEditor::Geaendert() const {
+    return base_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+}
+
+bool MasterEditor::MayClose() {
+    return UnsavedChanges::MayLeave(Geaendert(), [this] { return Speichern(); });
 }
 
 void MasterEditor::LockNumberField(bool locked) {
@@ -281,6 +295,7 @@ void MasterEditor::NeueZeile() {
         return;
     frame_->setTitle(Texts{base_->Definition().newRowCaption}.text());
     base_->FillNeu();
+    RememberShownFields();
     LockNumberField(false);
     if (QWidget* first = Control(QStringLiteral("Text1")))
         first->setFocus();
@@ -290,12 +305,12 @@ void MasterEditor::NeueZeile() {
 
 // Saving stays on the grid row saved (a new row: the grid's last); the grid
 // shows the stored values without being read again.
-void MasterEditor::Speichern() {
+bool MasterEditor::Speichern() {
     if (!base_)
-        return;
+        return false;
     const bool saved = newRow_ ? base_->CreateFromForm() : base_->SaveFromForm();
     if (!saved)
-        return; // the fields keep what was typed; the error was shown
+        return false; // the fields keep what was typed; the error was shown
     if (newRow_)
         frame_->setTitle(kChosenRowCaption.text());
     SetNewRow(false);
@@ -306,6 +321,8 @@ void MasterEditor::Speichern() {
         showingRow_ = false;
     }
     ShowGridRow(row);
+    RememberShownFields(); // also where the grid shows no row for it
+    return true;
 }
 
 void MasterEditor::Loeschen() {
@@ -339,6 +356,7 @@ void MasterEditor::Loeschen() {
     if (!base_)
         return;
     base_->FillNeu();
+    RememberShownFields();
     if (grid_->model()->rowCount() == 0) {
         NeueZeile(); // nothing left to show: typing starts a new row
         return;
@@ -381,6 +399,10 @@ void MasterEditor::SaveAndRelease() {
 
 bool MasterEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close && watched == HostWindow()) {
+        if (!released_ && !MayClose()) {
+            event->ignore();
+            return true;
+        }
         SaveAndRelease();
         return false;
     }

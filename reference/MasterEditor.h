@@ -43,8 +43,10 @@ public:
     void NeueZeile();   // F3
     void Drucken();     // F4: the table's print job
     void Loeschen();    // F6
-    void Speichern();   // F11
+    bool Speichern();   // F11; true when the row was stored
     void CloseWindow(); // Esc
+    // Whether the frame shows typed values the row does not hold yet.
+    bool Geaendert() const;
     // Prints a job, or opens the designer on it while the chord is armed
     // (a table's further prints, from the F4 button's menu).
     void Print(ListPrint::Job job);
@@ -71,6 +73,11 @@ private:
     void SaveAndRelease();
     QWidget* HostWindow();
     void SetNewRow(bool newRow);
+    // Notes what the frame shows as the row's own values.
+    void RememberShownFields();
+    // Closing with typed values not yet stored asks first (save, throw
+    // away, stay); false when the window is to stay.
+    bool MayClose();
 
     MasterTable* base_;
     std::shared_ptr<MasterTable> keepAlive_;
@@ -83,6 +90,7 @@ private:
     bool placed_ = false;
     bool released_ = false;
     bool showingRow_ = false;
+    QString fieldsShown_;
 };
 
 // The modal twin: the same editor in a dialog of its own.

@@ -7,13 +7,14 @@
 #include "core/ui/ControlTags.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ListPrint.h"
 #include "core/ui/MyRichTextBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/util/Validators.h"
 #include "reference/clsBA.h"
 
 #include <QAction>
@@ -238,6 +239,7 @@ QString firmUtf8(const char* text) {
 
 frmFirmenstamm::frmFirmenstamm(clsFS* base, QWidget* parent) : QDialog(parent), base_(base) {
     setObjectName(QStringLiteral("frmFirmenstamm"));
+    numberCheck_ = new LeaveCheck(this, [this](QLineEdit& box) { return NumberRefused(box); });
     auto* layout = new QVBoxLayout(this);
     BuildToolbar();
     layout->addWidget(toolbar_);
@@ -352,7 +354,7 @@ QWidget* frmFirmenstamm::BuildControl(const FirmField& field, QWidget* parent) {
             if (field.flags & FirmFlag::Percent)
                 Globales::SetFieldRange(box, 0.0, 100.0);
             if (!(field.flags & FirmFlag::NoNumberCheck))
-                numberBoxes_.append(box);
+                numberCheck_->watch(box);
         }
         if (!(field.flags & FirmFlag::NoSelectAll))
             selectOnFocus_.append(box);
@@ -444,6 +446,7 @@ void frmFirmenstamm::Load() {
     }
     BundeslandGewaehlt();
     NummernkreisGeaendert();
+    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
     setWindowTitle(Globales::AktuelleSprache == 1 ? QStringLiteral("dati ditta")
                                                   : QStringLiteral("Firmenstamm"));
     Control(QStringLiteral("Firmenkopf1"))->setFocus(); // the letter head's first line
@@ -467,16 +470,44 @@ void frmFirmenstamm::NummernkreisGeaendert() {
     LabelOf(QStringLiteral("RechnungArtikelNummer"))->setEnabled(own);
 }
 
+// A number box is checked when it is left, by the rules of the save: what
+// the save would refuse is refused here already, in the same words and
+// naming the field, and the box keeps the focus (LeaveCheck). An empty box
+// is no refusal: the column then holds no value.
+bool frmFirmenstamm::NumberRefused(QLineEdit& box) {
+    LineEditBox shown(box);
+    const bool refused = !Globales::FieldsCanBeStored({&box}, QStringLiteral("FS"), nullptr);
+    shown.setBackColor(refused ? ValidatedBox::LightRed : ValidatedBox::White);
+    return refused;
+}
+
 // ---------------------------------------------------------------- actions
 
-void frmFirmenstamm::Speichern() {
+bool frmFirmenstamm::Speichern() {
     const bool saved = base_ && base_->SaveFromForm();
+    if (saved)
+        fieldsShown_ = UnsavedChanges::FieldValues(bound_);
     Globales::ShowMessage(
         saved ? QString::fromUtf8(Globales::Lang("Speichern des Firmenstamms war erfolgreich!",
                                                  "Il salvataggio del quadro delle ditte ha avuto successo!"))
               : QString::fromUtf8(Globales::Lang("Speichern des Firmenstamms war NICHT erfolgreich!",
                                                  "NON é stato possibile salvare il quadro delle ditte!")),
         kFirmInformation, QStringLiteral("Ruvol 7100"));
+    return saved;
+}
+
+bool frmFirmenstamm::Geaendert() const {
+    return base_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+}
+
+void frmFirmenstamm::reject() {
+    if (UnsavedChanges::MayLeave(Geaendert(), [this] { return Speichern(); }))
+        QDialog::reject();
+}
+
+void frmFirmenstamm::done(int result) {
+    Release();
+    QDialog::done(result);
 }
 
 void frmFirmenstamm::Drucken() {
@@ -506,17 +537,13 @@ void frmFirmenstamm::Release() {
 bool frmFirmenstamm::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (event->type() == QEvent::FocusIn && box && selectOnFocus_.contains(box)) {
-        QTimer::singleShot(0, box, [box] { Globales::SelectAllText(box); });
-        return false;
-    }
-    if (event->type() == QEvent::FocusOut && box && numberBoxes_.contains(box)) {
-        LineEditBox checked(*box);
-        if (Globales::ValidateNumericField(checked))
-            QTimer::singleShot(0, box, [box] { box->setFocus(); }); // stays until the text is a number
-        return false;
-    }
-    if (event->type() == QEvent::Close && watched == this) {
-        Release();
+        // Selected once the focus has settled, and only where it stayed: a
+        // box that refused its value takes the focus back at once, and a
+        // selection here would look as if the keys went to this box.
+        QTimer::singleShot(0, box, [box] {
+            if (box->hasFocus())
+                Globales::SelectAllText(box);
+        });
         return false;
     }
     if (event->type() != QEvent::KeyPress)

@@ -5,8 +5,10 @@
 #include <QList>
 
 class DesignerChord;
+class LeaveCheck;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QToolBar;
 class clsFS;
@@ -34,10 +36,18 @@ public:
     const QList<QWidget*>& BoundControls() const { return bound_; }
     bool IsDesignerArmed() const;
 
-    void Speichern(); // F11
-    void Drucken();   // F4
+    // F11; true when the record was stored.
+    bool Speichern();
+    void Drucken(); // F4
+    // Whether a field shows another value than was loaded or last saved.
+    bool Geaendert() const;
+
+    // Esc and closing: with changes not yet saved it asks first whether to
+    // save them, throw them away or stay.
+    void reject() override;
 
 protected:
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -47,6 +57,8 @@ private:
     void Load();
     void BundeslandGewaehlt();
     void NummernkreisGeaendert();
+    // True when the box's text cannot be stored (told to the user).
+    bool NumberRefused(QLineEdit& box);
     void Release();
 
     clsFS* base_;
@@ -57,8 +69,9 @@ private:
     QHash<QString, QLabel*> labels_;
     QGroupBox* upperAustria_ = nullptr;
     QGroupBox* tyrol_ = nullptr;
-    QList<QWidget*> numberBoxes_;   // checked when left
+    LeaveCheck* numberCheck_ = nullptr; // the number boxes, checked when left
     QList<QWidget*> selectOnFocus_; // select their text when entered
     DesignerChord* designerChord_ = nullptr;
+    QString fieldsShown_; // the fields' values as loaded or last saved
     bool released_ = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "calendar/frmKalender.h"
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
@@ -27,19 +28,19 @@
 #include "shell/frmInternetUpdate.h"
 #include "shell/frmUpdate.h"
 
-#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <optional>
 
 namespace {
 
@@ -141,13 +142,23 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
     };
     registerOwnRoutines();
     // The backup and restore tools close what holds the database open.
-    previousRelease_ = DatabaseRelease::setHook({[this] {
-                                                     panes_->saveLayout();
-                                                     for (int id = 1; id <= DockingPanes::PaneCount; ++id)
-                                                         panes_->unloadWindow(id);
-                                                     mdiArea_->closeAllSubWindows();
-                                                 },
-                                                 [this] { panes_->loadLayout(); }});
+    previousRelease_ =
+        DatabaseRelease::setHook({[this] { releaseDatabase(); }, [this] { panes_->loadLayout(); }});
+}
+
+// Lets go of everything of the program that holds the company database
+// open: the panes' windows (the calendar with its reminders, the information
+// pane's watcher), a calendar the month overview made without showing its
+// pane, and the child windows. Closed windows are freed now, not when the
+// event loop comes round: a restore checks right after this that nothing of
+// the program has the file open.
+void frmMain::releaseDatabase() {
+    panes_->saveLayout();
+    for (int id = 1; id <= DockingPanes::PaneCount; ++id)
+        panes_->unloadWindow(id);
+    delete calendarPane(false);
+    mdiArea_->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 frmMain::~frmMain() {

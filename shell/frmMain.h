@@ -117,6 +117,7 @@ private:
     void chooseSkin();
     void updateDatabase();
     bool closeOtherWindows();
+    void releaseDatabase();
     bool switchCompanyTo(int company);
     void checkDatabaseVersion();
     // The version check of the start runs beside it: a slow or silent update

@@ -129,6 +129,11 @@ frmKKDruck::frmKKDruck(QWidget* parent)
     halfYearClicked(Check1);
     chkUnberechnet->setEnabled(false);
     enableDesignerChord();
+    // The year is what the office types first, replacing the proposed one;
+    // the print form is chosen with the arrow keys a Tab back, where typed
+    // digits would be lost.
+    txtJahr->setFocus();
+    txtJahr->selectAll();
 }
 
 frmKKDruck::~frmKKDruck() = default;

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -76,10 +77,25 @@ QLayout* SweepPlanWindow::dateRows(bool copyOnFirstLabel) {
     dtpBisDatum = dateField("dtpBisDatum");
     dtpVonDatum->setDate(Clock::today());
     dtpBisDatum->setDate(Clock::today());
-    QPushButton* from = labelButton(this, LangText{"&Von Datum", "&Da data"}.text(), "lblVonDatum");
-    QPushButton* to = labelButton(this, LangText{"&Bis Datum", "&A data"}.text(), "lblBisDatum");
-    connect(copyOnFirstLabel ? from : to, &QPushButton::clicked, this,
-            [this] { dtpBisDatum->setDate(dtpVonDatum->date()); });
+    // One caption copies the start date into the end date when clicked; the
+    // other is a plain label whose key goes to its field.
+    const auto caption = [this](const QString& text, const char* name, QWidget* field,
+                                bool copies) -> QWidget* {
+        if (copies) {
+            QPushButton* button = labelButton(this, text, name);
+            connect(button, &QPushButton::clicked, this,
+                    [this] { dtpBisDatum->setDate(dtpVonDatum->date()); });
+            return button;
+        }
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setBuddy(field);
+        return label;
+    };
+    QWidget* from =
+        caption(LangText{"&Von Datum", "&Da data"}.text(), "lblVonDatum", dtpVonDatum, copyOnFirstLabel);
+    QWidget* to =
+        caption(LangText{"&Bis Datum", "&A data"}.text(), "lblBisDatum", dtpBisDatum, !copyOnFirstLabel);
     auto* form = new QFormLayout;
     form->addRow(from, dtpVonDatum);
     form->addRow(to, dtpBisDatum);

@@ -18,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -58,6 +59,17 @@ TEST_F(BookingWindow, RefusesToOpenWithoutBanks) {
     frmKundenbuchhaltung window;
     EXPECT_FALSE(window.Opened());
     EXPECT_EQ(messages(), QStringList{"Sie haben keine Banken angelegt. Legen Sie bitte zuerst Ihre Bank(en) an!"});
+}
+
+// The bank and the booking identifier are chosen from their lists alone:
+// no button beside them that would do nothing when clicked.
+TEST_F(BookingWindow, BankChoiceShowsNoIdleButtons) {
+    addBank();
+    frmKundenbuchhaltung window;
+    ASSERT_TRUE(window.Opened());
+    QWidget* bankBox = window.cboBank->parentWidget();
+    ASSERT_EQ(bankBox, window.cboKennung->parentWidget());
+    EXPECT_TRUE(bankBox->findChildren<QPushButton*>().isEmpty());
 }
 
 TEST_F(BookingWindow, CustomerTextPrefersTheBillingAddress) {

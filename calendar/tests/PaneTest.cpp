@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <sqlite3.h>
 
 namespace {
@@ -415,6 +416,31 @@ TEST_F(PaneTest, TimeZoneDialogSetsTheSecondScale) {
     EXPECT_EQ(day.timeZones().additionalZone, QByteArray("America/New_York"));
     EXPECT_EQ(frmTimeZone::presetPosition({"a", "b", "c", "d", "e"}, "x"), 2);
     EXPECT_EQ(frmTimeZone::presetPosition({"a", "b", "c", "d", "e", "f", "g"}, "x"), 4);
+}
+
+// The pane offers day, week and month as buttons above the calendar; they
+// show the view the month overview switched to as well.
+TEST_F(PaneTest, ButtonsSwitchBetweenDayWeekAndMonth) {
+    CalendarControl& control = pane->calendarControl();
+    const struct {
+        const char* button;
+        const char* caption;
+        int view;
+    } cases[] = {{"cmdMonat", "Monat", CalendarControl::MonthViewType},
+                 {"cmdWoche", "Woche", CalendarControl::WeekViewType},
+                 {"cmdTag", "Tag", CalendarControl::DayViewType}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* button = pane->findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->text(), QLatin1String(c.caption));
+        button->click();
+        EXPECT_EQ(control.viewType(), c.view);
+        EXPECT_TRUE(button->isChecked());
+    }
+    control.setViewType(CalendarControl::MonthViewType);
+    EXPECT_TRUE(pane->findChild<QToolButton*>(QStringLiteral("cmdMonat"))->isChecked());
+    EXPECT_FALSE(pane->findChild<QToolButton*>(QStringLiteral("cmdTag"))->isChecked());
 }
 
 TEST_F(PaneTest, MonthOverviewSteersTheCalendar) {

@@ -5,6 +5,7 @@
 #include "core/lookup/ListeParent.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAbstractItemModel>
@@ -75,11 +76,13 @@ bool isOtherKnownList(const QString& kind) {
 frmListe::frmListe(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmListe"));
     tbDS = new QToolBar(this);
-    QAction* help = tbDS->addAction(QStringLiteral("F1"));
+    // The buttons read as the other tool windows' do: what they do and the
+    // key that does the same.
+    QAction* help = tbDS->addAction(Globales::ButtonCaption(QStringLiteral("Hilfe"), QStringLiteral("F1")));
     help->setToolTip(QStringLiteral("Hilfe"));
     connect(help, &QAction::triggered, this, [] { Globales::ShowHelp(); });
     sortButton = new QToolButton(tbDS);
-    sortButton->setText(QStringLiteral("F9"));
+    sortButton->setText(Globales::ButtonCaption(QStringLiteral("Sortieren"), QStringLiteral("F9")));
     sortButton->setPopupMode(QToolButton::MenuButtonPopup);
     sortMenu = new QMenu(sortButton);
     sortButton->setMenu(sortMenu);
@@ -237,6 +240,10 @@ bool frmListe::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key == Qt::Key_End && (press->modifiers() & Qt::ControlModifier))
             readAllRows(); // the list's last row, not the last one read so far
+        if (key == Qt::Key_F9 && press->modifiers() == Qt::NoModifier && sortButton->isVisibleTo(this)) {
+            sortButton->click(); // as the button does
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

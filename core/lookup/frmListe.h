@@ -44,7 +44,7 @@ public:
 
     QTableView* VSFlexGridListenansicht = nullptr;
     QToolBar* tbDS = nullptr;
-    QToolButton* sortButton = nullptr; // "F9"
+    QToolButton* sortButton = nullptr; // "Sortieren (F9)"
     QMenu* sortMenu = nullptr;
     QStatusBar* statusBar = nullptr;
 

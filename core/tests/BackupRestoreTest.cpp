@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -538,16 +539,53 @@ TEST_F(BackupRestoreTest, TheStartClearsOnlyTemporaryFilesOfRunsThatEnded) {
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
-TEST_F(BackupRestoreTest, DriveWindowsCloseWithoutARemovableDrive) {
+// Without a removable drive the backup and its restore offer a folder
+// instead: declined, the windows close; chosen, the databases go there and
+// come back from there, and the backup never clears the folder.
+TEST_F(BackupRestoreTest, DriveWindowsOfferAFolderWithoutARemovableDrive) {
     RemovableDrives::setSource([] { return QList<RemovableDrive>{}; });
-    frmLWSicherung backup;
-    frmLWRueckSicherung restore;
-    RemovableDrives::setSource({});
-    EXPECT_FALSE(backup.usable());
-    EXPECT_FALSE(restore.usable());
+    const auto drivesBack = qScopeGuard([] { RemovableDrives::setSource({}); });
+    interaction().answerMessage(MsgResult::No);
+    interaction().answerMessage(MsgResult::No);
+    {
+        frmLWSicherung backup;
+        frmLWRueckSicherung restore;
+        EXPECT_FALSE(backup.usable());
+        EXPECT_FALSE(restore.usable());
+    }
     ASSERT_EQ(interaction().messageTexts().size(), 2);
     EXPECT_TRUE(interaction().messageTexts()[0].startsWith(
         "Sie haben keine Laufwerke mit entfernbaren Datenträgern."));
+    EXPECT_TRUE(interaction().messageTexts()[0].endsWith("Möchten Sie stattdessen in einen Ordner sichern?"));
+
+    QTemporaryDir folder;
+    writeFile(folder.path() + "/behalten.txt", "bleibt");
+    Registry::setValue("Controls\\Sicherung", "DTFormatieren", "1"); // as a medium was cleared last time
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerFile(folder.path());
+    {
+        frmLWSicherung backup;
+        ASSERT_TRUE(backup.usable());
+        EXPECT_EQ(backup.chosenDrive(), folder.path());
+        EXPECT_FALSE(backup.chkFormat()->isChecked());
+        EXPECT_FALSE(backup.chkFormat()->isEnabled());
+        backup.chkDaten()->setChecked(true);
+        backup.clickOK();
+        backup.cmdFertig()->click();
+    }
+    EXPECT_TRUE(QFile::exists(folder.path() + "/ruvolmdb.zip"));
+    EXPECT_TRUE(QFile::exists(folder.path() + "/behalten.txt"));
+    EXPECT_EQ(Registry::value("Controls\\Sicherung", "DTFormatieren"), "1");
+
+    RawConnection(database).exec("INSERT INTO Probe VALUES (2);");
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerFile(folder.path());
+    frmLWRueckSicherung restore;
+    ASSERT_TRUE(restore.usable());
+    restore.clickOK();
+    EXPECT_EQ(probeValues(database), "1");
 }
 
 } // namespace

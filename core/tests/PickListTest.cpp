@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <cmath>
 
@@ -156,10 +157,14 @@ TEST_F(PickListTest, SortEntriesResortThroughTheParent) {
                            "Sortieren nach &Matchcode", QString::fromUtf8("Sortieren nach Kunden &Straße"),
                            "Sortieren nach Kunden &Ort", "Sortieren nach Kunden &Postleitzahl"}));
     EXPECT_EQ(list.sortButton->toolTip(), "Sortieren nach Kundennummer");
+    // The buttons name what they do and their keys; F9 does what its button does.
+    EXPECT_EQ(list.tbDS->actions().value(0)->text(), "Hilfe (F1)");
+    EXPECT_EQ(list.sortButton->text(), "Sortieren (F9)");
     list.sortMenu->actions()[3]->trigger();
     list.sortButton->click();
+    QTest::keyClick(list.VSFlexGridListenansicht, Qt::Key_F9);
     list.SortBy("ARTIKELNUMMER"); // not a key of this list
-    EXPECT_EQ(parent.searches, QStringList({"%@9", "%@2"}));
+    EXPECT_EQ(parent.searches, QStringList({"%@9", "%@2", "%@2"}));
     EXPECT_EQ(list.VSFlexGridListenansicht->currentIndex().column(), 0); // no search column given
 }
 

@@ -109,6 +109,22 @@ bool DriveArchiveWindow::fillDrives(bool withCd, bool updateStyle) {
     return drives_->count() > 0;
 }
 
+bool DriveArchiveWindow::offerFolder(const QString& question, const QString& pickerCaption) {
+    if (Globales::ShowMessage(question, MsgStyle::YesNo | MsgStyle::Question, QStringLiteral("Ruvol 7100")) !=
+        MsgResult::Yes)
+        return false;
+    const QString folder = Interaction::current().folderName(pickerCaption, QDir::homePath());
+    if (folder.isEmpty())
+        return false;
+    drives_->clear();
+    drives_->addItem(LangText{"Ordner", "Cartella"}.text() + QStringLiteral(" (") +
+                         QDir::toNativeSeparators(folder) + QStringLiteral(")"),
+                     QDir::cleanPath(folder));
+    drives_->setCurrentIndex(0);
+    folderChosen_ = true;
+    return true;
+}
+
 void DriveArchiveWindow::showDone() {
     cmdOK_->hide();
     cmdFertig_->show();

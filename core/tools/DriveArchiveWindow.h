@@ -45,6 +45,12 @@ protected:
 
     // Lists the drives; false when there is none.
     bool fillDrives(bool withCd, bool updateStyle);
+    // Without a removable drive a folder can take its place: asks with
+    // `question` whether to choose one, then lets the user pick it. False
+    // when the user wants none.
+    bool offerFolder(const QString& question, const QString& pickerCaption);
+    // Whether the chosen place is a folder the user picked, not a medium.
+    bool folderChosen() const { return folderChosen_; }
     void setUsable(bool usable) { usable_ = usable; }
     QBoxLayout* optionsLayout() const { return options_; }
     void showDone();
@@ -68,6 +74,7 @@ private:
     QPushButton* cmdFertig_;
     QPushButton* cmdCancel_;
     bool usable_ = true;
+    bool folderChosen_ = false;
     bool running_ = false;
     bool cancel_ = false;
 };

@@ -35,13 +35,14 @@ frmLWRueckSicherung::frmLWRueckSicherung(QWidget* parent)
     if (check.othersAtWork) {
         Globales::ShowMessage(check.message(), MsgStyle::Information, QStringLiteral("Ruvol 7100"));
         setUsable(false);
-    } else if (!fillDrives(false, false)) {
-        Globales::ShowMessage(
-            QStringLiteral(
-                "Sie haben keine Laufwerke mit entfernbaren Datenträgern (?\?\?). Irgendwie also nicht "
-                "einmal ein Diskettenlaufwerk - haben Sie einen i-Mac?\?\?. Na, auf jeden Fall können Sie "
-                "mit dieser Rücksicherungsmethode nicht rücksichern."),
-            MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+    } else if (!fillDrives(false, false) &&
+               !offerFolder(
+                   LangText{"Sie haben keine Laufwerke mit entfernbaren Datenträgern.\r\n\r\n"
+                            "Möchten Sie eine Sicherung aus einem Ordner zurücklesen?",
+                            "Non ci sono unità con supporti rimovibili.\r\n\r\n"
+                            "Ripristinare invece un salvataggio da una cartella?"}
+                       .text(),
+                   LangText{"Ordner der Sicherung wählen", "Scegliere la cartella del salvataggio"}.text())) {
         setUsable(false);
     } else {
         Globales::LocalizeControls(Globales::ControlsOf(this));

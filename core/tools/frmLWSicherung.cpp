@@ -73,17 +73,29 @@ frmLWSicherung::frmLWSicherung(QWidget* parent)
     if (check.othersAtWork) {
         Globales::ShowMessage(check.message(), MsgStyle::Information, kDriveBackupTitle);
         setUsable(false);
-    } else if (!fillDrives(false, false)) {
-        Globales::ShowMessage(
-            QStringLiteral(
-                "Sie haben keine Laufwerke mit entfernbaren Datenträgern. Wenn Sie auf einen USB-Stick "
-                "oder eine Speicherkarte (CF, SD-Card,...) sichern möchten, stellen Sie sicher, dass der "
-                "USB-Stick bzw. die Karte eingesteckt und vom System eingebunden ist."),
-            MsgStyle::Information, kDriveBackupTitle);
+    } else if (!fillDrives(false, false) &&
+               !offerFolder(
+                   LangText{"Sie haben keine Laufwerke mit entfernbaren Datenträgern. Wenn Sie auf "
+                            "einen USB-Stick oder eine Speicherkarte (CF, SD-Card,...) sichern "
+                            "möchten, stellen Sie sicher, dass der USB-Stick bzw. die Karte "
+                            "eingesteckt und vom System eingebunden ist.\r\n\r\n"
+                            "Möchten Sie stattdessen in einen Ordner sichern?",
+                            "Non ci sono unità con supporti rimovibili. Per salvare su una chiavetta "
+                            "USB o una scheda di memoria, assicurarsi che sia inserita e montata dal "
+                            "sistema.\r\n\r\nSalvare invece in una cartella?"}
+                       .text(),
+                   LangText{"Ordner für die Sicherung wählen", "Scegliere la cartella per il "
+                                                               "salvataggio"}
+                       .text())) {
         setUsable(false);
     } else {
         Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
         databasesOnlyChanged();
+        // Clearing the medium would empty the chosen folder.
+        if (folderChosen()) {
+            chkFormat_->setChecked(false);
+            chkFormat_->setEnabled(false);
+        }
         Globales::LocalizeControls(Globales::ControlsOf(this));
     }
     setWindowTitle(QString::fromUtf8(Globales::Lang("Sicherung auf Datenträger", "salvare su dischetto")));
@@ -208,7 +220,10 @@ void frmLWSicherung::clickOK() {
 
 void frmLWSicherung::done(int result) {
     if (usable()) {
-        Globales::SaveControlsToRegistry(Globales::ControlsOf(this));
+        QList<QWidget*> kept = Globales::ControlsOf(this);
+        if (folderChosen())
+            kept.removeAll(chkFormat_); // the medium's choice stays for the next medium
+        Globales::SaveControlsToRegistry(kept);
         Globales::SaveWindowPos(this);
     }
     DriveArchiveWindow::done(result);

@@ -126,7 +126,9 @@ TEST_F(CustomerDetailWindow, ClosingWithoutSavingLeavesTheTableUnchanged) {
     clsDS customers;
     auto window = open(customers, first);
     window->box("txtName")->setText("Anders");
+    interaction().answerMessage(MsgResult::No); // throw the change away
     window->Command("ESC");
+    EXPECT_EQ(interaction().messageTexts(), QStringList{QStringLiteral("Änderungen speichern?")});
     EXPECT_EQ(column("Name1", first), "Maier");
 }
 

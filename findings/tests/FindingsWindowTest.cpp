@@ -66,8 +66,12 @@ TEST_F(FindingsWindow, ACustomerWithoutFindingsGetsOneRowOnTheFirstSave) {
     EXPECT_EQ(scalar("SELECT IDDS FROM Befunde").toLongLong(), kunde);
     EXPECT_TRUE(scalar("SELECT Baubef_Optisch FROM Befunde").toBool());
 
+    // Esc with a change asks first; "Nein" throws the change away.
     check("Baubef_Leckrate")->setChecked(true);
+    interaction().clear();
+    interaction().answerMessage(MsgResult::No);
     press(Qt::Key_Escape);
+    EXPECT_EQ(interaction().messageTexts(), QStringList{QStringLiteral("Änderungen speichern?")});
     EXPECT_FALSE(scalar("SELECT Baubef_Leckrate FROM Befunde").toBool()) << "Esc saves nothing";
 }
 

@@ -1,3 +1,5 @@
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/MyRichTextBox.h"
@@ -6,18 +8,17 @@
 #include "reference/frmFirmenstamm.h"
 #include "reference/tests/support/ReferenceFixture.h"
 #include "reports/PrintOptionsDialog.h"
-#include "core/db/Connection.h"
-#include "core/db/clsDatabase.h"
 #include "reports/clsFormulare.h"
 #include "reports/designer/ReportDesigner.h"
 #include "reports/engine/ReportPreview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -243,22 +244,85 @@ TEST_F(FirmSettingsEditorTest, WholeNumbersAndPercentagesAreChecked) {
     }
 }
 
-// A number box keeps the focus while its text is no number.
-TEST_F(FirmSettingsEditorTest, NumberBoxKeepsTheFocusUntilItHoldsANumber) {
-    open();
-    editor->show();
-    QApplication::setActiveWindow(editor.get());
-    QLineEdit* vat = control<QLineEdit>("Mehrwertsteuer");
-    editor->Tabs()->setCurrentIndex(1);
-    vat->setFocus();
-    vat->setText(QStringLiteral("abc"));
-    control<QLineEdit>("Mahnintervall")->setFocus();
-    QApplication::processEvents();
-    EXPECT_TRUE(vat->hasFocus());
-    vat->setText(QStringLiteral("20"));
-    control<QLineEdit>("Mahnintervall")->setFocus();
-    QApplication::processEvents();
-    EXPECT_TRUE(control<QLineEdit>("Mahnintervall")->hasFocus());
+// A number box is checked when it is left, by the save's rules: a refused
+// value is named in a message, the box keeps the keyboard and no other box
+// looks as if it had it; an empty box is no number the save would refuse.
+TEST_F(FirmSettingsEditorTest, ANumberBoxThatRefusesItsValueSaysWhyAndKeepsTheKeyboard) {
+    const struct {
+        const char* column;
+        const char* next;
+        int page;
+        const char* typed;
+        const char* refusal; // nullptr: taken
+    } cases[] = {
+        {"UserCode01", "UserCode02", 3, "", nullptr},
+        {"UserCode01", "UserCode02", 3, "abc", "Bitte geben Sie im Feld \"01\" eine Zahl ein."},
+        {"Mehrwertsteuer", "RechnungNummer", 1, "150",
+         "Im Feld \"Mehrwertsteuer\" sind nur Werte von 0 bis 100 möglich."},
+        {"Mehrwertsteuer", "RechnungNummer", 1, "20", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " '" + c.typed + "'");
+        interaction().clear();
+        open();
+        editor->show();
+        QApplication::setActiveWindow(editor.get());
+        editor->Tabs()->setCurrentIndex(c.page);
+        QLineEdit* box = control<QLineEdit>(c.column);
+        QLineEdit* next = control<QLineEdit>(c.next);
+        box->setFocus();
+        box->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (c.refusal) {
+            EXPECT_EQ(interaction().messageTexts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_TRUE(box->hasFocus());
+            EXPECT_FALSE(next->hasSelectedText());
+            // what is typed now goes into the refused box
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+            EXPECT_TRUE(box->text().endsWith(QLatin1Char('7')));
+        } else {
+            EXPECT_TRUE(interaction().messageTexts().isEmpty());
+            EXPECT_TRUE(next->hasFocus());
+        }
+    }
+}
+
+// Esc (and closing) with changes not yet saved asks whether to save them,
+// throw them away or stay; without changes the window closes at once.
+TEST_F(FirmSettingsEditorTest, EscAfterAChangeAsksBeforeTheChangeIsLost) {
+    const struct {
+        const char* what;
+        bool change;
+        int answer; // 0: no question expected
+        bool stays;
+        const char* stored;
+    } cases[] = {
+        {"unchanged", false, 0, false, "Huber"},
+        {"stay", true, MsgResult::Cancel, true, "Huber"},
+        {"discard", true, MsgResult::No, false, "Huber"},
+        {"save", true, MsgResult::Yes, false, "Huber & Sohn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        interaction().clear();
+        open();
+        editor->show();
+        if (c.change)
+            control<QLineEdit>("Firmenkopf1")->setText(QStringLiteral("Huber & Sohn"));
+        if (c.answer)
+            interaction().answerMessage(c.answer);
+        press(Qt::Key_Escape);
+        const QStringList messages = interaction().messageTexts();
+        if (c.answer) {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages.first(), QStringLiteral("Änderungen speichern?"));
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+        EXPECT_EQ(editor->isVisible(), c.stays);
+        EXPECT_EQ(scalar("SELECT Firmenkopf1 FROM FS").toString(), QString::fromUtf8(c.stored));
+    }
 }
 
 // F4 after Shift+Ctrl+Alt opens the designer once; the next F4 prints.

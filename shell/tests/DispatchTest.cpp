@@ -6,6 +6,7 @@
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/RemovableDrives.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "shell/CommandBars.h"
@@ -22,7 +23,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -89,6 +92,13 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
 
 TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {
     env.installCompanyDatabase();
+    // The backup and restore windows open on a medium, not on the question
+    // for a folder.
+    QTemporaryDir medium;
+    RemovableDrives::setSource([path = medium.path()] {
+        return QList<RemovableDrive>{{path, QString(), false}};
+    });
+    const auto drivesBack = qScopeGuard([] { RemovableDrives::setSource({}); });
     // The booking window opens only for a firm with a bank.
     clsDatabase().GetConnection().Execute(
         QStringLiteral("INSERT INTO Banken (BankLfdNr, BankKuerzel, BankText) VALUES (1, 'RB', 'Bank')"));

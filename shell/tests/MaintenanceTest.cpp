@@ -1,12 +1,22 @@
 // The main window's maintenance routines on a real company database.
 #include "ShellFixture.h"
+#include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/Schnellsicherung.h"
+#include "core/tools/frmSchnellRuecksichern.h"
+#include "shell/CommandTable.h"
+#include "shell/DockingPanes.h"
 #include "shell/MaintenanceRoutines.h"
+#include "shell/Subsystems.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QScopeGuard>
 
 namespace {
 
@@ -69,6 +79,50 @@ TEST_F(Maintenance, CompactFreesSpaceAndIsRefusedWhileAnotherConnectionIsOpen) {
     EXPECT_TRUE(interaction().messageTexts().last().startsWith(
         QStringLiteral("Die Datenbank wurde repariert & komprimiert. Die Größe vorher war ")));
     EXPECT_EQ(clsDatabase().KomprimierbareGroesse(), 0);
+}
+
+// A quick restore from the running program: what the program itself holds
+// open (its child windows, the calendar, the information pane) lets go of
+// the database before the restore looks for other users, so the first
+// attempt goes through, and the panes come back afterwards. The calendar is
+// also there when only the month overview made it, its own pane closed.
+TEST_F(Maintenance, QuickRestoreWorksTheFirstTimeWhileTheProgramHasWindowsOpen) {
+    Subsystems::InstallAll();
+    const auto forgetMenus =
+        qScopeGuard([] { WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {}); });
+    for (const bool calendarPaneClosed : {false, true}) {
+        SCOPED_TRACE(calendarPaneClosed ? "calendar pane closed" : "all panes shown");
+        if (calendarPaneClosed) {
+            auto before = loadedMain();
+            before->panes().pane(1)->close();
+            before->CloseRequest();
+        }
+        run("UPDATE FS SET Firmenkopf1 = 'Gesichert'");
+        auto main = loadedMain();
+        main->show();
+        ASSERT_EQ(main->panes().window(1) == nullptr, calendarPaneClosed);
+        ASSERT_TRUE(Globales::Schnellsicherung());
+        run("UPDATE FS SET Firmenkopf1 = 'Nach der Sicherung'");
+        main->Execute(110); // the customer list
+        ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+        interaction().clear();
+
+        frmSchnellRuecksichern window;
+        ASSERT_GE(window.List1()->count(), 1);
+        window.List1()->item(window.List1()->count() - 1)->setCheckState(Qt::Checked);
+        window.clickOK();
+        if (window.List1()->count() > 1) { // the day's folder lists its backups
+            window.List1()->item(window.List1()->count() - 1)->setCheckState(Qt::Checked);
+            window.clickOK();
+        }
+
+        EXPECT_EQ(interaction().messageTexts(),
+                  QStringList{QStringLiteral("Das Rücklesen war erfolgreich.")});
+        EXPECT_EQ(column("SELECT Firmenkopf1 FROM FS"), QStringLiteral("Gesichert"));
+        for (int id = 1; id <= DockingPanes::PaneCount; ++id)
+            EXPECT_EQ(main->panes().window(id) != nullptr, main->panes().pane(id)->isVisible()) << id;
+        Clock::fix(Clock::now().addSecs(60)); // the next backup of the day beside this one
+    }
 }
 
 TEST_F(Maintenance, TestCompanyGetsACheckedCopyAfterYes) {

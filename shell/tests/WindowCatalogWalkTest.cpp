@@ -5,6 +5,7 @@
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/frmOptions.h"
+#include "core/tools/RemovableDrives.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ResourceText.h"
@@ -21,20 +22,26 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 
@@ -48,8 +55,13 @@ protected:
         previousHost_ = WindowCatalog::setWindowHostHook(
             {[this](QWidget* window) { shown_.append(window); }, [](QWidget*) {}});
         customerId_ = addCustomer("00120", "Maier");
+        // The backup and restore windows open on a medium, not on the
+        // question for a folder.
+        const QString medium = medium_.path();
+        RemovableDrives::setSource([medium] { return QList<RemovableDrive>{{medium, QString(), false}}; });
     }
     ~WindowWalk() override {
+        RemovableDrives::setSource({});
         WindowCatalog::setWindowHostHook(std::move(previousHost_));
         for (const QPointer<QWidget>& window : shown_)
             delete window.data();
@@ -101,6 +113,7 @@ protected:
     }
 
     long customerId_ = 0;
+    QTemporaryDir medium_;
     QList<QPointer<QWidget>> shown_;
     WindowCatalog::WindowHostHook previousHost_;
 };
@@ -293,6 +306,42 @@ TEST_F(WindowWalk, EveryResourceNumberHasATextInBothLanguages) {
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
+// The connections of an object's signal, asked from outside: a button whose
+// click reaches nobody does nothing.
+class SignalReceivers : public QObject {
+public:
+    static int of(const QObject& object, const char* signal) {
+        return (object.*(&SignalReceivers::receivers))(signal);
+    }
+};
+
+// No window shows a button that does nothing when clicked (check boxes,
+// option buttons and buttons of a group or with a menu work without a
+// connection of their own).
+TEST_F(WindowWalk, EveryButtonAWindowShowsDoesSomething) {
+    QStringList idle;
+    walk([&](const QString& name, QWidget& window) {
+        for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(&window) || qobject_cast<const QCheckBox*>(button) ||
+                qobject_cast<const QRadioButton*>(button) || button->group())
+                continue;
+            if (const auto* push = qobject_cast<const QPushButton*>(button); push && push->menu())
+                continue;
+            if (const auto* tool = qobject_cast<const QToolButton*>(button);
+                tool && (tool->defaultAction() || tool->menu()))
+                continue;
+            int connections = 0;
+            for (const char* signal :
+                 {SIGNAL(clicked(bool)), SIGNAL(pressed()), SIGNAL(released()), SIGNAL(toggled(bool))})
+                connections += SignalReceivers::of(*button, signal);
+            if (connections == 0)
+                idle << name + QStringLiteral(": ") + describe(button) + QStringLiteral(" \"") +
+                            button->text() + QLatin1Char('"');
+        }
+    });
+    EXPECT_TRUE(idle.isEmpty()) << idle.join(QStringLiteral("\n")).toStdString();
+}
+
 // Answers whatever a window asks while it is walked the way that changes
 // nothing: cancel where offered, else no; no file, no printer, no dialog,
 // no outside program.
@@ -360,6 +409,92 @@ TEST_F(WindowWalk, EveryWindowFillsPaintsTakesItsKeysAndCloses) {
     });
     Interaction::install(std::move(scripted));
     EXPECT_GT(walked.size(), 100) << walked.join(QStringLiteral(", ")).toStdString();
+}
+
+// The first field of a window that takes typing.
+QLineEdit* firstTypingField(QWidget& window) {
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
+        if (edit->isVisibleTo(&window) && edit->isEnabled() && !edit->isReadOnly() &&
+            !qobject_cast<QComboBox*>(edit->parentWidget()))
+            return edit;
+    return nullptr;
+}
+
+// The editors the commands open (the master and lookup tables, the customer
+// and the firm settings) ask before Esc throws typed values away: stay
+// keeps the window and what was typed, "Nein" throws it away. Untouched,
+// Esc closes them at once.
+TEST_F(WindowWalk, EditorsAskBeforeEscThrowsAChangeAway) {
+    const QStringList editors = {"clsBA.ShowDetail",
+                                 "clsBanken.ShowDetail",
+                                 "clsBehoerde.ShowDetail",
+                                 "clsDLM.ShowDetail",
+                                 "clsEvidenzStamm.ShowDetail",
+                                 "clsGS.ShowDetail",
+                                 "clsKehrtour.ShowDetail",
+                                 "clsKennungen.ShowDetail",
+                                 "clsMangelGruppe.ShowDetail",
+                                 "clsMangelStamm.ShowDetail",
+                                 "clsZB.ShowDetail",
+                                 "frmKDAA",
+                                 "frmKDBA",
+                                 "frmKDHA",
+                                 "frmKDKA",
+                                 "frmKDORT",
+                                 "frmKDTA",
+                                 "frmKDZH",
+                                 "frmMDAM",
+                                 "frmMDMG",
+                                 "frmDSDetail",
+                                 "frmDSDetail (neu)",
+                                 "frmFirmenstamm"};
+    const auto pressEsc = [](QWidget& window) {
+        QPointer<QWidget> focus = window.focusWidget() ? window.focusWidget() : &window;
+        QTest::keyClick(focus.data(), Qt::Key_Escape);
+        settle();
+    };
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "changed" : "unchanged");
+        QStringList found;
+        QStringList wrong;
+        walk([&](const QString& name, QWidget& window) {
+            if (!editors.contains(name))
+                return;
+            found << name;
+            window.setAttribute(Qt::WA_DeleteOnClose, false);
+            Globales::PrepareToShow(&window);
+            window.show();
+            settle();
+            QLineEdit* field = firstTypingField(window);
+            if (!field) {
+                wrong << name + QStringLiteral(": no field to type into");
+                return;
+            }
+            interaction().clear();
+            if (change) {
+                field->setFocus();
+                QTest::keyClicks(field, QStringLiteral("7"));
+                interaction().answerMessage(MsgResult::Cancel); // stay
+            }
+            const QString typed = field->text();
+            pressEsc(window);
+            const QStringList asked = interaction().messageTexts();
+            if (asked != (change ? QStringList{QStringLiteral("Änderungen speichern?")} : QStringList{}))
+                wrong << name + QStringLiteral(": asked ") + asked.join(QStringLiteral(" / "));
+            if (window.isVisible() != change)
+                wrong << name + (change ? QStringLiteral(": closed") : QStringLiteral(": stayed open"));
+            if (!change || !window.isVisible())
+                return;
+            if (field->text() != typed)
+                wrong << name + QStringLiteral(": lost what was typed");
+            interaction().answerMessage(MsgResult::No); // throw it away
+            pressEsc(window);
+            if (window.isVisible())
+                wrong << name + QStringLiteral(": stayed after throwing the change away");
+        });
+        EXPECT_EQ(found.size(), editors.size()) << found.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
+    }
 }
 
 // Every caption a window shows: its title, labels, buttons, frames and

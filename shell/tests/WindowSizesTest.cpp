@@ -2,6 +2,7 @@
 // window inside the main window fits the workspace beside the docking panes,
 // so that its fields and buttons stay within reach without scrolling.
 
+#include "core/tools/RemovableDrives.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/tests/support/ReferenceFixture.h"
@@ -11,8 +12,10 @@
 
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
 
@@ -43,6 +46,13 @@ int leastWidthInTheWorkspace(const QWidget& window, int leastWidth) {
 
 TEST_F(WindowSizes, EveryWindowFitsTheSmallestScreen) {
     Subsystems::InstallAll();
+    // The backup and restore windows are measured on a medium, not closed
+    // by the question for a folder.
+    QTemporaryDir medium;
+    RemovableDrives::setSource([path = medium.path()] {
+        return QList<RemovableDrive>{{path, QString(), false}};
+    });
+    const auto drivesBack = qScopeGuard([] { RemovableDrives::setSource({}); });
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LE(screen.width(), 1024); // the tests run on the smallest screen served
     const int workspace = workspaceWidthBesideThePanes();

@@ -1,6 +1,7 @@
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/lookup/clsTextItem.h"
+#include "core/ui/WindowHelpers.h"
 #include "reports/clsFormulare.h"
 #include "sweepcards/frmKKDruck.h"
 #include "sweepcards/tests/support/RecordedSweepJobs.h"
@@ -15,8 +16,11 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTimeEdit>
 
 namespace {
@@ -178,6 +182,23 @@ TEST_F(PrintDialog, ButtonsNameTheirKeys) {
         EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tip));
     }
+}
+
+// Opened in the main window's area, the window takes typed keys at once: a
+// year typed right away replaces the proposed one, and the print form is a
+// Tab away.
+TEST_F(PrintDialog, ATypedYearReplacesTheProposedOneRightAfterOpening) {
+    QMdiArea area;
+    area.show();
+    QApplication::setActiveWindow(&area);
+    auto* window = new frmKKDruck;
+    Globales::PrepareToShow(window); // as the program shows its windows
+    area.addSubWindow(window)->show();
+    QTest::qWait(20); // the keys come after the window has settled
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2030"));
+    EXPECT_EQ(window->txtJahr->text(), QStringLiteral("2030"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), window->cmbDruckForm);
 }
 
 // F11 writes the settings, which the next window restores; the two check
