@@ -851,31 +851,44 @@ constexpr const char* kManufacturers =
     "H.Listenbezeichnung3, H.Firmenbezeichnung, H.Zusatz, H.Strasse, H.PLZOrt, "
     "H.IDHersteller IN (SELECT IDHersteller FROM %1Dat) FROM %1Her H ORDER BY H.Listenbezeichnung1";
 
-// Reads the manufacturers into the drop-down (nullptr: only their texts).
-int readManufacturers(sqlite3* db, const char* part, QComboBox* combo = nullptr) {
+// A manufacturer as a drop-down lists it.
+struct AnchorMaker {
+    qint64 id;
+    QString text;
+    bool hasModels;
+};
+
+// Reads the manufacturers and makes their items' texts.
+QList<AnchorMaker> readManufacturers(sqlite3* db, const char* part) {
     const QByteArray sql = QString::fromLatin1(kManufacturers).arg(QLatin1String(part)).toUtf8();
     PreparedStatement makers(db, sql.constData());
+    QList<AnchorMaker> read;
+    while (makers.row())
+        read.append({sqlite3_column_int64(makers, 0),
+                     columnText(makers, 3) + QStringLiteral(" (") + columnText(makers, 6) + QStringLiteral(", ") +
+                         columnText(makers, 9) + QLatin1Char(')'),
+                     sqlite3_column_int(makers, 10) != 0});
+    return read;
+}
+
+// Fills the drop-down with the manufacturers read; returns their number.
+int fillManufacturers(QComboBox& combo, const QList<AnchorMaker>& makers) {
     const QIcon withModels = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    int count = 0;
-    while (makers.row()) {
-        const QString text = columnText(makers, 3) + QStringLiteral(" (") + columnText(makers, 6) +
-                             QStringLiteral(", ") + columnText(makers, 9) + QLatin1Char(')');
-        ++count;
-        if (!combo)
-            benchmark::DoNotOptimize(text);
-        else if (sqlite3_column_int(makers, 10) != 0)
-            combo->addItem(withModels, text, sqlite3_column_int64(makers, 0));
+    for (const AnchorMaker& maker : makers) {
+        if (maker.hasModels)
+            combo.addItem(withModels, maker.text, maker.id);
         else
-            combo->addItem(text, sqlite3_column_int64(makers, 0));
+            combo.addItem(maker.text, maker.id);
     }
-    return count;
+    return int(makers.size());
 }
 
 // "?" on customers' first installations, 20 times in one findings window:
 // the editor with its manufacturer drop-down, the model list of the row's
 // manufacturer and every bound field, beside a plain dialog with the same
 // controls made anew each time, filled from the row, the manufacturers and
-// the models read through the C API; the two alternate. Both count the
+// the models read through the C API (the manufacturers once per window, as
+// the window keeps them for its editors); the two alternate. Both count the
 // drop-downs' items and show the same row at the end.
 void InstallationEditorBesideAnchor(benchmark::State& state) {
     const int customers = int(state.range(0));
@@ -912,11 +925,12 @@ void InstallationEditorBesideAnchor(benchmark::State& state) {
         .run =
             [&, customers] {
                 long customer = firstCustomer(customers);
+                const QList<AnchorMaker> makers = readManufacturers(file->handle(), "KesaFeu");
                 for (int open = 0; open < kEditorOpens; ++open) {
                     form = std::make_unique<PlainForm>(pattern, catalogueColumns);
-                    auto* makers = form->twinOf<QComboBox>(QStringLiteral("IDHersteller"));
+                    auto* makerList = form->twinOf<QComboBox>(QStringLiteral("IDHersteller"));
                     auto* modelList = form->twinOf<QComboBox>(QStringLiteral("IDFabrikat"));
-                    anchorItems = readManufacturers(file->handle(), "KesaFeu", makers);
+                    anchorItems = fillManufacturers(*makerList, makers);
                     sqlite3_bind_int64(rows, 1, ++customer);
                     const bool present = rows.row();
                     const qint64 maker = present ? sqlite3_column_int64(rows, 2) : 0;
@@ -980,7 +994,7 @@ void AnchorManufacturerStatement(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
     const PeakMemory::Growth growth;
     for (auto _ : state)
-        readManufacturers(file->handle(), "KesaSch");
+        benchmark::DoNotOptimize(readManufacturers(file->handle(), "KesaSch"));
     state.counters["peak_growth_mb"] = growth.megabytes();
 }
 BENCHMARK(AnchorManufacturerStatement)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(10);

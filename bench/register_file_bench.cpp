@@ -1,9 +1,9 @@
 // The performed services of an outside register export of 20,000 lines (one
 // per customer, each a service the customer has in his plan, dated in a
 // year that has no months yet) on the services firm: the file read, checked
-// and written in one transaction, beside the same lines parsed and written
-// through SQLite's C API with prepared statements (speed and the growth of
-// the peak memory).
+// and written in one transaction with each line's mark, beside the same
+// lines parsed, written and marked through SQLite's C API with prepared
+// statements (speed and the growth of the peak memory).
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -82,7 +82,7 @@ void RegisterFileToServices(benchmark::State& state) {
             state.SkipWithError(qPrintable(run.Faults().value(0).text));
             return;
         }
-        const std::optional<long> written = run.Write(false, run.ReadBefore().times, path);
+        const std::optional<long> written = run.Write(false, true, run.TakenOverBefore());
         if (!written) {
             state.SkipWithError("the file was read meanwhile");
             return;
@@ -117,6 +117,11 @@ void anchorRun(sqlite3* db, const QByteArray& bytes, long& total) {
                                     "Zuschlag, Z1, ZuschlagProzent) VALUES (?, ?, ?, 1, ?, ?, 0, 0, 1, 0)");
     PreparedStatement addMonth(db, "INSERT INTO DLIstDetail (ID_DLIst, Jahr, Monat, IstVorgabe, Durchgefuehrt, Z1, "
                                    "Preis, Zuschlag) VALUES (?, ?, ?, 'K', -1, 1, 0, 0)");
+    // Each line taken over is marked by customer, day and service.
+    PreparedStatement markAgain(db, "UPDATE EvidenzzeileUebernommen SET Anzahl = Anzahl + 1 WHERE KundenNr = ? AND "
+                                    "Datum = ? AND LNRNr = ?");
+    PreparedStatement mark(db, "INSERT INTO EvidenzzeileUebernommen (KundenNr, Datum, LNRNr, Anzahl) VALUES (?, ?, ?, "
+                               "1)");
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     total = 0;
     for (const QString& line : Globales::Windows1252Text(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
@@ -131,6 +136,16 @@ void anchorRun(sqlite3* db, const QByteArray& bytes, long& total) {
         sqlite3_reset(customer);
         if (kunde == 0 || entry.id == 0)
             continue;
+        const QByteArray day = date.toString(Qt::ISODate).toUtf8();
+        const QByteArray nummer = ServiceNumberRules::FourDigits(fields[2]).toUtf8();
+        for (sqlite3_stmt* marking : {static_cast<sqlite3_stmt*>(markAgain), static_cast<sqlite3_stmt*>(mark)}) {
+            sqlite3_bind_int64(marking, 1, kunde);
+            sqlite3_bind_text(marking, 2, day.constData(), int(day.size()), SQLITE_STATIC);
+            sqlite3_bind_text(marking, 3, nummer.constData(), int(nummer.size()), SQLITE_STATIC);
+        }
+        markAgain.run(db);
+        if (sqlite3_changes(db) == 0)
+            mark.run(db);
         sqlite3_bind_text(header, 1, lnr.constData(), int(lnr.size()), SQLITE_STATIC);
         sqlite3_bind_int64(header, 2, kunde);
         qint64 head = header.row() ? sqlite3_column_int64(header, 0) : 0;

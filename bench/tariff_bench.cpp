@@ -7,9 +7,9 @@
 // customer's sweep months), in rounds alternating with an anchor that makes
 // the same selection, price-list look-ups, counts and row updates through
 // prepared statements of SQLite's C API with a commit per customer, each
-// round checking that both sides priced the same months; the run through
-// its window, and the anchor's selection alone; then a store-mode pricing
-// of one customer's plan.
+// round checking that both sides priced the same months at the same
+// amounts; the run through its window, and the anchor's selection alone;
+// then a store-mode pricing of one customer's plan.
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
@@ -29,6 +29,8 @@
 #include <QMap>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
 #include <sqlite3.h>
 
 namespace {
@@ -62,9 +64,10 @@ qint64 pricedMonths(clsDatabase& db) {
 }
 
 // What a permanent run of the year left: the months priced (and the sum of
-// their IDs, so that two runs pricing as many different months differ), the
-// done months left unpriced and the customers whose tariff month reached
-// December; the program and its anchor must leave the same.
+// their IDs, so that two runs pricing as many different months differ) and
+// the sum of their amounts in cents, the done months left unpriced and the
+// customers whose tariff month reached December; the program and its anchor
+// must leave the same.
 QString pricedWork(const QString& path) {
     SqliteConnection connection(path);
     sqlite3* db = connection.file().handle();
@@ -72,10 +75,11 @@ QString pricedWork(const QString& path) {
         PreparedStatement statement(db, sql);
         return statement.row() ? sqlite3_column_int64(statement, 0) : qint64(-1);
     };
-    return QStringLiteral(
-               "priced months %1 (ID sum %2), done months unpriced %3, customers up to December %4")
+    return QStringLiteral("priced months %1 (ID sum %2, amounts %3 cents), done months unpriced %4, customers "
+                          "up to December %5")
         .arg(number("SELECT Count(*) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
         .arg(number("SELECT Sum(ID_DLDetail) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
+        .arg(number("SELECT Sum(CAST(round(Betrag * 100) AS INTEGER)) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
         .arg(number("SELECT Count(*) FROM DLIstDetail WHERE Durchgefuehrt <> 0 AND Tarifberechnet = 0"))
         .arg(number("SELECT Count(*) FROM DS WHERE TarifberJahr = 2026 AND TarifberMonat = 12"));
 }
@@ -84,7 +88,7 @@ void anchorRun(sqlite3* db, bool write);
 
 // The permanent run of the year over all customers through TariffRun, in
 // rounds with the anchor on the same firm, each on a fresh copy of it; a
-// round whose sides priced different months fails the benchmark.
+// round whose sides priced different months or amounts fails the benchmark.
 void permanentRunAllCustomers(benchmark::State& state, const QString& firm, const QString& title) {
     QString path;
     double medianMs = 0;
@@ -217,17 +221,36 @@ BENCHMARK(PermanentRunThroughWindow)->Unit(benchmark::kSecond)->Iterations(1);
 // --- The anchor: the same selection, look-ups and updates through the C API -----
 
 // A price-list entry as the anchor keeps it: the three location classes'
-// prices and per-unit surcharges, the new ones and the month they apply from.
+// prices (cents) and per-unit surcharges (micro-euros, so that a fraction
+// of a cent stays until the product is rounded), the new ones and the
+// month they apply from.
 struct AnchorEntry {
     QByteArray lnr;
-    double preis[3] = {};
-    double zuschlag[3] = {};
-    double preisNeu[3] = {};
-    double zuschlagNeu[3] = {};
+    qint64 preis[3] = {};
+    qint64 zuschlag[3] = {};
+    qint64 preisNeu[3] = {};
+    qint64 zuschlagNeu[3] = {};
     int berechnungAb = 0;
     int berechnungAbNeu = 0;
     int gueltigAb = 0; // year * 100 + month; 0: no new prices
 };
+
+constexpr qint64 kMicroPerCent = 10000;
+
+qint64 centsOfColumn(sqlite3_stmt* row, int column) {
+    return std::llround(sqlite3_column_double(row, column) * 100);
+}
+
+qint64 microOfColumn(sqlite3_stmt* row, int column) {
+    return std::llround(sqlite3_column_double(row, column) * 1e6);
+}
+
+// micro-euros / divisor rounded half away from zero to cents.
+qint64 toCents(qint64 micro, qint64 divisor = 1) {
+    const qint64 denominator = divisor * kMicroPerCent;
+    const qint64 magnitude = (2 * std::abs(micro) + denominator) / (2 * denominator);
+    return micro < 0 ? -magnitude : magnitude;
+}
 
 // The whole price list in memory, by ID and by number, read once per run.
 struct AnchorPriceList {
@@ -240,10 +263,10 @@ struct AnchorPriceList {
             AnchorEntry entry;
             entry.lnr = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
             for (int k = 0; k < 3; ++k) {
-                entry.preis[k] = sqlite3_column_double(rows, 2 + k);
-                entry.zuschlag[k] = sqlite3_column_double(rows, 5 + k);
-                entry.preisNeu[k] = sqlite3_column_double(rows, 8 + k);
-                entry.zuschlagNeu[k] = sqlite3_column_double(rows, 11 + k);
+                entry.preis[k] = centsOfColumn(rows, 2 + k);
+                entry.zuschlag[k] = microOfColumn(rows, 5 + k);
+                entry.preisNeu[k] = centsOfColumn(rows, 8 + k);
+                entry.zuschlagNeu[k] = microOfColumn(rows, 11 + k);
             }
             entry.berechnungAb = sqlite3_column_int(rows, 14);
             entry.berechnungAbNeu = sqlite3_column_int(rows, 15);
@@ -292,13 +315,64 @@ QByteArray plainNumber(int bundesland, const QByteArray& lnr, int privat) {
     return lnr;
 }
 
+// The units a number charges beyond its entry's allowance, by the state's
+// rule: the last two digits, or in Tirol the whole number within the
+// inspection blocks 4000 and 5000; none below 1.
+int anchorUnits(int bundesland, const QByteArray& lnr, int allowance) {
+    int units = lnr.right(2).toInt() - allowance;
+    if (bundesland == 6) {
+        if (inBlock(lnr, "4000", "4999"))
+            units = lnr.toInt() - (allowance + 4000);
+        else if (inBlock(lnr, "5000", "5999"))
+            units = lnr.toInt() - (allowance + 5000);
+        else if (!inBlock(lnr, "1000", "3999") && !inBlock(lnr, "6000", "8999"))
+            units = 0;
+    }
+    return std::max(0, units);
+}
+
+// The unit amount (cents) of a month priced by its entry's price and per-unit
+// surcharge (micro-euros) for its units, by the state's blocks of numbers
+// (a firm without user codes); divisor: the times a Tirol sweep line is
+// swept in the year, which divide its yearly amount. Numbers outside every
+// block cost nothing.
+qint64 anchorUnitAmount(int bundesland, const QByteArray& lnr, qint64 preis, qint64 zuschlag, int units,
+                        int divisor) {
+    const qint64 surcharge = toCents(zuschlag * units);
+    const qint64 withUnits = preis + surcharge;
+    switch (bundesland) {
+    case 1:
+        if (inBlock(lnr, "0000", "0999"))
+            return preis;
+        return inBlock(lnr, "1000", "9985") ? withUnits : 0;
+    case 6:
+        if (inBlock(lnr, "0000", "0999") || inBlock(lnr, "9000", "9985"))
+            return preis;
+        if (inBlock(lnr, "1000", "3999"))
+            return toCents(preis * kMicroPerCent + zuschlag * units, divisor);
+        return inBlock(lnr, "4000", "8999") ? withUnits : 0;
+    case 4:
+        if (inBlock(lnr, "0000", "0999") || inBlock(lnr, "8000", "8999"))
+            return preis;
+        // A sweep charges its surcharge raised by a tenth for every unit.
+        if (inBlock(lnr, "1000", "4999"))
+            return toCents(zuschlag * (10 + units), 10);
+        if (inBlock(lnr, "5000", "6999") || inBlock(lnr, "9000", "9985"))
+            return surcharge;
+        if (inBlock(lnr, "7000", "7099"))
+            return std::max(surcharge, preis);
+        return inBlock(lnr, "7100", "7999") ? withUnits : 0;
+    }
+    return 0;
+}
+
 struct AnchorMonth {
     qint64 id;
     const AnchorEntry* entry;
     QByteArray lnr;
     int lfdNr;
     int monat;
-    double preis;
+    qint64 preis; // set by hand, cents
     int menge;
 };
 
@@ -309,11 +383,13 @@ struct AnchorMonth {
 // number's inspection entry) and a line without an entry left unpriced, as
 // the program leaves it; Tirol counts each sweep line's sweep months of the
 // year (one grouped statement per customer) for its divisor and price
-// column, Oberösterreich the customer's distinct sweep months for the
-// entry of its frequency code (when the price list has one); each month's
-// unit amount from its entry (price and per-unit surcharge of the column in
-// force for its month) written back with the month marked priced, and the
-// customer's tariff month moved, a commit per customer.
+// column, Oberösterreich the customer's distinct sweep months for the entry
+// of its frequency code, the base of its monthly object fee (charged under
+// the number 9998, which this firm's price list lacks, so no fee row
+// follows); each month's unit amount by the state's blocks from its entry
+// (price and per-unit surcharge of the column in force for its month),
+// rounded to cents, times its quantity, written back with the month marked
+// priced, and the customer's tariff month moved, a commit per customer.
 void anchorRun(sqlite3* db, bool write) {
     int bundesland = 1;
     {
@@ -322,6 +398,8 @@ void anchorRun(sqlite3* db, bool write) {
             bundesland = sqlite3_column_int(firm, 0);
     }
     const AnchorPriceList priceList(db);
+    if (bundesland == 4 && priceList.byNumber.contains("9998"))
+        qFatal("the anchor charges no monthly object fee, but the firm's price list holds 9998");
     PreparedStatement customers(db, "SELECT ID, Ortsklasse, GewerbePrivat FROM DS WHERE AbrechArt = 0 AND "
                                     "NichtAbrechnen = 0 ORDER BY KNR");
     PreparedStatement months(
@@ -370,12 +448,11 @@ void anchorRun(sqlite3* db, bool write) {
             if (found == priceList.byId.cend())
                 continue;
             rows.append({sqlite3_column_int64(months, 0), &*found, lnr, sqlite3_column_int(months, 3),
-                         sqlite3_column_int(months, 4), sqlite3_column_double(months, 6),
+                         sqlite3_column_int(months, 4), centsOfColumn(months, 6),
                          std::max(1, sqlite3_column_int(months, 5))});
         }
         sqlite3_reset(months);
         counts.clear();
-        const AnchorEntry* frequencyEntry = nullptr;
         if (bundesland == 6) {
             sqlite3_bind_int64(lineCounts, 1, customer.id);
             sqlite3_bind_int(lineCounts, 2, kYear);
@@ -390,9 +467,7 @@ void anchorRun(sqlite3* db, bool write) {
             const int frequency = sweepMonths.row() ? sqlite3_column_int(sweepMonths, 0) : 0;
             sqlite3_reset(sweepMonths);
             const QByteArray code = frequency == 1 ? "I" : frequency == 2 || frequency == 3 ? "H" : "G";
-            const auto found = priceList.byId.constFind(priceList.byCode.value(code));
-            if (found != priceList.byId.cend())
-                frequencyEntry = &*found;
+            benchmark::DoNotOptimize(priceList.byCode.value(code));
         }
         if (write) {
             for (const AnchorMonth& m : rows) {
@@ -404,19 +479,14 @@ void anchorRun(sqlite3* db, bool write) {
                     divisor = counts.value(m.lnr + "/" + QByteArray::number(m.lfdNr));
                     column = divisor == 1 ? 0 : divisor == 2 ? 1 : 2;
                 }
-                const int units =
-                    std::max(0, m.lnr.right(2).toInt() - (neu ? e.berechnungAbNeu : e.berechnungAb));
-                double unit =
-                    (neu ? e.preisNeu : e.preis)[column] + (neu ? e.zuschlagNeu : e.zuschlag)[column] * units;
-                if (divisor > 1)
-                    unit /= divisor;
-                if (frequencyEntry)
-                    unit = frequencyEntry->preis[customer.ortsklasse - 1];
+                const int units = anchorUnits(bundesland, m.lnr, neu ? e.berechnungAbNeu : e.berechnungAb);
+                qint64 unit = anchorUnitAmount(bundesland, m.lnr, (neu ? e.preisNeu : e.preis)[column],
+                                               (neu ? e.zuschlagNeu : e.zuschlag)[column], units, divisor);
                 if (m.preis != 0)
                     unit = m.preis;
                 sqlite3_bind_int64(update, 1, m.id);
-                sqlite3_bind_double(update, 2, unit);
-                sqlite3_bind_double(update, 3, unit * m.menge);
+                sqlite3_bind_double(update, 2, unit / 100.0);
+                sqlite3_bind_double(update, 3, unit * m.menge / 100.0);
                 sqlite3_bind_double(update, 4, 0);
                 sqlite3_bind_int(update, 5, divisor);
                 update.run(db);

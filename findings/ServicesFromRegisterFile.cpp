@@ -1,6 +1,5 @@
 #include "findings/ServicesFromRegisterFile.h"
 
-#include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -109,6 +108,8 @@ bool ServicesFromRegisterFile::readLine(int number, const QString& text, Line& l
     }
     line.gruppe = pl_->Gruppe();
     line.bauart = pl_->SonderBauart();
+    line.nummer = ServiceNumberRules::FourDigits(line.lnr);
+    line.tag = moment->date();
     line.jahr = moment->date().year();
     line.monat = moment->date().month();
     return true;
@@ -116,53 +117,63 @@ bool ServicesFromRegisterFile::readLine(int number, const QString& text, Line& l
 
 namespace {
 
-const QString kReadMarks = QStringLiteral("EvidenzdateiEingelesen");
+const QString kLineMarks = QStringLiteral("EvidenzzeileUebernommen");
 
-ServicesFromRegisterFile::EarlierReads readsOf(Connection& connection, const QString& checksum) {
+// Files read before their lines were marked are known by their checksum.
+bool fileMarked(Connection& connection, const QString& checksum) {
     BoundStatement read(connection,
-                        QStringLiteral("SELECT Anzahl, Zeitpunkt FROM EvidenzdateiEingelesen WHERE "
-                                       "Pruefsumme = ?"));
+                        QStringLiteral("SELECT Count(*) FROM EvidenzdateiEingelesen WHERE Pruefsumme = ?"));
     read.query(checksum);
-    ServicesFromRegisterFile::EarlierReads reads;
-    if (read.next()) {
-        reads.times = int(read.integer(0));
-        reads.last = read.value(1).toDateTime();
-    }
+    const bool marked = read.next() && read.integer(0) > 0;
     read.finish();
-    return reads;
+    return marked;
 }
 
 } // namespace
 
-ServicesFromRegisterFile::EarlierReads ServicesFromRegisterFile::ReadBefore() {
-    return readsOf(database_.GetConnection(), checksum_);
-}
-
-void ServicesFromRegisterFile::markRead(Connection& connection, int times, const QString& fileName) {
-    if (times == 0) {
-        RowInserter(connection, kReadMarks, QStringLiteral("ID"))
-            .insert({{"Pruefsumme", checksum_},
-                     {"Dateiname", fileName.left(255)},
-                     {"Zeitpunkt", Clock::now()},
-                     {"Anzahl", 1}});
-        return;
+QList<bool> ServicesFromRegisterFile::takenBefore(Connection& connection) {
+    QList<bool> taken(good_.size(), false);
+    if (fileMarked(connection, checksum_)) {
+        taken.fill(true);
+        return taken;
     }
-    BoundStatement(connection, QStringLiteral("UPDATE EvidenzdateiEingelesen SET Anzahl = Anzahl + 1, "
-                                              "Zeitpunkt = ?, Dateiname = ? WHERE Pruefsumme = ?"))
-        .execute(Clock::now(), fileName.left(255), checksum_);
+    BoundStatement marks(connection, QStringLiteral("SELECT Anzahl FROM EvidenzzeileUebernommen WHERE KundenNr = ? "
+                                                    "AND Datum = ? AND LNRNr = ?"));
+    // What is left of each mark for the file's further lines of its kind.
+    QHash<QString, qint64> left;
+    for (qsizetype i = 0; i < good_.size(); ++i) {
+        const Line& line = good_[i];
+        const QString key =
+            QStringLiteral("%1|%2|%3").arg(line.kunde).arg(line.tag.toString(Qt::ISODate), line.nummer);
+        auto mark = left.find(key);
+        if (mark == left.end()) {
+            marks.query(line.kunde, line.tag, line.nummer);
+            mark = left.insert(key, marks.next() ? marks.integer(0) : 0);
+            marks.finish();
+        }
+        if (*mark > 0) {
+            taken[i] = true;
+            --*mark;
+        }
+    }
+    return taken;
 }
 
-std::optional<long> ServicesFromRegisterFile::Write(bool addieren, int timesReadBefore,
-                                                    const QString& fileName) {
+int ServicesFromRegisterFile::TakenOverBefore() {
+    return int(takenBefore(database_.GetConnection()).count(true));
+}
+
+std::optional<long> ServicesFromRegisterFile::Write(bool addieren, bool again, int takenOverBefore) {
     Connection& connection = database_.GetConnection();
     const QString marker = clsFS().KehrKennung();
     TransactionScope transaction(connection);
-    // Another workstation may have read the file since the user was asked.
-    if (readsOf(connection, checksum_).times != timesReadBefore)
+    // Another workstation may have taken lines over since the user was asked.
+    const QList<bool> taken = takenBefore(connection);
+    if (taken.count(true) != takenOverBefore)
         return std::nullopt;
-    markRead(connection, timesReadBefore, fileName);
     RowInserter headers(connection, QStringLiteral("DLIst"), QStringLiteral("ID"));
     RowInserter months(connection, QStringLiteral("DLIstDetail"), QStringLiteral("ID_DLDetail"));
+    RowInserter newMarks(connection, kLineMarks, QStringLiteral("ID"));
     // The first header found takes the month, whatever its running number.
     BoundStatement header(connection,
                           QStringLiteral("SELECT ID FROM DLIst WHERE LNRNr = ? AND KundenNr = ? ORDER BY ID"));
@@ -170,6 +181,8 @@ std::optional<long> ServicesFromRegisterFile::Write(bool addieren, int timesRead
                          QStringLiteral("SELECT ID_DLDetail FROM DLIstDetail WHERE ID_DLIst = ? AND Jahr = ? AND "
                                         "Monat = ? ORDER BY ID_DLDetail"));
     BoundStatement countUp(connection, QStringLiteral("UPDATE DLIstDetail SET Z1 = Z1 + 1 WHERE ID_DLDetail = ?"));
+    BoundStatement markAgain(connection, QStringLiteral("UPDATE EvidenzzeileUebernommen SET Anzahl = Anzahl + 1 "
+                                                        "WHERE KundenNr = ? AND Datum = ? AND LNRNr = ?"));
     const auto insertMonth = [&](qint64 head, const Line& line) {
         months.insert({{"ID_DLIst", head},
                        {"Jahr", line.jahr},
@@ -180,8 +193,16 @@ std::optional<long> ServicesFromRegisterFile::Write(bool addieren, int timesRead
                        {"Preis", 0},
                        {"Zuschlag", 0}});
     };
+    const auto mark = [&](const Line& line) {
+        if (markAgain.execute(line.kunde, line.tag, line.nummer) == 0)
+            newMarks.insert({{"KundenNr", line.kunde}, {"Datum", line.tag}, {"LNRNr", line.nummer}, {"Anzahl", 1}});
+    };
     long total = 0;
-    for (const Line& line : std::as_const(good_)) {
+    for (qsizetype i = 0; i < good_.size(); ++i) {
+        if (!again && taken[i])
+            continue;
+        const Line& line = good_[i];
+        mark(line);
         header.query(line.lnr, line.kunde);
         const qint64 head = header.next() ? header.integer(0) : 0;
         header.finish();

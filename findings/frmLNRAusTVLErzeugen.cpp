@@ -147,14 +147,35 @@ long frmLNRAusTVLErzeugen::LeistungenErzeugen() {
             BusyPointer busy;
             run.Check(bytes);
         }
-        // With "add" ticked the same file would count every month once more.
-        const int readBefore = run.ReadBefore().times;
-        if ((readBefore > 0 || readFilesOfOlderVersions().contains(run.Checksum())) &&
-            !askYesNo(
-                QStringLiteral("Die Datei '%1' wurde bereits eingelesen. Sollen ihre Leistungen trotzdem "
-                               "noch einmal erzeugt werden?")
-                    .arg(path)))
-            return 0;
+        // With "add" ticked the same lines would count their months once more.
+        const int takenBefore = run.TakenOverBefore();
+        const bool wholeFileBefore = (takenBefore > 0 && takenBefore == run.GoodLines()) ||
+                                     readFilesOfOlderVersions().contains(run.Checksum());
+        bool again = true;
+        if (wholeFileBefore) {
+            if (!askYesNo(QStringLiteral("Die Datei '%1' wurde bereits eingelesen. Sollen ihre Leistungen trotzdem "
+                                         "noch einmal erzeugt werden?")
+                              .arg(path)))
+                return 0;
+        } else if (takenBefore > 0) {
+            const int answer = Globales::ShowMessage(
+                QStringLiteral("%1 der %2 Zeilen der Datei '%3' wurden bereits übernommen. Sollen diese Zeilen "
+                               "trotzdem noch einmal erzeugt werden?")
+                        .arg(takenBefore)
+                        .arg(run.GoodLines())
+                        .arg(path) +
+                    kCrLf + kCrLf +
+                    QStringLiteral("Ja: alle Zeilen erzeugen") + kCrLf +
+                    (run.GoodLines() - takenBefore == 1
+                         ? QStringLiteral("Nein: nur die neue Zeile erzeugen")
+                         : QStringLiteral("Nein: nur die %1 neuen Zeilen erzeugen").arg(run.GoodLines() - takenBefore)) +
+                    kCrLf + QStringLiteral("Abbrechen: nichts erzeugen"),
+                MsgStyle::YesNoCancel | MsgStyle::Question | MsgStyle::DefaultButton3, kTitle);
+            if (answer != MsgResult::Yes && answer != MsgResult::No)
+                return 0;
+            again = answer == MsgResult::Yes;
+        }
+        const int toWrite = again ? run.GoodLines() : run.GoodLines() - takenBefore;
         const auto& faults = run.Faults();
         if (run.GoodLines() == 0 && run.MissingCustomers().isEmpty() && faults.isEmpty()) {
             information(QStringLiteral("Diese Datei ist keine Ruvol7100-Evidenzdatei von Tervalo!"));
@@ -168,20 +189,19 @@ long frmLNRAusTVLErzeugen::LeistungenErzeugen() {
                 information(list + QStringLiteral("Es wurden keine Leistungen angelegt."));
                 return 0;
             }
-            const QString rest = run.GoodLines() == 1
+            const QString rest = toWrite == 1
                                      ? QStringLiteral("Soll die übrige Zeile trotzdem übernommen werden?")
                                      : QStringLiteral("Sollen die übrigen %1 Zeilen trotzdem übernommen werden?")
-                                           .arg(run.GoodLines());
+                                           .arg(toWrite);
             if (!askYesNo(list + rest))
                 return 0;
         }
         if (run.GoodLines() > 0) {
             BusyPointer busy;
-            const std::optional<long> written =
-                run.Write(chkAddieren_->isChecked(), readBefore, QFileInfo(path).fileName());
+            const std::optional<long> written = run.Write(chkAddieren_->isChecked(), again, takenBefore);
             if (!written) {
-                information(QStringLiteral("Die Datei '%1' wurde inzwischen an einem anderen Arbeitsplatz "
-                                           "eingelesen. Es wurden keine Leistungen angelegt.")
+                information(QStringLiteral("Zeilen der Datei '%1' wurden inzwischen an einem anderen Arbeitsplatz "
+                                           "übernommen. Es wurden keine Leistungen angelegt.")
                                 .arg(path));
                 return 0;
             }

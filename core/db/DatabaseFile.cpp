@@ -238,6 +238,16 @@ void DatabaseFile::openHandle(bool create) {
     translator_ = std::make_unique<JetTranslator>(catalogue_.get());
 }
 
+namespace {
+
+DatabaseFile::JournalRetryHook journalRetryHook = nullptr;
+
+} // namespace
+
+void DatabaseFile::SetJournalRetryHook(JournalRetryHook hook) {
+    journalRetryHook = hook;
+}
+
 // A file in the rollback journal (a new database, a restored one) is
 // switched to the log by the first connection of each workstation: the
 // switch reads the header under a read lock, then asks for the write lock.
@@ -256,6 +266,8 @@ void DatabaseFile::chooseJournal(const QString& sql) {
             return;
         if ((rc & 0xff) != SQLITE_BUSY || waited.elapsed() >= kBusyMilliseconds)
             DbError::throwSqlite(db_, rc, sql);
+        if (journalRetryHook)
+            journalRetryHook();
         sqlite3_sleep(10);
     }
 }

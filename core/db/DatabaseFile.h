@@ -70,6 +70,12 @@ public:
     // Runs SQLite statements without translation; throws AppError.
     void exec(const QString& sql);
 
+    // Called each time another workstation's lock refuses this process's
+    // switch of a file's journal, before it is tried again; tests hold a
+    // workstation there to meet the other's lock for certain. Null: none.
+    using JournalRetryHook = void (*)();
+    static void SetJournalRetryHook(JournalRetryHook hook);
+
     // Refused (AppError LockedByOtherOperation) while another owner holds a
     // transaction.
     void begin(const void* owner);

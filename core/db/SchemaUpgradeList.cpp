@@ -534,6 +534,13 @@ constexpr Entry kStatements[] = {
     // once more when adding).
     {480, u"CREATE TABLE EvidenzdateiEingelesen (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Pruefsumme TEXT(64) NULL, Dateiname TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG);"},
     {481, u"CREATE UNIQUE INDEX [Pruefsumme] ON EvidenzdateiEingelesen (Pruefsumme ASC);"},
+    // Each line of a register file taken over, by customer, day and service
+    // number (four digits), with how many such lines were: a line comes back
+    // in another file, or in the same one written otherwise (line ends,
+    // blanks, order), and must not count its month again unasked. The file
+    // checksums above stay only to know the files read before.
+    {482, u"CREATE TABLE EvidenzzeileUebernommen (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenNr LONG, Datum DATE, LNRNr TEXT(4), Anzahl LONG);"},
+    {483, u"CREATE UNIQUE INDEX [KundeDatumLeistung] ON EvidenzzeileUebernommen (KundenNr ASC, Datum ASC, LNRNr ASC);"},
     // The usual texts of the payment reminder for a firm whose reminder
     // texts were just made (a new firm): its first reminder says something.
     // A firm that had the columns keeps what it wrote there.

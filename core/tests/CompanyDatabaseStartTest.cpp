@@ -22,12 +22,12 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -127,10 +127,17 @@ TEST_F(CompanyDatabaseStartTest, WorkstationStarts) {
     EXPECT_TRUE(Globales::DBVersionAktuell()) << versionRowAsRead(path()).toStdString();
 }
 
-TEST_F(CompanyDatabaseStartTest, WorkstationChecksTheVersionWhenLetGo) {
+// Held the first time another workstation's lock refuses its switch to the
+// log, until that one has written.
+TEST_F(CompanyDatabaseStartTest, WorkstationChecksTheVersionWhileAnotherWrites) {
     if (!asWorkstation())
         GTEST_SKIP() << "runs only as a workstation started by the tests below";
-    SecondProcess::holdAt(Globales::AppPath());
+    DatabaseFile::SetJournalRetryHook([] {
+        static bool held = false;
+        if (!std::exchange(held, true))
+            SecondProcess::holdAt(Globales::AppPath());
+    });
+    auto noHook = qScopeGuard([] { DatabaseFile::SetJournalRetryHook(nullptr); });
     EXPECT_TRUE(Globales::DBVersionAktuell()) << versionRowAsRead(path()).toStdString();
 }
 
@@ -204,11 +211,12 @@ TEST_F(CompanyDatabaseStartTest, AWorkstationOpeningANewDatabaseWhileAnotherWrit
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     auto workstation =
-        startWorkstation(folder, "CompanyDatabaseStartTest.WorkstationChecksTheVersionWhenLetGo");
-    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder));
-    SecondProcess::letGo(folder);
-    QThread::msleep(1000); // the workstation opens the file meanwhile
+        startWorkstation(folder, "CompanyDatabaseStartTest.WorkstationChecksTheVersionWhileAnotherWrites");
+    // Held only where it met the write lock and is about to try again.
+    const bool refusedWhileWriting = SecondProcess::waitUntilHeld(folder);
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    SecondProcess::letGo(folder);
+    EXPECT_TRUE(refusedWhileWriting) << "the workstation did not wait for the other's write";
     EXPECT_TRUE(SecondProcess::passed(*workstation));
 }
 

@@ -2,14 +2,23 @@
 #include "core/ui/Interaction.h"
 #include "core/util/TextHelpers.h"
 #include "findings/frmLNRAusTVLErzeugen.h"
+#include "core/db/clsDatabase.h"
 #include "pricelist/tests/support/PriceListFixture.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <functional>
 #include <memory>
 
 namespace {
+
+// "database|folder|file" of the second workstation's run.
+const char* const kRegisterWorkstation = "RUVOL_REGISTER_WORKSTATION";
 
 // A firm with two customers and the service "0012" (group 3, special kind 7);
 // the files are written in the export's single-byte code with CR LF.
@@ -23,10 +32,14 @@ protected:
     }
 
     QString writeFile(const QStringList& lines, const QString& name = QStringLiteral("evidenz.txt")) {
+        return writeText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), name);
+    }
+
+    QString writeText(const QString& text, const QString& name) {
         const QString path = env.folder() + QLatin1Char('/') + name;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(Globales::Windows1252Bytes(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        file.write(Globales::Windows1252Bytes(text));
         return path;
     }
 
@@ -42,6 +55,12 @@ protected:
     long count(const QString& sql) { return scalar(sql).toInt(); }
     long months() { return count(QStringLiteral("SELECT Count(*) FROM DLIstDetail")); }
     long headers() { return count(QStringLiteral("SELECT Count(*) FROM DLIst")); }
+    long monthCounts() { return count(QStringLiteral("SELECT Sum(Z1) FROM DLIstDetail")); }
+    void forgetEverything() {
+        for (const char* table : {"DLIstDetail", "DLIst", "EvidenzzeileUebernommen", "EvidenzdateiEingelesen"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        interaction().clear();
+    }
 
     qint64 service = 0;
     qint64 huber = 0;
@@ -111,9 +130,7 @@ TEST_F(ServicesFromRegister, AFaultyLineStopsTheFileUnlessTheGoodLinesAreTaken) 
     };
     for (const auto& c : cases) {
         for (const bool take : {false, true}) {
-            exec(QStringLiteral("DELETE FROM DLIstDetail"));
-            exec(QStringLiteral("DELETE FROM DLIst"));
-            interaction().clear();
+            forgetEverything();
             QString question;
             interaction().answerMessageWith([&question, take](const QString& text) {
                 question = text;
@@ -165,28 +182,156 @@ TEST_F(ServicesFromRegister, TheSameFileIsAskedAboutBeforeItIsReadAgain) {
     EXPECT_EQ(interaction().messageTexts().size(), 1);
 }
 
-// A file read at another workstation while this one asked about its faulty
-// lines is not written twice.
-TEST_F(ServicesFromRegister, AFileReadMeanwhileElsewhereIsNotWrittenTwice) {
-    const QString faulty = writeFile({QStringLiteral("100;15.04.2026;12"), QStringLiteral("100;15.04.2026")},
-                                     QStringLiteral("april.txt"));
-    interaction().answerMessageWith([&](const QString&) {
-        // Meanwhile the same file is taken over at another workstation.
-        interaction().answerMessage(MsgResult::Yes);
-        EXPECT_EQ(run(faulty, true), 1);
+// The same lines written otherwise are the same lines: asked about before
+// their months count again.
+TEST_F(ServicesFromRegister, TheSameLinesWrittenOtherwiseAreAskedAboutBeforeTheyCountAgain) {
+    EXPECT_EQ(run(writeFile({QStringLiteral("100;15.03.2026;12"), QStringLiteral("Ö200;02.04.2026;0012")},
+                            QStringLiteral("erste.txt")),
+                  true),
+              2);
+    const struct {
+        const char* name;
+        const char* text;
+    } variants[] = {
+        {"line feeds", "100;15.03.2026;12\nÖ200;02.04.2026;0012\n"},
+        {"no end of the last line", "100;15.03.2026;12\r\nÖ200;02.04.2026;0012"},
+        {"blank lines", "\r\n100;15.03.2026;12\r\n\r\n   \r\nÖ200;02.04.2026;0012\r\n\r\n"},
+        {"blanks around fields", " 100 ;15.03.2026 ; 12\r\nÖ200; 02.04.2026;0012 \r\n"},
+        {"other order", "Ö200;02.04.2026;0012\r\n100;15.03.2026;12\r\n"},
+        {"other writing of date and number", "100;15.3.2026;0012\r\nÖ200;2.4.2026;12\r\n"},
+    };
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        interaction().clear();
+        interaction().answerMessage(MsgResult::No);
+        EXPECT_EQ(run(writeText(QString::fromUtf8(variant.text), QStringLiteral("%1.txt").arg(&variant - variants)),
+                      true),
+                  0);
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().contains(QStringLiteral("bereits eingelesen")))
+            << interaction().messageTexts().first().toStdString();
+        EXPECT_EQ(monthCounts(), 2);
+    }
+}
+
+// A file holding lines taken over before and new ones: "Ja" takes every
+// line again, "Nein" only the new ones, "Abbrechen" none. Lines of one
+// customer, day and service count as often as they were taken over.
+TEST_F(ServicesFromRegister, LinesTakenOverBeforeAreAskedAboutAndCanBeLeftOut) {
+    const QString march = QStringLiteral("100;15.03.2026;12");
+    const QString april = QStringLiteral("Ö200;02.04.2026;12");
+    const QString may = QStringLiteral("100;20.05.2026;12");
+    const struct {
+        QStringList first;
+        QStringList second;
+        int answer;
+        const char* question;
+        long total;
+        long monthCounts;
+        const char* questionAgain; // when the second file comes once more
+    } cases[] = {
+        {{march, april}, {april, may, march}, MsgResult::Yes, "2 der 3 Zeilen", 3, 5, "bereits eingelesen"},
+        {{march, april}, {april, may, march}, MsgResult::No, "2 der 3 Zeilen", 1, 3, "bereits eingelesen"},
+        {{march, april}, {april, may, march}, MsgResult::Cancel, "2 der 3 Zeilen", 0, 2, "2 der 3 Zeilen"},
+        {{march, march}, {march, march, march}, MsgResult::No, "2 der 3 Zeilen", 1, 3, "bereits eingelesen"},
+        {{march, march}, {march}, MsgResult::No, "bereits eingelesen", 0, 2, "bereits eingelesen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second.join(QLatin1Char(' ')).toStdString() + " " + std::to_string(c.answer));
+        forgetEverything();
+        EXPECT_EQ(run(writeFile(c.first, QStringLiteral("erste.txt")), true), c.first.size());
+        interaction().clear();
+        QStringList questions;
+        interaction().answerMessageWith([&](const QString& text) {
+            questions << text;
+            return c.answer;
+        });
+        const QString second = writeFile(c.second, QStringLiteral("zweite.txt"));
+        EXPECT_EQ(run(second, true), c.total);
+        ASSERT_FALSE(questions.isEmpty());
+        EXPECT_TRUE(questions.first().contains(QString::fromUtf8(c.question))) << questions.first().toStdString();
+        EXPECT_EQ(monthCounts(), c.monthCounts);
+
+        interaction().clear();
+        interaction().answerMessage(MsgResult::Cancel);
+        EXPECT_EQ(run(second, true), 0);
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8(c.questionAgain)))
+            << interaction().messageTexts().first().toStdString();
+    }
+}
+
+// Files read before the lines were kept are known by their checksum: in the
+// company database, or in this user's settings by older versions.
+TEST_F(ServicesFromRegister, AFileKnownByItsChecksumIsAskedAbout) {
+    const QString path = writeFile({QStringLiteral("100;15.03.2026;12")});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString checksum =
+        QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+    const std::function<void()> marks[] = {
+        [&] {
+            exec(QStringLiteral("INSERT INTO EvidenzdateiEingelesen (Pruefsumme, Dateiname, Anzahl) VALUES ('%1', "
+                                "'evidenz.txt', 1)")
+                     .arg(checksum));
+        },
+        [&] {
+            Registry::setValue(QStringLiteral("Controls\\LNRTVL"), QStringLiteral("EingeleseneDateien"),
+                               QStringLiteral("abc;") + checksum);
+        },
+    };
+    for (const auto& mark : marks) {
+        forgetEverything();
+        Registry::setValue(QStringLiteral("Controls\\LNRTVL"), QStringLiteral("EingeleseneDateien"), QString());
+        mark();
+        interaction().answerMessage(MsgResult::No);
+        EXPECT_EQ(run(path), 0);
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().contains(QStringLiteral("bereits eingelesen")));
+        EXPECT_EQ(months(), 0);
+    }
+}
+
+// Two workstations take over the same file: the second has counted and
+// asked about the faulty line when the first writes; its yes writes nothing.
+TEST_F(ServicesFromRegister, SecondWorkstationTakesOverTheFile) {
+    const QStringList arguments = qEnvironmentVariable(kRegisterWorkstation).split('|');
+    if (arguments.size() != 3)
+        GTEST_SKIP() << "runs only as the second workstation of the register file's test";
+    const QString folder = arguments[1];
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", arguments[0]);
+    interaction().answerMessageWith([&folder](const QString&) {
+        SecondProcess::holdAt(folder);
         return int(MsgResult::Yes);
     });
-    EXPECT_EQ(run(faulty, true), 0);
-    EXPECT_EQ(
-        interaction().messageTexts().last(),
-        QStringLiteral("Die Datei '%1' wurde inzwischen an einem anderen Arbeitsplatz eingelesen. Es wurden "
-                       "keine Leistungen angelegt.")
-            .arg(faulty));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Z1 FROM DLIstDetail")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Anzahl & '|' & Dateiname FROM EvidenzdateiEingelesen WHERE "
-                                    "Dateiname = 'april.txt'"))
-                  .toString(),
-              QStringLiteral("1|april.txt"));
+    EXPECT_EQ(run(arguments[2], true), 0);
+    ASSERT_FALSE(interaction().messageTexts().isEmpty());
+    EXPECT_EQ(interaction().messageTexts().last(),
+              QStringLiteral("Zeilen der Datei '%1' wurden inzwischen an einem anderen Arbeitsplatz übernommen. Es "
+                             "wurden keine Leistungen angelegt.")
+                  .arg(arguments[2]));
+}
+
+TEST_F(ServicesFromRegister, AFileTakenOverMeanwhileElsewhereIsNotWrittenTwice) {
+    const QString faulty = writeFile({QStringLiteral("100;15.04.2026;12"), QStringLiteral("100;15.04.2026")},
+                                     QStringLiteral("april.txt"));
+    const QString folder = env.file(QStringLiteral("zweiter"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess second;
+    SecondProcess::start(second, kRegisterWorkstation, db->FileName() + "|" + folder + "|" + faulty,
+                         "ServicesFromRegister.SecondWorkstationTakesOverTheFile");
+    ASSERT_TRUE(second.waitForStarted());
+    bool secondAsked = false;
+    interaction().answerMessageWith([&](const QString&) {
+        secondAsked = SecondProcess::waitUntilHeld(folder);
+        return int(MsgResult::Yes);
+    });
+    EXPECT_EQ(run(faulty, true), 1);
+    SecondProcess::letGo(folder);
+    EXPECT_TRUE(secondAsked);
+    EXPECT_TRUE(SecondProcess::passed(second));
+    EXPECT_EQ(monthCounts(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Sum(Anzahl) FROM EvidenzzeileUebernommen")).toInt(), 1);
 }
 
 TEST_F(ServicesFromRegister, AFailedWriteKeepsNoLineAndTheFileCanBeReadAgain) {
