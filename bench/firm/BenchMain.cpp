@@ -5,14 +5,34 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+namespace {
+
+// The console report that also remembers whether a benchmark ended in an
+// error (a side that did not do the anchor's work, a firm that could not be
+// built), so the program can say so in its exit status as well as on screen.
+class ErrorCountingReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.error_occurred)
+                ++errors;
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    int errors = 0;
+};
+
+} // namespace
+
 int RunBenchmarks(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     StatementProfile::StartWhenAsked();
-    benchmark::RunSpecifiedBenchmarks();
+    ErrorCountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     StatementProfile::Print();
     benchmark::Shutdown();
-    return 0;
+    return reporter.errors == 0 ? 0 : 1;
 }

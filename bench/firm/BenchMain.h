@@ -2,5 +2,6 @@
 
 // The main() of every benchmark program: an application object on the
 // offscreen platform unless another is chosen (windows are measured headless),
-// then the benchmarks the command line selects.
+// then the benchmarks the command line selects. Ends with 1 when one of them
+// reported an error, such as sides that did not do the same work.
 int RunBenchmarks(int argc, char** argv);
