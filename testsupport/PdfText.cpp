@@ -32,4 +32,15 @@ int pageCount(const QString& pdfPath) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+QStringList Mismatches(const QString& text, const QStringList& wanted, const QStringList& unwanted) {
+    QStringList wrong;
+    for (const QString& part : wanted)
+        if (!text.contains(part))
+            wrong << QStringLiteral("missing: ") + part;
+    for (const QString& part : unwanted)
+        if (text.contains(part))
+            wrong << QStringLiteral("unwanted: ") + part;
+    return wrong;
+}
+
 } // namespace PdfText

@@ -130,11 +130,8 @@ TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
         // invoice of a run, so the shipped projects must use none.
         EXPECT_FALSE(messages.join("\n").contains("Fehler"))
             << c.kind << ": " << qPrintable(messages.join("\n"));
-        for (const QString& expected : c.texts)
-            EXPECT_TRUE(text.contains(expected)) << c.kind << c.slipForm << ": " << qPrintable(expected) << " in "
-                                                 << qPrintable(text);
-        for (const QString& unexpected : c.absent)
-            EXPECT_FALSE(text.contains(unexpected)) << c.kind << c.slipForm << ": " << qPrintable(unexpected);
+        EXPECT_EQ(PdfText::Mismatches(text, c.texts, c.absent).join('\n').toStdString(), "")
+            << c.kind << c.slipForm << " in " << qPrintable(text);
     }
 }
 
@@ -187,11 +184,8 @@ TEST_F(ShippedInvoiceForms, EachLayoutShowsTheBankAsEntered) {
                 expected << "Bankverbindung: " + bank.line;
             else if (!bank.texts.contains(iban))
                 expected << "00012345678>"; // the account in the code line
-            for (const QString& wanted : expected)
-                EXPECT_TRUE(text.contains(wanted)) << qPrintable(wanted) << " in " << qPrintable(text);
-            for (const QString& unexpected : bank.absent)
-                EXPECT_FALSE(text.contains(unexpected))
-                    << qPrintable(unexpected) << " in " << qPrintable(text);
+            EXPECT_EQ(PdfText::Mismatches(text, expected, bank.absent).join('\n').toStdString(), "")
+                << qPrintable(text);
         }
 }
 

@@ -538,11 +538,8 @@ TEST_F(ReminderLettersTest, LettersAndSlipsShowTheBankAsEntered) {
                 expected << "Bitte überweisen Sie auf: " + bank.line;
             if (layout.output != ReminderLetters::A4Letter && !bank.texts.contains(iban))
                 expected << "00001234567>"; // the account in the code line
-            for (const QString& wanted : expected)
-                EXPECT_TRUE(text.contains(wanted)) << qPrintable(wanted) << " in " << qPrintable(text);
-            for (const QString& unexpected : bank.absent)
-                EXPECT_FALSE(text.contains(unexpected))
-                    << qPrintable(unexpected) << " in " << qPrintable(text);
+            EXPECT_EQ(PdfText::Mismatches(text, expected, bank.absent).join('\n').toStdString(), "")
+                << qPrintable(text);
         }
 }
 
