@@ -30,7 +30,11 @@ void start(QProcess& process, const char* variable, const QString& value, const 
 
 namespace {
 
-constexpr int kHoldMilliseconds = 30000;
+// A second process built with the sanitizers on a machine busy with other
+// suites can take most of a minute to open its firm and reach its point, so
+// the bound is generous: a hand-shake that works ends at once, and only one
+// that fails waits this long.
+constexpr int kHoldMilliseconds = 120000;
 
 void touch(const QString& path) {
     QFile file(path);

@@ -20,9 +20,9 @@ void start(QProcess& process, const char* variable, const QString& value, const 
 
 // A hand-shake through marker files in a folder both processes see, so a
 // test can hold the second process at a chosen point of its work:
-// the second process calls holdAt when it gets there and waits (at most 30
-// seconds) until the first calls letGo; the first waits for that point with
-// waitUntilHeld (false when it was not reached within 30 seconds).
+// the second process calls holdAt when it gets there and waits (at most two
+// minutes) until the first calls letGo; the first waits for that point with
+// waitUntilHeld (false when it was not reached within two minutes).
 void holdAt(const QString& folder);
 bool waitUntilHeld(const QString& folder);
 void letGo(const QString& folder);
