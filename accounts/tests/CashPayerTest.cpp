@@ -154,6 +154,18 @@ protected:
     std::unique_ptr<frmBarzahlerAusbuchen> open() {
         return std::make_unique<frmBarzahlerAusbuchen>(std::make_unique<clsBarzahlerStapel>());
     }
+    // F3 and a payment of Anna typed, each box left as the user leaves it.
+    std::unique_ptr<frmBarzahlerAusbuchen> typeNewPayment(const QString& receipt, const QString& amount) {
+        auto window = open();
+        window->NeueZahlung();
+        window->txtKNRVon->setText("1000");
+        emit window->txtKNRVon->editingFinished();
+        window->cmbGeselle->setCurrentIndex(0);
+        window->Text2->setText(receipt);
+        window->Text5->setText(amount);
+        emit window->Text5->editingFinished();
+        return window;
+    }
 };
 
 TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
@@ -243,13 +255,7 @@ TEST_F(CashPayerWindow, AmountsOutOfBoundsAreRefusedAtEntryAndInTheRun) {
         exec("DELETE FROM BarzahlerStapel");
         exec("DELETE FROM KT");
         {
-            auto window = open();
-            window->NeueZahlung();
-            window->txtKNRVon->setText("1000");
-            emit window->txtKNRVon->editingFinished();
-            window->cmbGeselle->setCurrentIndex(0);
-            window->Text5->setText(QString::fromUtf8(c.typed));
-            emit window->Text5->editingFinished();
+            auto window = typeNewPayment("", QString::fromUtf8(c.typed));
             if (!c.saved) {
                 EXPECT_EQ(window->Text5->text(), QString::fromUtf8(c.typed));
             }
@@ -317,13 +323,7 @@ TEST_F(CashPayerWindow, TheReceiptNumberReachesTheAccountSheetAndTheJournal) {
         for (const char* table : {"BarzahlerStapel", "KT", "Journal", "OP"})
             exec(QStringLiteral("DELETE FROM %1").arg(table));
         {
-            auto window = open();
-            window->NeueZahlung();
-            window->txtKNRVon->setText("1000");
-            emit window->txtKNRVon->editingFinished();
-            window->cmbGeselle->setCurrentIndex(0);
-            window->Text2->setText(QString::fromUtf8(c.receipt));
-            window->Text5->setText("12,50");
+            auto window = typeNewPayment(QString::fromUtf8(c.receipt), "12,50");
             interaction().clear();
             EXPECT_EQ(window->Speichern(), c.saved);
             EXPECT_EQ(count("BarzahlerStapel"), c.saved ? 1 : 0);
