@@ -158,18 +158,20 @@ void CashPayerPostingRun::postRow(LedgerPosting& posting, const Row& row) {
                              .FaelligDatumNetto = row.date});
     }
     const Cents net = amount.dividedBy(1 + vatRate_ / 100);
-    posting.AddSheetLine({.KundenNr = row.customerId,
-                          .BelegDatum = row.date,
-                          .BelegArt = LedgerCode::B,
-                          .Betrag = -allocation.applied,
-                          .BK = LedgerCode::CircleAutomatic,
-                          .RechNr = allocation.reference},
-                         JournalEntry{.Herkunft = LedgerCode::OriginCashPayer,
-                                      .Art = LedgerCode::KindFee,
-                                      .BankNr = 0,
-                                      .Bezugsnummern = allocation.reference,
-                                      .Netto = PaymentAllocation::Pair(net, true, euroFactor_),
-                                      .MwSt = PaymentAllocation::Pair(amount - net, true, euroFactor_),
-                                      .BuchungsText = AutomaticPosting::JournalText(row.knr, row.name, row.belegNr),
-                                      .Buchungsdatum = Clock::today()});
+    posting.AddSheetLine(
+        {.KundenNr = row.customerId,
+         .BelegDatum = row.date,
+         .BelegNr = CashPayerRow::LedgerReceiptNumber(row.belegNr),
+         .BelegArt = LedgerCode::B,
+         .Betrag = -allocation.applied,
+         .BK = LedgerCode::CircleAutomatic,
+         .RechNr = allocation.reference},
+        JournalEntry{.Herkunft = LedgerCode::OriginCashPayer,
+                     .Art = LedgerCode::KindFee,
+                     .BankNr = 0,
+                     .Bezugsnummern = allocation.reference,
+                     .Netto = PaymentAllocation::Pair(net, true, euroFactor_),
+                     .MwSt = PaymentAllocation::Pair(amount - net, true, euroFactor_),
+                     .BuchungsText = AutomaticPosting::JournalText(row.knr, row.name, row.belegNr),
+                     .Buchungsdatum = Clock::today()});
 }

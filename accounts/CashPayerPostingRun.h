@@ -13,9 +13,11 @@ class Recordset;
 // each row in a transaction of its own that also takes it out of the batch,
 // so a stopped run posts no row twice and loses none. Rows of an unknown or
 // deleted customer or of a journeyman who no longer exists, rows whose
-// amount no cash receipt can carry (empty, no finite number, negative, not
-// below 100,000.00), and rows whose posting failed, stay in the batch and are
-// listed. Usable without a window.
+// amount no cash receipt can carry (empty, no finite number, below 0,01 once
+// rounded, not below 100,000.00), and rows whose posting failed, stay in the
+// batch and are listed. The receipt number goes onto the account-sheet and
+// the journal line as their document number when it is one. Usable without a
+// window.
 class CashPayerPostingRun {
 public:
     using Progress = std::function<bool(int handled, int total)>;

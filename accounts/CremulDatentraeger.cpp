@@ -67,6 +67,17 @@ QString joined(const QStringList& parts) {
     return kept.join(QLatin1Char(' '));
 }
 
+// Whether a reference of the payment group was given by the payer or by the
+// firm, and so may name the customer: the payer's own reference of the
+// transfer (CR), the number of his payment order (AEK) and the beneficiary's
+// reference (AFO). The banks number their own bookings with the others (AIK,
+// ACK, AII and the like); such a number may look like a customer number and
+// must never be taken for one.
+bool namesPayerOrBeneficiary(const QString& qualifier) {
+    return qualifier == QLatin1String("CR") || qualifier == QLatin1String("AEK") ||
+           qualifier == QLatin1String("AFO");
+}
+
 bool isAscii(const QByteArray& data) {
     for (const char c : data)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -308,9 +319,11 @@ bool CremulDatentraeger::readPaymentSegment(const EdifactSegment& segment, Payme
         group.bank = segment.value(2, 6).trimmed();
         if (group.bank.isEmpty())
             group.bank = segment.value(2, 0).trimmed();
-    } else if (tag == QLatin1String("RFF") && !group.inRemittance && group.reference.isEmpty()) {
+    } else if (tag == QLatin1String("RFF") && !group.inRemittance && group.reference.isEmpty() &&
+               namesPayerOrBeneficiary(qualifier)) {
         group.reference = segment.value(0, 1).trimmed();
-    } else if (tag == QLatin1String("FTX") && qualifier == QLatin1String("PMD") && group.paymentText.isEmpty()) {
+    } else if (tag == QLatin1String("FTX") && qualifier == QLatin1String("PMD") &&
+               group.paymentText.isEmpty()) {
         group.paymentText = segment.value(3, 0).trimmed();
     }
     return true;

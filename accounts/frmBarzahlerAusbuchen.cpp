@@ -50,6 +50,7 @@
 namespace {
 
 const QString kFormKey = QStringLiteral("Barzahler Stapel");
+const QString kAmountField = QStringLiteral("Betrag EUR");
 
 } // namespace
 
@@ -69,7 +70,7 @@ frmBarzahlerAusbuchen::frmBarzahlerAusbuchen(std::unique_ptr<clsBarzahlerStapel>
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+    markShown();
     connect(cgBarzahler->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex&, const QModelIndex& previous) { rowChanged(previous); });
     if (stapel_->RecordCount() > 0)
@@ -158,6 +159,16 @@ void frmBarzahlerAusbuchen::buildControls() {
     connect(txtKundenID, &QLineEdit::textChanged, this, [this] { showCustomerOfId(); });
     connect(Text5, &QLineEdit::editingFinished, this, [this] {
         LineEditBox box(*Text5);
+        // A refused amount stays as typed: rewritten, 0,001 would read 0,00
+        // and 1e308 as hundreds of digits beside a message about neither.
+        const TypedAmount::Reading amount =
+            TypedAmount::Read(box.text(), CashPayerRow::BetragsFeld(kAmountField));
+        if (!amount.value) {
+            box.beep();
+            box.setBackColor(ValidatedBox::LightRed);
+            box.setStatusText(amount.refusal);
+            return;
+        }
         Globales::NumberRange range;
         range.pattern = QStringLiteral("0.00");
         Globales::ValidateDecimalField(box, range);
@@ -207,6 +218,11 @@ QList<QWidget*> frmBarzahlerAusbuchen::fields() const {
     return {txtKNRVon, cmbGeselle, dtpDatum, Text2, Text5};
 }
 
+void frmBarzahlerAusbuchen::markShown() {
+    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+    receiptShown_ = Text2->text();
+}
+
 bool frmBarzahlerAusbuchen::edited() const {
     return UnsavedChanges::FieldValues(fields()) != fieldsShown_;
 }
@@ -233,7 +249,7 @@ void frmBarzahlerAusbuchen::rowChanged(const QModelIndex& previous) {
         return;
     neu_ = false;
     stapel_->FillForm();
-    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+    markShown();
 }
 
 void frmBarzahlerAusbuchen::NeueZahlung() {
@@ -242,7 +258,7 @@ void frmBarzahlerAusbuchen::NeueZahlung() {
     neu_ = true;
     stapel_->FillNeu();
     txtKNRVon->clear();
-    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+    markShown();
     txtKNRVon->setFocus();
 }
 
@@ -260,10 +276,20 @@ bool frmBarzahlerAusbuchen::Speichern() {
     // Only what a receipt can carry goes into the batch: the posting would
     // book it as it stands.
     const TypedAmount::Reading amount =
-        TypedAmount::Read(Text5->text(), CashPayerRow::BetragsFeld(QStringLiteral("Betrag EUR")));
+        TypedAmount::Read(Text5->text(), CashPayerRow::BetragsFeld(kAmountField));
     if (!amount.value) {
         AutomaticPosting::Tell(amount.refusal, MsgStyle::Exclamation);
         Text5->setFocus();
+        return false;
+    }
+    // A receipt number typed here must be one the ledger can book; one a
+    // stored row brought along (the handheld's "EKK-Beleg") may stay while
+    // the rest of the row is corrected.
+    const QString receiptRefusal =
+        Text2->text() == receiptShown_ ? QString() : CashPayerRow::ReceiptNumberRefusal(Text2->text());
+    if (!receiptRefusal.isEmpty()) {
+        AutomaticPosting::Tell(receiptRefusal, MsgStyle::Exclamation);
+        Text2->setFocus();
         return false;
     }
     qint64 keepId = 0;
@@ -280,7 +306,7 @@ bool frmBarzahlerAusbuchen::Speichern() {
     AutomaticPosting::Tell(saved ? QStringLiteral("Speichern erfolgreich!") : QStringLiteral("Speichern nicht erfolgreich!"),
             MsgStyle::Information);
     if (saved) {
-        fieldsShown_ = UnsavedChanges::FieldValues(fields());
+        markShown();
         refill(keepId);
     }
     return saved;
@@ -386,7 +412,7 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
                       Globales::Format(missing.toDouble(), QStringLiteral("#,##0.00")) + AutomaticPosting::CrLf;
         AutomaticPosting::Tell(report, MsgStyle::Information | AutomaticPosting::PrintButtonDefault);
     }
-    fieldsShown_ = UnsavedChanges::FieldValues(fields()); // posted: nothing left to ask about
+    markShown(); // posted: nothing left to ask about
     QTimer::singleShot(0, this, &QWidget::close);
     return true;
 }

@@ -46,6 +46,8 @@ private:
     void buildControls();
     void rowChanged(const QModelIndex& previous);
     QList<QWidget*> fields() const;
+    // Takes the fields as they stand for the values shown (loaded or saved).
+    void markShown();
     bool edited() const;
     bool mayLeave();
     void showCustomerOfId();
@@ -56,5 +58,6 @@ private:
     DesignerChord* designer_ = nullptr;
     bool neu_ = false;
     bool refilling_ = false;
-    QString fieldsShown_{}; // the fields' values as loaded or saved
+    QString fieldsShown_{};  // the fields' values as loaded or saved
+    QString receiptShown_{}; // the receipt number as loaded or saved
 };

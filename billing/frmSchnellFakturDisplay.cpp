@@ -190,6 +190,12 @@ bool frmSchnellFakturDisplay::ZahlungBuchen() {
         txtZahlbetrag->setFocus();
         return false;
     }
+    const QString receiptRefusal = CashPayerRow::ReceiptNumberRefusal(txtBelegnummer->text());
+    if (!receiptRefusal.isEmpty()) {
+        Globales::ShowMessage(receiptRefusal, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        txtBelegnummer->setFocus();
+        return false;
+    }
     Globales::SaveControlsToRegistry(Globales::ControlsOf(this));
     // The batch holds the day of payment, no time of day.
     const qint64 id =

@@ -1,5 +1,6 @@
 #include "ledger/CashPayerRow.h"
 
+#include "core/base/LangText.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -9,6 +10,7 @@
 
 #include <QVariant>
 #include <cmath>
+#include <limits>
 
 namespace CashPayerRow {
 
@@ -17,9 +19,31 @@ namespace {
 constexpr int kReceiptWidth = 15;
 constexpr qint32 kInvalidAmount = 5; // invalid procedure call
 constexpr qint64 kBoundCents = qint64(HoechsterBetrag) * 100;
+constexpr qint64 kLeastReceiptCents = 1;
+// KT.BelegNr and Journal.Belegnummer are Long columns.
+constexpr qint64 kLargestLedgerNumber = std::numeric_limits<qint32>::max();
 
-bool withinBounds(Cents amount) {
-    return !amount.isNegative() && amount.cents() < kBoundCents;
+bool isReceipt(Cents amount) {
+    return amount.cents() >= kLeastReceiptCents && amount.cents() < kBoundCents;
+}
+
+// A text of digits only that the ledger's number columns hold.
+std::optional<qint64> ledgerNumber(const QString& digits) {
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const qint64 number = digits.toLongLong();
+    if (number > kLargestLedgerNumber)
+        return std::nullopt;
+    return number;
+}
+
+QString notPossible(qint64 leastCents) {
+    return QStringLiteral("ist nicht möglich (%1 bis unter %2)")
+        .arg(Globales::Format(double(leastCents) / 100, QStringLiteral("#,##0.00")),
+             Globales::Format(HoechsterBetrag, QStringLiteral("#,##0.00")));
 }
 
 } // namespace
@@ -27,12 +51,14 @@ bool withinBounds(Cents amount) {
 QString BetragNichtMoeglich(double euros) {
     if (std::isfinite(euros) && euros >= 0 && euros < HoechsterBetrag)
         return {};
-    return QStringLiteral("ist nicht möglich (0,00 bis unter %1)")
-        .arg(Globales::Format(HoechsterBetrag, QStringLiteral("#,##0.00")));
+    return notPossible(0);
 }
 
 TypedAmount::Field BetragsFeld(const QString& name) {
-    return {.name = name, .decimals = 2, .min = 0, .max = double(kBoundCents - 1) / 100};
+    return {.name = name,
+            .decimals = 2,
+            .min = double(kLeastReceiptCents) / 100,
+            .max = double(kBoundCents - 1) / 100};
 }
 
 StoredAmount GespeicherterBetrag(const QVariant& value) {
@@ -49,26 +75,43 @@ StoredAmount GespeicherterBetrag(const QVariant& value) {
     }
     if (!euros)
         return {.fehler = QStringLiteral("Betrag \"%1\" ist keine Zahl").arg(value.toString().left(40))};
-    // Within the bounds once rounded: 99,999.996 is 100,000.00.
+    // Within the bounds once rounded: 99,999.996 is 100,000.00, 0,004 is 0,00.
     if (BetragNichtMoeglich(*euros).isEmpty()) {
         const Cents amount = Cents::fromAmount(*euros);
-        if (withinBounds(amount))
+        if (isReceipt(amount))
             return {.betrag = amount};
     }
     const QString shown = std::isfinite(*euros) && std::fabs(*euros) < 1e15
                               ? Globales::Format(*euros, QStringLiteral("#,##0.00"))
                               : QString::number(*euros, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(','));
-    return {.fehler =
-                QStringLiteral("Betrag ") + shown + QLatin1Char(' ') + BetragNichtMoeglich(HoechsterBetrag)};
+    return {.fehler = QStringLiteral("Betrag ") + shown + QLatin1Char(' ') + notPossible(kLeastReceiptCents)};
+}
+
+qint64 LedgerReceiptNumber(const QString& belegNr) {
+    return ledgerNumber(belegNr.trimmed()).value_or(0);
+}
+
+QString ReceiptNumberRefusal(const QString& belegNr) {
+    const QString typed = belegNr.trimmed();
+    if (typed.isEmpty() || ledgerNumber(typed))
+        return {};
+    return LangText{
+        "Die Belegnummer \"%1\" ist nicht möglich: Kundenkonto und Journal buchen nur Belegnummern "
+        "aus Ziffern (höchstens %2).",
+        "Il numero di ricevuta \"%1\" non è possibile: conto cliente e giornale registrano solo "
+        "numeri di ricevuta composti da cifre (al massimo %2)."}
+        .text()
+        .arg(typed)
+        .arg(kLargestLedgerNumber);
 }
 
 qint64 Add(Connection& connection, const QString& belegNr, long kundenId, long geselleId, const QDateTime& datum,
            Cents betrag) {
     try {
-        if (!withinBounds(betrag))
+        if (!isReceipt(betrag))
             throw AppError(kInvalidAmount,
                            QStringLiteral("Der Barzahlungsbetrag %1 EUR ").arg(betrag.toPlainText()) +
-                               BetragNichtMoeglich(betrag.toDouble()) + QLatin1Char('.'),
+                               notPossible(kLeastReceiptCents) + QLatin1Char('.'),
                            QStringLiteral("CashPayerRow"));
         RowInserter rows(connection, QStringLiteral("BarzahlerStapel"), QStringLiteral("ID"));
         return rows.insert({{"Belegnr", belegNr.left(kReceiptWidth)},

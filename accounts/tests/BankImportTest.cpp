@@ -178,6 +178,47 @@ TEST_F(BankImport, ListsWhatCannotBePostedWithTheMissingSumPerCurrency) {
     EXPECT_TRUE(BankImportRun::PostedOn(db->GetConnection(), "ICR1"));
 }
 
+// Another bank's file: its own references of the line and of each credit
+// entry come first, and they happen to equal Anna's customer number. Bert's
+// payment is named by its payment text alone, and a payment named by bank
+// references only is posted to nobody.
+TEST_F(BankImport, ABanksOwnReferenceNeverPostsToTheCustomerOfThatNumber) {
+    const qint64 annasItem = invoice(anna, "RR", 1, 3000, kDay.addDays(-20));
+    const qint64 bertsItem = invoice(bert, "RR", 2, 3000, kDay.addDays(-20));
+    const auto file = read("UNA:+.? '\n"
+                           "UNB+UNOC:3+BKAUATWW:25+RUVOL+261201:0815+KA0001++KA0001REF'\n"
+                           "UNH+1+CREMUL:D:96A:UN'\n"
+                           "BGM+435+KA0001+9'\n"
+                           "DTM+137:20261201:102'\n"
+                           "LIN+1'\n"
+                           "RFF+ACK:1000'\n"
+                           "CUX+2:EUR:11'\n"
+                           "MOA+60:60.00'\n"
+                           "SEQ++1'\n"
+                           "RFF+AIK:1000'\n"
+                           "MOA+143:30.00'\n"
+                           "NAD+PL+++Berger Karl'\n"
+                           "FTX+PMD+++1001'\n"
+                           "SEQ++2'\n"
+                           "RFF+ACK:1000'\n"
+                           "MOA+143:30.00'\n"
+                           "NAD+PL+++Huber Maria'\n"
+                           "UNT+17+1'\n"
+                           "UNZ+1+KA0001'\n");
+    BankImportRun run(*db, *file, 1);
+    ASSERT_TRUE(run.Run());
+    EXPECT_EQ(run.PostedLines(), 1);
+    EXPECT_TRUE(item(bertsItem).settled);
+    EXPECT_FALSE(item(annasItem).settled);
+    EXPECT_EQ(item(annasItem).paidCents, 0);
+    EXPECT_EQ(count("KT", QStringLiteral("KundenNr = %1 AND BelegArt = 'EB'").arg(anna)), 0);
+    EXPECT_EQ(count("OP", QStringLiteral("KundenNr = %1").arg(anna)), 1);
+    EXPECT_TRUE(run.Fehlertext().startsWith("01.12.2026: Unbekannt:  Huber Maria   EUR 30,00"))
+        << run.Fehlertext().toStdString();
+    EXPECT_EQ(run.Fehlbetraege().value("EUR"), Cents::fromCents(3000));
+    expectConsistent();
+}
+
 TEST_F(BankImport, NothingPostedTakesNoJournalPage) {
     const auto file = read(creditAdvice("ICR1", {{"20261201", {{"4711", "10.00"}}}}));
     BankImportRun run(*db, *file, 1);

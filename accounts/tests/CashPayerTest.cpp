@@ -154,6 +154,18 @@ protected:
     std::unique_ptr<frmBarzahlerAusbuchen> open() {
         return std::make_unique<frmBarzahlerAusbuchen>(std::make_unique<clsBarzahlerStapel>());
     }
+    // F3 and a payment of Anna typed, each box left as the user leaves it.
+    std::unique_ptr<frmBarzahlerAusbuchen> typeNewPayment(const QString& receipt, const QString& amount) {
+        auto window = open();
+        window->NeueZahlung();
+        window->txtKNRVon->setText("1000");
+        emit window->txtKNRVon->editingFinished();
+        window->cmbGeselle->setCurrentIndex(0);
+        window->Text2->setText(receipt);
+        window->Text5->setText(amount);
+        emit window->Text5->editingFinished();
+        return window;
+    }
 };
 
 TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
@@ -171,15 +183,16 @@ TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
     emit window->txtKNRVon->editingFinished();
     EXPECT_EQ(window->txtKundenID->text(), QString::number(bert));
     window->cmbGeselle->setCurrentIndex(0);
-    window->Text2->setText("N-1");
+    window->Text2->setText("17");
     window->Text5->setText("12,50");
     interaction().clear();
     EXPECT_TRUE(window->Speichern());
     EXPECT_EQ(interaction().messageTexts(), QStringList{"Speichern erfolgreich!"});
-    EXPECT_EQ(count("BarzahlerStapel", "Belegnr = 'N-1' AND BetragEUR = 12.5"), 1);
+    EXPECT_EQ(count("BarzahlerStapel", "Belegnr = '17' AND BetragEUR = 12.5"), 1);
     ASSERT_EQ(model->rowCount(), 3);
 
-    // Changing the current row.
+    // Changing the current row: its receipt number "B1", stored before, is
+    // no number the ledger books, but it may stay while the amount is mended.
     window->cgBarzahler->setCurrentIndex(model->index(0, 2));
     EXPECT_EQ(window->txtKNRVon->text(), "1000");
     window->Text5->setText("11,00");
@@ -187,11 +200,12 @@ TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
     EXPECT_EQ(count("BarzahlerStapel", QStringLiteral("KundenID = %1 AND BetragEUR = 11").arg(anna)), 1);
 
     // F6 on the current row.
-    window->cgBarzahler->selectRow(model->RowOfKey(scalar("SELECT ID FROM BarzahlerStapel WHERE Belegnr = 'N-1'")));
+    window->cgBarzahler->selectRow(
+        model->RowOfKey(scalar("SELECT ID FROM BarzahlerStapel WHERE Belegnr = '17'")));
     interaction().clear();
     interaction().answerMessage(MsgResult::Yes);
     window->EintragLoeschen();
-    EXPECT_EQ(count("BarzahlerStapel", "Belegnr = 'N-1'"), 0);
+    EXPECT_EQ(count("BarzahlerStapel", "Belegnr = '17'"), 0);
     EXPECT_EQ(model->rowCount(), 2);
 
     // A typed amount not yet saved: closing asks; Abbrechen keeps the window
@@ -210,10 +224,10 @@ TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
 }
 
 // Only an amount a receipt can carry enters the batch and is posted: a
-// finite number, at least 0,00, below 100.000,00, in cents, not empty.
-// Typed, anything else is refused with the field's bounds; stored by another
-// program, the run rounds to cents, and lists and keeps a row it cannot post
-// instead of posting some other amount.
+// finite number, at least 0,01, below 100.000,00, in cents, not empty.
+// Typed, anything else is refused with the field's bounds and left as typed;
+// stored by another program, the run rounds to cents, and lists and keeps a
+// row it cannot post instead of posting some other amount.
 TEST_F(CashPayerWindow, AmountsOutOfBoundsAreRefusedAtEntryAndInTheRun) {
     struct Case {
         const char* typed;
@@ -224,7 +238,11 @@ TEST_F(CashPayerWindow, AmountsOutOfBoundsAreRefusedAtEntryAndInTheRun) {
     const Case cases[] = {
         {"12,50", "12.5", true, 1250},
         {"99.999,99", "99999.99", true, 9999999},
-        {"0,001", "0.001", false, 0},
+        {"0,01", "0.005", true, 1},
+        {"0,00", "0", false, std::nullopt},
+        {"-0", "-0.0", false, std::nullopt},
+        {"0,001", "0.001", false, std::nullopt},
+        {"0,004", "0.004", false, std::nullopt},
         {"100.000,00", "100000", false, std::nullopt},
         {"99.999.999.999,99", "99999999999.99", false, std::nullopt},
         {"1e308", "1e308", false, std::nullopt},
@@ -237,21 +255,20 @@ TEST_F(CashPayerWindow, AmountsOutOfBoundsAreRefusedAtEntryAndInTheRun) {
         exec("DELETE FROM BarzahlerStapel");
         exec("DELETE FROM KT");
         {
-            auto window = open();
-            window->NeueZahlung();
-            window->txtKNRVon->setText("1000");
-            emit window->txtKNRVon->editingFinished();
-            window->cmbGeselle->setCurrentIndex(0);
-            window->Text5->setText(QString::fromUtf8(c.typed));
+            auto window = typeNewPayment("", QString::fromUtf8(c.typed));
+            if (!c.saved) {
+                EXPECT_EQ(window->Text5->text(), QString::fromUtf8(c.typed));
+            }
             interaction().clear();
             EXPECT_EQ(window->Speichern(), c.saved);
             EXPECT_EQ(count("BarzahlerStapel"), c.saved ? 1 : 0);
-            ASSERT_EQ(interaction().messageTexts().size(), 1);
-            if (c.saved)
-                EXPECT_EQ(interaction().messageTexts().first(), "Speichern erfolgreich!");
-            else
-                EXPECT_TRUE(interaction().messageTexts().first().startsWith("Im Feld \"Betrag EUR\""))
-                    << interaction().messageTexts().first().toStdString();
+            const QStringList said = interaction().messageTexts();
+            EXPECT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+            if (said.size() == 1 && c.saved) {
+                EXPECT_EQ(said.first(), "Speichern erfolgreich!");
+            } else if (said.size() == 1) {
+                EXPECT_TRUE(said.first().startsWith("Im Feld \"Betrag EUR\"")) << said.first().toStdString();
+            }
         }
 
         exec("DELETE FROM BarzahlerStapel");
@@ -262,7 +279,7 @@ TEST_F(CashPayerWindow, AmountsOutOfBoundsAreRefusedAtEntryAndInTheRun) {
                 .arg(journeyman)
                 .arg(QLatin1String(c.stored)));
         CashPayerPostingRun run(*db);
-        ASSERT_TRUE(run.Run());
+        EXPECT_TRUE(run.Run());
         EXPECT_EQ(run.PostedRows(), c.postedCents ? 1 : 0);
         EXPECT_EQ(count("BarzahlerStapel"), c.postedCents ? 0 : 1);
         if (c.postedCents) {
@@ -277,6 +294,60 @@ TEST_F(CashPayerWindow, AmountsOutOfBoundsAreRefusedAtEntryAndInTheRun) {
                 << run.Fehlertext().toStdString();
             EXPECT_TRUE(run.Fehlbetrag().isZero());
         }
+    }
+}
+
+// The account sheet and the journal number their lines with whole numbers:
+// a receipt number of digits is typed and booked as it stands; other text
+// is refused at entry, and where it comes stored (the handheld's
+// "EKK-Beleg", a row of an older version) it books 0 and stays in the
+// journal text.
+TEST_F(CashPayerWindow, TheReceiptNumberReachesTheAccountSheetAndTheJournal) {
+    struct Case {
+        const char* receipt;
+        bool saved;
+        qint64 booked; // KT.BelegNr and Journal.Belegnummer
+    };
+    const Case cases[] = {
+        {"4711", true, 4711},
+        {" 12 ", true, 12},
+        {"2147483647", true, 2147483647}, // the largest the columns hold
+        {"", true, 0},                    // no number on the receipt
+        {"B1", false, 0},
+        {"EKK-Beleg", false, 0}, // the handheld's receipt without a number
+        {"12.5", false, 0},
+        {"2147483648", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.receipt);
+        for (const char* table : {"BarzahlerStapel", "KT", "Journal", "OP"})
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
+        {
+            auto window = typeNewPayment(QString::fromUtf8(c.receipt), "12,50");
+            interaction().clear();
+            EXPECT_EQ(window->Speichern(), c.saved);
+            EXPECT_EQ(count("BarzahlerStapel"), c.saved ? 1 : 0);
+            const QStringList said = interaction().messageTexts();
+            EXPECT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+            if (said.size() == 1 && !c.saved) {
+                EXPECT_TRUE(said.first().startsWith(QStringLiteral("Die Belegnummer \"%1\" ist nicht möglich")
+                                                        .arg(QString::fromUtf8(c.receipt))))
+                    << said.first().toStdString();
+            }
+        }
+
+        exec("DELETE FROM BarzahlerStapel");
+        row(anna, 1250, -1, QString::fromUtf8(c.receipt));
+        CashPayerPostingRun run(*db);
+        EXPECT_TRUE(run.Run());
+        EXPECT_EQ(run.PostedRows(), 1);
+        EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'B' AND BelegNr = %1").arg(c.booked)), 1);
+        EXPECT_EQ(count("Journal", QStringLiteral("JournalHerkunft = 'BZ' AND Belegnummer = %1 AND "
+                                                  "BuchungsText = '1000 Anna (Ref.:%2)'")
+                                       .arg(c.booked)
+                                       .arg(QString::fromUtf8(c.receipt).left(15))),
+                  1);
+        expectConsistent();
     }
 }
 

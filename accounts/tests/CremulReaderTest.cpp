@@ -105,6 +105,56 @@ TEST_F(CremulReader, ReadsHeaderMessagesAndPaymentsInFileOrder) {
     }
 }
 
+// Another bank's program: a reference of its own at the line, and in every
+// credit entry its own references first, then what the payer wrote. Only the
+// payer's or the firm's reference names a customer.
+TEST_F(CremulReader, TakesTheCustomerReferenceOnlyFromWhatThePayerOrTheFirmWrote) {
+    struct Group {
+        const char* what;
+        QStringList references; // the group's segments after its amount and payer
+        const char* referenz;
+    };
+    const Group groups[] = {
+        {"bank references before the payment text",
+         {"RFF+AIK:8551440", "RFF+ACK:BR1", "FTX+PMD+++4712:Kehrung 2026"},
+         "4712"},
+        {"a bank reference equal to a customer number", {"RFF+AIK:4711", "FTX+PMD+++4712"}, "4712"},
+        {"the payer's reference after the bank's", {"RFF+ACK:4711", "RFF+CR:4712", "FTX+PMD+++4713"}, "4712"},
+        {"the payer's payment order", {"RFF+AII:4711", "RFF+AEK:4712"}, "4712"},
+        {"the firm's reference", {"RFF+AIK:4711", "RFF+AFO:4712"}, "4712"},
+        {"the remittance document",
+         {"RFF+AIK:4711", "FTX+PMD+++4713", "DOC+380+4712", "MOA+12:40.00"},
+         "4712"},
+        {"the payment text alone", {"FTX+PMD+++4712"}, "4712"},
+        {"bank references alone", {"RFF+AIK:4711", "RFF+ACK:4711"}, ""},
+    };
+    QStringList body = {"BGM+435+KA20261201+9",
+                        "DTM+137:20261201:102",
+                        "LIN+1",
+                        "DTM+209:20261201:102",
+                        "RFF+ACK:4711",
+                        "BUS++DO++ZZZ",
+                        "MOA+60:320.00",
+                        "FII+BF+AT611904300234573201+BKAUATWW"};
+    int seq = 0;
+    for (const Group& group : groups) {
+        body << QStringLiteral("SEQ++%1").arg(++seq) << "DTM+203:20261201:102"
+             << "FII+OR+AT026000000001349870+OPSKATWW"
+             << "MOA+143:40,00"
+             << "NAD+PL+++Berger Karl";
+        body << group.references;
+    }
+    CremulDatentraeger reader;
+    ASSERT_TRUE(reader.Laden(write(interchange(message("1", body))))) << reader.Fehler().toStdString();
+    ASSERT_EQ(reader.AnzahlBuchungszeilen(), int(std::size(groups)));
+    const QList<CremulZahlung>& payments = reader.Nachrichten().first().Zahlungen();
+    for (qsizetype i = 0; i < payments.size(); ++i) {
+        SCOPED_TRACE(groups[i].what);
+        EXPECT_EQ(payments.at(i).Referenz(), groups[i].referenz);
+        EXPECT_EQ(payments.at(i).Name(), "Berger Karl");
+    }
+}
+
 TEST_F(CremulReader, AcceptsTheSyntaxVariants) {
     struct Case {
         const char* what;

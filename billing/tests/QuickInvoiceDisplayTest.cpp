@@ -128,7 +128,7 @@ TEST_F(QuickInvoiceDisplay, ABookedPaymentStaysWhenTheUserCancelsAndItsReceiptAn
     bool disabledAfterBooking = false;
     const bool confirmed = display(kunde, [&](frmSchnellFakturDisplay& window) {
         window.dtpZahlDatum->setDate(QDate(2026, 3, 5));
-        book(window, "98,5", "Q-2026-000123456789");
+        book(window, "98,5", "2026123");
         disabledAfterBooking = !window.txtZahlbetrag->isEnabled() && !window.txtBelegnummer->isEnabled() &&
                                !window.dtpZahlDatum->isEnabled() && !window.cmdZahlung->isEnabled();
         EXPECT_FALSE(window.ZahlungBuchen()); // one display books one payment
@@ -139,7 +139,7 @@ TEST_F(QuickInvoiceDisplay, ABookedPaymentStaysWhenTheUserCancelsAndItsReceiptAn
     ASSERT_EQ(count("BarzahlerStapel"), 1);
     EXPECT_EQ(scalar("SELECT KundenID FROM BarzahlerStapel").toLongLong(), kunde);
     EXPECT_EQ(scalar("SELECT GeselleID FROM BarzahlerStapel").toLongLong(), 3);
-    EXPECT_EQ(scalar("SELECT BelegNr FROM BarzahlerStapel").toString(), "Q-2026-00012345");
+    EXPECT_EQ(scalar("SELECT BelegNr FROM BarzahlerStapel").toString(), "2026123");
     EXPECT_EQ(Cents::fromValueOrZero(scalar("SELECT BetragEUR FROM BarzahlerStapel")), Cents::fromCents(9850));
     const QDateTime paid = scalar("SELECT Datum FROM BarzahlerStapel").toDateTime();
     EXPECT_EQ(paid.date(), QDate(2026, 3, 5));
@@ -154,7 +154,7 @@ TEST_F(QuickInvoiceDisplay, ABookedPaymentStaysWhenTheUserCancelsAndItsReceiptAn
         date = window.dtpZahlDatum->date();
         window.press("ESC");
     });
-    EXPECT_EQ(receipt, "Q-2026-000123456789");
+    EXPECT_EQ(receipt, "2026123");
     EXPECT_EQ(date, QDate(2026, 3, 5));
     EXPECT_EQ(Registry::value("Controls\\SchnellFaktur", "BelegNummer"), receipt);
 }
@@ -167,6 +167,23 @@ TEST_F(QuickInvoiceDisplay, ARefusedAmountOrAFailedBookingLeavesTheControlsForAn
         book(window, "zehn Euro");
         EXPECT_TRUE(cashControlsEnabled(window));
         EXPECT_EQ(interaction().messageTexts().size(), 0);
+
+        // Nothing paid is no receipt; the ledger numbers its lines with digits.
+        for (const auto& [amount, receipt, said] :
+             {std::tuple{"0,00", "1",
+                         "Im Feld \"Zahlbetrag\" sind nur Werte von 0,01 bis 99.999,99 möglich."},
+              std::tuple{"12,50", "B1", "Die Belegnummer \"B1\" ist nicht möglich"}}) {
+            SCOPED_TRACE(amount);
+            interaction().clear();
+            book(window, amount, receipt);
+            EXPECT_TRUE(cashControlsEnabled(window));
+            const QStringList told = interaction().messageTexts();
+            EXPECT_EQ(told.size(), 1);
+            EXPECT_TRUE(!told.isEmpty() && told.first().startsWith(QString::fromUtf8(said)))
+                << told.join(" | ").toStdString();
+        }
+        EXPECT_EQ(count("BarzahlerStapel"), 0);
+        interaction().clear();
 
         book(window, "1.234,5");
         EXPECT_EQ(window.txtZahlbetrag->text(), "1234,50"); // rewritten by the check
