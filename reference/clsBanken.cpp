@@ -135,31 +135,30 @@ QString clsBanken::ComboItemText() const {
            QLatin1Char(')');
 }
 
-QString clsBanken::fieldText(const char* name) const {
+QWidget* clsBanken::field(const char* name) const {
     for (QWidget* control : FormControls())
         if (control->objectName() == QLatin1String(name))
-            return control->property("text").toString();
-    return {};
-}
-
-void clsBanken::setFieldText(const char* name, const QString& text) {
-    for (QWidget* control : FormControls())
-        if (control->objectName() == QLatin1String(name))
-            control->setProperty("text", text);
+            return control;
+    return nullptr;
 }
 
 bool clsBanken::CheckFields(bool newRow) {
     for (const Identifier& identifier : kIdentifiers) {
-        const QString typed = fieldText(identifier.field);
+        QWidget* control = field(identifier.field);
+        if (!control)
+            continue;
+        const QString typed = control->property("text").toString();
         const QString fault = identifier.fault(typed);
         if (!fault.isEmpty()) {
             ReportMessage(kRefused.text().arg(QString::fromLatin1(identifier.label), typed.trimmed(), fault),
                           MsgStyle::Exclamation);
+            control->setFocus();
             return false;
         }
-        setFieldText(identifier.field, BankIdentifiers::Compact(typed));
+        control->setProperty("text", BankIdentifiers::Compact(typed));
     }
-    const QString code = fieldText("Text4").trimmed();
+    const QWidget* shortName = field("Text4");
+    const QString code = shortName ? shortName->property("text").toString().trimmed() : QString();
     const bool changed =
         newRow || code.compare(CurrentValue(QStringLiteral("BankKuerzel")).toString().trimmed(),
                                Qt::CaseInsensitive) != 0;

@@ -24,8 +24,8 @@ protected:
     bool CheckFields(bool newRow) override;
 
 private:
-    QString fieldText(const char* name) const;
-    void setFieldText(const char* name, const QString& text);
+    // A bound control of the editor by its name; null when there is none.
+    QWidget* field(const char* name) const;
     // Names a stored IBAN or BIC of the row shown that cannot be right.
     void showStoredFaults();
 
