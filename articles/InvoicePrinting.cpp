@@ -1,9 +1,8 @@
 #include "articles/InvoicePrinting.h"
 
+#include "articles/DocumentClaim.h"
 #include "articles/clsAR.h"
 #include "core/base/LangText.h"
-#include "core/db/DatabaseAccessLock.h"
-#include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -18,9 +17,6 @@
 namespace {
 
 const QString kPrintTitle = QStringLiteral("Ruvol 7100");
-const LangText kPrintedElsewhere{
-    "Diese Sofortfaktura wird gerade an einem anderen Arbeitsplatz gedruckt. Hier wurde nichts gedruckt.",
-    "Questa fattura è in stampa su un'altra postazione. Qui non è stato stampato nulla."};
 
 struct KindInfo {
     const char* key;
@@ -97,7 +93,8 @@ bool ownCounter() {
     return setting && !setting->Value.isNull() && setting->Value.toBool();
 }
 
-InvoicePrinting::Outcome confirmAndBook(clsAR& document, const InvoicePrinting::Options& options) {
+InvoicePrinting::Outcome confirmAndBook(clsAR& document, const InvoicePrinting::Options& options,
+                                        const QByteArray& printed) {
     const bool invoice = options.kind == InvoicePrinting::Kind::Rechnung;
     if (!options.email) {
         const LangText question =
@@ -114,7 +111,8 @@ InvoicePrinting::Outcome confirmAndBook(clsAR& document, const InvoicePrinting::
         if (Globales::AskYesNo(question.text()) != MsgResult::Yes)
             return InvoicePrinting::Outcome::Printed;
     }
-    return document.Verbuchen(invoice) ? InvoicePrinting::Outcome::Booked : InvoicePrinting::Outcome::Printed;
+    return document.Verbuchen(invoice, printed) ? InvoicePrinting::Outcome::Booked
+                                                : InvoicePrinting::Outcome::Printed;
 }
 
 } // namespace
@@ -154,14 +152,13 @@ Outcome Run(clsAR& document, const Options& options) {
     const bool numbered = Numbered(options.kind) && !options.design;
     // An invoice or credit note is claimed from numbering to booking: two
     // workstations printing the same document would both put it on paper,
-    // only one could book it.
-    std::optional<DatabaseAccessLock> claim;
+    // only one could book it, and a document changed or deleted elsewhere
+    // meanwhile would be booked otherwise than printed.
+    std::optional<DocumentClaim> claim;
     if (numbered) {
-        claim.emplace(clsDatabase::CurrentCompanyDatabasePath(), QStringLiteral("sofortfakturadruck"), id);
-        if (claim->refused()) {
-            Globales::ShowMessage(kPrintedElsewhere.text(), MsgStyle::Information, kPrintTitle);
+        claim.emplace(id, LangText{"Hier wurde nichts gedruckt.", "Qui non è stato stampato nulla."});
+        if (claim->refused())
             return Outcome::NotPrinted;
-        }
     }
     // A booked document is printed again only through the repeat print.
     if (Numbered(options.kind) && document.Gedruckt())
@@ -199,6 +196,8 @@ Outcome Run(clsAR& document, const Options& options) {
                   .email = options.email,
                   .mailDialog = !Numbered(options.kind),
                   .design = options.design};
+    // What goes to paper is what is booked.
+    const QByteArray printed = numbered ? document.StoredState() : QByteArray();
     const qint32 result = printer()(job);
     if (options.design)
         return Outcome::Designed;
@@ -206,7 +205,7 @@ Outcome Run(clsAR& document, const Options& options) {
         return Outcome::NotPrinted;
     if (!numbered)
         return Outcome::Printed;
-    return confirmAndBook(document, options);
+    return confirmAndBook(document, options, printed);
 }
 
 } // namespace InvoicePrinting

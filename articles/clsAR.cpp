@@ -1,5 +1,6 @@
 #include "articles/clsAR.h"
 
+#include "articles/DocumentClaim.h"
 #include "articles/InvoiceListColumns.h"
 #include "articles/PickListSupport.h"
 #include "articles/frmARDetail.h"
@@ -29,6 +30,7 @@
 #include "ledger/EuroFactor.h"
 #include "ledger/LedgerPosting.h"
 
+#include <QCryptographicHash>
 #include <QHeaderView>
 #include <QLocale>
 #include <QScopeGuard>
@@ -50,6 +52,22 @@ Cents storedAmount(const Recordset& row, const char* column) {
 
 QString sqlAmount(Cents amount) {
     return QLocale::c().toString(amount.toDouble(), 'f', 2);
+}
+
+// A document went to paper, and before its booking it was changed or
+// deleted (by a writer that does not claim it): the paper is not what the
+// ledger would book.
+void tellNotAsPrinted(bool deleted) {
+    const LangText text =
+        deleted
+            ? LangText{"Diese Sofortfaktura wurde gelöscht, während sie gedruckt wurde. Es wurde nichts "
+                       "verbucht.",
+                       "Questa fattura è stata cancellata durante la stampa. Non è stato registrato nulla."}
+            : LangText{"Diese Sofortfaktura wurde geändert, während sie gedruckt wurde. Sie wurde nicht "
+                       "verbucht; bitte drucken Sie sie noch einmal.",
+                       "Questa fattura è stata modificata durante la stampa. Non è stata registrata; la "
+                       "stampi di nuovo, per favore."};
+    Globales::ShowMessage(text.text(), MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }
 
 } // namespace
@@ -429,6 +447,11 @@ Globales::SaveDecision clsAR::SaveFromForm(const std::function<void(Connection&)
     Recordset* row = documentRow();
     if (formControls_.isEmpty() || !row)
         return SaveDecision::Refused;
+    // Not while it is on paper elsewhere: the booking there books what was
+    // printed.
+    const DocumentClaim claim(currentId_, LangText{"Sie wurde nicht gespeichert.", "Non è stata salvata."});
+    if (claim.refused())
+        return SaveDecision::Refused;
     auto forget = qScopeGuard([this] { document_.reset(); });
     try {
         // Asked before the write lock is taken; the reload shows the stored
@@ -525,26 +548,39 @@ std::optional<qint64> clsAR::Nummerieren(bool ownCounter) {
     }
     if (!db_->CommitTrans())
         return std::nullopt;
-    if (replaced > 0) {
-        Globales::WriteLog(QStringLiteral("Sofortfaktura ID ") + QString::number(currentId_) +
-                               QStringLiteral(": die Nummer ") + QString::number(replaced) +
-                               QStringLiteral(" stammt nicht aus dem Nummernkreis und wurde durch ") +
-                               QString::number(number) + QStringLiteral(" ersetzt."),
-                           2);
-        // Paper with the old number may be at the customer already.
-        Globales::ShowMessage(
-            LangText{"Diese Sofortfaktura trug die Nummer %1, die nicht aus dem Nummernkreis "
-                     "stammt. Sie erhält jetzt die Nummer %2; ein Beleg mit der Nummer %1 "
-                     "gilt nicht mehr.",
-                     "Questa fattura aveva il numero %1, che non proviene dalla numerazione. "
-                     "Ora riceve il numero %2; un documento con il numero %1 non è più "
-                     "valido."}
-                .text()
-                .arg(replaced)
-                .arg(number),
-            MsgStyle::Information, QStringLiteral("Ruvol 7100"));
-    }
+    if (replaced > 0)
+        tellNumberReplaced(replaced, number);
     return number;
+}
+
+void clsAR::tellNumberReplaced(qint64 replaced, qint64 number) const {
+    const bool same = replaced == number;
+    Globales::WriteLog(
+        QStringLiteral("Sofortfaktura ID ") + QString::number(currentId_) + QStringLiteral(": die Nummer ") +
+            QString::number(replaced) +
+            (same ? QStringLiteral(" stammt nicht aus dem Nummernkreis; dieser gibt ihr dieselbe "
+                                   "Nummer.")
+                  : QStringLiteral(" stammt nicht aus dem Nummernkreis und wurde durch ") +
+                        QString::number(number) + QStringLiteral(" ersetzt.")),
+        2);
+    // Paper with the old number may be at the customer already. Another
+    // document (a booked one) may hold that number rightly: only this
+    // document's paper is void.
+    const LangText text =
+        same ? LangText{"Diese Sofortfaktura trug die Nummer %1, die nicht aus dem Nummernkreis "
+                        "stammte. Der Nummernkreis gibt ihr dieselbe Nummer; ein Ausdruck mit der Nummer "
+                        "%1 bleibt gültig.",
+                        "Questa fattura aveva il numero %1, che non proveniva dalla numerazione. La "
+                        "numerazione le assegna lo stesso numero; una stampa con il numero %1 resta "
+                        "valida."}
+             : LangText{"Diese Sofortfaktura trug die Nummer %1, die nicht aus dem Nummernkreis "
+                        "stammt. Sie erhält jetzt die Nummer %2; ein Ausdruck dieser Sofortfaktura mit "
+                        "der Nummer %1 gilt nicht mehr.",
+                        "Questa fattura aveva il numero %1, che non proviene dalla numerazione. Ora "
+                        "riceve il numero %2; una stampa di questa fattura con il numero %1 non è più "
+                        "valida."};
+    Globales::ShowMessage(text.text().arg(replaced).arg(number), MsgStyle::Information,
+                          QStringLiteral("Ruvol 7100"));
 }
 
 // --- Writes ------------------------------------------------------------------
@@ -571,6 +607,11 @@ bool clsAR::Loeschen() {
 }
 
 bool clsAR::LoeschenID(qint64 id) {
+    // Not while it is on paper elsewhere: the booking there would find
+    // nothing to book.
+    const DocumentClaim claim(id, LangText{"Sie wurde nicht gelöscht.", "Non è stata cancellata."});
+    if (claim.refused())
+        return false;
     const QString number = QString::number(id);
     if (!db_->BeginTrans())
         return false;
@@ -643,7 +684,34 @@ bool clsAR::CopyText(qint64 idFrom, qint64) {
     }
 }
 
-bool clsAR::Verbuchen(bool boolRechnung) {
+QByteArray clsAR::storedState(Connection& connection, qint64 id) {
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    bool found = false;
+    for (const QString& sql : {QStringLiteral("SELECT * FROM AR WHERE ID = %1"),
+                               QStringLiteral("SELECT * FROM ARDetail WHERE ARID = %1 ORDER BY ID")}) {
+        for (RecordsetPtr rows = connection.OpenForwardOnly(sql.arg(id)); !rows->Eof(); rows->MoveNext()) {
+            found = true;
+            for (int i = 0; i < rows->FieldCount(); ++i) {
+                const QVariant value = rows->Value(i);
+                digest.addData(value.isNull() ? QByteArrayView("\x01") : value.toString().toUtf8());
+                digest.addData(QByteArrayView("\x00", 1));
+            }
+            digest.addData(QByteArrayView("\x02"));
+        }
+    }
+    return found ? digest.result() : QByteArray();
+}
+
+QByteArray clsAR::StoredState() {
+    try {
+        return storedState(db_->GetConnection(), currentId_);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return {};
+    }
+}
+
+bool clsAR::Verbuchen(bool boolRechnung, const QByteArray& printed) {
     if (currentId_ == 0 || !db_->BeginTrans())
         return false;
     try {
@@ -652,6 +720,11 @@ bool clsAR::Verbuchen(bool boolRechnung) {
         // the booking's transaction.
         RecordsetPtr head =
             connection.Execute(QStringLiteral("SELECT * FROM AR WHERE ID = ") + QString::number(currentId_));
+        if (!printed.isEmpty() && storedState(connection, currentId_) != printed) {
+            db_->RollbackTrans();
+            tellNotAsPrinted(head->Eof());
+            return false;
+        }
         if (head->Eof())
             throw AppError(kBookingErrorNumber, QStringLiteral("Die Sofortfaktura ist nicht mehr vorhanden."),
                            kDocumentSource);

@@ -147,9 +147,14 @@ public:
     // Copies the header, footer and note texts of another document that are
     // not empty into the current document.
     bool CopyText(qint64 idFrom, qint64 idTo);
+    // The current document as stored, its header and its lines: what a
+    // print of it shows. Empty when it is not there.
+    QByteArray StoredState();
     // Books the current document: an invoice (true) or a credit note.
-    // False (reported, nothing written) when it failed or was booked.
-    bool Verbuchen(bool boolRechnung);
+    // False (reported, nothing written) when it failed or was booked. Given
+    // the state of the document when it went to paper, only that document is
+    // booked: one changed or deleted since is not, and the office is told.
+    bool Verbuchen(bool boolRechnung, const QByteArray& printed = {});
     const JournalPage& Journalseite() const { return page_; }
 
     // The print's query: the document with its customer, bank and the
@@ -163,6 +168,10 @@ private:
     // Writes the drawn number and the arrears or credit into the current
     // document (inside the numbering's transaction).
     void updateBelegNr(Connection& connection, qint64 number);
+    // Tells the office that the number the document held is replaced by a
+    // drawn one (or drawn as it was).
+    void tellNumberReplaced(qint64 replaced, qint64 number) const;
+    static QByteArray storedState(Connection& connection, qint64 id);
     QString listStatement() const;
     bool openList();
     void replaceList(RecordsetPtr rows);

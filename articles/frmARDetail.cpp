@@ -1,5 +1,6 @@
 #include "articles/frmARDetail.h"
 
+#include "articles/DocumentClaim.h"
 #include "articles/InvoiceLineModel.h"
 #include "articles/InvoicePrinting.h"
 #include "articles/InvoiceTotals.h"
@@ -937,8 +938,14 @@ void frmARDetail::copyDocument() {
     const qint64 to = base_->ID();
     if (from == 0 || to == 0)
         return;
-    lines_->CopyArtikel(from, to);
-    base_->CopyText(from, to);
+    {
+        // Not into a document on paper elsewhere.
+        const DocumentClaim claim(to, LangText{"Es wurde nichts kopiert.", "Non è stato copiato nulla."});
+        if (claim.refused())
+            return;
+        lines_->CopyArtikel(from, to);
+        base_->CopyText(from, to);
+    }
     lines_->Initialize(to);
     lines_->FillContainer();
     base_->FillForm();

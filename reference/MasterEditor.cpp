@@ -31,6 +31,8 @@
 namespace {
 
 const Texts kChosenRowCaption{"Ausgewählte Zeile", "righi scelti"};
+const Texts kTextCut{"Das Feld „%1“ fasst %2 Zeichen: „%3“ wird als „%4“ gespeichert.",
+                     "Il campo «%1» contiene al massimo %2 caratteri: «%3» viene salvato come «%4»."};
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -132,7 +134,10 @@ void MasterEditor::BuildFrame() {
             control = new QCheckBox(text(field.label), frame_);
         } else {
             edit = new QLineEdit(frame_);
-            if (field.maxLength > 0)
+            // A text field takes what is typed; a saving cuts it to the
+            // field and says so (the box's own limit would drop the rest
+            // unseen).
+            if (field.maxLength > 0 && field.kind != FieldKind::Text)
                 edit->setMaxLength(field.maxLength);
             control = edit;
         }
@@ -308,6 +313,7 @@ void MasterEditor::NeueZeile() {
 bool MasterEditor::Speichern() {
     if (!base_)
         return false;
+    CutOverlongTexts();
     const bool saved = newRow_ ? base_->CreateFromForm() : base_->SaveFromForm();
     if (!saved)
         return false; // the fields keep what was typed; the error was shown
@@ -323,6 +329,22 @@ bool MasterEditor::Speichern() {
     ShowGridRow(row);
     RememberShownFields(); // also where the grid shows no row for it
     return true;
+}
+
+void MasterEditor::CutOverlongTexts() {
+    const QList<FieldDef>& fields = base_->Definition().fields;
+    QStringList cuts;
+    for (int i = 0; i < fields.size() && i < bound_.size(); ++i) {
+        auto* edit = qobject_cast<QLineEdit*>(bound_[i]);
+        const int length = fields[i].maxLength;
+        if (fields[i].kind != FieldKind::Text || !edit || length <= 0 || edit->text().size() <= length)
+            continue;
+        const QString cut = edit->text().left(length);
+        cuts << kTextCut.text().arg(text(fields[i].label)).arg(length).arg(edit->text(), cut);
+        edit->setText(cut);
+    }
+    if (!cuts.isEmpty())
+        ReferenceHost::Message(cuts.join(QLatin1Char('\n')), MsgStyle::Information);
 }
 
 void MasterEditor::Loeschen() {

@@ -71,6 +71,9 @@ private:
     void LockNumberField(bool locked);
     void FocusFirstField();
     void SaveAndRelease();
+    // Cuts each text longer than its field to the field's length before a
+    // saving, and tells the user what is stored.
+    void CutOverlongTexts();
     QWidget* HostWindow();
     void SetNewRow(bool newRow);
     // Notes what the frame shows as the row's own values.

@@ -246,7 +246,7 @@ bool MasterTable::SaveFromForm() {
         return false;
     }
     try {
-        if (!MaySave(key.toLongLong()))
+        if (!CheckFields(false) || !MaySave(key.toLongLong()))
             return false;
     } catch (const AppError& error) {
         clsErrHandler::Report(error); // the check failed: nothing is written
@@ -270,7 +270,7 @@ bool MasterTable::SaveFromForm() {
 }
 
 bool MasterTable::CreateFromForm() {
-    if (formControls_.isEmpty() || !IsOpen())
+    if (formControls_.isEmpty() || !IsOpen() || !CheckFields(true))
         return false;
     if (!Globales::SaveControlsToRecord(formControls_, QString::fromUtf8(definition_.table), *rs_, true))
         return false;
@@ -289,6 +289,10 @@ bool MasterTable::MayDelete(qint64) {
 }
 
 bool MasterTable::MaySave(qint64) {
+    return true;
+}
+
+bool MasterTable::CheckFields(bool) {
     return true;
 }
 

@@ -63,8 +63,8 @@ public:
     int CurrentGridRow() const;
     // The editor's bound controls, in the order statements name them.
     void SetFormControls(const QList<QWidget*>& controls) { formControls_ = controls; }
-    void FillForm();
-    void FillNeu();
+    virtual void FillForm();
+    virtual void FillNeu();
     // Deletes the row shown in that grid row (0-based), after the guard.
     void DeleteRow(int gridRow);
     // Store the editor's fields in the current row or a new row (typed
@@ -122,6 +122,10 @@ protected:
     // Checks whether the editor's fields may be written over the stored row
     // with that key; shows why not.
     virtual bool MaySave(qint64 key);
+    // Checks the editor's fields before a row is written, a new one or a
+    // stored one, and brings them into the form they are stored in; shows
+    // why not.
+    virtual bool CheckFields(bool newRow);
     const QList<QWidget*>& FormControls() const { return formControls_; }
     // Runs a query on the class's connection; throws AppError on failure.
     RecordsetPtr Query(const QString& sql) const;

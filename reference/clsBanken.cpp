@@ -1,5 +1,40 @@
 #include "reference/clsBanken.h"
 
+#include "core/ui/Interaction.h"
+#include "core/util/BankIdentifiers.h"
+#include "reference/MasterEditor.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace {
+
+const Texts kRefused{
+    "Die Eingabe im Feld %1 („%2“) kann nicht stimmen: %3. Die Bank wurde nicht gespeichert.",
+    "Il valore nel campo %1 («%2») non può essere giusto: %3. La banca non è stata salvata."};
+const Texts kStoredFault{"Die gespeicherte Angabe im Feld %1 („%2“) kann nicht stimmen: %3.",
+                         "Il valore salvato nel campo %1 («%2») non può essere giusto: %3."};
+// The ledger tells a cancellation line by this booking circle, which a bank's
+// short name also gives.
+const QString kCancellationCircle = QStringLiteral("ST");
+
+struct Identifier {
+    const char* field;
+    const char* column;
+    const char* label;
+    QString (*fault)(const QString& typed);
+};
+const Identifier kIdentifiers[] = {{"Text7", "BankIBAN", "IBAN", &BankIdentifiers::IbanFault},
+                                   {"Text8", "BankBIC", "BIC", &BankIdentifiers::BicFault}};
+const Texts kCancellationCode{
+    "Das Kürzel „ST“ kennzeichnet in der Buchhaltung Stornozeilen: ein Nachlass über diese Bank wird beim "
+    "Buchen abgelehnt. Geben Sie der Bank besser ein anderes Kürzel.",
+    "La sigla «ST» contrassegna nella contabilità le righe di storno: uno sconto tramite questa banca viene "
+    "rifiutato alla registrazione. È meglio dare alla banca un'altra sigla."};
+
+} // namespace
+
 const MasterTableDefinition& clsBanken::TableDefinition() {
     static const MasterTableDefinition definition{
         .className = "clsBanken",
@@ -73,10 +108,12 @@ const MasterTableDefinition& clsBanken::TableDefinition() {
                     .tag = "DB;Banken;BankFibuKonto;N",
                     .maxLength = 7,
                     .name = "Text6"},
+                   // The IBAN is typed as printed, in groups of four (the
+                   // longest with its blanks), and stored without them.
                    {.label = "IBAN",
                     .kind = FieldKind::Text,
                     .tag = "DB;Banken;BankIBAN;A",
-                    .maxLength = 30,
+                    .maxLength = 42,
                     .name = "Text7"},
                    {.label = "BIC",
                     .kind = FieldKind::Text,
@@ -90,7 +127,76 @@ const MasterTableDefinition& clsBanken::TableDefinition() {
 clsBanken::clsBanken() : MasterTable(TableDefinition()) {}
 
 QString clsBanken::ComboItemText() const {
+    // A bank known by IBAN and BIC alone holds 0 as its bank code.
+    const QVariant code = CurrentValue(QStringLiteral("BankBLZ"));
+    const QString shownCode = code.isNull() || code.toLongLong() == 0 ? QString() : code.toString();
     return TwoCharacterCode(CurrentValue(QStringLiteral("BankKuerzel")).toString()) + QStringLiteral(" - ") +
-           CurrentValue(QStringLiteral("BankText")).toString() + QStringLiteral(" (") +
-           CurrentValue(QStringLiteral("BankBLZ")).toString() + QLatin1Char(')');
+           CurrentValue(QStringLiteral("BankText")).toString() + QStringLiteral(" (") + shownCode +
+           QLatin1Char(')');
+}
+
+QWidget* clsBanken::field(const char* name) const {
+    for (QWidget* control : FormControls())
+        if (control->objectName() == QLatin1String(name))
+            return control;
+    return nullptr;
+}
+
+bool clsBanken::CheckFields(bool newRow) {
+    for (const Identifier& identifier : kIdentifiers) {
+        QWidget* control = field(identifier.field);
+        if (!control)
+            continue;
+        const QString typed = control->property("text").toString();
+        const QString fault = identifier.fault(typed);
+        if (!fault.isEmpty()) {
+            ReportMessage(kRefused.text().arg(QString::fromLatin1(identifier.label), typed.trimmed(), fault),
+                          MsgStyle::Exclamation);
+            control->setFocus();
+            return false;
+        }
+        control->setProperty("text", BankIdentifiers::Compact(typed));
+    }
+    const QWidget* shortName = field("Text4");
+    const QString code = shortName ? shortName->property("text").toString().trimmed() : QString();
+    const bool changed =
+        newRow || code.compare(CurrentValue(QStringLiteral("BankKuerzel")).toString().trimmed(),
+                               Qt::CaseInsensitive) != 0;
+    if (changed && code.compare(kCancellationCircle, Qt::CaseInsensitive) == 0)
+        ReportMessage(kCancellationCode.text(), MsgStyle::Exclamation);
+    return true;
+}
+
+void clsBanken::PrepareEditor(MasterEditor& editor) {
+    auto* layout = qobject_cast<QGridLayout*>(editor.Frame()->layout());
+    if (!layout)
+        return;
+    storedFaults_ = new QLabel(editor.Frame());
+    storedFaults_->setObjectName(QStringLiteral("lblPruefung"));
+    storedFaults_->setWordWrap(true);
+    storedFaults_->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    layout->addWidget(storedFaults_, layout->rowCount(), 0, 1, layout->columnCount());
+}
+
+void clsBanken::FillForm() {
+    MasterTable::FillForm();
+    showStoredFaults();
+}
+
+void clsBanken::FillNeu() {
+    MasterTable::FillNeu();
+    if (storedFaults_)
+        storedFaults_->clear();
+}
+
+void clsBanken::showStoredFaults() {
+    if (!storedFaults_)
+        return;
+    QStringList faults;
+    for (const Identifier& identifier : kIdentifiers) {
+        const QString stored = CurrentValue(QString::fromLatin1(identifier.column)).toString();
+        if (const QString fault = identifier.fault(stored); !fault.isEmpty())
+            faults << kStoredFault.text().arg(QString::fromLatin1(identifier.label), stored, fault);
+    }
+    storedFaults_->setText(faults.join(QLatin1Char('\n')));
 }

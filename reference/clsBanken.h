@@ -2,12 +2,32 @@
 
 #include "reference/MasterTable.h"
 
+#include <QPointer>
+
+class QLabel;
+
 // The firm's own bank accounts (table Banken).
 class clsBanken : public MasterTable {
 public:
     clsBanken();
     static const MasterTableDefinition& TableDefinition();
 
+    void FillForm() override;
+    void FillNeu() override;
+    void PrepareEditor(MasterEditor& editor) override;
+
 protected:
     QString ComboItemText() const override;
+    // IBAN and BIC are stored without blanks and in upper case, and only
+    // when they can be right; a short name the ledger reads as a
+    // cancellation is warned about.
+    bool CheckFields(bool newRow) override;
+
+private:
+    // A bound control of the editor by its name; null when there is none.
+    QWidget* field(const char* name) const;
+    // Names a stored IBAN or BIC of the row shown that cannot be right.
+    void showStoredFaults();
+
+    QPointer<QLabel> storedFaults_;
 };

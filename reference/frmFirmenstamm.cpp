@@ -235,6 +235,23 @@ QString firmUtf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
+const LangText kUserCodesChanged{
+    "Die geänderten User-Codes gelten ab sofort; ein bereits geöffnetes Fenster übernimmt sie, wenn es neu "
+    "geöffnet wird.",
+    "I codici utente modificati valgono da subito; una finestra già aperta li adotta quando viene riaperta."};
+
+// The user codes as stored in the firm's row.
+QStringList storedUserCodes(const clsFS& firm) {
+    QStringList codes;
+    for (int i = 0; i <= 10; ++i) {
+        const QString column = i == 0 ? QStringLiteral("UserCode")
+                                      : QStringLiteral("UserCode%1").arg(i, 2, 10, QLatin1Char('0'));
+        const std::optional<Field> code = firm.FeldByName(column);
+        codes << (code ? code->Value.toString() : QString());
+    }
+    return codes;
+}
+
 } // namespace
 
 frmFirmenstamm::frmFirmenstamm(clsFS* base, QWidget* parent) : QDialog(parent), base_(base) {
@@ -484,15 +501,20 @@ bool frmFirmenstamm::NumberRefused(QLineEdit& box) {
 // ---------------------------------------------------------------- actions
 
 bool frmFirmenstamm::Speichern() {
+    const QStringList codesBefore = base_ ? storedUserCodes(*base_) : QStringList();
     const bool saved = base_ && base_->SaveFromForm();
     if (saved)
         fieldsShown_ = UnsavedChanges::FieldValues(bound_);
-    Globales::ShowMessage(
+    QString text =
         saved ? QString::fromUtf8(Globales::Lang("Speichern des Firmenstamms war erfolgreich!",
                                                  "Il salvataggio del quadro delle ditte ha avuto successo!"))
               : QString::fromUtf8(Globales::Lang("Speichern des Firmenstamms war NICHT erfolgreich!",
-                                                 "NON é stato possibile salvare il quadro delle ditte!")),
-        kFirmInformation, QStringLiteral("Ruvol 7100"));
+                                                 "NON é stato possibile salvare il quadro delle ditte!"));
+    // The menus follow the codes once this window closes; a window that is
+    // open already reads them when it is opened again.
+    if (saved && storedUserCodes(*base_) != codesBefore)
+        text += QLatin1Char('\n') + kUserCodesChanged.text();
+    Globales::ShowMessage(text, kFirmInformation, QStringLiteral("Ruvol 7100"));
     return saved;
 }
 

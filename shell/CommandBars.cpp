@@ -47,6 +47,21 @@ void CommandBars::build(const FirmFacts& facts) {
     buildMenus(facts);
 }
 
+void CommandBars::applyAvailability(const FirmFacts& facts) {
+    for (const CommandEntry& entry : CommandTable::entries()) {
+        if (entry.kind != CommandKind::Command || entry.availability == Availability::Always ||
+            entry.availability == Availability::Never)
+            continue;
+        QAction* action = actions_.value(entry.id);
+        if (!action)
+            continue;
+        const bool available = isAvailable(entry, facts);
+        action->setEnabled(available);
+        action->setShortcut(entry.key && available ? QKeySequence(QString::fromLatin1(entry.key))
+                                                   : QKeySequence());
+    }
+}
+
 void CommandBars::clear() {
     main_->menuBar()->clear();
     qDeleteAll(owned_);

@@ -20,6 +20,9 @@ public:
     // Removes what was built before and builds toolbar, key bindings and
     // menu bar anew, with the availability the firm's facts give.
     void build(const FirmFacts& facts);
+    // Enables and disables the entries that depend on the firm's user codes
+    // and country, with their keys, without building anew.
+    void applyAvailability(const FirmFacts& facts);
 
     // The action of an entry of the menu bar (or of a key-only binding).
     QAction* action(int id) const { return actions_.value(id); }

@@ -289,13 +289,29 @@ void frmMain::PopulateMenu() {
     // Reading the firm's facts settles its language; Qt's dialogs follow it.
     Globales::LoadQtTranslations(Globales::AktuelleSprache);
     bars_->build(facts_);
+    collectCommandKeys();
+    const auto* filler = WindowCatalog::findMenuFiller(CommandTable::JourneymanMenuFiller);
+    if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && filler)
+        (*filler)(journeymen, CommandTable::JourneymanBaseId);
+}
+
+void frmMain::collectCommandKeys() {
     commandKeys_.clear();
     for (const CommandEntry& entry : CommandTable::entries())
         if (const QAction* action = entry.key ? bars_->action(entry.id) : nullptr; action && action->isEnabled())
             commandKeys_ += action->shortcuts();
-    const auto* filler = WindowCatalog::findMenuFiller(CommandTable::JourneymanMenuFiller);
-    if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && filler)
-        (*filler)(journeymen, CommandTable::JourneymanBaseId);
+}
+
+// A command may have changed the firm settings record (the firm settings
+// editor): the caption and the entries that follow the user codes and the
+// country change with it at once, not only at the next start.
+void frmMain::followFirmFacts() {
+    const FirmFacts now = firmFactsSource_();
+    if (now.userCodes == facts_.userCodes && now.land == facts_.land && now.firmenkopf1 == facts_.firmenkopf1)
+        return;
+    SetCaption();
+    bars_->applyAvailability(facts_);
+    collectCommandKeys();
 }
 
 // A text box takes the keys it edits with before any shortcut sees them
@@ -430,6 +446,7 @@ void frmMain::Execute(int commandId) {
         return;
     runTarget(CommandTable::targetName(entry->target), CommandTable::plainCaption(entry->caption),
               entry->singleInstance, 0);
+    followFirmFacts();
 }
 
 bool frmMain::HandlesTarget(const QString& target) const {

@@ -110,6 +110,8 @@ protected:
 
 private:
     void registerOwnRoutines();
+    void collectCommandKeys();
+    void followFirmFacts();
     bool runTarget(const QString& target, const QString& caption, bool singleInstance, int argument);
     void openWindow(const QString& target, bool singleInstance, bool billingStep);
     void showCreated(QWidget* window, int presentation, bool billingStep);

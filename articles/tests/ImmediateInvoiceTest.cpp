@@ -498,32 +498,54 @@ TEST_F(ImmediateInvoices, HostileValuesAreRefusedAndNothingOfThemIsStored) {
 // A number stored without the counter's mark (typed) is replaced by a drawn
 // one, and the office is told; a drawn one is printed again. At the update a
 // number from before the mark existed counts as drawn where it is not above
-// the counter.
+// the counter and no other document carries it.
 TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
+    const QString voided =
+        QString::fromUtf8("Diese Sofortfaktura trug die Nummer %1, die nicht aus dem Nummernkreis "
+                          "stammt. Sie erhält jetzt die Nummer %2; ein Ausdruck dieser "
+                          "Sofortfaktura mit der Nummer %1 gilt nicht mehr.");
+    const QString kept =
+        QString::fromUtf8("Diese Sofortfaktura trug die Nummer %1, die nicht aus dem Nummernkreis "
+                          "stammte. Der Nummernkreis gibt ihr dieselbe Nummer; ein Ausdruck mit "
+                          "der Nummer %1 bleibt gültig.");
+    const struct {
+        const char* name;
+        int held;
+        bool drawn;  // marked before the update
+        int printed; // the number it is printed with (the counter stands at 10)
+        QString told;
+    } cases[] = {
+        {"one above the counter", 11, false, 11, kept.arg(11)},
+        {"typed far above the counter", 20, false, 12, voided.arg(20).arg(12)},
+        {"typed duplicate of a booked number", 4, false, 13, voided.arg(4).arg(13)},
+        {"typed alike, the first", 8, false, 14, voided.arg(8).arg(14)},
+        {"typed alike, the second", 8, false, 15, voided.arg(8).arg(15)},
+        {"drawn since the mark", 7, true, 7, {}},
+        {"older, not above the counter, alone", 5, false, 5, {}},
+    };
     setFirm("RechnungNummer = 10");
-    const qint64 typed = addDocument(huber, 60, {{"BelegNr", 15}});
-    const qint64 drawn = addDocument(huber, 60, {{"BelegNr", 7}, {"BelegNrGezogen", true}});
-    const qint64 older = addDocument(huber, 60, {{"BelegNr", 5}});
     const qint64 booked = addDocument(huber, 60, {{"BelegNr", 4}, {"Gedruckt", true}});
+    QList<qint64> ids;
+    for (const auto& c : cases)
+        ids << addDocument(huber, 60, {{"BelegNr", c.held}, {"BelegNrGezogen", c.drawn}});
     RunRawSql("UPDATE DBVersion SET Major = 7, Minor = 1, Revision = 14;");
     ASSERT_TRUE(Globales::DatenbankBeimStartAktualisieren());
     EXPECT_FALSE(document(booked, "BelegNrGezogen").toBool());
-    interaction().clear();
     printResult = -99; // cancelled: the numbers stay
-    for (qint64 id : {typed, drawn, older}) {
+    for (int k = 0; k < ids.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        interaction().clear();
         clsAR documents;
-        ASSERT_TRUE(documents.MoveToId(id));
+        ASSERT_TRUE(documents.MoveToId(ids[k]));
         InvoicePrinting::Run(documents, {.kind = Kind::Rechnung});
+        EXPECT_EQ(document(ids[k], "BelegNr").toInt(), cases[k].printed);
+        EXPECT_EQ(interaction().messageTexts(),
+                  cases[k].told.isEmpty() ? QStringList() : QStringList{cases[k].told});
     }
-    EXPECT_EQ(document(typed, "BelegNr").toInt(), 11);
-    EXPECT_EQ(document(drawn, "BelegNr").toInt(), 7);
-    EXPECT_EQ(document(older, "BelegNr").toInt(), 5);
-    EXPECT_EQ(firm("RechnungNummer").toInt(), 11);
+    EXPECT_EQ(firm("RechnungNummer").toInt(), 15);
     EXPECT_EQ(
-        interaction().messageTexts(),
-        QStringList{QString::fromUtf8("Diese Sofortfaktura trug die Nummer 15, die nicht aus dem "
-                                      "Nummernkreis stammt. Sie erhält jetzt die Nummer 11; ein Beleg mit "
-                                      "der Nummer 15 gilt nicht mehr.")});
+        scalar("SELECT COUNT(*) FROM (SELECT BelegNr FROM AR GROUP BY BelegNr HAVING COUNT(*) > 1)").toInt(),
+        0);
 }
 
 constexpr char kPrintingWorkstation[] = "RUVOL_IMMEDIATE_INVOICE_TO_PRINT";
@@ -533,7 +555,8 @@ constexpr char kPrintingWorkstation[] = "RUVOL_IMMEDIATE_INVOICE_TO_PRINT";
 TEST_F(ImmediateInvoices, OtherWorkstationPrints) {
     const QStringList arguments = qEnvironmentVariable(kPrintingWorkstation).split('|');
     if (arguments.size() != 3)
-        GTEST_SKIP() << "runs only as the other workstation of ADocumentIsOnPaperOnce";
+        GTEST_SKIP() << "runs only as the other workstation of "
+                        "ADocumentOnPaperElsewhereIsNotPrintedChangedOrDeletedHere";
     Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
                        arguments.at(0));
     const QString folder = arguments.at(2);
@@ -547,10 +570,10 @@ TEST_F(ImmediateInvoices, OtherWorkstationPrints) {
     EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::Booked);
 }
 
-// Two workstations printing the same unbooked invoice: while one has it on
-// paper, the other is told and prints nothing; other documents print as
-// usual meanwhile.
-TEST_F(ImmediateInvoices, ADocumentIsOnPaperOnce) {
+// An invoice on paper at one workstation: the other is told and prints,
+// stores and deletes nothing of it, while other documents print as usual;
+// the booking there books what went to paper.
+TEST_F(ImmediateInvoices, ADocumentOnPaperElsewhereIsNotPrintedChangedOrDeletedHere) {
     const qint64 id = addPricedDocument();
     const qint64 another = addPricedDocument();
     QTemporaryDir folder;
@@ -559,15 +582,29 @@ TEST_F(ImmediateInvoices, ADocumentIsOnPaperOnce) {
                          db->FileName() + '|' + QString::number(id) + '|' + folder.path(),
                          "ImmediateInvoices.OtherWorkstationPrints");
     ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path()));
+    const QString onPaper =
+        QString::fromUtf8("Diese Sofortfaktura wird gerade an einem anderen Arbeitsplatz gedruckt. ");
 
     clsAR documents;
     ASSERT_TRUE(documents.MoveToId(id));
     EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::NotPrinted);
     EXPECT_TRUE(jobs.isEmpty());
-    EXPECT_EQ(
-        interaction().messageTexts(),
-        QStringList{"Diese Sofortfaktura wird gerade an einem anderen Arbeitsplatz gedruckt. Hier wurde "
-                    "nichts gedruckt."});
+    EXPECT_EQ(interaction().messageTexts(), QStringList{onPaper + "Hier wurde nichts gedruckt."});
+    {
+        interaction().clear();
+        frmARDetail editor(documents, false);
+        ASSERT_TRUE(editor.Ready());
+        ASSERT_TRUE(typeCell(editor, 0, InvoiceLineModel::ColMenge, "2"));
+        EXPECT_FALSE(editor.Speichern(false, true));
+        EXPECT_EQ(interaction().messageTexts().value(0), onPaper + "Sie wurde nicht gespeichert.");
+    }
+    interaction().clear();
+    EXPECT_FALSE(documents.LoeschenID(id));
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{onPaper + QString::fromUtf8("Sie wurde nicht gelöscht.")});
+    EXPECT_EQ(storedLines(id), QStringList{"1 x 100 @ 20"});
+
+    interaction().clear();
     interaction().answerMessage(6);
     ASSERT_TRUE(documents.MoveToId(another));
     EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::Booked);
@@ -576,12 +613,52 @@ TEST_F(ImmediateInvoices, ADocumentIsOnPaperOnce) {
     SecondProcess::letGo(folder.path());
     ASSERT_TRUE(SecondProcess::passed(other));
     EXPECT_TRUE(document(id, "Gedruckt").toBool());
-    EXPECT_EQ(count("OP", QStringLiteral("BelegNr = %1").arg(document(id, "BelegNr").toLongLong())), 1);
+    EXPECT_EQ(
+        count("OP",
+              QStringLiteral("BelegNr = %1 AND Betrag = 120").arg(document(id, "BelegNr").toLongLong())),
+        1);
     // Once booked there, it is not printed here either.
     ASSERT_TRUE(documents.MoveToId(id));
     EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::NotPrinted);
     EXPECT_EQ(jobs.size(), 1);
     expectConsistent();
+}
+
+// A document changed or deleted while on paper by a writer that does not
+// claim it (another program) is not booked, and the office is told.
+TEST_F(ImmediateInvoices, BooksOnlyWhatWentToPaper) {
+    const struct {
+        const char* name;
+        const char* meanwhile;
+        const char* told;
+    } cases[] = {
+        {"a line changed", "UPDATE ARDetail SET Menge = 2 WHERE ARID = %1",
+         "Diese Sofortfaktura wurde geändert, während sie gedruckt wurde. Sie wurde nicht verbucht; bitte "
+         "drucken "
+         "Sie sie noch einmal."},
+        {"the header changed", "UPDATE AR SET EndBetragEUR = 240 WHERE ID = %1",
+         "Diese Sofortfaktura wurde geändert, während sie gedruckt wurde. Sie wurde nicht verbucht; bitte "
+         "drucken "
+         "Sie sie noch einmal."},
+        {"deleted", "DELETE FROM AR WHERE ID = %1",
+         "Diese Sofortfaktura wurde gelöscht, während sie gedruckt wurde. Es wurde nichts verbucht."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = addPricedDocument();
+        InvoicePrinting::Install([&](const InvoicePrinting::Job&) {
+            exec(QString::fromUtf8(c.meanwhile).arg(id));
+            return qint32(0);
+        });
+        interaction().clear();
+        interaction().answerMessage(6); // printed correctly
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::Printed);
+        EXPECT_EQ(interaction().messageTexts().last(), QString::fromUtf8(c.told));
+        EXPECT_EQ(count("OP"), 0);
+        EXPECT_EQ(count("AR", QStringLiteral("ID = %1 AND Gedruckt = True").arg(id)), 0);
+    }
 }
 
 TEST_F(ImmediateInvoices, TakesArrearsIntoInvoicesAndCreditNotesWithTheirSigns) {

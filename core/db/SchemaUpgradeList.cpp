@@ -523,11 +523,16 @@ constexpr Entry kStatements[] = {
     {470, u"ALTER TABLE AR ADD COLUMN BelegNrGezogen LOGICAL;"},
     // Documents numbered before that mark existed and not booked: a number
     // not above the counter was drawn from it, and paper with it may be at
-    // the customer, so it is kept. Once, in the run from a version before
+    // the customer, so it is kept. A number another document carries as well
+    // was typed at least once, and which of them holds it rightly cannot be
+    // told: it is not kept, each such document gets a drawn number when it is
+    // printed and the office is told. Once, in the run from a version before
     // this step: later on a number without the mark was never drawn.
     {471, u"UPDATE AR SET BelegNrGezogen = True WHERE BelegNrGezogen = False AND Gedruckt = False AND "
           u"BelegNr > 0 AND BelegNr <= (SELECT IIf(RechnungArtikelEigenerNummernKreis, RechnungArtikelNummer, "
-          u"RechnungNummer) FROM FS) AND (SELECT Major * 10000 + Minor * 100 + Revision FROM DBVersion) < 70116;"},
+          u"RechnungNummer) FROM FS) AND NOT EXISTS (SELECT Gleich.ID FROM AR AS Gleich WHERE "
+          u"Gleich.BelegNr = AR.BelegNr AND Gleich.ID <> AR.ID) AND "
+          u"(SELECT Major * 10000 + Minor * 100 + Revision FROM DBVersion) < 70116;"},
     // Each register file of the outside findings program taken over, by
     // its checksum, written with its services: every workstation and user
     // knows that a file was read (reading it again would count every month

@@ -187,6 +187,20 @@ TEST_F(FirmSettingsEditorTest, BadInputIsRefusedAndNothingIsStored) {
     }
 }
 
+// A changed user code is said to take effect at once (windows open already
+// take it when opened again).
+TEST_F(FirmSettingsEditorTest, SaysThatChangedUserCodesTakeEffectAtOnce) {
+    open();
+    control<QLineEdit>("UserCode03")->setText(QStringLiteral("65"));
+    press(Qt::Key_F11);
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{
+                  QString::fromUtf8("Speichern des Firmenstamms war erfolgreich!\nDie geänderten User-Codes "
+                                    "gelten ab sofort; ein bereits geöffnetes Fenster übernimmt sie, wenn es "
+                                    "neu geöffnet wird.")});
+    EXPECT_TRUE(firm->IsUserCode(65));
+}
+
 // A save writes what the user changed and nothing else: the date of the
 // last notice, unselected lists and untouched numbers keep what is stored.
 TEST_F(FirmSettingsEditorTest, ASaveStoresOnlyWhatWasChanged) {

@@ -155,12 +155,14 @@ TEST_F(ReferenceFixture, AuthoritiesAndCodedListsStartAsTheCallersRead) {
     exec("INSERT INTO Kennungen (KennungID, KennungLfdNr, KennungKuerzel, KennungText) VALUES "
          "(1, 1, 'B', 'Bar'), (2, 2, NULL, 'Ohne'), (3, 3, 'AB', 'Lang')");
     exec("INSERT INTO Banken (BankID, BankLfdNr, BankKuerzel, BankText, BankBLZ) VALUES (8, 1, 'S', 'Spk', "
-         "NULL)");
+         "NULL), (9, 2, 'RB', 'Raika', 0), (10, 3, 'BA', 'Bank Austria', 12000)");
     clsKennungen codes;
     clsBanken banks;
     clsBehoerde authorities;
     EXPECT_EQ(itemsOf(codes), (QStringList{"B  - Bar|1", "   - Ohne|2", "AB - Lang|3"}));
-    EXPECT_EQ(itemsOf(banks), QStringList{"S  - Spk ()|8"});
+    // no bank code (an entry by IBAN and BIC holds 0): empty brackets
+    EXPECT_EQ(itemsOf(banks),
+              (QStringList{"S  - Spk ()|8", "RB - Raika ()|9", "BA - Bank Austria (12000)|10"}));
     EXPECT_EQ(itemsOf(authorities), QStringList{"1 - [Keine]|1"}); // no empty brackets
     EXPECT_EQ(authorities.BauartNummer(1), QStringLiteral("1"));
     EXPECT_EQ(authorities.BauartNummer(2), QString());

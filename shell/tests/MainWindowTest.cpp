@@ -107,6 +107,36 @@ TEST_F(MainWindow, KeysAreBoundToTheirCommands) {
     EXPECT_TRUE(main->actions().contains(bars.action(9000)));
 }
 
+// User codes and country changed by a command (the firm settings editor)
+// change the entries, their keys and the caption as soon as it returns.
+TEST_F(MainWindow, EntriesFollowTheFirmSettingsAtOnce) {
+    FirmFacts facts = factsWith({});
+    auto main = std::make_unique<frmMain>([&facts] { return facts; });
+    main->setExitRoutine([] {});
+    main->SetCaption();
+    main->PopulateMenu();
+    const struct {
+        QList<int> codes;
+        int land;
+        const char* head;
+    } changes[] = {{{65}, 1, "Kaminkehrer Gruber"}, {{}, 0, "Kaminkehrer Gruber"}};
+    for (const auto& change : changes) {
+        const ScopedTarget editor(QStringLiteral("clsFS.ShowDetail"), [&](int) {
+            facts.userCodes = change.codes;
+            facts.land = change.land;
+            facts.firmenkopf1 = QString::fromUtf8(change.head);
+        });
+        main->Execute(926);
+        const bool cashBatch = change.codes.contains(65);
+        const QAction* batch = main->commandBars().action(530);
+        EXPECT_EQ(batch->isEnabled(), cashBatch);
+        EXPECT_EQ(batch->shortcut() == QKeySequence(QStringLiteral("Ctrl+Shift+B")), cashBatch);
+        EXPECT_EQ(main->commandBars().action(430)->isEnabled(), cashBatch);
+        EXPECT_EQ(main->commandBars().action(454)->isEnabled(), change.land == 1);
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("Ruvol7100 - Kaminkehrer Gruber [01]"));
+    }
+}
+
 TEST_F(MainWindow, RebuildingFollowsTheNewCompany) {
     FirmFacts facts = factsWith({});
     auto main = std::make_unique<frmMain>([&facts] { return facts; });

@@ -1,0 +1,166 @@
+// What the bank editor stores of a typed IBAN, BIC and short name, and what
+// it says about them.
+#include "core/ui/Interaction.h"
+#include "reference/MasterEditor.h"
+#include "reference/clsBanken.h"
+#include "reference/tests/support/ReferenceFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+class BankEditor : public ReferenceFixture {
+protected:
+    // A new bank typed into the editor of an empty table and saved (F11).
+    bool saveNewBank(const QString& code, const QString& iban, const QString& bic) {
+        exec("DELETE FROM Banken");
+        clsBanken banks;
+        MasterEditor editor(banks, nullptr);
+        EXPECT_TRUE(editor.IsNewRow());
+        for (const auto& [field, text] : {std::pair{"Text1", QStringLiteral("1")}, std::pair{"Text4", code},
+                                          std::pair{"Text2", QStringLiteral("Raiffeisen")},
+                                          std::pair{"Text7", iban}, std::pair{"Text8", bic}})
+            qobject_cast<QLineEdit*>(editor.Control(QString::fromLatin1(field)))->setText(text);
+        interaction().clear();
+        return editor.Speichern();
+    }
+    QString stored(const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM Banken").arg(QString::fromLatin1(column))).toString();
+    }
+};
+
+// IBAN and BIC are taken as printed, stored in their compact form, and
+// refused where they cannot be right, with the field named.
+TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
+    const QString refused = QString::fromUtf8(
+        "Die Eingabe im Feld %1 („%2“) kann nicht stimmen: %3. Die Bank wurde nicht gespeichert.");
+    const struct {
+        const char* name;
+        const char* iban;
+        const char* bic;
+        const char* storedIban; // null: refused
+        const char* storedBic;
+        QString told;
+    } cases[] = {
+        {"Austrian in groups",
+         "AT61 1904 3002 3457 3201",
+         "GIBAATWWXXX",
+         "AT611904300234573201",
+         "GIBAATWWXXX",
+         {}},
+        {"Italian in groups, 33 characters",
+         "IT60 X054 2811 1010 0000 0123 456",
+         "BCITITMM",
+         "IT60X0542811101000000123456",
+         "BCITITMM",
+         {}},
+        {"German in groups",
+         "DE89 3704 0044 0532 0130 00",
+         "COBADEFFXXX",
+         "DE89370400440532013000",
+         "COBADEFFXXX",
+         {}},
+        {"lower case with blanks",
+         " at61 1904 3002 3457 3201 ",
+         "giba at ww",
+         "AT611904300234573201",
+         "GIBAATWW",
+         {}},
+        {"none: a bank by its code and account", "", "", "", "", {}},
+        {"two digits swapped", "AT61 1904 3002 3457 3210", "GIBAATWW", nullptr, nullptr,
+         refused.arg("IBAN", "AT61 1904 3002 3457 3210",
+                     "die Prüfziffern passen nicht zur Nummer (ein Tippfehler oder vertauschte Ziffern?)")},
+        {"a digit short", "AT61 1904 3002 3457 320", "GIBAATWW", nullptr, nullptr,
+         refused.arg("IBAN", "AT61 1904 3002 3457 320", "eine IBAN aus AT hat 20 Zeichen, diese hat 19")},
+        {"a country without IBAN", "XY61 1904 3002 3457 3201", "", nullptr, nullptr,
+         refused.arg("IBAN", "XY61 1904 3002 3457 3201", QString::fromUtf8("„XY“ ist kein Land mit IBAN"))},
+        {"a sign", "AT61-1904-3002-3457-3201", "", nullptr, nullptr,
+         refused.arg("IBAN", "AT61-1904-3002-3457-3201", "sie darf nur Buchstaben und Ziffern enthalten")},
+        {"a BIC of nine characters", "AT61 1904 3002 3457 3201", "GIBAATWWX", nullptr, nullptr,
+         refused.arg("BIC", "GIBAATWWX", "ein BIC hat 8 oder 11 Zeichen, dieser hat 9")},
+        {"a digit in the BIC's bank", "", "G1BAATWW", nullptr, nullptr,
+         refused.arg(
+             "BIC", "G1BAATWW",
+             "ein BIC besteht aus vier Buchstaben der Bank, zwei des Landes und Buchstaben oder Ziffern "
+             "für Ort und Filiale")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool saved = saveNewBank("RB", QString::fromUtf8(c.iban), QString::fromUtf8(c.bic));
+        EXPECT_EQ(saved, c.storedIban != nullptr);
+        EXPECT_EQ(interaction().messageTexts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Banken").toInt(), c.storedIban ? 1 : 0);
+        if (c.storedIban) {
+            EXPECT_EQ(stored("BankIBAN"), QString::fromUtf8(c.storedIban));
+            EXPECT_EQ(stored("BankBIC"), QString::fromUtf8(c.storedBic));
+        }
+    }
+}
+
+// An IBAN or BIC stored before it was checked is named while its bank is
+// shown, so a mistyped one is found.
+TEST_F(BankEditor, NamesAStoredIbanOrBicThatCannotBeRight) {
+    exec("INSERT INTO Banken (BankID, BankLfdNr, BankKuerzel, BankText, BankIBAN, BankBIC) VALUES "
+         "(1, 1, 'RB', 'Raiffeisen', 'AT611904300234573210', 'RZOOAT2L'), "
+         "(2, 2, 'SK', 'Sparkasse', 'AT611904300234573201', 'GIBAATWW'), "
+         "(3, 3, 'BA', 'Bank Austria', 'AT611904300234573201', 'BKAUAT')");
+    clsBanken banks;
+    MasterEditor editor(banks, nullptr);
+    auto* faults = editor.findChild<QLabel*>(QStringLiteral("lblPruefung"));
+    ASSERT_NE(faults, nullptr);
+    const QString wrong =
+        QString::fromUtf8("Die gespeicherte Angabe im Feld %1 („%2“) kann nicht stimmen: %3.");
+    const QString expected[] = {
+        wrong.arg("IBAN", "AT611904300234573210",
+                  "die Prüfziffern passen nicht zur Nummer (ein Tippfehler oder vertauschte Ziffern?)"),
+        QString(),
+        wrong.arg("BIC", "BKAUAT", "ein BIC hat 8 oder 11 Zeichen, dieser hat 6"),
+    };
+    for (int row = 0; row < 3; ++row) {
+        editor.Grid()->setCurrentIndex(editor.Grid()->model()->index(row, 1));
+        EXPECT_EQ(faults->text(), expected[row]) << row;
+    }
+    editor.NeueZeile();
+    EXPECT_TRUE(faults->text().isEmpty());
+}
+
+// A short name longer than its two characters is cut with a word, and "ST",
+// which the ledger reads as a cancellation, is warned about when it is given.
+TEST_F(BankEditor, SaysWhenTheShortNameIsCutOrReadAsACancellation) {
+    const QString cancellation =
+        QString::fromUtf8("Das Kürzel „ST“ kennzeichnet in der Buchhaltung Stornozeilen: ein Nachlass über "
+                          "diese Bank wird beim "
+                          "Buchen abgelehnt. Geben Sie der Bank besser ein anderes Kürzel.");
+    const struct {
+        const char* typed;
+        const char* stored;
+        QStringList told;
+    } cases[] = {
+        {"STSP",
+         "ST",
+         {QString::fromUtf8("Das Feld „Kürzel“ fasst 2 Zeichen: „STSP“ wird als „ST“ gespeichert."),
+          cancellation}},
+        {"st", "st", {cancellation}},
+        {"SK", "SK", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_TRUE(saveNewBank(QString::fromUtf8(c.typed), QString(), QString()));
+        EXPECT_EQ(interaction().messageTexts(), c.told);
+        EXPECT_EQ(stored("BankKuerzel"), QString::fromUtf8(c.stored));
+    }
+    // a bank saved again under its short name "ST": said once is enough
+    ASSERT_TRUE(saveNewBank(QStringLiteral("ST"), QString(), QString()));
+    clsBanken banks;
+    MasterEditor editor(banks, nullptr);
+    ASSERT_FALSE(editor.IsNewRow());
+    qobject_cast<QLineEdit*>(editor.Control(QStringLiteral("Text2")))->setText(QStringLiteral("Sparkasse"));
+    interaction().clear();
+    EXPECT_TRUE(editor.Speichern());
+    EXPECT_EQ(interaction().messageTexts(), QStringList());
+    EXPECT_EQ(stored("BankText"), QStringLiteral("Sparkasse"));
+}
+
+} // namespace
