@@ -288,6 +288,57 @@ TEST_F(Import, ARemarkHoldingAVerticalTabGoesToTheHandheldAndBackWithoutAMessage
     EXPECT_EQ(afterImport.values, QStringList()) << "the imported customer left the handheld's copy";
 }
 
+// Links planted in the journeyman's folder at the paths of his copies, one to
+// an office file outside it, one to a file that does not exist: the import
+// and the export put their copies in place of the links, and what the links
+// led to stays as it was.
+TEST_F(Import, LinksAtTheCopiesPathsAreReplacedAndWhatTheyLeadToStaysUntouched) {
+    const QString folder = env.file("GES_1/");
+    const struct {
+        const char* copy;
+        const char* outside;
+        bool exists;
+    } links[] = {{"Kunden.xml", "Buero/Kunden.xml", true}, {"Leistungen.xml", "Buero/Leistungen.xml", false}};
+    const QByteArray office = "<Büro/>";
+    QDir().mkpath(env.file("Buero"));
+    QFile officeFile(env.file(links[0].outside));
+    ASSERT_TRUE(officeFile.open(QIODevice::WriteOnly));
+    officeFile.write(office);
+    officeFile.close();
+    const QList<qint64> ids = exportCustomers(geselle, 2, 100);
+    const auto plantLinks = [&] {
+        for (const auto& link : links) {
+            QFile::remove(folder + link.copy);
+            ASSERT_TRUE(QFile::link(env.file(link.outside), folder + link.copy)) << link.copy;
+        }
+    };
+    const auto expectLinksReplaced = [&](const char* run) {
+        for (const auto& link : links) {
+            const QFileInfo copy(folder + link.copy);
+            EXPECT_FALSE(copy.isSymLink()) << run << " " << link.copy;
+            QFile file(copy.filePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << run << " " << link.copy;
+            const XmlValues read = ReadXmlValues(file.readAll(), "data");
+            EXPECT_TRUE(read.error.isEmpty() && read.values.size() == 1) << run << " " << link.copy;
+            QFile outside(env.file(link.outside));
+            EXPECT_EQ(outside.exists(), link.exists) << run << " " << link.outside;
+            if (link.exists && outside.open(QIODevice::ReadOnly)) {
+                EXPECT_EQ(outside.readAll(), office) << run << " " << link.outside;
+            }
+        }
+    };
+
+    plantLinks();
+    HandheldPlayer(1).finish(ids[0]);
+    importAll();
+    ASSERT_EQ(stagedCount("EKK_KUNDEN"), 1);
+    expectLinksReplaced("import");
+
+    plantLinks();
+    exportWith(settings());
+    expectLinksReplaced("export");
+}
+
 // The second workstation of the next test: imports and stops for good once
 // journeyman 1's customers are committed to the staging tables.
 constexpr const char* kImportingWorkstation = "RUVOL_IMPORTING_WORKSTATION";
