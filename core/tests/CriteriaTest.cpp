@@ -509,10 +509,11 @@ TEST_F(CriteriaDialogTest, TextsOfCriteriaAreWrittenAsXmlCanCarryThem) {
     QStringList attributes;
     QStringList elements;
     for (const XmlTextCase& c : XmlTextCases()) {
+        CriterionInput typed;
+        typed.Feld = QStringLiteral("T;DS.NAME1");
+        typed.Von = c.text;
         const QString key = QStringLiteral("#%1").arg(texts.Count() + 1);
-        texts.Add(key, {.strText = c.text,
-                        .lngItemData = texts.Count() + 1,
-                        .Kriterium = CriterionInput{.Feld = QStringLiteral("T;DS.NAME1"), .Von = c.text}});
+        texts.Add(key, {.strText = c.text, .lngItemData = texts.Count() + 1, .Kriterium = typed});
         const QString olderKey = QStringLiteral("#%1").arg(texts.Count() + 1);
         texts.Add(olderKey, {.strText = c.text, .lngItemData = texts.Count() + 1});
         fragments.Add(olderKey, c.text);
