@@ -2,6 +2,7 @@
 
 #include "core/base/LangText.h"
 #include "core/util/BoundedXml.h"
+#include "core/util/XmlText.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -59,7 +60,7 @@ bool Write(const QString& path, const QString& text) {
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Textbaustein"));
-    xml.writeTextElement(QStringLiteral("Text"), text);
+    xml.writeTextElement(QStringLiteral("Text"), XmlText::Writable(text));
     xml.writeEndElement();
     xml.writeEndDocument();
     return !xml.hasError() && file.commit();

@@ -3,6 +3,7 @@
 #include "core/db/Recordset.h"
 #include "core/util/AppError.h"
 #include "core/util/TextHelpers.h"
+#include "core/util/XmlText.h"
 #include "customers/CountryCodes.h"
 #include "customers/clsDS.h"
 
@@ -137,7 +138,7 @@ QString xmlValue(AdoType type, const QVariant& value) {
     case AdoType::LongVarBinary:
         return QString::fromLatin1(value.toByteArray().toHex().toUpper());
     default:
-        return value.toString();
+        return XmlText::Writable(value.toString());
     }
 }
 
@@ -146,7 +147,7 @@ QString xmlValue(AdoType type, const QVariant& value) {
 QString ExportXML(const clsDS& customers, const QString& path) {
     auto text = [&customers](const char* column) {
         const QVariant value = customers.FeldByName(QString::fromLatin1(column));
-        return value.isNull() || !value.isValid() ? QString() : value.toString();
+        return value.isNull() || !value.isValid() ? QString() : XmlText::Writable(value.toString());
     };
     struct Attribute {
         const char* name;
@@ -180,13 +181,14 @@ QString ExportXML(const clsDS& customers, const QString& path) {
 
     QString document = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n") +
                        QString::fromUtf8(bytes).trimmed() + QLatin1Char('\n');
-    // Characters outside Latin-1 become character references.
+    // Characters outside Latin-1 become character references, one per code
+    // point: a reference to half of a surrogate pair is no character.
     QByteArray latin1;
-    for (QChar c : document) {
-        if (c.unicode() < 256)
-            latin1.append(char(c.unicode()));
+    for (const char32_t codePoint : document.toUcs4()) {
+        if (codePoint < 256)
+            latin1.append(char(codePoint));
         else
-            latin1.append("&#" + QByteArray::number(c.unicode()) + ';');
+            latin1.append("&#" + QByteArray::number(quint32(codePoint)) + ';');
     }
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))

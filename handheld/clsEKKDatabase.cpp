@@ -4,7 +4,6 @@
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
-#include "core/db/RowsetXml.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/UserPresence.h"
@@ -12,13 +11,11 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "customers/HandheldServices.h"
+#include "handheld/JourneymanCopies.h"
 #include "handheld/JourneymanLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QIODevice>
-#include <QSaveFile>
-#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 
@@ -41,59 +38,6 @@ QStringList tablesOf(DatabaseFile& file) {
         if (present.contains(table, Qt::CaseInsensitive))
             names.append(table);
     return names;
-}
-
-// Gathers the XML writer's pieces (every name, quote and value comes on its
-// own) and hands them to the file in large blocks: a piece passed to the
-// file by itself costs more than its bytes.
-class BlockWriter : public QIODevice {
-public:
-    explicit BlockWriter(QIODevice& file) : file_(file), block_(new char[kBlock]) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    // Writes what is gathered; false once a write to the file failed.
-    bool flushBlock() {
-        written_ = written_ && file_.write(block_.get(), used_) == used_;
-        used_ = 0;
-        return written_;
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        if (used_ + size > kBlock && !flushBlock())
-            return -1;
-        if (size > kBlock)
-            return file_.write(data, size) == size ? size : -1;
-        std::memcpy(block_.get() + used_, data, size_t(size));
-        used_ += size;
-        return size;
-    }
-
-private:
-    static constexpr qint64 kBlock = 256 * 1024;
-    QIODevice& file_;
-    std::unique_ptr<char[]> block_;
-    qint64 used_ = 0;
-    bool written_ = true;
-};
-
-[[noreturn]] void raiseUnwritable(const QString& path, const QString& reason) {
-    DbError::raise(DbError::Provider, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2")
-                                          .arg(QDir::toNativeSeparators(path), reason));
-}
-
-// Writes one table into its file under a temporary name and gives it the
-// real name only when complete, so a reader never sees half a file.
-void saveTable(Connection& connection, const QString& table, const QString& path) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        raiseUnwritable(path, out.errorString());
-    RecordsetPtr rows = connection.OpenForwardOnly(QStringLiteral("SELECT * FROM [%1]").arg(table));
-    BlockWriter blocks(out);
-    RowsetXml::Write(*rows, table, blocks);
-    if (!blocks.flushBlock() || !out.commit())
-        raiseUnwritable(path, out.errorString());
 }
 
 } // namespace
@@ -343,11 +287,14 @@ bool clsEKKDatabase::writeTablesAsXml(const QStringList* changed, QString& error
         return false;
     }
     try {
-        for (const QString& table : tablesOf(connection_->file())) {
-            const QString file = folder + table + QStringLiteral(".xml");
-            if (!changed || changed->contains(table, Qt::CaseInsensitive) || !QFileInfo::exists(file))
-                saveTable(*connection_, table, file);
-        }
+        const bool unfinished = JourneymanCopies::ClearUnfinished(folder);
+        const bool everyTable = !changed || unfinished;
+        QStringList tables;
+        for (const QString& table : tablesOf(connection_->file()))
+            if (everyTable || changed->contains(table, Qt::CaseInsensitive) ||
+                !QFileInfo::exists(folder + table + QStringLiteral(".xml")))
+                tables.append(table);
+        JourneymanCopies::Write(*connection_, folder, tables);
         return true;
     } catch (const AppError& failure) {
         error = failure.err.Description;

@@ -18,6 +18,7 @@
 #include "services/tests/support/RawSql.h"
 #include "testsupport/PdfText.h"
 #include "testsupport/SecondProcess.h"
+#include "testsupport/XmlTextCases.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -1012,6 +1013,21 @@ TEST_F(ImmediateInvoices, TextBlocksReadWithAndWithoutDeclaration) {
     const QString written = folder.filePath("neu.xml");
     ASSERT_TRUE(TextBlockFile::Write(written, QString::fromUtf8("Zeile 1\nÄrger & <Spaß>")));
     EXPECT_EQ(TextBlockFile::Read(written), QString::fromUtf8("Zeile 1\nÄrger & <Spaß>"));
+}
+
+// A text block is written whatever its text holds; only the characters XML
+// cannot carry are left out.
+TEST(TextBlockFiles, AreWrittenAsXmlCanCarryTheirText) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Baustein.xml");
+    for (const XmlTextCase& c : XmlTextCases()) {
+        ASSERT_TRUE(TextBlockFile::Write(path, c.text)) << c.what;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const XmlValues read = ReadXmlValues(file.readAll(), "Text");
+        EXPECT_TRUE(read.error.isEmpty()) << c.what << ": " << read.error.toStdString();
+        EXPECT_EQ(read.values, QStringList{AsElementText(c.readBack)}) << c.what;
+    }
 }
 
 // A text block from outside that is nested deep or holds far too much text

@@ -1,6 +1,7 @@
 #include "core/db/RowsetXml.h"
 
 #include "core/util/AppError.h"
+#include "core/util/XmlText.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -76,7 +77,7 @@ QString textOf(const QVariant& value, AdoType type) {
     case AdoType::LongVarBinary:
         return QString::fromLatin1(value.toByteArray().toHex());
     default:
-        return value.toString();
+        return XmlText::Writable(value.toString());
     }
 }
 
@@ -115,14 +116,15 @@ void writeSchema(QXmlStreamWriter& xml, const Recordset& rows, const QString& ta
         const bool key = field.Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
         xml.writeStartElement(kSchemaNs, QStringLiteral("AttributeType"));
         xml.writeAttribute(QStringLiteral("name"), names.at(i));
+        const QString ownName = XmlText::Writable(field.Name);
         if (names.at(i) != field.Name)
-            xml.writeAttribute(kRowsetNs, QStringLiteral("name"), field.Name);
+            xml.writeAttribute(kRowsetNs, QStringLiteral("name"), ownName);
         xml.writeAttribute(kRowsetNs, QStringLiteral("number"), QString::number(i + 1));
         if (!key)
             xml.writeAttribute(kRowsetNs, QStringLiteral("nullable"), QStringLiteral("true"));
         if (!table.isEmpty()) {
-            xml.writeAttribute(kRowsetNs, QStringLiteral("basetable"), table);
-            xml.writeAttribute(kRowsetNs, QStringLiteral("basecolumn"), field.Name);
+            xml.writeAttribute(kRowsetNs, QStringLiteral("basetable"), XmlText::Writable(table));
+            xml.writeAttribute(kRowsetNs, QStringLiteral("basecolumn"), ownName);
         }
         if (key) {
             xml.writeAttribute(kRowsetNs, QStringLiteral("keycolumn"), QStringLiteral("true"));

@@ -32,7 +32,9 @@ struct Table {
 
 // Writes every row of the recordset from its first on (the current row moves)
 // as it reads them; table names the base table of the columns (empty for
-// none). Throws AppError when a row cannot be read or written.
+// none). Characters XML cannot carry are left out of the texts
+// (XmlText::Writable), so only a row that cannot be read or a failing device
+// throws AppError.
 void Write(Recordset& rows, const QString& table, QIODevice& out);
 
 // Reads a rowset row by row: the columns once the schema is read, then each

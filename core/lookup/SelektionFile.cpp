@@ -5,6 +5,7 @@
 #include "core/lookup/CriteriaLists.h"
 #include "core/lookup/CriterionBuilder.h"
 #include "core/util/BoundedXml.h"
+#include "core/util/XmlText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -227,25 +228,25 @@ bool Write(const QString& path, const WhereCollection& fragments, const TextItem
     for (const auto& entry : texts.Entries()) {
         if (!entry.value.Kriterium) {
             if (const QString* fragment = fragments.Find(entry.key))
-                xml.writeTextElement(QStringLiteral("SQL"), *fragment);
-            xml.writeTextElement(QStringLiteral("String"), entry.value.strText);
+                xml.writeTextElement(QStringLiteral("SQL"), XmlText::Writable(*fragment));
+            xml.writeTextElement(QStringLiteral("String"), XmlText::Writable(entry.value.strText));
             continue;
         }
         const CriterionInput& in = *entry.value.Kriterium;
         xml.writeStartElement(QStringLiteral("Kriterium"));
-        xml.writeAttribute(QStringLiteral("Feld"), in.Feld);
+        xml.writeAttribute(QStringLiteral("Feld"), XmlText::Writable(in.Feld));
         xml.writeAttribute(QStringLiteral("Operator"), QString::number(in.Operator));
-        xml.writeAttribute(QStringLiteral("Von"), in.Von);
-        xml.writeAttribute(QStringLiteral("Bis"), in.Bis);
+        xml.writeAttribute(QStringLiteral("Von"), XmlText::Writable(in.Von));
+        xml.writeAttribute(QStringLiteral("Bis"), XmlText::Writable(in.Bis));
         if (in.Wert.isValid())
-            xml.writeAttribute(QStringLiteral("Wert"), in.Wert.toString());
+            xml.writeAttribute(QStringLiteral("Wert"), XmlText::Writable(in.Wert.toString()));
         xml.writeAttribute(QStringLiteral("Angehakt"),
                            in.Angehakt ? QStringLiteral("1") : QStringLiteral("0"));
         if (in.DatumVon.isValid())
             xml.writeAttribute(QStringLiteral("DatumVon"), in.DatumVon.toString(Qt::ISODate));
         if (in.DatumBis.isValid())
             xml.writeAttribute(QStringLiteral("DatumBis"), in.DatumBis.toString(Qt::ISODate));
-        xml.writeAttribute(QStringLiteral("Text"), entry.value.strText);
+        xml.writeAttribute(QStringLiteral("Text"), XmlText::Writable(entry.value.strText));
         xml.writeEndElement();
     }
     xml.writeEndElement();

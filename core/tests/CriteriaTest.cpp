@@ -8,6 +8,7 @@
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/tests/DbTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/XmlTextCases.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -498,6 +499,41 @@ TEST_F(CriteriaDialogTest, ExportThenImportGivesTheSameCriteria) {
     interaction().answerFile(QString()); // cancelled: nothing happens
     other.ImportCriteria();
     EXPECT_EQ(other.ColWhere().Count(), 3);
+}
+
+// Typed values and sentences go to the file whatever they hold; only the
+// characters XML cannot carry are left out.
+TEST_F(CriteriaDialogTest, TextsOfCriteriaAreWrittenAsXmlCanCarryThem) {
+    WhereCollection fragments;
+    TextItemCollection texts;
+    QStringList attributes;
+    QStringList elements;
+    for (const XmlTextCase& c : XmlTextCases()) {
+        CriterionInput typed;
+        typed.Feld = QStringLiteral("T;DS.NAME1");
+        typed.Von = c.text;
+        const QString key = QStringLiteral("#%1").arg(texts.Count() + 1);
+        texts.Add(key, {.strText = c.text, .lngItemData = texts.Count() + 1, .Kriterium = typed});
+        const QString olderKey = QStringLiteral("#%1").arg(texts.Count() + 1);
+        texts.Add(olderKey, {.strText = c.text, .lngItemData = texts.Count() + 1});
+        fragments.Add(olderKey, c.text);
+        attributes << c.readBack;
+        elements << AsElementText(c.readBack);
+    }
+    const QString path = env.file("Selektion.xml");
+    QString error;
+    ASSERT_TRUE(SelektionFile::Write(path, fragments, texts, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    for (const auto& [element, attribute, expected] :
+         {std::tuple{"Kriterium", "Von", attributes}, std::tuple{"Kriterium", "Text", attributes},
+          std::tuple{"SQL", "", elements}, std::tuple{"String", "", elements}}) {
+        const XmlValues read = ReadXmlValues(bytes, QLatin1String(element), QLatin1String(attribute));
+        EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        EXPECT_EQ(read.values, expected) << element << " " << attribute;
+    }
 }
 
 // A file is never run as SQL: fields and operators must be known, values are

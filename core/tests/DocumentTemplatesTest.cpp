@@ -5,12 +5,14 @@
 #include "core/util/FileNames.h"
 #include "testsupport/MemoryRecordset.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/XmlTextCases.h"
 #include "testsupport/ZipFixtures.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <tuple>
 #include <zip.h>
 
@@ -199,6 +201,38 @@ TEST_F(DocumentTemplates, NamespacesOfWordProcessorExtensionsSurviveTheFilling) 
     EXPECT_TRUE(root.contains(QStringLiteral("mc:Ignorable=\"w14\"")));
     EXPECT_TRUE(filled.contains(QStringLiteral("w14:paraId=\"1A2B3C4D\"")));
     EXPECT_TRUE(filled.contains(QStringLiteral(">0815</w:t>")));
+}
+
+// A bookmark takes any text; the characters XML cannot carry are left out,
+// tabs and line ends become the document's own tab and break elements.
+TEST_F(DocumentTemplates, BookmarkTextsAreWrittenAsXmlCanCarryThem) {
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+    for (int i = 0; i < XmlTextCases().size(); ++i)
+        xml += QStringLiteral("<w:p><w:bookmarkStart w:id=\"%1\" w:name=\"Feld%1\"/><w:r><w:t>x</w:t></w:r>"
+                              "<w:bookmarkEnd w:id=\"%1\"/></w:p>")
+                   .arg(i)
+                   .toUtf8();
+    xml += "</w:body></w:document>";
+    const QString path = env.file(QStringLiteral("Felder.docx"));
+    writePackage(path, xml);
+    DocxDocument document;
+    QString error;
+    ASSERT_TRUE(document.load(path, &error)) << error.toStdString();
+    QStringList expected;
+    for (int i = 0; i < XmlTextCases().size(); ++i) {
+        ASSERT_TRUE(document.setBookmarkText(QStringLiteral("Feld%1").arg(i), XmlTextCases()[i].text, &error))
+            << error.toStdString();
+        expected
+            << QString(XmlTextCases()[i].readBack).remove(QRegularExpression(QStringLiteral("[\t\r\n]")));
+    }
+    const QString written = env.file(QStringLiteral("Felder aus.docx"));
+    ASSERT_TRUE(document.save(written, &error)) << error.toStdString();
+
+    const XmlValues read = ReadXmlValues(zipEntry(written, "word/document.xml"), QStringLiteral("p"));
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_EQ(read.values, expected);
 }
 
 // Lines of unused slots go with their text: a table row or paragraph that

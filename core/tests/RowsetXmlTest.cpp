@@ -2,7 +2,9 @@
 
 #include "core/db/SqliteConnection.h"
 #include "core/tests/DbTestSupport.h"
+#include "testsupport/MemoryRecordset.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/XmlTextCases.h"
 
 #include <QBuffer>
 
@@ -181,4 +183,23 @@ TEST_F(RowsetXmlTest, BytesTravelAsHexAndBadHexIsRefused) {
         broken.replace("00ff10ab7f80", bad);
         EXPECT_FALSE(read(broken)) << bad;
     }
+}
+
+// A text XML cannot carry as it stands used to end the writing with an error
+// about the file; it loses those characters only, in the row's attribute.
+TEST(RowsetXmlTexts, ComeBackWithoutTheCharactersXmlCannotCarry) {
+    QList<QVariantList> rows;
+    for (const XmlTextCase& c : XmlTextCases())
+        rows.append({QString::fromLatin1(c.what), c.text});
+    MemoryRecordset recordset({{"Fall", AdoType::VarWChar}, {"Anmerkung", AdoType::LongVarWChar}}, rows);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    RowsetXml::Write(recordset, QStringLiteral("Kunden"), out);
+
+    const XmlValues read = ReadXmlValues(bytes, QStringLiteral("row"), QStringLiteral("Anmerkung"));
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_EQ(read.values.size(), XmlTextCases().size());
+    for (qsizetype i = 0; i < read.values.size(); ++i)
+        EXPECT_EQ(read.values[i], XmlTextCases()[i].readBack) << XmlTextCases()[i].what;
 }

@@ -4,6 +4,7 @@
 #include "core/tools/BoundedZipEntry.h"
 #include "core/util/BoundedXml.h"
 #include "core/util/RtfConverter.h"
+#include "core/util/XmlText.h"
 
 #include <QColor>
 #include <QDomDocument>
@@ -57,16 +58,6 @@ namespace {
 
 using RunSpec = DocxDocument::RunSpec;
 
-QString xmlSafe(const QString& text) {
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n'))
-            kept += c;
-    }
-    return kept;
-}
-
 QDomElement wordElement(QDomDocument& doc, const QString& localName) {
     return doc.createElementNS(kW, QStringLiteral("w:") + localName);
 }
@@ -113,7 +104,7 @@ QDomElement runOf(QDomDocument& doc, const RunSpec& spec, const QDomElement& kep
         run.appendChild(keptFormat.cloneNode(true));
     if (spec.lineBreakBefore)
         run.appendChild(wordElement(doc, QStringLiteral("br")));
-    const QStringList lines = xmlSafe(spec.text).split(QLatin1Char('\n'));
+    const QStringList lines = XmlText::Writable(spec.text).split(QLatin1Char('\n'));
     for (qsizetype l = 0; l < lines.size(); ++l) {
         if (l > 0)
             run.appendChild(wordElement(doc, QStringLiteral("br")));

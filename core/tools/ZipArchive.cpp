@@ -5,6 +5,7 @@
 #include "core/tools/BoundedZipEntry.h"
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/Interaction.h"
+#include "core/util/FilePlacement.h"
 #include "core/util/OwnTemporaryFiles.h"
 #include "core/util/XCeedConst.h"
 
@@ -12,11 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <cerrno>
-#include <filesystem>
 #include <zip.h>
 
 namespace {
@@ -93,33 +92,6 @@ bool zipCopyEntry(zip_t* archive, zip_uint64_t index, QIODevice& out, qint64 dec
     *readError = copied.outcome == BoundedZipEntry::Outcome::Damaged ||
                  copied.outcome == BoundedZipEntry::Outcome::TooLarge;
     return copied.ok();
-}
-
-// Puts an extracted file in place of `target`: renamed when both lie on one
-// file system, else written beside the target and renamed over it.
-bool zipMoveInto(const QString& extracted, const QString& target, QString* why) {
-    std::error_code code;
-    std::filesystem::rename(QFile::encodeName(extracted).toStdString(),
-                            QFile::encodeName(target).toStdString(), code);
-    if (!code)
-        return true;
-    QFile in(extracted);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-        *why = out.errorString();
-        return false;
-    }
-    char buffer[65536];
-    qint64 n = 0;
-    while ((n = in.read(buffer, sizeof buffer)) > 0)
-        if (out.write(buffer, n) != n)
-            break;
-    if (n != 0 || !out.commit()) {
-        *why = zipDiskFull(out) ? zipDiskFullText() : out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 // An entry larger than this may not unpack to more than kMaxInflation times
@@ -431,8 +403,11 @@ Result extract(const QString& zipPath, const Placer& placer, const QString& work
         } else if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
                    !zipParentInside(item.placement.root, target)) {
             result.skipped.append({item.name, 4, {}});
-        } else if (!zipMoveInto(item.extracted, target, &why)) {
-            result.skipped.append({item.name, 4, why});
+        } else if (const FilePlacement::Outcome placed =
+                       FilePlacement::MoveIntoPlace(item.extracted, target, &why);
+                   placed != FilePlacement::Outcome::Placed) {
+            result.skipped.append(
+                {item.name, 4, placed == FilePlacement::Outcome::DiskFull ? zipDiskFullText() : why});
         }
     }
     result.code = result.skipped.isEmpty() ? Done : SomeSkipped;

@@ -3,6 +3,7 @@
 #include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
 #include "testsupport/MemoryRecordset.h"
+#include "testsupport/XmlTextCases.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -120,6 +121,21 @@ TEST(CustomerExportFiles, RecordsetXmlKeepsTypesAndLeavesNullsOut) {
     EXPECT_FALSE(second.hasAttribute("Timestamp"));
 }
 
+TEST(CustomerExportFiles, RecordsetXmlWritesTextsAsXmlCanCarryThem) {
+    TestEnvironment env;
+    QList<QVariantList> rows;
+    for (const XmlTextCase& c : XmlTextCases())
+        rows.append({c.text});
+    MemoryRecordset rs({{"Bemerkung", AdoType::VarWChar}}, rows);
+    const QString path = env.file("Kunden.xml");
+    CustomerExports::SaveRecordsetXML(rs, path);
+    const XmlValues read = ReadXmlValues(exportedBytes(path), "row", "Bemerkung");
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_EQ(read.values.size(), XmlTextCases().size());
+    for (qsizetype i = 0; i < read.values.size(); ++i)
+        EXPECT_EQ(read.values[i], XmlTextCases()[i].readBack) << XmlTextCases()[i].what;
+}
+
 class CustomerExportsFromList : public CustomerFixture {
 protected:
     CustomerExportsFromList() {
@@ -160,6 +176,25 @@ TEST_F(CustomerExportsFromList, CustomerXmlInLatin1WithBothAddresses) {
     CustomerExports::ExportXML(customers, path);
     EXPECT_TRUE(exportedBytes(path).contains(
         "<Rechnungsadresse Kundennummer=\"101\" AnredeTitel=\"\" Nachname=\"\""));
+}
+
+// The Latin-1 file names a character outside Latin-1 by one reference to
+// its code point, also beyond the Basic Multilingual Plane.
+TEST_F(CustomerExportsFromList, CustomerXmlWritesNamesAsXmlCanCarryThem) {
+    const QString path = env.file("ExportXML.xml");
+    int knr = 500;
+    for (const XmlTextCase& c : XmlTextCasesADatabaseHolds()) {
+        addCustomer(QString::number(++knr), c.text);
+        clsDS customers;
+        customers.FindeKNR(QString::number(knr));
+        CustomerExports::ExportXML(customers, path);
+        const QByteArray bytes = exportedBytes(path);
+        const XmlValues read = ReadXmlValues(bytes, "Kunde", "Nachname");
+        EXPECT_TRUE(read.error.isEmpty()) << c.what << ": " << read.error.toStdString();
+        EXPECT_EQ(read.values, QStringList{c.readBack}) << c.what;
+        EXPECT_EQ(bytes.contains("&#128512;"), c.text.contains(QString::fromUtf8("\xF0\x9F\x98\x80")))
+            << bytes.constData();
+    }
 }
 
 TEST_F(CustomerExportsFromList, TextExportsWriteTheFilteredListAndKeepThePosition) {

@@ -7,6 +7,7 @@
 #include "handheld/frmElektronischeKK.h"
 #include "handheld/tests/ImportFixture.h"
 #include "testsupport/SecondProcess.h"
+#include "testsupport/XmlTextCases.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,6 +255,88 @@ TEST_F(Import, AFilesOwnTableNamesPlaceNoCopyOutsideTheJourneymansFolder) {
     QStringList written = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     written.sort(Qt::CaseInsensitive);
     EXPECT_EQ(written, copies) << "the handheld's own tables are copied, nothing else";
+}
+
+// A remark pasted from another program may hold a vertical tab, which XML
+// cannot carry: the customer still goes to the handheld with every copy
+// written and comes back, and nobody is told a file could not be written.
+TEST_F(Import, ARemarkHoldingAVerticalTabGoesToTheHandheldAndBackWithoutAMessage) {
+    const qint64 id = customer("300", {{"Name1", "Kunde300"}, {"TerminAnmerkung", "Hund\vim Hof"}});
+    plan(id, 3, "K", {{"Datum", QDate(2026, 3, 10)}});
+    const QString folder = env.file("GES_1/");
+    const auto copyOfKunden = [&] {
+        QFile copy(folder + "Kunden.xml");
+        return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+    };
+
+    exportWith(settings());
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Export beendet.\nGeselle 1: 1 Kunden mit 1 Leistungen exportiert."});
+    interaction().clear();
+    for (const QString& table : JourneymanLayout::TableNames())
+        EXPECT_TRUE(QFileInfo::exists(folder + table + ".xml")) << table.toStdString();
+    const XmlValues exported = ReadXmlValues(copyOfKunden(), "row", "TerminAnmerkung");
+    EXPECT_TRUE(exported.error.isEmpty()) << exported.error.toStdString();
+    EXPECT_EQ(exported.values, QStringList{"Hundim Hof"});
+
+    HandheldPlayer(1).finish(id, HandheldPlayer::Visit{.remark = "Tür\vklemmt"});
+    importAll();
+    EXPECT_EQ(interaction().messageTexts(), QStringList());
+    EXPECT_EQ(staged("SELECT Anmerkung FROM EKK_KUNDEN"), QStringList{"Tür\vklemmt"});
+    const XmlValues afterImport = ReadXmlValues(copyOfKunden(), "row", "TerminAnmerkung");
+    EXPECT_TRUE(afterImport.error.isEmpty()) << afterImport.error.toStdString();
+    EXPECT_EQ(afterImport.values, QStringList()) << "the imported customer left the handheld's copy";
+}
+
+// Links planted in the journeyman's folder at the paths of his copies, one to
+// an office file outside it, one to a file that does not exist: the import
+// and the export put their copies in place of the links, and what the links
+// led to stays as it was.
+TEST_F(Import, LinksAtTheCopiesPathsAreReplacedAndWhatTheyLeadToStaysUntouched) {
+    const QString folder = env.file("GES_1/");
+    const struct {
+        const char* copy;
+        const char* outside;
+        bool exists;
+    } links[] = {{"Kunden.xml", "Buero/Kunden.xml", true}, {"Leistungen.xml", "Buero/Leistungen.xml", false}};
+    const QByteArray office = "<Büro/>";
+    QDir().mkpath(env.file("Buero"));
+    QFile officeFile(env.file(links[0].outside));
+    ASSERT_TRUE(officeFile.open(QIODevice::WriteOnly));
+    officeFile.write(office);
+    officeFile.close();
+    const QList<qint64> ids = exportCustomers(geselle, 2, 100);
+    const auto plantLinks = [&] {
+        for (const auto& link : links) {
+            QFile::remove(folder + link.copy);
+            ASSERT_TRUE(QFile::link(env.file(link.outside), folder + link.copy)) << link.copy;
+        }
+    };
+    const auto expectLinksReplaced = [&](const char* run) {
+        for (const auto& link : links) {
+            const QFileInfo copy(folder + link.copy);
+            EXPECT_FALSE(copy.isSymLink()) << run << " " << link.copy;
+            QFile file(copy.filePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << run << " " << link.copy;
+            const XmlValues read = ReadXmlValues(file.readAll(), "data");
+            EXPECT_TRUE(read.error.isEmpty() && read.values.size() == 1) << run << " " << link.copy;
+            QFile outside(env.file(link.outside));
+            EXPECT_EQ(outside.exists(), link.exists) << run << " " << link.outside;
+            if (link.exists && outside.open(QIODevice::ReadOnly)) {
+                EXPECT_EQ(outside.readAll(), office) << run << " " << link.outside;
+            }
+        }
+    };
+
+    plantLinks();
+    HandheldPlayer(1).finish(ids[0]);
+    importAll();
+    ASSERT_EQ(stagedCount("EKK_KUNDEN"), 1);
+    expectLinksReplaced("import");
+
+    plantLinks();
+    exportWith(settings());
+    expectLinksReplaced("export");
 }
 
 // The second workstation of the next test: imports and stops for good once

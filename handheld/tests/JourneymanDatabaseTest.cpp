@@ -4,12 +4,16 @@
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
 #include "core/db/RowsetXml.h"
+#include "handheld/JourneymanCopies.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reports/HandheldDatabase.h"
+#include "testsupport/SecondProcess.h"
+#include "testsupport/XmlTextCases.h"
 #include "handheld/Install.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -204,6 +208,118 @@ TEST_F(JourneymanDatabase, AnXmlFolderThatCannotBeWrittenIsReportedAndTheFileSta
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(blocked))) << error.toStdString();
     EXPECT_EQ(rows(path, "SELECT Textbaustein FROM Textbausteine").value(0).value(0).toString(),
               QStringLiteral("Guten Tag"));
+}
+
+// The handheld reads the copies as one set: a save that is refused leaves
+// every copy as it was, not the first few new and the rest old. Here a
+// folder stands at the path of the last copy.
+TEST_F(JourneymanDatabase, ARefusedSaveLeavesTheOldSetOfCopies) {
+    addJourneyman(2);
+    createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    const auto save = [](const char* remark, QString* error = nullptr) {
+        clsEKKDatabase database;
+        database.ZeigeFehler = false;
+        database.SetDatenBankNummer(2);
+        EXPECT_TRUE(database.DBInitialize());
+        database.ADORecordset(QStringLiteral("DELETE FROM Anmerkungen"));
+        database.ADORecordset(QStringLiteral("DELETE FROM Kunden"));
+        database.ADORecordset(
+            QStringLiteral("INSERT INTO Anmerkungen (ID, KundenID, Anmerkung) VALUES (1, 5, '%1')")
+                .arg(QLatin1String(remark)));
+        database.ADORecordset(
+            QStringLiteral("INSERT INTO Kunden (ID, KNR, TerminAnmerkung) VALUES (5, '500', '%1')")
+                .arg(QLatin1String(remark)));
+        return database.Close(true, error);
+    };
+    const auto copies = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString& table : JourneymanLayout::TableNames()) {
+            QFile copy(folder + table + QStringLiteral(".xml"));
+            files.insert(table, copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray());
+        }
+        return files;
+    };
+    ASSERT_TRUE(save("alt"));
+    QMap<QString, QByteArray> old = copies();
+    ASSERT_TRUE(old.value(QStringLiteral("Kunden")).contains("TerminAnmerkung=\"alt\""));
+    const QString blocked = folder + QStringLiteral("Textbausteine.xml");
+    ASSERT_TRUE(QFile::remove(blocked));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    old[QStringLiteral("Textbausteine")] = QByteArray();
+
+    QString error;
+    EXPECT_FALSE(save("neu", &error));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(blocked))) << error.toStdString();
+    const QMap<QString, QByteArray> after = copies();
+    for (const QString& table : JourneymanLayout::TableNames())
+        EXPECT_EQ(after.value(table), old.value(table)) << table.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"Textbausteine.xml"})
+        << "nothing is left of the refused save";
+}
+
+// The second workstation of the next test: saves the copies of a changed
+// file and is held, to be killed, after the third copy is in place.
+constexpr const char* kSavingWorkstation = "RUVOL_SAVING_WORKSTATION";
+
+TEST_F(JourneymanDatabase, SavesUntilKilledAsAnotherWorkstation) {
+    const QStringList given = qEnvironmentVariable(kSavingWorkstation).split('\n');
+    if (given.size() != 3)
+        GTEST_SKIP() << "runs only as the workstation of ASaveKilledBetweenItsRenamesIsMadeWholeByTheNext";
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", given[0]);
+    Registry::setValue("Options\\TextBox_Values", clsEKKDatabase::SettingKey(2), given[1]);
+    JourneymanCopies::SetMovedHook([folder = given[2]](int moved) {
+        if (moved == 3)
+            SecondProcess::holdAt(folder);
+    });
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(2);
+    ASSERT_TRUE(database.DBInitialize());
+    database.SetIsDirty(true);
+}
+
+// A save killed after some of its renames leaves a set of copies partly new:
+// the next save, though it changed one table only, writes them all again.
+TEST_F(JourneymanDatabase, ASaveKilledBetweenItsRenamesIsMadeWholeByTheNext) {
+    addJourneyman(2);
+    const QString path = createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    {
+        clsEKKDatabase database;
+        database.SetDatenBankNummer(2);
+        ASSERT_TRUE(database.DBInitialize());
+        database.SetIsDirty(true);
+    }
+    // Rows in tables on both sides of the third copy, which the killed save
+    // puts in place and the next one does not change.
+    exec(path, {"INSERT INTO Anmerkungen (ID, KundenID, Anmerkung) VALUES (1, 5, 'a')",
+                "INSERT INTO Leistungen (ID, KundenID, LNR) VALUES (7, 5, '1203')",
+                "INSERT INTO Textbausteine (Textbaustein) VALUES ('Guten Tag')"});
+    QProcess workstation;
+    SecondProcess::start(workstation, kSavingWorkstation,
+                         clsDatabase::CurrentCompanyDatabasePath() + '\n' + path + '\n' + env.folder(),
+                         "JourneymanDatabase.SavesUntilKilledAsAnotherWorkstation");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(env.folder()));
+    workstation.kill();
+    workstation.waitForFinished();
+    const auto rowsOfCopy = [&](const char* table) {
+        QFile copy(folder + QLatin1String(table) + QStringLiteral(".xml"));
+        EXPECT_TRUE(copy.open(QIODevice::ReadOnly)) << table;
+        return ReadXmlValues(copy.readAll(), QStringLiteral("row")).values.size();
+    };
+    ASSERT_EQ(rowsOfCopy("Anmerkungen"), 1);
+    ASSERT_EQ(rowsOfCopy("Textbausteine"), 0) << "the killed save stopped before this copy";
+
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(2);
+    ASSERT_TRUE(database.DBInitialize());
+    database.ADORecordset(QStringLiteral("INSERT INTO Kunden (ID, KNR) VALUES (5, '500')"));
+    ASSERT_TRUE(database.SaveTablesAsXML({QStringLiteral("Kunden")}));
+    for (const char* table : {"Anmerkungen", "Kunden", "Leistungen", "Textbausteine"})
+        EXPECT_EQ(rowsOfCopy(table), 1) << table;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot), QStringList())
+        << "the killed save's folder is gone";
 }
 
 TEST_F(JourneymanDatabase, TransactionFailuresAreReportedAndReturned) {
