@@ -1,15 +1,13 @@
 #include "bench/handheld/JourneymanFiles.h"
 
+#include "bench/firm/BenchFirm.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/JetAlterTable.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
-#include "core/db/DatabaseFile.h"
-#include "core/db/UserPresence.h"
 #include "handheld/JourneymanLayout.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 
@@ -123,31 +121,21 @@ QString Ensure(bool beforeUpgrade) {
                              .arg(version.revision)
                              .arg(kRevision)
                              .arg(beforeUpgrade ? QStringLiteral("-alt") : QString());
-    if (!QDir().mkpath(folder()))
-        fail(QStringLiteral("cannot create ") + folder());
-    const QString path = QDir(folder()).filePath(name);
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".bau");
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(building + QLatin1String(suffix));
-    try {
-        JourneymanLayout::CreateDatabase(building);
-        SqliteConnection connection(building);
-        DatabaseFile& file = connection.file();
-        file.exec(QStringLiteral("BEGIN"));
-        for (const char* statement : kFill)
-            file.exec(QString::fromUtf8(statement));
-        file.exec(QStringLiteral("COMMIT"));
-        if (beforeUpgrade)
-            toLayoutBeforeUpgrade(file);
-    } catch (const std::exception& error) {
-        fail(QString::fromUtf8(error.what()));
-    }
-    if (!QFile::rename(building, path))
-        fail(QStringLiteral("cannot rename ") + building);
-    QDir(UserPresence::folderOf(building)).removeRecursively(); // the lock folder of the name built under
-    return path;
+    return BenchFirm::KeepOnce(QDir(folder()).filePath(name), [beforeUpgrade](const QString& building) {
+        try {
+            JourneymanLayout::CreateDatabase(building);
+            SqliteConnection connection(building);
+            DatabaseFile& file = connection.file();
+            file.exec(QStringLiteral("BEGIN"));
+            for (const char* statement : kFill)
+                file.exec(QString::fromUtf8(statement));
+            file.exec(QStringLiteral("COMMIT"));
+            if (beforeUpgrade)
+                toLayoutBeforeUpgrade(file);
+        } catch (const std::exception& error) {
+            fail(QString::fromUtf8(error.what()));
+        }
+    });
 }
 
 } // namespace JourneymanFiles
