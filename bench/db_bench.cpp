@@ -1,5 +1,6 @@
 // The database layer against raw SQLite: walking a 50,000-row recordset,
 // 10,000 AddNew/Update in one transaction, translating a 2 KB statement.
+#include "bench/firm/BenchMain.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/JetTranslator.h"
 #include "core/db/SqliteConnection.h"
@@ -163,4 +164,6 @@ BENCHMARK(TranslateUncached)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -1,5 +1,6 @@
 // Format runs once per row when SQL text calls it; these show its cost per
 // call for the patterns the queries use most.
+#include "bench/firm/BenchMain.h"
 #include "core/util/Format.h"
 #include "core/util/NumberHelpers.h"
 
@@ -41,4 +42,6 @@ static void RoundToCents(benchmark::State& state) {
 }
 BENCHMARK(RoundToCents);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -41,6 +41,7 @@ namespace {
 
 constexpr int kJourneymen = 10;
 constexpr int kServicesPerCustomer = 5;
+constexpr int kPlannedPerCustomer = 10; // the services firm's plan
 
 BenchServices::DefaultFirm& fixture() {
     return BenchServices::SharedDefaultFirm();
@@ -166,6 +167,18 @@ QString importedCounts() {
     return stagedCounts() + QStringLiteral("; copies: ") + XmlCopies::Contents(copies);
 }
 
+// Every customer the handhelds returned passes the import's checks, so a
+// run that staged fewer measured less than its name says, even when both
+// sides agree on it.
+void requireAllStaged(benchmark::State& state, int returned) {
+    const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+    PreparedStatement count(company->handle(), "SELECT COUNT(*) FROM EKK_KUNDEN");
+    const qint64 staged = count.row() ? sqlite3_column_int64(count, 0) : -1;
+    if (staged != returned)
+        state.SkipWithError(
+            qPrintable(QStringLiteral("%1 of %2 returned customers staged").arg(staged).arg(returned)));
+}
+
 // Untimed before each run: fresh staging tables, journeyman files with
 // `finished` customers each and, when asked, the returned files.
 void prepare(int finished, bool withReturnedFiles, QStringList& files) {
@@ -201,6 +214,7 @@ void ImportResults(benchmark::State& state) {
                                       .prepare = ready,
                                       .run = [] { anchorImport(); },
                                       .check = importedCounts}});
+    requireAllStaged(state, results);
 }
 BENCHMARK(ImportResults)->Arg(500)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
@@ -469,7 +483,8 @@ QString returnedFolder() {
 }
 
 // One file per customer 1 to 2,000: his data, a 4 KB signature and five
-// services, as the handheld writes them.
+// services, as the handheld writes them: each service carries one of the
+// customer's own planned services (the firm plans ten per customer).
 QStringList returnedFiles() {
     QDir(returnedFolder()).removeRecursively();
     QDir(RescueImport::SicherungsOrdner()).removeRecursively();
@@ -500,16 +515,18 @@ QStringList returnedFiles() {
                    .toUtf8() +
                image.toBase64() + "</Signatur>\n";
         for (int s = 0; s < kServicesPerCustomer; ++s)
-            xml += QStringLiteral("  <Leistung id=\"%1\" kundenid=\"%2\" leistungsid=\"%1\" detailid=\"0\" "
-                                  "gruppe=\"1\" lnr=\"%3\" lfdnr=\"%4\" bauartkurz=\"RF\" bauartlang=\"Rauchfang\" "
-                                  "monat=\"3\" jahr=\"2026\" plandatum=\"2026-03-15\" durchgefuehrt=\"true\" "
-                                  "preis=\"12,5\" kennung=\"k\" menge=\"1\" erledigt=\"true\" "
-                                  "istdatum=\"11.03.2026 09:00:00\" monatverschoben=\"3\" jahrverschoben=\"2026\" "
-                                  "mengedurchgefuehrt=\"1\" plandatumneu=\"2026-03-15\" kennungneu=\"K\"/>\n")
+            xml += QStringLiteral(
+                       "  <Leistung id=\"%1\" kundenid=\"%2\" leistungsid=\"%5\" detailid=\"0\" "
+                       "gruppe=\"1\" lnr=\"%3\" lfdnr=\"%4\" bauartkurz=\"RF\" bauartlang=\"Rauchfang\" "
+                       "monat=\"3\" jahr=\"2026\" plandatum=\"2026-03-15\" durchgefuehrt=\"true\" "
+                       "preis=\"12,5\" kennung=\"k\" menge=\"1\" erledigt=\"true\" "
+                       "istdatum=\"11.03.2026 09:00:00\" monatverschoben=\"3\" jahrverschoben=\"2026\" "
+                       "mengedurchgefuehrt=\"1\" plandatumneu=\"2026-03-15\" kennungneu=\"K\"/>\n")
                        .arg((id - 1) * kServicesPerCustomer + s + 1)
                        .arg(id)
                        .arg(1000 + s)
                        .arg(s + 1)
+                       .arg((id - 1) * kPlannedPerCustomer + s + 1)
                        .toUtf8();
         xml += " </Kunde>\n</Daten>\n";
         const QString path = QDir(returnedFolder()).filePath(QStringLiteral("kunde%1.xml").arg(id));
@@ -660,6 +677,7 @@ void RescueImportFiles(benchmark::State& state) {
                                       .prepare = ready,
                                       .run = [files] { anchorRescue(*files); },
                                       .check = importedCounts}});
+    requireAllStaged(state, kFiles);
 }
 BENCHMARK(RescueImportFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 

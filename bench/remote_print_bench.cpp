@@ -1,5 +1,5 @@
 // The remote-print exchange on the output benchmark's firm (20,000 new
-// invoices of ten lines; built by output_bench, whose firm this one reads):
+// invoices of ten lines; built by whichever of the two runs first):
 // sending 10,000 of them (data and firm files, AES archive, upload to a TLS
 // server on loopback, marks) beside the same rows read through SQLite's C
 // API, written with QXmlStreamWriter, packed with libzip directly, uploaded
@@ -10,8 +10,8 @@
 // beside the same rows read from the data file and painted with QPdfWriter,
 // with the peak memory growth of the print.
 #include "bench/firm/AlternatingRuns.h"
-#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
+#include "bench/firm/OutputFirm.h"
 #include "bench/firm/PaintedPages.h"
 #include "bench/firm/PdfWork.h"
 #include "bench/firm/PeakMemory.h"
@@ -24,7 +24,6 @@
 #include "billing/RemotePrintNames.h"
 #include "core/base/AppPath.h"
 #include "core/db/DatabaseFile.h"
-#include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/FtpClient.h"
@@ -57,20 +56,9 @@ constexpr int kFirstNew = 100001;
 constexpr int kSent = 10000;
 constexpr int kPrinted = 1000;
 
-QString outputFirmName() {
-    const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    return QStringLiteral("output-20000-v%1.%2.%3-r1.db")
-        .arg(version.major)
-        .arg(version.minor)
-        .arg(version.revision);
-}
-
 struct Fixture {
     TestEnvironment env;
-    QString firm = BenchFirm::BuildOnce(outputFirmName(), [](DatabaseFile&) {
-        qFatal(
-            "Build the output benchmark's firm first: build/bench/output_bench --benchmark_filter=CountF7");
-    });
+    QString firm = OutputFirm::Ensure();
     QTemporaryDir home;
     LoopbackFtpServer server{home.path(), QStringLiteral("druck"), QStringLiteral("74mqT26bnW8")};
 };

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QMap>
@@ -63,11 +64,12 @@ qint64 pricedMonths(clsDatabase& db) {
         .toLongLong();
 }
 
-// What a permanent run of the year left: the months priced (and the sum of
-// their IDs, so that two runs pricing as many different months differ) and
-// the sum of their amounts in cents, the done months left unpriced and the
-// customers whose tariff month reached December; the program and its anchor
-// must leave the same.
+// What a permanent run of the year left: the months priced with a digest
+// of each one's values in cents (price, amount, surcharge, discount,
+// inspection fee) and its divisor, so that a cent moved from one month to
+// another shows; the done months left unpriced and the customers whose
+// tariff month reached December. The program and its anchor must leave the
+// same.
 QString pricedWork(const QString& path) {
     SqliteConnection connection(path);
     sqlite3* db = connection.file().handle();
@@ -75,28 +77,63 @@ QString pricedWork(const QString& path) {
         PreparedStatement statement(db, sql);
         return statement.row() ? sqlite3_column_int64(statement, 0) : qint64(-1);
     };
-    return QStringLiteral("priced months %1 (ID sum %2, amounts %3 cents), done months unpriced %4, customers "
-                          "up to December %5")
-        .arg(number("SELECT Count(*) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
-        .arg(number("SELECT Sum(ID_DLDetail) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
-        .arg(number("SELECT Sum(CAST(round(Betrag * 100) AS INTEGER)) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    PreparedStatement priced(
+        db, "SELECT ID_DLDetail, CAST(round(Preis * 100) AS INTEGER), "
+            "CAST(round(Betrag * 100) AS INTEGER), CAST(round(Zuschlag * 100) AS INTEGER), "
+            "CAST(round(Rabatt * 100) AS INTEGER), CAST(round(HauptGebuehr * 100) AS INTEGER), "
+            "Teiler FROM DLIstDetail WHERE Tarifberechnet <> 0 ORDER BY ID_DLDetail");
+    qint64 months = 0;
+    while (priced.row()) {
+        ++months;
+        for (int c = 0; c < sqlite3_column_count(priced); ++c) {
+            // Null stays apart from 0.
+            digest.addData(sqlite3_column_type(priced, c) == SQLITE_NULL
+                               ? QByteArrayView("-")
+                               : QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(priced, c)),
+                                                sqlite3_column_bytes(priced, c)));
+            digest.addData(QByteArrayView("|"));
+        }
+    }
+    return QStringLiteral(
+               "priced months %1 (amounts %2 cents, digest %3), done months unpriced %4, customers "
+               "up to December %5")
+        .arg(months)
+        .arg(number(
+            "SELECT Sum(CAST(round(Betrag * 100) AS INTEGER)) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
+        .arg(QString::fromLatin1(digest.result().toHex().left(12)))
         .arg(number("SELECT Count(*) FROM DLIstDetail WHERE Durchgefuehrt <> 0 AND Tarifberechnet = 0"))
         .arg(number("SELECT Count(*) FROM DS WHERE TarifberJahr = 2026 AND TarifberMonat = 12"));
 }
 
-void anchorRun(sqlite3* db, bool write);
+// What the anchor could not price: Tirol sweep lines without a sweep month
+// in the year, whose yearly amount has nothing to be divided by. The
+// program refuses such a customer; the anchor names them in its check, so
+// that a firm holding them fails the benchmark instead of the anchor.
+struct AnchorFaults {
+    int undividedLines = 0;
+    QString said() const {
+        return undividedLines == 0
+                   ? QString()
+                   : QStringLiteral("; anchor: sweep lines without a sweep month %1").arg(undividedLines);
+    }
+};
+
+AnchorFaults anchorRun(sqlite3* db, bool write);
 
 // The permanent run of the year over all customers through TariffRun, in
 // rounds with the anchor on the same firm, each on a fresh copy of it; a
-// round whose sides priced different months or amounts fails the benchmark.
+// round whose sides priced different months or amounts, or in which a
+// customer failed or the anchor met a line it could not price, fails the
+// benchmark.
 void permanentRunAllCustomers(benchmark::State& state, const QString& firm, const QString& title) {
     QString path;
     double medianMs = 0;
     double customers = 0;
     double priced = 0;
-    bool failed = false;
+    int failed = 0;
+    AnchorFaults faults;
     const auto fresh = [&path, &firm] { path = freshFirm(firm); };
-    const auto check = [&path] { return pricedWork(path); };
     const AlternatingRuns::Side program{
         .name = QStringLiteral("program"),
         .prepare = fresh,
@@ -118,20 +155,22 @@ void permanentRunAllCustomers(benchmark::State& state, const QString& firm, cons
                 medianMs = durations.isEmpty() ? 0 : durations[durations.size() / 2] / 1e6;
                 customers = result.count(TariffOutcome::Priced);
                 priced = static_cast<double>(pricedMonths(db));
-                failed = failed || result.count(TariffOutcome::Failed) > 0;
+                failed = result.count(TariffOutcome::Failed);
             },
-        .check = check};
-    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
-                                       .prepare = fresh,
-                                       .run =
-                                           [&path] {
-                                               SqliteConnection connection(path);
-                                               anchorRun(connection.file().handle(), true);
-                                           },
-                                       .check = check};
+        .check = [&path, &failed]() -> QString {
+            return pricedWork(path) +
+                   (failed == 0 ? QString() : QStringLiteral("; program: customers failed %1").arg(failed));
+        }};
+    const AlternatingRuns::Side anchor{
+        .name = QStringLiteral("anchor"),
+        .prepare = fresh,
+        .run =
+            [&path, &faults] {
+                SqliteConnection connection(path);
+                faults = anchorRun(connection.file().handle(), true);
+            },
+        .check = [&path, &faults]() -> QString { return pricedWork(path) + faults.said(); }};
     AlternatingRuns::RunAsBenchmark(state, title, {program, anchor});
-    if (failed)
-        state.SkipWithError("customers failed");
     state.counters["customers"] = customers;
     state.counters["months"] = priced;
     state.counters["median_ms"] = medianMs;
@@ -390,13 +429,17 @@ struct AnchorMonth {
 // (price and per-unit surcharge of the column in force for its month),
 // rounded to cents, times its quantity, written back with the month marked
 // priced, and the customer's tariff month moved, a commit per customer.
-void anchorRun(sqlite3* db, bool write) {
+AnchorFaults anchorRun(sqlite3* db, bool write) {
     int bundesland = 1;
+    QByteArray sweepCode;
     {
-        PreparedStatement firm(db, "SELECT Code_Bundesland FROM FS");
-        if (firm.row())
+        PreparedStatement firm(db, "SELECT Code_Bundesland, KehrKennung FROM FS");
+        if (firm.row()) {
             bundesland = sqlite3_column_int(firm, 0);
+            sweepCode = reinterpret_cast<const char*>(sqlite3_column_text(firm, 1));
+        }
     }
+    AnchorFaults faults;
     const AnchorPriceList priceList(db);
     if (bundesland == 4 && priceList.byNumber.contains("9998"))
         qFatal("the anchor charges no monthly object fee, but the firm's price list holds 9998");
@@ -413,15 +456,20 @@ void anchorRun(sqlite3* db, bool write) {
     PreparedStatement lineCounts(
         db, "SELECT DLIst.LNRNr, DLIst.lfdNr, Count(*) FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
             "DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ?1 AND DLIstDetail.Jahr = ?2 AND "
-            "DLIstDetail.IstVorgabe = 'K' GROUP BY DLIst.LNRNr, DLIst.lfdNr");
+            "DLIstDetail.IstVorgabe = ?3 GROUP BY DLIst.LNRNr, DLIst.lfdNr");
     PreparedStatement sweepMonths(
         db, "SELECT Count(DISTINCT DLIstDetail.Monat) FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
             "DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ?1 AND DLIstDetail.Jahr = ?2 AND "
             "DLIstDetail.Monat <> 0 AND DLIst.LNRNr BETWEEN '1000' AND '4999' AND "
             "DLIstDetail.Durchgefuehrt <> 0");
+    // Only Tirol writes the inspection fee (none: this firm's entries charge
+    // no main inspection) and the divisor; the other states leave both.
     PreparedStatement update(
-        db, "UPDATE DLIstDetail SET Tarifberechnet = -1, Preis = ?2, Betrag = ?3, Zuschlag = 0, Rabatt = 0, "
-            "HauptGebuehr = ?4, Teiler = ?5 WHERE ID_DLDetail = ?1 AND Fakturiert = 0");
+        db, bundesland == 6
+                ? "UPDATE DLIstDetail SET Tarifberechnet = -1, Preis = ?2, Betrag = ?3, Zuschlag = 0, "
+                  "Rabatt = 0, HauptGebuehr = ?4, Teiler = ?5 WHERE ID_DLDetail = ?1 AND Fakturiert = 0"
+                : "UPDATE DLIstDetail SET Tarifberechnet = -1, Preis = ?2, Betrag = ?3, Zuschlag = 0, "
+                  "Rabatt = 0 WHERE ID_DLDetail = ?1 AND Fakturiert = 0");
     PreparedStatement moveMonth(db, "UPDATE DS SET TarifberJahr = ?2, TarifberMonat = 12 WHERE ID = ?1");
     struct Customer {
         qint64 id;
@@ -456,6 +504,7 @@ void anchorRun(sqlite3* db, bool write) {
         if (bundesland == 6) {
             sqlite3_bind_int64(lineCounts, 1, customer.id);
             sqlite3_bind_int(lineCounts, 2, kYear);
+            sqlite3_bind_text(lineCounts, 3, sweepCode.constData(), int(sweepCode.size()), SQLITE_STATIC);
             while (lineCounts.row())
                 counts.insert(reinterpret_cast<const char*>(sqlite3_column_text(lineCounts, 0)) +
                                   QByteArray("/") + QByteArray::number(sqlite3_column_int(lineCounts, 1)),
@@ -477,6 +526,10 @@ void anchorRun(sqlite3* db, bool write) {
                 int divisor = 0;
                 if (bundesland == 6 && inBlock(m.lnr, "1000", "3999")) {
                     divisor = counts.value(m.lnr + "/" + QByteArray::number(m.lfdNr));
+                    if (divisor == 0) {
+                        ++faults.undividedLines;
+                        continue;
+                    }
                     column = divisor == 1 ? 0 : divisor == 2 ? 1 : 2;
                 }
                 const int units = anchorUnits(bundesland, m.lnr, neu ? e.berechnungAbNeu : e.berechnungAb);
@@ -487,8 +540,10 @@ void anchorRun(sqlite3* db, bool write) {
                 sqlite3_bind_int64(update, 1, m.id);
                 sqlite3_bind_double(update, 2, unit / 100.0);
                 sqlite3_bind_double(update, 3, unit * m.menge / 100.0);
-                sqlite3_bind_double(update, 4, 0);
-                sqlite3_bind_int(update, 5, divisor);
+                if (bundesland == 6) {
+                    sqlite3_bind_double(update, 4, 0);
+                    sqlite3_bind_int(update, 5, divisor);
+                }
                 update.run(db);
             }
             sqlite3_bind_int64(moveMonth, 1, customer.id);
@@ -497,6 +552,7 @@ void anchorRun(sqlite3* db, bool write) {
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
+    return faults;
 }
 
 // The selection part of the anchor alone.

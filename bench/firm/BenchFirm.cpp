@@ -9,12 +9,16 @@
 
 #include <QDate>
 #include <QDir>
-#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace BenchFirm {
 
@@ -299,25 +303,37 @@ void Fill(DatabaseFile& file, const Size& size) {
     file.exec(QStringLiteral("ANALYZE"));
 }
 
-QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill) {
-    const QString folder = firmFolder();
-    if (!QDir().mkpath(folder))
-        fail(QStringLiteral("cannot create ") + folder);
-    const QString path = QDir(folder).filePath(fileName);
+QString KeepOnce(const QString& path, const std::function<void(const QString& building)>& make) {
     if (QFileInfo::exists(path))
         return path;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        fail(QStringLiteral("cannot create the folder of ") + path);
+    // The system's lock: it goes with the process that holds it, so a
+    // builder that dies leaves no lock behind.
+    const int lock =
+        ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0644);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0)
+        fail(QStringLiteral("cannot lock ") + path);
+    const auto release = qScopeGuard([lock] { ::close(lock); });
+    if (QFileInfo::exists(path))
+        return path; // built by another program meanwhile
     const QString building = path + QStringLiteral(".bau");
-    QFile::remove(building);
-    if (CompanyDatabaseCreation::create(building, 1) != CompanyDatabaseCreation::Outcome::Created)
-        fail(QStringLiteral("cannot create the company database ") + building);
-    {
-        SqliteConnection connection(building);
-        fill(connection.file());
-    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(building + QLatin1String(suffix));
+    make(building);
     if (!QFile::rename(building, path))
         fail(QStringLiteral("cannot rename ") + building);
     QDir(UserPresence::folderOf(building)).removeRecursively(); // the lock folder of the name built under
     return path;
+}
+
+QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill) {
+    return KeepOnce(QDir(firmFolder()).filePath(fileName), [&fill](const QString& building) {
+        if (CompanyDatabaseCreation::create(building, 1) != CompanyDatabaseCreation::Outcome::Created)
+            fail(QStringLiteral("cannot create the company database ") + building);
+        SqliteConnection connection(building);
+        fill(connection.file());
+    });
 }
 
 QString KeptFileName(const QString& kind, std::initializer_list<int> sizes,

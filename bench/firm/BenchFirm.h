@@ -37,6 +37,12 @@ QString Ensure(const Size& size);
 // benchmark when it cannot be built.
 QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill);
 
+// The kept file at `path`, made once: unless it is there, `make` writes it
+// under the name `building`, which then takes the kept name. Benchmark
+// programs that run side by side build a kept file once: the others wait
+// for it under a lock beside the file. Aborts when it cannot be made.
+QString KeepOnce(const QString& path, const std::function<void(const QString& building)>& make);
+
 // The file name a kept database is built under: its kind, the sizes it is
 // built for, the program's version and the revisions of the generators that
 // fill it ("ledger-20000-15-v1.2.3-r3-3.db"), so that a change of any of them

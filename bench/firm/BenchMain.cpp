@@ -31,8 +31,9 @@ int RunBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     StatementProfile::StartWhenAsked();
     ErrorCountingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // A filter that matches nothing ran nothing, which is no success.
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     StatementProfile::Print();
     benchmark::Shutdown();
-    return reporter.errors == 0 ? 0 : 1;
+    return reporter.errors == 0 && ran > 0 ? 0 : 1;
 }

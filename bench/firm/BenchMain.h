@@ -3,5 +3,6 @@
 // The main() of every benchmark program: an application object on the
 // offscreen platform unless another is chosen (windows are measured headless),
 // then the benchmarks the command line selects. Ends with 1 when one of them
-// reported an error, such as sides that did not do the same work.
+// reported an error, such as sides that did not do the same work, or when
+// the command line selected none (a filter that matches nothing).
 int RunBenchmarks(int argc, char** argv);

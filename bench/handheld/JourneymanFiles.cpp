@@ -1,22 +1,20 @@
 #include "bench/handheld/JourneymanFiles.h"
 
+#include "bench/firm/BenchFirm.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/JetAlterTable.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
-#include "core/db/DatabaseFile.h"
-#include "core/db/UserPresence.h"
 #include "handheld/JourneymanLayout.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 // Raised whenever the rows change, so that kept files are built again.
-constexpr int kRevision = 1;
+constexpr int kRevision = 2;
 
 [[noreturn]] void fail(const QString& what) {
     std::fprintf(stderr, "journeyman files: %s\n", qPrintable(what));
@@ -28,6 +26,11 @@ QString folder() {
     return configured.isEmpty() ? QDir::temp().filePath(QStringLiteral("ruvol-bench-firms")) : configured;
 }
 
+// The rows name the office's own keys as the export wrote them: a service
+// carries one of its customer's planned services (the benchmark firm plans
+// ten per customer, customer k's from ID (k - 1) * 10 + 1), a register row
+// its customer's first register line (three per customer there). An import
+// keeps a customer in his file whose rows name another customer's keys.
 const char* const kFill[] = {
     "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 2000) "
     "INSERT INTO Kunden (ID, GeselleID, KNR, Name, Name2, Matchcode, Strasse, PLZ, Ort, Telefon, Titel, "
@@ -40,7 +43,8 @@ const char* const kFill[] = {
     "INSERT INTO Leistungen (KundenID, LeistungsID, DetailID, Gruppe, LNR, lfdNr, bauartKurz, BauartLang, Monat, "
     "Jahr, Plandatum, Durchgefuehrt, Preis, Kennung, Menge, Monatverschoben, Jahrverschoben, "
     "MengeDurchgefuehrt, PlanDatumNeu, KennungNeu, Erledigt) "
-    "SELECT 1 + (i - 1) / 5, i, 0, 1, printf('%04d', 1000 + i % 50), 1 + i % 5, 'RF', 'Rauchfang', 1 + i % 12, "
+    "SELECT 1 + (i - 1) / 5, (i - 1) / 5 * 10 + (i - 1) % 5 + 1, 0, 1, printf('%04d', 1000 + i % 50), "
+    "1 + i % 5, 'RF', 'Rauchfang', 1 + i % 12, "
     "2026, printf('2026-%02d-15', 1 + i % 12), 0, 12.5 + i % 7, 'k', 1, 1 + i % 12, 2026, 1, "
     "printf('2026-%02d-15', 1 + i % 12), 'k', 0 FROM r",
     "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 12000) "
@@ -56,7 +60,8 @@ const char* const kFill[] = {
     "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 2000) "
     "INSERT INTO Evidenz (KundenID, EvidenzID, lfdNr, Zeile, Anlage, Evidenztext, FaelligDatum, Erledigt, Kw, "
     "Brennst, Wirkgrad, CO, Baujahr, Ganzjahr, Oel, CO2, Abgastemperatur, FabrikatTyp) "
-    "SELECT i, i, 1, 1 + i % 8, 'Kessel ' || i, 'Überprüfung', printf('2026-%02d-01', 1 + i % 12), 0, '24', "
+    "SELECT i, (i - 1) * 3 + 1, 1, 1 + i % 8, 'Kessel ' || i, 'Überprüfung', "
+    "printf('2026-%02d-01', 1 + i % 12), 0, '24', "
     "'Gas', 92.5, 35, 2005 + i % 20, -1, 0, 9.1, 140, 'Vaillant ecoTEC' FROM r",
     "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 4000) "
     "INSERT INTO Infozeilen (KundeID, Zeile, Text) SELECT 1 + (i - 1) / 2, (i - 1) % 2, "
@@ -116,31 +121,21 @@ QString Ensure(bool beforeUpgrade) {
                              .arg(version.revision)
                              .arg(kRevision)
                              .arg(beforeUpgrade ? QStringLiteral("-alt") : QString());
-    if (!QDir().mkpath(folder()))
-        fail(QStringLiteral("cannot create ") + folder());
-    const QString path = QDir(folder()).filePath(name);
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".bau");
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(building + QLatin1String(suffix));
-    try {
-        JourneymanLayout::CreateDatabase(building);
-        SqliteConnection connection(building);
-        DatabaseFile& file = connection.file();
-        file.exec(QStringLiteral("BEGIN"));
-        for (const char* statement : kFill)
-            file.exec(QString::fromUtf8(statement));
-        file.exec(QStringLiteral("COMMIT"));
-        if (beforeUpgrade)
-            toLayoutBeforeUpgrade(file);
-    } catch (const std::exception& error) {
-        fail(QString::fromUtf8(error.what()));
-    }
-    if (!QFile::rename(building, path))
-        fail(QStringLiteral("cannot rename ") + building);
-    QDir(UserPresence::folderOf(building)).removeRecursively(); // the lock folder of the name built under
-    return path;
+    return BenchFirm::KeepOnce(QDir(folder()).filePath(name), [beforeUpgrade](const QString& building) {
+        try {
+            JourneymanLayout::CreateDatabase(building);
+            SqliteConnection connection(building);
+            DatabaseFile& file = connection.file();
+            file.exec(QStringLiteral("BEGIN"));
+            for (const char* statement : kFill)
+                file.exec(QString::fromUtf8(statement));
+            file.exec(QStringLiteral("COMMIT"));
+            if (beforeUpgrade)
+                toLayoutBeforeUpgrade(file);
+        } catch (const std::exception& error) {
+            fail(QString::fromUtf8(error.what()));
+        }
+    });
 }
 
 } // namespace JourneymanFiles

@@ -436,7 +436,12 @@ TEST_F(DriveBackupTest, DriveRestoreWritesOnlyWhereABackupTakesFilesFrom) {
 }
 
 // A backup on the stick whose database entry states four tebibytes for a
-// few bytes: said, and nothing restored or left behind.
+// few bytes: said, and nothing restored or left behind. The archive is
+// refused as a whole by the rule on how far an entry may unpack beyond its
+// packed size, before any entry is read; the bounded reading of each entry
+// below it changes nothing a restore shows, since libzip already refuses an
+// entry that holds less than it states and the copy stops at the stated
+// size.
 TEST_F(DriveBackupTest, AnArchiveStatingTerabytesIsRefusedWithAMessage) {
     ASSERT_TRUE(ZipFixtures::write(medium.path() + "/ruvolmdb.zip",
                                    {{DriveArchiveWindow::entryNameOf(database).toUtf8(), "SQLite format 3",

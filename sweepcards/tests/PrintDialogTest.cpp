@@ -194,7 +194,9 @@ TEST_F(PrintDialog, ATypedYearReplacesTheProposedOneRightAfterOpening) {
     auto* window = new frmKKDruck;
     Globales::PrepareToShow(window); // as the program shows its windows
     area.addSubWindow(window)->show();
-    QTest::qWait(20); // the keys come after the window has settled
+    // The keys come once the window has settled: its sub-window active and
+    // the keyboard somewhere in it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isAncestorOf(QApplication::focusWidget()); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2030"));
     EXPECT_EQ(window->txtJahr->text(), QStringLiteral("2030"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
