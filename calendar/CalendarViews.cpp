@@ -20,6 +20,9 @@ constexpr int kSlotHeight = 20;
 constexpr int kAllDayHeight = 22;
 constexpr int kScaleWidth = 50;
 constexpr int kEdgeGrip = 4; // pixels at a box's top and bottom that resize it
+// The sign of a series' appointment; the no-break space keeps it on the line
+// of the subject.
+const QString kSeriesSign = QStringLiteral("\u21bb\u00a0");
 
 QDateTime dayBegin(const QDate& day) {
     return Clock::wallClock(day, QTime(0, 0));
@@ -167,11 +170,10 @@ QString CalendarView::boxText(const CalendarEvent& event) const {
         text = event.StartDateTime.time().toString(QStringLiteral("hh:mm ")) + text;
     if (!event.Location.isEmpty())
         text += QStringLiteral(" (") + event.Location + QLatin1Char(')');
-    // The sign stays on the line of the subject (a no-break space): in a
-    // narrow column a wrap after it would leave the sign alone in a box of
-    // one line.
+    // In a narrow column a wrap after the sign would leave it alone in a box
+    // of one line.
     if (event.RecurrenceState == RecurrenceOccurrence || event.RecurrenceState == RecurrenceException)
-        text = QStringLiteral("\u21bb\u00a0") + text;
+        text = kSeriesSign + text;
     return text;
 }
 
@@ -187,8 +189,15 @@ QStringList CalendarView::LinesInBox(const QString& text, const QFont& font, con
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(inner.width());
         if (lines.size() == fitting - 1) {
-            // The last line that fits takes the rest, cut with an ellipsis.
-            lines << metrics.elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, inner.width());
+            // The last line that fits takes the rest, cut with an ellipsis;
+            // the series sign stays where the subject is cut to nothing.
+            const QString rest = text.mid(line.textStart()).trimmed();
+            if (line.textStart() == 0 && rest.startsWith(kSeriesSign)) {
+                const int left = inner.width() - metrics.horizontalAdvance(kSeriesSign);
+                lines << kSeriesSign + metrics.elidedText(rest.mid(kSeriesSign.size()), Qt::ElideRight, left);
+            } else {
+                lines << metrics.elidedText(rest, Qt::ElideRight, inner.width());
+            }
             break;
         }
         lines << text.mid(line.textStart(), line.textLength()).trimmed();

@@ -265,6 +265,13 @@ TEST_F(PaneTest, AHalfHourSeriesAppointmentShowsItsSubjectInTheWeek) {
     const QStringList cut = CalendarView::LinesInBox(text, font, QSize(narrow, metrics.lineSpacing()));
     ASSERT_EQ(cut.size(), 1);
     EXPECT_TRUE(cut.first().endsWith(QChar(0x2026))) << cut.first().toStdString();
+    // A day of a narrow pane's week: the sign stays, the subject cut as far as it must.
+    const int sign = metrics.horizontalAdvance(QStringLiteral("\u21bb\u00a0"));
+    for (const int width : {sign, sign + metrics.horizontalAdvance(QStringLiteral("R\u2026"))}) {
+        const QStringList line = CalendarView::LinesInBox(text, font, QSize(width, metrics.lineSpacing()));
+        ASSERT_EQ(line.size(), 1);
+        EXPECT_TRUE(line.first().startsWith(QStringLiteral("\u21bb"))) << width << ": " << line.first().toStdString();
+    }
     const int wide = metrics.horizontalAdvance(QStringLiteral("\u21bb\u00a0Rauchfangkehrung")) + 4;
     EXPECT_EQ(CalendarView::LinesInBox(text, font, QSize(wide, metrics.lineSpacing() * 3)),
               (QStringList{QStringLiteral("\u21bb\u00a0Rauchfangkehrung"), QStringLiteral("Hauptplatz")}));
