@@ -19,7 +19,8 @@ EscOutcome TypeAndPressEsc(ScriptedInteraction& interaction, QWidget& window, QL
     QTest::keyClick(&field, Qt::Key_Escape);
     const EscOutcome outcome{.asked =
                                  interaction.messageTexts().contains(QStringLiteral("Änderungen speichern?")),
-                             .open = window.isVisible()};
+                             .open = window.isVisible(),
+                             .typedKept = answer != 0 && field.text() == typed};
     window.hide();
     return outcome;
 }

@@ -6,11 +6,13 @@ class QLineEdit;
 class QWidget;
 class ScriptedInteraction;
 
-// What Esc did in an editor: whether it asked "Änderungen speichern?" and
-// whether the window stayed open.
+// What Esc did in an editor: whether it asked "Änderungen speichern?",
+// whether the window stayed open and whether the field still shows what
+// was typed.
 struct EscOutcome {
     bool asked = false;
     bool open = false;
+    bool typedKept = false;
 };
 
 // Shows the window and, when an answer is given (a MsgResult), replaces the

@@ -262,8 +262,7 @@ TEST_F(InfoLines, EscAsksBeforeATypedLineIsLost) {
             TypeAndPressEsc(interaction(), editor, *editor.txtText, QStringLiteral("zweite"), c.answer);
         EXPECT_EQ(esc.asked, c.answer != 0);
         EXPECT_EQ(esc.open, c.open);
-        if (c.open)
-            EXPECT_EQ(editor.txtText->text(), QStringLiteral("zweite"));
+        EXPECT_TRUE(!c.open || esc.typedKept);
         const QVariant stored =
             scalar(QStringLiteral("SELECT [Text] FROM DI WHERE NR = %1").arg(c.newLine ? 2 : 1));
         if (c.stored)

@@ -315,8 +315,7 @@ TEST_F(RegisterWindow, EscAsksBeforeATypedEntryIsLost) {
             TypeAndPressEsc(interaction(), *window, *firm, QStringLiteral("Berta GmbH"), c.answer);
         EXPECT_EQ(esc.asked, c.answer != 0);
         EXPECT_EQ(esc.open, c.open);
-        if (c.open)
-            EXPECT_EQ(firm->text(), QStringLiteral("Berta GmbH"));
+        EXPECT_TRUE(!c.open || esc.typedKept);
         EXPECT_EQ(column(entry, "PrfFirma").toString(), QString::fromUtf8(c.stored));
     }
 }

@@ -82,8 +82,7 @@ TEST_F(InstallationWindowTest, EscAsksBeforeATypedValueIsLost) {
             TypeAndPressEsc(interaction(), window, *box(window, "BFabr"), "Buderus", c.answer);
         EXPECT_EQ(esc.asked, c.answer != 0);
         EXPECT_EQ(esc.open, c.open);
-        if (c.open)
-            EXPECT_EQ(box(window, "BFabr")->text(), "Buderus");
+        EXPECT_TRUE(!c.open || esc.typedKept);
         EXPECT_EQ(column("BFabr", first).toString(), QString::fromUtf8(c.stored));
     }
 }

@@ -218,8 +218,7 @@ TEST_F(MeasurementWindowTest, EscAsksBeforeATypedValueIsLost) {
         const EscOutcome esc = TypeAndPressEsc(interaction(), window, *box(window, "MAT"), "180", c.answer);
         EXPECT_EQ(esc.asked, c.answer != 0);
         EXPECT_EQ(esc.open, c.open);
-        if (c.open)
-            EXPECT_EQ(box(window, "MAT")->text(), "180");
+        EXPECT_TRUE(!c.open || esc.typedKept);
         EXPECT_DOUBLE_EQ(
             scalar(QString("SELECT MAT FROM KDMessdaten WHERE KDID = %1").arg(installation)).toDouble(),
             c.stored);

@@ -312,8 +312,7 @@ TEST_F(PriceListWindow, EditorEscAsksBeforeATypedPriceIsLost) {
                            TypeAndPressEsc(interaction(), editor, *price, "13,10", c.answer);
                        EXPECT_EQ(esc.asked, c.answer != 0);
                        EXPECT_EQ(esc.open, c.open);
-                       if (c.open)
-                           EXPECT_EQ(price->text(), "13,10");
+                       EXPECT_TRUE(!c.open || esc.typedKept);
                    });
         EXPECT_DOUBLE_EQ(scalar("SELECT Preis1 FROM PL WHERE LNR = '1000'").toDouble(), c.stored);
     }
