@@ -497,11 +497,15 @@ QString plainCaption(QString caption) {
     return caption.section(QStringLiteral(" ("), 0, 0).trimmed();
 }
 
-// A window that stores what is typed into it: it has a save (the toolbars'
-// F11 or a button "Speichern...") and fields bound to the columns of a table
-// ("DB;..."). A window whose F11 keeps its settings for the next time (a
-// print window: "Einstellungen speichern", fields bound to the settings
-// "RG;...") is none: it loses no typed work.
+// A window that stores what is typed into it: it has a save (a toolbar
+// button or button whose caption says "speichern": "Speichern (F11)",
+// "Änderungen speichern") and fields bound to the columns of a table
+// ("DB;..."), the first of which the walk types into. A window whose save
+// keeps its settings for the next time (a print window: "Einstellungen
+// speichern", fields bound to the settings "RG;...") is none: it loses no
+// typed work. A window without bound fields (the performed services, whose
+// first box only looks for a customer) edits through controls of its own,
+// which the walk cannot tell from a search box; its own tests ask there.
 bool savesTypedWork(QWidget& window) {
     const QList<QWidget*> controls = window.findChildren<QWidget*>();
     const bool bound = std::any_of(controls.begin(), controls.end(), [](const QWidget* control) {
@@ -509,14 +513,13 @@ bool savesTypedWork(QWidget& window) {
     });
     if (!bound)
         return false;
-    for (const QAction* action : window.findChildren<QAction*>())
-        if (action->objectName() == QLatin1String("F11") ||
-            plainCaption(action->text()).startsWith(QLatin1String("Speichern")))
-            return true;
-    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
-        if (plainCaption(button->text()).startsWith(QLatin1String("Speichern")))
-            return true;
-    return false;
+    const auto says = [](const QString& caption) {
+        return plainCaption(caption).contains(QLatin1String("speichern"), Qt::CaseInsensitive);
+    };
+    const QList<QAction*> actions = window.findChildren<QAction*>();
+    const QList<QAbstractButton*> buttons = window.findChildren<QAbstractButton*>();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction* a) { return says(a->text()); }) ||
+           std::any_of(buttons.begin(), buttons.end(), [&](const QAbstractButton* b) { return says(b->text()); });
 }
 
 // A window whose fields stay locked until a row is chosen or begun (the info
