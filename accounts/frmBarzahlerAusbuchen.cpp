@@ -66,11 +66,13 @@ frmBarzahlerAusbuchen::frmBarzahlerAusbuchen(std::unique_ptr<clsBarzahlerStapel>
     clsGS journeymen;
     journeymen.SetContainer(cmbGeselle);
     journeymen.FillContainer();
+    // Taken first: a window that closes for want of journeymen has nothing
+    // to ask about.
+    markShown();
     if (cmbGeselle->count() == 0) {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    markShown();
     connect(cgBarzahler->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex&, const QModelIndex& previous) { rowChanged(previous); });
     if (stapel_->RecordCount() > 0)

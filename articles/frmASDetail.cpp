@@ -21,6 +21,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -231,6 +232,20 @@ void frmASDetail::load() {
         base_->FillForm();
         showAsExisting();
     }
+    rememberShownValues();
+}
+
+void frmASDetail::rememberShownValues() {
+    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+}
+
+bool frmASDetail::Edited() const {
+    return UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+}
+
+void frmASDetail::reject() {
+    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+        QDialog::reject();
 }
 
 void frmASDetail::showAsNew() {
@@ -303,6 +318,7 @@ bool frmASDetail::Speichern() {
     if (!save())
         return false;
     showAsExisting();
+    rememberShownValues();
     return true;
 }
 
@@ -314,6 +330,7 @@ bool frmASDetail::SpeichernUndNeu() {
     auto* number = qobject_cast<QLineEdit*>(controls_.value(QStringLiteral("txtAS1")));
     number->setText(nextNumber(number->text()));
     showAsNew();
+    rememberShownValues(); // the next article begun from the saved one is nothing to lose yet
     number->setFocus();
     return true;
 }
@@ -326,6 +343,8 @@ void frmASDetail::page(bool forward, bool saveFirst) {
     actions_.value(forward ? QStringLiteral("PGDN") : QStringLiteral("PGUP"))->setEnabled(moved);
     actions_.value(forward ? QStringLiteral("PGUP") : QStringLiteral("PGDN"))->setEnabled(true);
     showAsExisting();
+    if (moved)
+        rememberShownValues(); // at an end the fields keep what was typed
 }
 
 void frmASDetail::openTextLines() {

@@ -58,6 +58,11 @@ public:
     bool CheckNumberBox(QLineEdit* box);
     // Prints the description through "RTF Dokument" (or opens the designer).
     void DruckeBeschreibung(const QString& rtf);
+    // Whether a field shows something else than was loaded, paged to or
+    // last saved.
+    bool Edited() const;
+    // Esc and closing: typed values are not thrown away without a question.
+    void reject() override;
 
 protected:
     void done(int result) override;
@@ -72,6 +77,7 @@ private:
     void showTextLines();
     void page(bool forward, bool saveFirst);
     bool save();
+    void rememberShownValues();
     void openTextLines();
     bool previewKey(QKeyEvent& key);
 
@@ -82,6 +88,7 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QWidget*> controls_;
     QList<QWidget*> bound_;
+    QString fieldsShown_; // the fields' values as loaded, paged to or last saved
     MyRichTextBox* description_ = nullptr;
     QGroupBox* lineFrame_ = nullptr;
     QTableView* lineGrid_ = nullptr;

@@ -6,7 +6,7 @@
 // The password-protected archive of a remote-print sending: its files
 // without folders, deflated at the highest level and each encrypted with
 // AES-256 (WinZip AES) under the exchange password. Results use the codes of
-// the archive layer (XCeedConst): 0 done, anything else an error whose
+// the archive layer (ArchiveCodes): 0 done, anything else an error whose
 // text the error handler shows for an archive source
 // (clsErrHandler::ArchiveSource).
 namespace RemotePrintArchive {

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -19,6 +20,9 @@ constexpr int kSlotHeight = 20;
 constexpr int kAllDayHeight = 22;
 constexpr int kScaleWidth = 50;
 constexpr int kEdgeGrip = 4; // pixels at a box's top and bottom that resize it
+// The sign of a series' appointment; the no-break space keeps it on the line
+// of the subject.
+const QString kSeriesSign = QStringLiteral("\u21bb\u00a0");
 
 QDateTime dayBegin(const QDate& day) {
     return Clock::wallClock(day, QTime(0, 0));
@@ -160,6 +164,61 @@ bool CalendarView::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+QString CalendarView::boxText(const CalendarEvent& event) const {
+    QString text = event.Subject;
+    if (!event.IsAllDayEvent && slotMinutes() >= 1440)
+        text = event.StartDateTime.time().toString(QStringLiteral("hh:mm ")) + text;
+    if (!event.Location.isEmpty())
+        text += QStringLiteral(" (") + event.Location + QLatin1Char(')');
+    // In a narrow column a wrap after the sign would leave it alone in a box
+    // of one line.
+    if (event.RecurrenceState == RecurrenceOccurrence || event.RecurrenceState == RecurrenceException)
+        text = kSeriesSign + text;
+    return text;
+}
+
+QStringList CalendarView::LinesInBox(const QString& text, const QFont& font, const QSize& inner) {
+    const QFontMetrics metrics(font);
+    const int fitting = std::max(1, inner.height() / metrics.lineSpacing());
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(inner.width());
+        if (lines.size() == fitting - 1) {
+            // The last line that fits takes the rest, cut with an ellipsis;
+            // the series sign stays where the subject is cut to nothing.
+            const QString rest = text.mid(line.textStart()).trimmed();
+            if (line.textStart() == 0 && rest.startsWith(kSeriesSign)) {
+                const int left = inner.width() - metrics.horizontalAdvance(kSeriesSign);
+                lines << kSeriesSign + metrics.elidedText(rest.mid(kSeriesSign.size()), Qt::ElideRight, left);
+            } else {
+                lines << metrics.elidedText(rest, Qt::ElideRight, inner.width());
+            }
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QRect CalendarView::textArea(const QRect& box) {
+    return box.adjusted(3, 1, -3, -1);
+}
+
+QStringList CalendarView::shownLines(const CalendarEvent& event) const {
+    for (const Placed& p : placed_) {
+        const CalendarEvent& placed = model_.events().at(p.index);
+        if (placed.EventID == event.EventID && placed.StartDateTime == event.StartDateTime)
+            return LinesInBox(boxText(placed), font(), textArea(p.box).size());
+    }
+    return {};
+}
+
 void CalendarView::paintEventBox(QPainter& painter, const QRect& box, const CalendarEvent& event,
                                  bool selected) const {
     const QColor color = labelColor(event.LabelID);
@@ -167,14 +226,14 @@ void CalendarView::paintEventBox(QPainter& painter, const QRect& box, const Cale
     painter.setBrush(color.lighter(115));
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.setPen(Qt::black);
-    QString text = event.Subject;
-    if (!event.IsAllDayEvent && slotMinutes() >= 1440)
-        text = event.StartDateTime.time().toString(QStringLiteral("hh:mm ")) + text;
-    if (!event.Location.isEmpty())
-        text += QStringLiteral(" (") + event.Location + QLatin1Char(')');
-    if (event.RecurrenceState == RecurrenceOccurrence || event.RecurrenceState == RecurrenceException)
-        text = QStringLiteral("\u21bb ") + text;
-    painter.drawText(box.adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    const QRect area = textArea(box);
+    const int lineSpacing = painter.fontMetrics().lineSpacing();
+    int top = area.top();
+    for (const QString& line : LinesInBox(boxText(event), painter.font(), area.size())) {
+        painter.drawText(QRect(area.left(), top, area.width(), lineSpacing), Qt::AlignLeft | Qt::AlignTop,
+                         line);
+        top += lineSpacing;
+    }
 }
 
 void CalendarView::paintDragHint(QPainter& painter) const {

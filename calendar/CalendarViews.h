@@ -65,6 +65,12 @@ public:
     std::optional<CalendarEvent> selectedEvent() const;
     // Edits the subject of the selected appointment in place.
     void editSubject();
+    // The lines the view shows in the box of an appointment, as painted;
+    // empty when the appointment has no box in view.
+    QStringList shownLines(const CalendarEvent& event) const;
+    // A box's text broken into the lines its inner size holds; the last
+    // line that fits ends in an ellipsis when text is left over.
+    static QStringList LinesInBox(const QString& text, const QFont& font, const QSize& inner);
 
 Q_SIGNALS:
     void doubleClicked(const CalendarHit& hit);
@@ -88,6 +94,10 @@ protected:
 
     void setDateOnly(const QDate& day) { date_ = day; }
     void paintEventBox(QPainter& painter, const QRect& box, const CalendarEvent& event, bool selected) const;
+    // What a box shows: the series sign, the time (month view), the subject
+    // and the place.
+    QString boxText(const CalendarEvent& event) const;
+    static QRect textArea(const QRect& box);
     static QColor labelColor(qint32 labelId);
     // Where a dragged appointment would land, beside the mouse.
     void paintDragHint(QPainter& painter) const;

@@ -27,9 +27,20 @@ namespace {
 constexpr int kMaskOfIndex[] = {127, 62, 65, 1, 2, 4, 8, 16, 32, 64};
 const char* const kWeekdayEntries[] = {"Tag",      "Wochentag",  "Wochenende", "Sonntag", "Montag",
                                        "Dienstag", "Mittwoch",   "Donnerstag", "Freitag", "Samstag"};
-const char* const kDayNames[7] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+// The weekday boxes with their access keys: none of them is a key of the
+// frames the weekly page shares the dialog with.
+const char* const kDayNames[7] = {"M&ontag",  "D&ienstag", "Mittwo&ch", "&Donnerstag",
+                                  "&Freitag", "&Samstag",  "Sonnta&g"};
 
 QString text(const char* latin) { return QString::fromUtf8(latin); }
+
+// A caption that leads to its field: Alt with its underlined letter puts the
+// cursor there.
+QLabel* captionOf(const QString& caption, QWidget* field, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(field);
+    return label;
+}
 
 // The number at the start of a text ("90 Minuten" gives 90); nullopt when
 // the text does not start with one.
@@ -104,9 +115,9 @@ void frmEditRecurrence::build() {
     cmbEventDuration = new QComboBox(appointment);
     cmbEventDuration->setEditable(true);
     lblEventEnd = new QLabel(appointment);
-    a->addWidget(new QLabel(QStringLiteral("Beginn"), appointment));
+    a->addWidget(captionOf(QStringLiteral("&Beginn"), cmbEventStartTime, appointment));
     a->addWidget(cmbEventStartTime);
-    a->addWidget(new QLabel(QStringLiteral("Dauer"), appointment));
+    a->addWidget(captionOf(QStringLiteral("Da&uer"), cmbEventDuration, appointment));
     a->addWidget(cmbEventDuration);
     a->addWidget(new QLabel(QStringLiteral("Ende"), appointment));
     a->addWidget(lblEventEnd);
@@ -115,10 +126,10 @@ void frmEditRecurrence::build() {
     auto* patternFrame = new QGroupBox(QStringLiteral("Serienmuster"), this);
     auto* p = new QHBoxLayout(patternFrame);
     auto* kinds = new QVBoxLayout;
-    optDaily = new QRadioButton(QStringLiteral("Täglich"), patternFrame);
-    optWeekly = new QRadioButton(QStringLiteral("Wöchentlich"), patternFrame);
-    optMonthly = new QRadioButton(QStringLiteral("Monatlich"), patternFrame);
-    optYearly = new QRadioButton(QStringLiteral("Jährlich"), patternFrame);
+    optDaily = new QRadioButton(QStringLiteral("&Täglich"), patternFrame);
+    optWeekly = new QRadioButton(QStringLiteral("&Wöchentlich"), patternFrame);
+    optMonthly = new QRadioButton(QStringLiteral("&Monatlich"), patternFrame);
+    optYearly = new QRadioButton(QStringLiteral("&Jährlich"), patternFrame);
     for (QRadioButton* o : {optDaily, optWeekly, optMonthly, optYearly}) {
         kinds->addWidget(o);
         connect(o, &QRadioButton::toggled, this, [this](bool on) {
@@ -132,9 +143,9 @@ void frmEditRecurrence::build() {
 
     auto* daily = new QWidget(pages);
     auto* d = new QGridLayout(daily);
-    optDailyEvery = new QRadioButton(QStringLiteral("Jeden"), daily);
+    optDailyEvery = new QRadioButton(QStringLiteral("Je&den"), daily);
     txtDailyInterval = numberBox(daily, QStringLiteral("1"));
-    optDailyWorkday = new QRadioButton(QStringLiteral("Jeden Arbeitstag"), daily);
+    optDailyWorkday = new QRadioButton(QStringLiteral("Jeden &Arbeitstag"), daily);
     d->addWidget(optDailyEvery, 0, 0);
     d->addWidget(txtDailyInterval, 0, 1);
     d->addWidget(new QLabel(QStringLiteral("Tag(e)"), daily), 0, 2);
@@ -144,7 +155,7 @@ void frmEditRecurrence::build() {
     auto* weekly = new QWidget(pages);
     auto* w = new QGridLayout(weekly);
     txtWeeklyInterval = numberBox(weekly, QStringLiteral("1"));
-    w->addWidget(new QLabel(QStringLiteral("Jede/Alle"), weekly), 0, 0);
+    w->addWidget(captionOf(QStringLiteral("Jede/A&lle"), txtWeeklyInterval, weekly), 0, 0);
     w->addWidget(txtWeeklyInterval, 0, 1);
     w->addWidget(new QLabel(QStringLiteral("Woche(n) am"), weekly), 0, 2);
     for (int i = 0; i < 7; ++i) {
@@ -155,32 +166,32 @@ void frmEditRecurrence::build() {
 
     auto* monthly = new QWidget(pages);
     auto* m = new QGridLayout(monthly);
-    optMonthlyDay = new QRadioButton(QStringLiteral("Tag"), monthly);
+    optMonthlyDay = new QRadioButton(QStringLiteral("Ta&g"), monthly);
     cmbMonthlyDay = new QComboBox(monthly);
     txtMonthlyInterval = numberBox(monthly, QString());
-    optMonthlyThe = new QRadioButton(QStringLiteral("Am"), monthly);
+    optMonthlyThe = new QRadioButton(QStringLiteral("&Am"), monthly);
     cmbMonthlyWhich = new QComboBox(monthly);
     cmbMonthlyDayOfWeek = new QComboBox(monthly);
     txtMonthlyInterval2 = numberBox(monthly, QString());
     m->addWidget(optMonthlyDay, 0, 0);
     m->addWidget(cmbMonthlyDay, 0, 1);
-    m->addWidget(new QLabel(QStringLiteral("jedes"), monthly), 0, 2);
+    m->addWidget(captionOf(QStringLiteral("je&des"), txtMonthlyInterval, monthly), 0, 2);
     m->addWidget(txtMonthlyInterval, 0, 3);
     m->addWidget(new QLabel(QStringLiteral("Monat"), monthly), 0, 4);
     m->addWidget(optMonthlyThe, 1, 0);
     m->addWidget(cmbMonthlyWhich, 1, 1);
     m->addWidget(cmbMonthlyDayOfWeek, 1, 2);
-    m->addWidget(new QLabel(QStringLiteral("jedes"), monthly), 1, 3);
+    m->addWidget(captionOf(QStringLiteral("jede&s"), txtMonthlyInterval2, monthly), 1, 3);
     m->addWidget(txtMonthlyInterval2, 1, 4);
     m->addWidget(new QLabel(QStringLiteral("Monat"), monthly), 1, 5);
     pages->addWidget(monthly);
 
     auto* yearly = new QWidget(pages);
     auto* y = new QGridLayout(yearly);
-    optYearlyDay = new QRadioButton(QStringLiteral("Tag"), yearly);
+    optYearlyDay = new QRadioButton(QStringLiteral("Ta&g"), yearly);
     cmbYearlyMonth = new QComboBox(yearly);
     cmbYearlyDay = new QComboBox(yearly);
-    optYearlyThe = new QRadioButton(QStringLiteral("Am"), yearly);
+    optYearlyThe = new QRadioButton(QStringLiteral("&Am"), yearly);
     cmbYearlyWhich = new QComboBox(yearly);
     cmbYearlyDayOfWeek = new QComboBox(yearly);
     cmbYearlyMonth2 = new QComboBox(yearly);
@@ -190,7 +201,7 @@ void frmEditRecurrence::build() {
     y->addWidget(optYearlyThe, 1, 0);
     y->addWidget(cmbYearlyWhich, 1, 1);
     y->addWidget(cmbYearlyDayOfWeek, 1, 2);
-    y->addWidget(new QLabel(QStringLiteral("im"), yearly), 1, 3);
+    y->addWidget(captionOf(QStringLiteral("&im"), cmbYearlyMonth2, yearly), 1, 3);
     y->addWidget(cmbYearlyMonth2, 1, 4);
     pages->addWidget(yearly);
     layout->addWidget(patternFrame);
@@ -198,12 +209,12 @@ void frmEditRecurrence::build() {
     auto* range = new QGroupBox(QStringLiteral("Wiederholungsbereich"), this);
     auto* r = new QGridLayout(range);
     txtStartDate = new QLineEdit(range);
-    optNoEnd = new QRadioButton(QStringLiteral("Kein Enddatum"), range);
-    optEndAfter = new QRadioButton(QStringLiteral("Beenden nach"), range);
+    optNoEnd = new QRadioButton(QStringLiteral("&Kein Enddatum"), range);
+    optEndAfter = new QRadioButton(QStringLiteral("Beenden nac&h"), range);
     txtOccurrences = numberBox(range, QStringLiteral("10"));
-    optEndBy = new QRadioButton(QStringLiteral("Beenden am"), range);
+    optEndBy = new QRadioButton(QStringLiteral("B&eenden am"), range);
     txtEndDate = new QLineEdit(range);
-    r->addWidget(new QLabel(QStringLiteral("Beginn"), range), 0, 0);
+    r->addWidget(captionOf(QStringLiteral("Begi&nn"), txtStartDate, range), 0, 0);
     r->addWidget(txtStartDate, 0, 1);
     r->addWidget(optNoEnd, 0, 2, 1, 2);
     r->addWidget(optEndAfter, 1, 2);
@@ -217,7 +228,7 @@ void frmEditRecurrence::build() {
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnRemoveRecurrence = new QPushButton(QStringLiteral("Serie entfernen"), this);
+    btnRemoveRecurrence = new QPushButton(QStringLiteral("Se&rie entfernen"), this);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);

@@ -1,4 +1,3 @@
-#include "customers/CustomerTexts.h"
 #include "customers/frmDIDetail.h"
 
 #include "core/base/Clock.h"
@@ -8,9 +7,11 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/AppError.h"
 #include "core/util/ValueReading.h"
+#include "customers/CustomerTexts.h"
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
 
@@ -213,12 +214,25 @@ void frmDIDetail::showSelectedLine() {
     dtpDatum->setDate(QDate());
     chkErinnern->setCheckState(Qt::PartiallyChecked);
     const int row = cgInfoZeilen->currentRow();
-    if (!lines_ || row < 0 || !cgInfoZeilen->item(row, 1))
-        return;
-    if (lines_->SelectLine(cgInfoZeilen->item(row, 1)->data(Qt::UserRole).toLongLong())) {
+    if (lines_ && row >= 0 && cgInfoZeilen->item(row, 1) &&
+        lines_->SelectLine(cgInfoZeilen->item(row, 1)->data(Qt::UserRole).toLongLong())) {
         fraEintrag->setEnabled(true);
         lines_->FillForm();
     }
+    rememberShownValues();
+}
+
+void frmDIDetail::rememberShownValues() {
+    fieldsShown_ = UnsavedChanges::FieldValues(boundControls());
+}
+
+bool frmDIDetail::Edited() const {
+    return fraEintrag->isEnabled() && UnsavedChanges::FieldValues(boundControls()) != fieldsShown_;
+}
+
+void frmDIDetail::reject() {
+    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+        QDialog::reject();
 }
 
 bool frmDIDetail::numberIsValid() {
@@ -240,21 +254,23 @@ void frmDIDetail::Neu() {
     txtNr->setFocus();
     newMode_ = true;
     fraEintrag->setTitle(lang("Neue Zeile", "righi nouvi"));
+    rememberShownValues(); // an empty new line is nothing to lose
 }
 
-void frmDIDetail::Speichern() {
+bool frmDIDetail::Speichern() {
     if (!lines_ || !fraEintrag->isEnabled() || !numberIsValid())
-        return;
+        return false;
     if (chkErinnern->checkState() == Qt::PartiallyChecked)
         chkErinnern->setCheckState(Qt::Unchecked);
     txtTimestamp_->setText(Clock::now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    bool saved = false;
     if (newMode_) {
         fraEintrag->setTitle(lang("Ausgewählte Zeile", "righi scelti"));
         if (txtKundenID_->text().isEmpty())
             txtKundenID_->setText(QString::number(lines_->KundenID()));
-        lines_->CreateFromForm();
+        saved = lines_->CreateFromForm();
     } else {
-        lines_->SaveFromForm();
+        saved = lines_->SaveFromForm();
     }
     const qint64 current = lines_->CurrentRowId();
     lines_->Initialize(lines_->KundenID());
@@ -265,6 +281,7 @@ void frmDIDetail::Speichern() {
             row = r;
     newMode_ = false;
     SelectRow(cgInfoZeilen->rowCount() > 0 ? row : -1);
+    return saved;
 }
 
 void frmDIDetail::Loeschen() {
@@ -288,10 +305,15 @@ void frmDIDetail::Vorheriger() {
     lines_->MovePreviousKunde();
     next_->setEnabled(true);
     BaseObject(lines_);
-    if (cgInfoZeilen->rowCount() == 0) {
-        lines_->FillNeu();
-        txtKundenID_->setText(QString::number(lines_->KundenID()));
-    }
+    startLineOfCustomerWithout();
+}
+
+void frmDIDetail::startLineOfCustomerWithout() {
+    if (cgInfoZeilen->rowCount() != 0)
+        return;
+    lines_->FillNeu();
+    txtKundenID_->setText(QString::number(lines_->KundenID()));
+    rememberShownValues();
 }
 
 void frmDIDetail::Naechster() {
@@ -300,10 +322,7 @@ void frmDIDetail::Naechster() {
     lines_->MoveNextKunde();
     previous_->setEnabled(true);
     BaseObject(lines_);
-    if (cgInfoZeilen->rowCount() == 0) {
-        lines_->FillNeu();
-        txtKundenID_->setText(QString::number(lines_->KundenID()));
-    }
+    startLineOfCustomerWithout();
 }
 
 void frmDIDetail::chooseColour() {

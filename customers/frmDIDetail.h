@@ -25,11 +25,14 @@ public:
 
     // The commands, as keys, toolbar and tests give them.
     void Neu();
-    void Speichern();
+    bool Speichern(); // true when the line was stored
     void Loeschen();
     void Vorheriger();
     void Naechster();
     void SelectRow(int row); // 0-based grid row
+    // Whether the line's fields show something else than was loaded, begun
+    // or last saved.
+    bool Edited() const;
 
     QTableWidget* cgInfoZeilen = nullptr;
     QLineEdit* txtNr = nullptr;
@@ -45,6 +48,9 @@ public:
     QRadioButton* optTag = nullptr;
     QGroupBox* fraEintrag = nullptr;
 
+    // Esc and closing: a typed line is not thrown away without a question.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -55,9 +61,13 @@ private:
     void showColour();
     bool numberIsValid();
     QList<QWidget*> boundControls() const;
+    void rememberShownValues();
+    // A customer without lines shows an empty line of his.
+    void startLineOfCustomerWithout();
 
     clsDI* lines_ = nullptr;
     bool newMode_ = false;
+    QString fieldsShown_; // the fields' values as loaded, begun or last saved
     QLineEdit* txtTimestamp_ = nullptr;
     QLineEdit* txtKundenID_ = nullptr;
     QAction* previous_ = nullptr;

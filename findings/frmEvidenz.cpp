@@ -8,6 +8,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
 #include "findings/clsEvidenz.h"
 #include "installations/FlueGas.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -80,7 +82,11 @@ frmEvidenz::frmEvidenz(QWidget* parent) : QDialog(parent), base_(std::make_uniqu
     notePages();
     // The page out of view shows its entry when it comes into view.
     base_->WaitingControls([this](const QWidget* control) { return outOfView(control); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { base_->ShowWaiting(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        base_->ShowWaiting();
+        rememberPageInView();
+    });
+    rememberShownValues();
     // Direct: the opener answers while the register waits for the answer.
     connect(base_.get(), &clsEvidenz::ChangeKunde, this, &frmEvidenz::KundeChange, Qt::DirectConnection);
 }
@@ -385,6 +391,7 @@ void frmEvidenz::load() {
     }
     showNew();
     deviceTestDate_->setDate(storedDeviceTestDate());
+    rememberShownValues(); // the workstation's test date is part of the new entry
     setPaging(false);
 }
 
@@ -408,6 +415,7 @@ void frmEvidenz::updateCaption() {
 void frmEvidenz::showStored() {
     base_->FillForm();
     neu_ = false;
+    rememberShownValues();
 }
 
 void frmEvidenz::showNew() {
@@ -417,6 +425,32 @@ void frmEvidenz::showNew() {
     for (DateInput* next : newDates_)
         next->setDate(QDate());
     neu_ = true;
+    rememberShownValues();
+}
+
+// A field out of view cannot have been typed into; its page's values are
+// taken when it comes into view, filled.
+void frmEvidenz::rememberShownValues() {
+    shownValues_.clear();
+    rememberPageInView();
+}
+
+void frmEvidenz::rememberPageInView() {
+    for (QWidget* control : std::as_const(bound_))
+        if (pageOf_.value(control, kNeverShown) == tabs_->currentIndex() && !shownValues_.contains(control))
+            shownValues_.insert(control, UnsavedChanges::FieldValues({control}));
+}
+
+bool frmEvidenz::Edited() const {
+    return std::any_of(bound_.cbegin(), bound_.cend(), [this](QWidget* control) {
+        const auto shown = shownValues_.constFind(control);
+        return shown != shownValues_.cend() && UnsavedChanges::FieldValues({control}) != *shown;
+    });
+}
+
+void frmEvidenz::reject() {
+    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+        QDialog::reject();
 }
 
 void frmEvidenz::setPaging(bool enabled) {
@@ -478,8 +512,10 @@ bool frmEvidenz::Speichern() {
     const bool saved = neu_ ? base_->CreateFromForm() : base_->SaveFromForm();
     // Paging would leave an entry that was not stored.
     setPaging(saved);
-    if (saved)
+    if (saved) {
         neu_ = false;
+        rememberShownValues();
+    }
     return saved;
 }
 
@@ -497,6 +533,7 @@ void frmEvidenz::Blaettern(bool forward, bool saveFirst) {
     customerChanged_ = false;
     if (forward ? base_->Naechster() : base_->Vorheriger()) {
         neu_ = false;
+        rememberShownValues();
         if (!followed)
             setPaging(true);
         return;

@@ -64,6 +64,11 @@ public:
     QComboBox* BrennstoffListe() const;
     QAction* Action(const QString& key) const { return actions_.value(key); }
     QTabWidget* Tabs() const { return tabs_; }
+    // Whether a field shows something else than the entry as loaded or
+    // last saved.
+    bool Edited() const;
+    // Esc and closing: a typed entry is not thrown away without a question.
+    void reject() override;
 
 Q_SIGNALS:
     // The register asks the opener for the next (0) or previous (1) customer.
@@ -99,6 +104,11 @@ private:
     // the current one, or never shown.
     bool outOfView(const QWidget* control) const;
     void setPaging(bool enabled);
+    // The values of the fields shown as the entry's own: those of the page
+    // in view, forgetting the rest; rememberPageInView adds a page coming
+    // into view (its fields are filled only then).
+    void rememberShownValues();
+    void rememberPageInView();
     bool pagingFollowed() const;
     bool entriesStorable();
     void advanceFindingDates();
@@ -124,4 +134,5 @@ private:
     QComboBox* brennstoffListe_ = nullptr;
     DateInput* deviceTestDate_ = nullptr;
     QHash<QString, QAction*> actions_;
+    QHash<const QWidget*, QString> shownValues_; // per field of the pages seen
 };

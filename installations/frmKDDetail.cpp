@@ -13,6 +13,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Format.h"
 #include "core/util/Validators.h"
@@ -468,7 +469,21 @@ bool frmKDDetail::Load() {
         fillFromBase();
     }
     tabs_->setCurrentIndex(0);
+    rememberShownValues();
     return true;
+}
+
+void frmKDDetail::rememberShownValues() {
+    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+}
+
+bool frmKDDetail::Edited() const {
+    return base_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+}
+
+void frmKDDetail::reject() {
+    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+        QDialog::reject();
 }
 
 void frmKDDetail::setEditMode() {
@@ -713,6 +728,7 @@ bool frmKDDetail::Speichern(bool successMessage) {
         saveMessage(saveFailedText(), MsgStyle::Critical);
         return false;
     }
+    rememberShownValues();
     if (successMessage)
         saveMessage(QString::fromUtf8(Globales::Lang("Speichern erfolgreich!", "Salvataggio riuscito!")),
                     MsgStyle::Information);
@@ -735,8 +751,10 @@ void frmKDDetail::Blaettern(bool forward, bool saveFirst) {
     const QString aheadSaving = forward ? QStringLiteral("SHIFTPGDN") : QStringLiteral("SHIFTPGUP");
     actions_.value(ahead)->setEnabled(moved);
     actions_.value(aheadSaving)->setEnabled(moved);
-    if (moved)
+    if (moved) {
         showCustomer();
+        rememberShownValues(); // at an end the fields keep what was typed
+    }
     actions_.value(forward ? QStringLiteral("PGUP") : QStringLiteral("PGDN"))->setEnabled(true);
     actions_.value(forward ? QStringLiteral("SHIFTPGUP") : QStringLiteral("SHIFTPGDN"))->setEnabled(true);
     QCoreApplication::processEvents();
@@ -760,6 +778,7 @@ void frmKDDetail::NummerAendern() {
         saveMessage(saveFailedText(), MsgStyle::Critical);
         return;
     }
+    rememberShownValues(); // the whole row was stored with the number
     showCustomer();
 }
 

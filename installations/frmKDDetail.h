@@ -55,7 +55,11 @@ public:
     void PruefdatumUebernehmen();                 // F9
     void Drucken(const QString& formKey);         // F4
 
-public:
+    // Whether a field shows something else than was loaded, paged to or
+    // last saved.
+    bool Edited() const;
+    // Esc and closing: typed values are not thrown away without a question.
+    void reject() override;
     void done(int result) override;
 
 protected:
@@ -69,6 +73,7 @@ private:
     void showUnknownLookups();
     void showCustomer();
     void setEditMode();
+    void rememberShownValues();
     void setCaption(const QString& knr, const QString& name);
     bool kundenIdIsKnown() const;
     // Tells of the first field whose number is out of its range and shows
@@ -86,6 +91,7 @@ private:
     QToolButton* picker_ = nullptr;
     QLabel* address_ = nullptr;
     QList<QWidget*> bound_;
+    QString fieldsShown_; // the fields' values as loaded, paged to or last saved
     QList<QComboBox*> lookups_;
     QHash<QString, QAction*> actions_;
     DesignerChord* designerChord_ = nullptr;

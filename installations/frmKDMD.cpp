@@ -13,6 +13,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -403,7 +404,16 @@ bool frmKDMD::Load() {
     if (base_->Count() < 2)
         setPaging(false);
     loading_ = false;
+    rememberShownValues();
     return true;
+}
+
+void frmKDMD::rememberShownValues() {
+    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+}
+
+bool frmKDMD::Edited() const {
+    return base_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
 }
 
 void frmKDMD::fillFromBase() {
@@ -625,6 +635,7 @@ bool frmKDMD::Speichern() {
                                MsgStyle::Critical);
         return false;
     }
+    rememberShownValues();
     measurementSaveMessage("Speichern erfolgreich!", "Salvataggio riuscito!", MsgStyle::Information);
     return true;
 }
@@ -651,6 +662,8 @@ bool frmKDMD::Blaettern(bool forward, bool saveFirst) {
     }
     actions_.value(forward ? QStringLiteral("PGUP") : QStringLiteral("PGDN"))->setEnabled(true);
     actions_.value(forward ? QStringLiteral("SHIFTPGUP") : QStringLiteral("SHIFTPGDN"))->setEnabled(true);
+    if (moved)
+        rememberShownValues(); // at an end the fields keep what was typed
     loading_ = false;
     QCoreApplication::processEvents();
     return moved;
@@ -670,6 +683,11 @@ void frmKDMD::Drucken(ReportKind kind) {
     report.Erstellen(kind == ReportKind::Pruefbuch ? MeasurementReport::Kind::Pruefbuch
                                                    : MeasurementReport::Kind::Brennstoff,
                      customerNumber_->text());
+}
+
+void frmKDMD::reject() {
+    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+        QDialog::reject();
 }
 
 void frmKDMD::done(int result) {

@@ -43,6 +43,8 @@ public:
     void Neu(bool neu) { neu_ = neu; }
     bool Neu() const { return neu_; }
     bool Changed() const { return false; }
+    // Whether a field shows something else than was loaded or last saved.
+    bool Edited() const;
 
     // Fills the lists and the fields; false (after the message) when the
     // occasions or the instruments are empty: the window is then not shown.
@@ -83,6 +85,8 @@ public:
     // midnight, else the following day.
     static QDate FristTag(const QDateTime& deadline);
 
+    // Esc and closing: typed values are not thrown away without a question.
+    void reject() override;
     void done(int result) override;
 
 protected:
@@ -101,6 +105,7 @@ private:
     void showCustomer(const QVariantMap& row);
     void fillFromBase();
     void setPaging(bool enabled);
+    void rememberShownValues();
     void assess();
     bool leaveHeatingPeriod(QLineEdit* box);
     bool leavePruefung();
@@ -133,6 +138,7 @@ private:
     QLabel* warning_ = nullptr;
     QList<QLineEdit*> heizper_;
     QList<QWidget*> bound_;
+    QString fieldsShown_; // the fields' values as loaded, paged to or last saved
     QHash<QString, QAction*> actions_;
     std::unique_ptr<clsDS> customers_;
 };

@@ -10,6 +10,7 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/AppError.h"
 #include "core/util/Validators.h"
@@ -310,6 +311,20 @@ void frmPRLDetail::load() {
     showStateDependentChecks();
     enableNewValues();
     enableSpecialService();
+    rememberShownValues();
+}
+
+void frmPRLDetail::rememberShownValues() {
+    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+}
+
+bool frmPRLDetail::Edited() const {
+    return UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+}
+
+void frmPRLDetail::reject() {
+    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+        QDialog::reject();
 }
 
 void frmPRLDetail::showEntryCaption() {
@@ -425,6 +440,7 @@ bool frmPRLDetail::Speichern() {
         enableNewValues();
         enableSpecialService();
     }
+    rememberShownValues();
     return true;
 }
 
@@ -437,6 +453,7 @@ bool frmPRLDetail::SpeichernUndNeu() {
         enableBrowsing(false, false);
         enableNewValues();
         enableSpecialService();
+        rememberShownValues(); // a new entry just begun is nothing to lose
     }
     qobject_cast<QLineEdit*>(controls_.value(QStringLiteral("txtPRLAlpha0")))->setReadOnly(false);
     controls_.value(QStringLiteral("cmbGruppe"))->setFocus();
@@ -446,19 +463,25 @@ bool frmPRLDetail::SpeichernUndNeu() {
 void frmPRLDetail::Vorheriger() {
     if (neu_)
         return;
-    enableBrowsing(base_->Vorheriger(), true);
+    const bool moved = base_->Vorheriger();
+    enableBrowsing(moved, true);
     showEntryCaption();
     enableNewValues();
     enableSpecialService();
+    if (moved)
+        rememberShownValues();
 }
 
 void frmPRLDetail::Naechster() {
     if (neu_)
         return;
-    enableBrowsing(true, base_->Naechster());
+    const bool moved = base_->Naechster();
+    enableBrowsing(true, moved);
     showEntryCaption();
     enableNewValues();
     enableSpecialService();
+    if (moved)
+        rememberShownValues();
 }
 
 void frmPRLDetail::FormatServiceNumber() {

@@ -44,6 +44,11 @@ public:
     // Whether the number box's text is accepted when the box is left (a
     // rejected one keeps the focus).
     bool CheckNumberBox(QLineEdit* box);
+    // Whether a field shows something else than was loaded, paged to or
+    // last saved.
+    bool Edited() const;
+    // Esc and closing: typed values are not thrown away without a question.
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,6 +69,7 @@ private:
     void pickConstructionType();
     void fillConstructionTypes();
     void enableBrowsing(bool previous, bool next);
+    void rememberShownValues();
     // What leaving a box does; true keeps the focus in it.
     bool leaving(QLineEdit& box);
 
@@ -73,6 +79,7 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QWidget*> controls_;
     QList<QWidget*> bound_;
+    QString fieldsShown_; // the fields' values as loaded, paged to or last saved
     QList<QLineEdit*> numberBoxes_;
     QList<QLabel*> specialLabels_;
     LeaveCheck* leaveCheck_ = nullptr;

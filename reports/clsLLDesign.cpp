@@ -658,7 +658,9 @@ private:
                 break;
             path = Globales::NameBeside(wanted, tag, n);
         }
-        error = QStringLiteral("Die PDF-Datei \"%1\" kann nicht angelegt werden.")
+        error = LangText{"Die PDF-Datei \"%1\" kann nicht angelegt werden.",
+                         "Il file PDF \"%1\" non può essere creato."}
+                    .text()
                     .arg(QDir::toNativeSeparators(path));
         return nullptr;
     }

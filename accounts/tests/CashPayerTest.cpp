@@ -11,6 +11,7 @@
 #include "services/tests/support/RawSql.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
@@ -221,6 +222,18 @@ TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
     EXPECT_TRUE(window->close());
     EXPECT_EQ(interaction().messageTexts().count("Änderungen speichern?"), 2);
     EXPECT_EQ(count("BarzahlerStapel", "BetragEUR = 99"), 1);
+}
+
+// A firm without journeymen books no cash payments: the window closes as it
+// opens, without asking about changes nobody made.
+TEST_F(CashPayerWindow, WithoutJourneymenTheWindowClosesAtOnceWithoutAQuestion) {
+    exec("DELETE FROM GS");
+    auto window = open();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join('|').toStdString();
 }
 
 // Only an amount a receipt can carry enters the batch and is posted: a

@@ -5,8 +5,10 @@
 #include "articles/tests/ArticleFixture.h"
 #include "core/binding/FilterRowGrid.h"
 #include "core/tools/frmDBDirektErgebnis.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/MyRichTextBox.h"
 #include "core/ui/RtfPrintHook.h"
+#include "testsupport/EditorKeys.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -126,6 +128,35 @@ TEST_F(ArticleEditor, AFailedSaveChangesNothing) {
                });
     EXPECT_EQ(scalar("SELECT Kurzbezeichnung FROM [AS] WHERE Artikelnummer = '100'").toString(),
               "Kehrung neu");
+}
+
+// Esc closes an untouched article at once; after typing it asks
+// "Änderungen speichern?": Abbrechen stays, Nein closes without storing,
+// Ja stores and closes.
+TEST_F(ArticleEditor, EscAsksBeforeATypedValueIsLost) {
+    const struct {
+        const char* name;
+        int answer; // 0: nothing typed, nothing asked
+        bool open;
+        const char* stored;
+    } cases[] = {{"untouched", 0, false, "Kehrung"},
+                 {"stay", MsgResult::Cancel, true, "Kehrung"},
+                 {"discard", MsgResult::No, false, "Kehrung"},
+                 {"save", MsgResult::Yes, false, "Fegen"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE [AS] SET Kurzbezeichnung = 'Kehrung' WHERE Artikelnummer = '100'");
+        withEditor([&] { articles.ShowDetailFlex(1); },
+                   [&](frmASDetail& editor) {
+                       const EscOutcome esc =
+                           TypeAndPressEsc(interaction(), editor, *box(editor, "txtAS2"), "Fegen", c.answer);
+                       EXPECT_EQ(esc.asked, c.answer != 0);
+                       EXPECT_EQ(esc.open, c.open);
+                       EXPECT_TRUE(!c.open || esc.typedKept);
+                   });
+        EXPECT_EQ(scalar("SELECT Kurzbezeichnung FROM [AS] WHERE Artikelnummer = '100'").toString(),
+                  QString::fromUtf8(c.stored));
+    }
 }
 
 TEST_F(ArticleEditor, NumberBoxesTakeOnlyDecimals) {

@@ -1,15 +1,19 @@
 #include "CalendarFixture.h"
-
 #include "calendar/frmEditEvent.h"
 #include "calendar/frmEditRecurrence.h"
 #include "calendar/frmOccurrenceSeriesChooser.h"
+#include "core/ui/WindowHelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -297,6 +301,129 @@ TEST_F(EditorTest, RecurrenceEditorRefusesWhatTheCalendarCannotKeep) {
         EXPECT_EQ(interaction().messageTexts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(editor.event().RecurrenceState, RecurrenceSingle);
     }
+}
+
+namespace {
+
+// Shows the dialog as the active window and presses Alt with the letter
+// where the cursor stands, as a user would; waits for the click a button's
+// access key makes.
+void pressAlt(QDialog& dialog, QWidget* focus, Qt::Key letter) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    focus->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus, letter,
+                    Qt::AltModifier);
+    QTest::qWait(200);
+}
+
+bool holdsFocus(const QWidget* control) {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus));
+}
+
+} // namespace
+
+// "Serien&typ..." opens the series dialog from wherever the cursor stands;
+// the key is no letter typed into the subject.
+TEST_F(EditorTest, AltWithTheSeriesKeyOpensTheSeriesDialog) {
+    frmEditEvent editor(*store);
+    editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));
+    ASSERT_EQ(Globales::AccessKeyOf(editor.btnRecurrence->text()), QStringLiteral("t"));
+    answerRecurrence([](frmEditRecurrence&) {}, "Abbrechen");
+    pressAlt(editor, editor.txtSubject, Qt::Key_T);
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_EQ(interaction().requests().value(0).title, QStringLiteral("Terminserie"));
+    EXPECT_EQ(editor.txtSubject->text(), QStringLiteral("Neuer Termin"));
+}
+
+// Every option, box and list of the series dialog is reached with Alt and
+// its underlined letter, and no two captions shown together share a letter
+// (the four pattern pages lie at one place, one shown at a time).
+TEST_F(EditorTest, RecurrenceEditorAccessKeysReachTheirControls) {
+    frmEditRecurrence dialog(*store, selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));
+    dialog.setEvent(single(QStringLiteral("Kehrung"), at(2026, 12, 14, 9), 60));
+    QRadioButton* const kinds[] = {dialog.optDaily, dialog.optWeekly, dialog.optMonthly, dialog.optYearly};
+    for (QRadioButton* kind : kinds) {
+        SCOPED_TRACE(kind->text().toStdString());
+        kind->setChecked(true);
+        QStringList keys;
+        for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(&dialog))
+                continue;
+            QString caption;
+            if (const auto* label = qobject_cast<const QLabel*>(control); label && label->buddy())
+                caption = label->text();
+            else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+                caption = button->text();
+            const QString key = Globales::AccessKeyOf(caption);
+            if (!key.isEmpty())
+                keys << key;
+            // OK and Abbrechen are Enter and Esc
+            else if (qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control))
+                ADD_FAILURE() << "no access key: " << caption.toStdString();
+        }
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size())
+            << keys.join(u' ').toStdString();
+    }
+
+    struct Reach {
+        QRadioButton* page;
+        Qt::Key letter;
+        QWidget* control;
+    };
+    const Reach cases[] = {
+        {dialog.optDaily, Qt::Key_B, dialog.cmbEventStartTime},
+        {dialog.optDaily, Qt::Key_U, dialog.cmbEventDuration},
+        {dialog.optDaily, Qt::Key_W, dialog.optWeekly},
+        {dialog.optDaily, Qt::Key_M, dialog.optMonthly},
+        {dialog.optDaily, Qt::Key_J, dialog.optYearly},
+        {dialog.optYearly, Qt::Key_T, dialog.optDaily},
+        {dialog.optDaily, Qt::Key_D, dialog.optDailyEvery},
+        {dialog.optDaily, Qt::Key_A, dialog.optDailyWorkday},
+        {dialog.optDaily, Qt::Key_N, dialog.txtStartDate},
+        {dialog.optDaily, Qt::Key_K, dialog.optNoEnd},
+        {dialog.optDaily, Qt::Key_H, dialog.optEndAfter},
+        {dialog.optDaily, Qt::Key_E, dialog.optEndBy},
+        {dialog.optWeekly, Qt::Key_L, dialog.txtWeeklyInterval},
+        {dialog.optWeekly, Qt::Key_O, dialog.chkWeekDay[0]},
+        {dialog.optWeekly, Qt::Key_I, dialog.chkWeekDay[1]},
+        {dialog.optWeekly, Qt::Key_C, dialog.chkWeekDay[2]},
+        {dialog.optWeekly, Qt::Key_D, dialog.chkWeekDay[3]},
+        {dialog.optWeekly, Qt::Key_F, dialog.chkWeekDay[4]},
+        {dialog.optWeekly, Qt::Key_S, dialog.chkWeekDay[5]},
+        {dialog.optWeekly, Qt::Key_G, dialog.chkWeekDay[6]},
+        {dialog.optMonthly, Qt::Key_G, dialog.optMonthlyDay},
+        {dialog.optMonthly, Qt::Key_A, dialog.optMonthlyThe},
+        {dialog.optMonthly, Qt::Key_D, dialog.txtMonthlyInterval},
+        {dialog.optMonthly, Qt::Key_S, dialog.txtMonthlyInterval2},
+        {dialog.optYearly, Qt::Key_G, dialog.optYearlyDay},
+        {dialog.optYearly, Qt::Key_A, dialog.optYearlyThe},
+        {dialog.optYearly, Qt::Key_I, dialog.cmbYearlyMonth2},
+    };
+    for (const Reach& c : cases) {
+        SCOPED_TRACE(QString(c.page->text() + QStringLiteral(" Alt+") + QKeySequence(c.letter).toString())
+                         .toStdString());
+        c.page->setChecked(true);
+        auto* check = qobject_cast<QCheckBox*>(c.control);
+        const bool wasChecked = check && check->isChecked();
+        QWidget* from = dialog.txtStartDate;
+        if (c.control == from)
+            from = dialog.cmbEventDuration;
+        pressAlt(dialog, from, c.letter);
+        EXPECT_TRUE(holdsFocus(c.control));
+        if (auto* option = qobject_cast<QRadioButton*>(c.control))
+            EXPECT_TRUE(option->isChecked());
+        if (check)
+            EXPECT_NE(check->isChecked(), wasChecked);
+    }
+    // An option of the pattern shows its page.
+    pressAlt(dialog, dialog.txtStartDate, Qt::Key_M);
+    EXPECT_EQ(dialog.pages->currentIndex(), 2);
+    // Alt+R removes the series of a master (a new series has none to remove).
+    EXPECT_FALSE(dialog.btnRemoveRecurrence->isEnabled());
+    EXPECT_EQ(Globales::AccessKeyOf(dialog.btnRemoveRecurrence->text()), QStringLiteral("r"));
 }
 
 TEST(RecurrenceLists, WeekdayMaskAndIndex) {

@@ -1,8 +1,7 @@
 #include "CalendarFixture.h"
-
 #include "calendar/CalendarControl.h"
-#include "calendar/CalendarReminders.h"
 #include "calendar/CalendarRangeModel.h"
+#include "calendar/CalendarReminders.h"
 #include "calendar/frmEditEvent.h"
 #include "calendar/frmKalender.h"
 #include "calendar/frmNotizen.h"
@@ -15,9 +14,11 @@
 #include "testsupport/PdfText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -227,6 +228,53 @@ TEST_F(PaneTest, DayAndWeekOpenAtTheWorkingDay) {
         control.setViewType(type);
         EXPECT_EQ(static_cast<DayView&>(control.activeView()).firstVisibleMinute(), 8 * 60) << type;
     }
+}
+
+// A half-hour appointment of a series is one line high: the week's narrow
+// column shows its subject beside the series sign, as the day view does,
+// cut where the column ends.
+TEST_F(PaneTest, AHalfHourSeriesAppointmentShowsItsSubjectInTheWeek) {
+    RecurrencePattern p;
+    p.Type = RecursDaily;
+    p.Interval = 1;
+    p.PatternStartDate = QDate(2026, 3, 9);
+    p.EventStartTime = QTime(9, 0);
+    p.EventDuration = 30;
+    series(QStringLiteral("Rauchfangkehrung Hauptplatz"), p);
+    pane = std::make_unique<frmKalender>();
+    pane->resize(600, 700);
+    pane->show();
+    CalendarControl& control = pane->calendarControl();
+    const auto occurrence = occurrenceOn(QDate(2026, 3, 11), QStringLiteral("Rauchfangkehrung Hauptplatz"));
+    ASSERT_TRUE(occurrence);
+    for (const int type : {CalendarControl::WeekViewType, CalendarControl::DayViewType}) {
+        SCOPED_TRACE(type);
+        control.setViewType(type);
+        QApplication::processEvents();
+        const QStringList lines = control.activeView().shownLines(*occurrence);
+        ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("\u21bb\u00a0Rauch")))
+            << lines.first().toStdString();
+    }
+    // What a narrow box cannot hold ends in an ellipsis; a tall one wraps
+    // at the words, the sign staying with the subject.
+    const QFont font = control.weekView().font();
+    const QFontMetrics metrics(font);
+    const QString text = QStringLiteral("\u21bb\u00a0Rauchfangkehrung Hauptplatz");
+    const int narrow = metrics.horizontalAdvance(QStringLiteral("\u21bb\u00a0Rauch"));
+    const QStringList cut = CalendarView::LinesInBox(text, font, QSize(narrow, metrics.lineSpacing()));
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_TRUE(cut.first().endsWith(QChar(0x2026))) << cut.first().toStdString();
+    // A day of a narrow pane's week: the sign stays, the subject cut as far as it must.
+    const int sign = metrics.horizontalAdvance(QStringLiteral("\u21bb\u00a0"));
+    for (const int width : {sign, sign + metrics.horizontalAdvance(QStringLiteral("R\u2026"))}) {
+        const QStringList line = CalendarView::LinesInBox(text, font, QSize(width, metrics.lineSpacing()));
+        ASSERT_EQ(line.size(), 1);
+        EXPECT_TRUE(line.first().startsWith(QStringLiteral("\u21bb"))) << width << ": " << line.first().toStdString();
+    }
+    const int wide = metrics.horizontalAdvance(QStringLiteral("\u21bb\u00a0Rauchfangkehrung")) + 4;
+    EXPECT_EQ(CalendarView::LinesInBox(text, font, QSize(wide, metrics.lineSpacing() * 3)),
+              (QStringList{QStringLiteral("\u21bb\u00a0Rauchfangkehrung"), QStringLiteral("Hauptplatz")}));
 }
 
 TEST_F(PaneTest, MenusFollowWhatLiesUnderTheMouse) {

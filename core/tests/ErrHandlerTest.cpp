@@ -3,9 +3,9 @@
 #include "core/ui/GuardedApplication.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/util/ArchiveCodes.h"
 #include "core/util/ReportEngineErrorTexts.h"
 #include "core/util/SystemErrorText.h"
-#include "core/util/XCeedConst.h"
 #include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -48,7 +48,7 @@ TEST_F(ErrHandlerTest, TitleAndTextFollowNumberAndSource) {
         {-77, "Druck", QStringLiteral("Druckfehler"),
          QStringLiteral("Beschreibung: kaputt\r\nFehlernummer: -77")},
         {-5, "Drucker", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Ein Fehler ist aufgetreten. ")},
-        {-5, "List&Label", QStringLiteral("Allgemeiner Fehler"),
+        {-5, "Druckliste", QStringLiteral("Allgemeiner Fehler"),
          QStringLiteral("Ein Fehler ist aufgetreten. ")},
         {5, "frmX", QStringLiteral("Ungültiger Prozeduraufruf"),
          QStringLiteral(
@@ -58,7 +58,7 @@ TEST_F(ErrHandlerTest, TitleAndTextFollowNumberAndSource) {
                         "Beschreibung: Ein unbekannter Fehler trat auf.\r\nFehlernummer: 11")},
         {11, "clsTarif", QStringLiteral("Rechenfehler in clsTarif: kaputt (Fehlernummer 11)"),
          QStringLiteral("Rechenfehler in clsTarif: kaputt (Fehlernummer 11)")},
-        {100, "Archiv", QStringLiteral("Sicherungs-Fehler"), XCeedConst::ZipResultText(100)},
+        {100, "Archiv", QStringLiteral("Sicherungs-Fehler"), ArchiveCodes::ZipResultText(100)},
         {100, "Archivierung", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 100")},
         {100, "archiv", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 100")},
         {511, "Archiv", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 511")},
@@ -118,7 +118,7 @@ TEST_F(ErrHandlerTest, ArchiveErrorsFollowTheLanguage) {
     EXPECT_EQ(interaction().requests().first().text,
               QStringLiteral("Si è verificato un errore di salvataggio. \r\nOrigine: Archiv Ferndruck\r\n"
                              "Descrizione: ") +
-                  XCeedConst::ZipResultText(110) + QStringLiteral("\r\nNumero errore: 110"));
+                  ArchiveCodes::ZipResultText(110) + QStringLiteral("\r\nNumero errore: 110"));
 }
 
 TEST_F(ErrHandlerTest, PrintErrorsFollowTheLanguage) {

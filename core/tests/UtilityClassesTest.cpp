@@ -2,10 +2,10 @@
 #include "core/expression/QuickSort.h"
 #include "core/expression/clsCollection.h"
 #include "core/expression/clsStringFunktionen.h"
+#include "core/util/ArchiveCodes.h"
 #include "core/util/CStack.h"
 #include "core/util/InstanceList.h"
 #include "core/util/Random.h"
-#include "core/util/XCeedConst.h"
 #include "core/util/clsMousepointer.h"
 #include "core/util/clsQueries.h"
 #include "testsupport/TestEnvironment.h"
@@ -272,17 +272,17 @@ TEST(QueriesTest, ParameterIndexIsClampedAndBadNumbersCountAsZero) {
 }
 
 TEST(ZipTextsTest, SkipReasonsAndResultCodes) {
-    EXPECT_EQ(XCeedConst::ZipErrorText(0), "Datei nicht gefunden");
-    EXPECT_EQ(XCeedConst::ZipErrorText(7), "'Nicht Überschreiben' ausgewählt");
-    EXPECT_EQ(XCeedConst::ZipErrorText(8), "");
-    EXPECT_EQ(XCeedConst::ZipErrorText(-1), "");
+    EXPECT_EQ(ArchiveCodes::ZipErrorText(0), "Datei nicht gefunden");
+    EXPECT_EQ(ArchiveCodes::ZipErrorText(7), "'Nicht Überschreiben' ausgewählt");
+    EXPECT_EQ(ArchiveCodes::ZipErrorText(8), "");
+    EXPECT_EQ(ArchiveCodes::ZipErrorText(-1), "");
 
     for (int silent : {10, 30, 140})
-        EXPECT_EQ(XCeedConst::ZipResultText(silent), "") << silent;
-    EXPECT_EQ(XCeedConst::ZipResultText(999), "Ein unbekannter Fehler trat auf.");
-    EXPECT_EQ(XCeedConst::ZipResultText(0), "Ein unbekannter Fehler trat auf.");
-    EXPECT_EQ(XCeedConst::ZipResultText(50), "Die Sicherungsdatei ist leer!");
-    EXPECT_EQ(XCeedConst::ZipResultText(160), XCeedConst::ZipResultText(110));
-    EXPECT_TRUE(XCeedConst::ZipResultText(110).startsWith("Das Archiv ist beschädigt."));
-    EXPECT_EQ(XCeedConst::ZipResultText(510), "Das Zielverzeichnis konnte nicht erstellt werden.");
+        EXPECT_EQ(ArchiveCodes::ZipResultText(silent), "") << silent;
+    EXPECT_EQ(ArchiveCodes::ZipResultText(999), "Ein unbekannter Fehler trat auf.");
+    EXPECT_EQ(ArchiveCodes::ZipResultText(0), "Ein unbekannter Fehler trat auf.");
+    EXPECT_EQ(ArchiveCodes::ZipResultText(50), "Die Sicherungsdatei ist leer!");
+    EXPECT_EQ(ArchiveCodes::ZipResultText(160), ArchiveCodes::ZipResultText(110));
+    EXPECT_TRUE(ArchiveCodes::ZipResultText(110).startsWith("Das Archiv ist beschädigt."));
+    EXPECT_EQ(ArchiveCodes::ZipResultText(510), "Das Zielverzeichnis konnte nicht erstellt werden.");
 }

@@ -4,9 +4,9 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/util/ArchiveCodes.h"
 #include "core/util/FileNames.h"
 #include "core/util/Format.h"
-#include "core/util/XCeedConst.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -161,7 +161,7 @@ int DriveArchiveWindow::askReplace(const QString& targetPath, const QString& que
 
 void DriveArchiveWindow::reportFailure(const ZipArchive::Result& result, const QString& source) {
     // Our own reason (a damaged or unsafe archive) says more than the code.
-    if (!result.message.isEmpty() && result.message != XCeedConst::ZipResultText(result.code))
+    if (!result.message.isEmpty() && result.message != ArchiveCodes::ZipResultText(result.code))
         Globales::ShowMessage(result.message, MsgStyle::Critical, QStringLiteral("Sicherungs-Fehler"));
     else
         clsErrHandler::Report(AppError(result.code, result.message, clsErrHandler::ArchiveSource(source)));

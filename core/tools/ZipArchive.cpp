@@ -5,9 +5,9 @@
 #include "core/tools/BoundedZipEntry.h"
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/Interaction.h"
+#include "core/util/ArchiveCodes.h"
 #include "core/util/FilePlacement.h"
 #include "core/util/OwnTemporaryFiles.h"
-#include "core/util/XCeedConst.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +114,7 @@ ZipArchive::Result zipRefused(const QString& zipPath, const QString& reason, con
 zip_t* zipOpenForReading(const QString& zipPath, ZipArchive::Result& result) {
     if (!QFileInfo(zipPath).isFile()) {
         result.code = ZipArchive::NotFound;
-        result.message = XCeedConst::ZipResultText(ZipArchive::NotFound);
+        result.message = ArchiveCodes::ZipResultText(ZipArchive::NotFound);
         return nullptr;
     }
     int error = 0;
@@ -149,8 +149,8 @@ QString skippedText(const QList<Skipped>& skipped) {
     for (const Skipped& s : skipped) {
         const QString reason = s.reason == OwnReason ? s.detail
                                : s.detail.isEmpty()
-                                   ? XCeedConst::ZipErrorText(s.reason)
-                                   : XCeedConst::ZipErrorText(s.reason) + QStringLiteral(": ") + s.detail;
+                                   ? ArchiveCodes::ZipErrorText(s.reason)
+                                   : ArchiveCodes::ZipErrorText(s.reason) + QStringLiteral(": ") + s.detail;
         text += s.name.left(30).leftJustified(30, QLatin1Char(' ')) + reason + QStringLiteral("\r\n");
     }
     return text;
@@ -176,15 +176,15 @@ Result create(const QString& zipPath, const QList<Entry>& entries, const Callbac
     }
     if (state.entries.isEmpty()) {
         result.code = Empty;
-        result.message = XCeedConst::ZipResultText(Empty);
+        result.message = ArchiveCodes::ZipResultText(Empty);
         return result;
     }
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         result.code = CreateFailed;
-        result.message =
-            XCeedConst::ZipResultText(CreateFailed) + QStringLiteral(" ") + QDir::toNativeSeparators(zipPath);
+        result.message = ArchiveCodes::ZipResultText(CreateFailed) + QStringLiteral(" ") +
+                         QDir::toNativeSeparators(zipPath);
         return result;
     }
     for (const Entry& entry : std::as_const(state.entries)) {
@@ -207,7 +207,7 @@ Result create(const QString& zipPath, const QList<Entry>& entries, const Callbac
         const bool cancelled = callbacks.cancelled && callbacks.cancelled();
         const bool full = zip_error_code_system(zip_get_error(archive)) == ENOSPC;
         result.code = cancelled ? Aborted : full ? DiskFull : WriteFailed;
-        result.message = cancelled ? XCeedConst::ZipResultText(Aborted)
+        result.message = cancelled ? ArchiveCodes::ZipResultText(Aborted)
                          : full    ? zipDiskFullText()
                                    : QString::fromUtf8(zip_error_strerror(zip_get_error(archive)));
         zip_discard(archive);
@@ -333,8 +333,8 @@ Result extract(const QString& zipPath, const Placer& placer, const QString& work
     const QString work = OwnTemporaryFiles::makeFolderIn(workFolder, QStringLiteral("entpacken"));
     if (work.isEmpty()) {
         result.code = CreateFailed;
-        result.message =
-            XCeedConst::ZipResultText(CreateFailed) + QLatin1Char(' ') + QDir::toNativeSeparators(workFolder);
+        result.message = ArchiveCodes::ZipResultText(CreateFailed) + QLatin1Char(' ') +
+                         QDir::toNativeSeparators(workFolder);
         return result;
     }
     const auto removeWork = qScopeGuard([work] { QDir(work).removeRecursively(); });
@@ -348,7 +348,7 @@ Result extract(const QString& zipPath, const Placer& placer, const QString& work
         Item& item = items[i];
         if (callbacks.cancelled && callbacks.cancelled()) {
             result.code = Aborted;
-            result.message = XCeedConst::ZipResultText(Aborted);
+            result.message = ArchiveCodes::ZipResultText(Aborted);
             return result;
         }
         progress.fileName = item.name;
@@ -388,7 +388,7 @@ Result extract(const QString& zipPath, const Placer& placer, const QString& work
                 result.skipped.append({item.name, 7, {}});
                 if (answer == MsgResult::Cancel) {
                     result.code = Aborted;
-                    result.message = XCeedConst::ZipResultText(Aborted);
+                    result.message = ArchiveCodes::ZipResultText(Aborted);
                     return result;
                 }
                 continue;

@@ -6,7 +6,7 @@
 #include <functional>
 
 // Zip archives of the backup, restore and update windows (libzip). Results
-// use the codes of the archive layer (XCeedConst): 0 done, 40 some files were
+// use the codes of the archive layer (ArchiveCodes): 0 done, 40 some files were
 // skipped (listed with their reason), anything else an error.
 namespace ZipArchive {
 
@@ -24,7 +24,7 @@ enum Code : int {
 
 struct Skipped {
     QString name;
-    int reason = 0; // XCeedConst::ZipErrorText; OwnReason: the detail alone
+    int reason = 0; // ArchiveCodes::ZipErrorText; OwnReason: the detail alone
     QString detail; // our own explanation, when there is one
 };
 inline constexpr int OwnReason = -1;

@@ -1,6 +1,7 @@
 #include "core/ui/GuardedApplication.h"
 
 #include "core/base/LangText.h"
+#include "core/ui/AltChordFilter.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
@@ -41,7 +42,9 @@ clsErrObject describedCurrent() {
 
 } // namespace
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    installEventFilter(new AltChordFilter(this));
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

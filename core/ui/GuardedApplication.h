@@ -7,7 +7,8 @@
 // was expected, memory that ran out) must not leave an event handler into
 // Qt's event loop, which cannot carry it and ends the program with the
 // office's open windows and unsaved work. Here it is reported as an
-// unexpected error and the event counts as not handled.
+// unexpected error and the event counts as not handled. An Alt chord types
+// nothing into a field (AltChordFilter).
 class GuardedApplication final : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);

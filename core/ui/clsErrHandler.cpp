@@ -5,9 +5,9 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ResourceText.h"
 #include "core/ui/ShowMessage.h"
+#include "core/util/ArchiveCodes.h"
 #include "core/util/InstanceList.h"
 #include "core/util/ReportEngineErrorTexts.h"
-#include "core/util/XCeedConst.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ clsErrHandler::Message archiveMessage(const clsErrObject& e) {
     return {QString::fromUtf8(Globales::Lang("Sicherungs-Fehler", "Errore di salvataggio")),
             QString::fromUtf8(Globales::Lang("Ein Sicherungs-Fehler ist aufgetreten. ",
                                              "Si è verificato un errore di salvataggio. ")) +
-                detailsInLanguage(e, XCeedConst::ZipResultText(e.Number))};
+                detailsInLanguage(e, ArchiveCodes::ZipResultText(e.Number))};
 }
 
 QList<QVariant> templateValues(const clsErrObject& e) {

@@ -5,6 +5,7 @@
 #include "customers/clsDS.h"
 #include "customers/frmDIDetail.h"
 #include "customers/tests/support/CustomerFixture.h"
+#include "testsupport/EditorKeys.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -221,6 +222,54 @@ TEST_F(InfoLines, EditorWritesTypedValuesAndRefusesTextInANumberField) {
     EXPECT_EQ(interaction().messageTexts().size(), 1) << "text in a number field is named, not stored";
     EXPECT_EQ(scalar(QStringLiteral("SELECT Text FROM DI WHERE NR = 3")).toString(), hostile);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DIIntervallZahl FROM DI WHERE NR = 3")).toInt(), 2);
+}
+
+// Esc closes at once while nothing was typed (also a new line just begun);
+// after typing it asks "Änderungen speichern?": Abbrechen keeps the window
+// and the text, Nein throws the text away, Ja stores it.
+TEST_F(InfoLines, EscAsksBeforeATypedLineIsLost) {
+    addInfoLine(maier, 1, "erste");
+    const struct {
+        const char* name;
+        bool newLine; // F3 first; what is typed then is line 2
+        int answer;   // 0: nothing typed, nothing asked
+        bool open;
+        const char* stored; // the text of the line afterwards; null: not in the table
+    } cases[] = {{"untouched", false, 0, false, "erste"},
+                 {"new line begun", true, 0, false, nullptr},
+                 {"stay", false, MsgResult::Cancel, true, "erste"},
+                 {"discard", false, MsgResult::No, false, "erste"},
+                 {"save", false, MsgResult::Yes, false, "zweite"},
+                 {"discard a new line", true, MsgResult::No, false, nullptr},
+                 {"save a new line", true, MsgResult::Yes, false, "zweite"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM DI WHERE NR = 2"));
+        exec(QStringLiteral("UPDATE DI SET [Text] = 'erste'"));
+        clsDS customers;
+        customers.KundeID(maier);
+        clsDI lines;
+        lines.Initialize(maier);
+        lines.KundenObjekt(&customers);
+        frmDIDetail editor;
+        editor.BaseObject(&lines);
+        if (c.newLine) {
+            editor.Neu();
+            if (c.answer != 0)
+                editor.txtNr->setText(QStringLiteral("2"));
+        }
+        const EscOutcome esc =
+            TypeAndPressEsc(interaction(), editor, *editor.txtText, QStringLiteral("zweite"), c.answer);
+        EXPECT_EQ(esc.asked, c.answer != 0);
+        EXPECT_EQ(esc.open, c.open);
+        EXPECT_TRUE(!c.open || esc.typedKept);
+        const QVariant stored =
+            scalar(QStringLiteral("SELECT [Text] FROM DI WHERE NR = %1").arg(c.newLine ? 2 : 1));
+        if (c.stored)
+            EXPECT_EQ(stored.toString(), QString::fromUtf8(c.stored));
+        else
+            EXPECT_FALSE(stored.isValid()) << "no new line is stored";
+    }
 }
 
 TEST_F(InfoLines, EditorPagesToACustomerWithoutLines) {

@@ -1,11 +1,13 @@
 #include "core/base/Registry.h"
 #include "core/ui/DateInput.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerPaging.h"
 #include "findings/Install.h"
 #include "findings/clsEvidenz.h"
 #include "findings/frmEvidenz.h"
 #include "findings/tests/RegisterFixture.h"
+#include "testsupport/EditorKeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -284,6 +286,38 @@ TEST_F(RegisterWindow, ThePageOutOfViewShowsTheEntryWhenItIsNeeded) {
     EXPECT_EQ(column(berts, "BefDat1").toDate(), QDate(2026, 1, 15));
     EXPECT_EQ(column(berts, "BefDatVorl1").toDate(), QDate(2025, 6, 6));
     EXPECT_EQ(column(berts, "PrfFirma").toString(), QStringLiteral("Bert Prüfer"));
+}
+
+// Esc closes an untouched register at once, also after its second page was
+// filled on coming into view; after typing it asks "Änderungen speichern?":
+// Abbrechen keeps the window and the text, Nein throws it away, Ja stores it.
+TEST_F(RegisterWindow, EscAsksBeforeATypedEntryIsLost) {
+    const long anna = addCustomer("1001", "Anna");
+    const qint64 entry = addEntry(anna, 1, {{"PrfFirma", "Anna Prüfer"}});
+    const struct {
+        const char* name;
+        int answer; // 0: nothing typed, nothing asked
+        bool open;
+        const char* stored;
+    } cases[] = {{"untouched", 0, false, "Anna Prüfer"},
+                 {"stay", MsgResult::Cancel, true, "Anna Prüfer"},
+                 {"discard", MsgResult::No, false, "Anna Prüfer"},
+                 {"save", MsgResult::Yes, false, "Berta GmbH"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("UPDATE Evidenz SET PrfFirma = 'Anna Prüfer'"));
+        auto window = open(anna);
+        window->show();
+        window->Tabs()->setCurrentIndex(1);
+        auto* firm = window->findChild<QLineEdit*>(QStringLiteral("txtPrfFirma"));
+        ASSERT_EQ(firm->text(), QStringLiteral("Anna Prüfer"));
+        const EscOutcome esc =
+            TypeAndPressEsc(interaction(), *window, *firm, QStringLiteral("Berta GmbH"), c.answer);
+        EXPECT_EQ(esc.asked, c.answer != 0);
+        EXPECT_EQ(esc.open, c.open);
+        EXPECT_TRUE(!c.open || esc.typedKept);
+        EXPECT_EQ(column(entry, "PrfFirma").toString(), QString::fromUtf8(c.stored));
+    }
 }
 
 // Opened without a customer window behind it (the performed services), the

@@ -139,7 +139,8 @@ TEST_F(JourneymanUpgradeRun, NetworkRunCreatesAMissingFileAfterAskingAndCollects
                                                         "Netzwerk auf das Handheld ihres Gesellen")));
     EXPECT_TRUE(
         asked[3].text.contains(QStringLiteral("- Geselle 002: ") + QDir::toNativeSeparators(databaseOf(2))));
-    EXPECT_FALSE(asked[3].text.contains(QStringLiteral("ActiveSync")));
+    // The list of files follows the instructions at once: no further step to take.
+    EXPECT_TRUE(asked[3].text.contains(QStringLiteral("verloren.\n\n- Geselle 001: ")));
     EXPECT_TRUE(columnsOf(databaseOf(2), QStringLiteral("Evidenz")).contains(QStringLiteral("objekt")));
     EXPECT_TRUE(columnsOf(databaseOf(1), QStringLiteral("Evidenz")).contains(QStringLiteral("objekt")));
     EXPECT_TRUE(QFileInfo::exists(env.file(QStringLiteral("GES_1/Optionen.xml")))) << "the version was written";

@@ -1,21 +1,22 @@
+#include "core/ui/DateInput.h"
+#include "core/ui/Interaction.h"
 #include "installations/clsKD.h"
 #include "installations/frmKDDetail.h"
 #include "installations/frmKDNummer.h"
 #include "installations/tests/support/InstallationFixture.h"
 #include "reports/PrintOptionsDialog.h"
-
-#include "core/ui/DateInput.h"
+#include "testsupport/EditorKeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 
 namespace {
@@ -55,6 +56,36 @@ protected:
     long first = 0;
     long second = 0;
 };
+
+// Esc closes an untouched installation at once; after typing it asks
+// "Änderungen speichern?": Abbrechen stays, Nein closes without storing,
+// Ja stores and closes.
+TEST_F(InstallationWindowTest, EscAsksBeforeATypedValueIsLost) {
+    const struct {
+        const char* name;
+        int answer; // 0: nothing typed, nothing asked
+        bool open;
+        const char* stored;
+    } cases[] = {{"untouched", 0, false, "Weishaupt"},
+                 {"stay", MsgResult::Cancel, true, "Weishaupt"},
+                 {"discard", MsgResult::No, false, "Weishaupt"},
+                 {"save", MsgResult::Yes, false, "Buderus"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QString("UPDATE KDKesseldaten SET BFabr = 'Weishaupt' WHERE ID = %1").arg(first));
+        clsKD installations;
+        ASSERT_TRUE(installations.Find("ID = " + QString::number(first)));
+        frmKDDetail window;
+        window.SetBaseObject(&installations);
+        ASSERT_TRUE(window.Load());
+        const EscOutcome esc =
+            TypeAndPressEsc(interaction(), window, *box(window, "BFabr"), "Buderus", c.answer);
+        EXPECT_EQ(esc.asked, c.answer != 0);
+        EXPECT_EQ(esc.open, c.open);
+        EXPECT_TRUE(!c.open || esc.typedKept);
+        EXPECT_EQ(column("BFabr", first).toString(), QString::fromUtf8(c.stored));
+    }
+}
 
 TEST_F(InstallationWindowTest, OpensEditsEachTabSavesAndReopens) {
     clsKD installations;

@@ -1,4 +1,5 @@
 #include "core/ui/DateInput.h"
+#include "core/ui/Interaction.h"
 #include "installations/Install.h"
 #include "installations/clsKD.h"
 #include "installations/clsKDMD.h"
@@ -6,6 +7,7 @@
 #include "installations/frmKDMDExport.h"
 #include "installations/frmKDMDUeb.h"
 #include "installations/tests/support/InstallationFixture.h"
+#include "testsupport/EditorKeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -189,6 +191,38 @@ TEST_F(MeasurementWindowTest, LeavingValuesCalculatesAndAssesses) {
     box(window, "CO")->setText("100");
     window.PpmZuMg();
     EXPECT_EQ(box(window, "CO_mg")->text(), "125,00");
+}
+
+// Esc closes an untouched measurement at once; after a typed value it asks
+// "Änderungen speichern?": Abbrechen stays with the value, Nein closes
+// without storing it, Ja stores it and closes.
+TEST_F(MeasurementWindowTest, EscAsksBeforeATypedValueIsLost) {
+    addMeasurement("#12/13/2026#", 1, ", 150");
+    const struct {
+        const char* name;
+        int answer; // 0: nothing typed, nothing asked
+        bool open;
+        double stored;
+    } cases[] = {{"untouched", 0, false, 150.0},
+                 {"stay", MsgResult::Cancel, true, 150.0},
+                 {"discard", MsgResult::No, false, 150.0},
+                 {"save", MsgResult::Yes, false, 180.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsKDMD measurements;
+        open(measurements);
+        ASSERT_TRUE(measurements.Find("Nr = 1"));
+        frmKDMD window;
+        window.BaseObject(&measurements);
+        ASSERT_TRUE(window.Load());
+        const EscOutcome esc = TypeAndPressEsc(interaction(), window, *box(window, "MAT"), "180", c.answer);
+        EXPECT_EQ(esc.asked, c.answer != 0);
+        EXPECT_EQ(esc.open, c.open);
+        EXPECT_TRUE(!c.open || esc.typedKept);
+        EXPECT_DOUBLE_EQ(
+            scalar(QString("SELECT MAT FROM KDMessdaten WHERE KDID = %1").arg(installation)).toDouble(),
+            c.stored);
+    }
 }
 
 TEST_F(MeasurementWindowTest, EmptyOccasionTableClosesTheWindow) {

@@ -1,6 +1,7 @@
 #include "core/binding/FilterRowGrid.h"
 #include "core/binding/FilterRowModel.h"
 #include "core/ui/DateInput.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
 #include "pricelist/Install.h"
 #include "pricelist/clsPL.h"
@@ -8,6 +9,7 @@
 #include "pricelist/frmPRLDetail.h"
 #include "pricelist/tests/support/PriceListFixture.h"
 #include "reports/clsFormulare.h"
+#include "testsupport/EditorKeys.h"
 #include "testsupport/PdfText.h"
 
 #include <QAction>
@@ -281,6 +283,39 @@ TEST_F(PriceListWindow, EditorBrowsesTheGridsOrderAndSavesChanges) {
     EXPECT_EQ(scalar("SELECT Preis1 FROM PL WHERE LNR = '1000'").toDouble(), 13.1);
     ASSERT_TRUE(pl.GotoID(pl.LeistungsnummerToID("1000")));
     EXPECT_EQ(pl.Preis().cents(), 1310);
+}
+
+// Esc closes an untouched entry at once; after typing it asks "Änderungen
+// speichern?": Abbrechen stays, Nein closes without storing, Ja stores.
+TEST_F(PriceListWindow, EditorEscAsksBeforeATypedPriceIsLost) {
+    const struct {
+        const char* name;
+        int answer; // 0: nothing typed, nothing asked
+        bool open;
+        double stored;
+    } cases[] = {{"untouched", 0, false, 12.5},
+                 {"stay", MsgResult::Cancel, true, 12.5},
+                 {"discard", MsgResult::No, false, 12.5},
+                 {"save", MsgResult::Yes, false, 13.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE PL SET Preis1 = 12.5 WHERE LNR = '1000'");
+        clsPL pl;
+        FilterRowGrid grid;
+        pl.Container(&grid);
+        pl.FillContainer();
+        withEditor([&] { pl.ShowDetailFlex(1); },
+                   [&](frmPRLDetail& editor) {
+                       QLineEdit* price = box(editor, "txtPRLZahl0");
+                       ASSERT_EQ(price->text(), "12,50");
+                       const EscOutcome esc =
+                           TypeAndPressEsc(interaction(), editor, *price, "13,10", c.answer);
+                       EXPECT_EQ(esc.asked, c.answer != 0);
+                       EXPECT_EQ(esc.open, c.open);
+                       EXPECT_TRUE(!c.open || esc.typedKept);
+                   });
+        EXPECT_DOUBLE_EQ(scalar("SELECT Preis1 FROM PL WHERE LNR = '1000'").toDouble(), c.stored);
+    }
 }
 
 // Another workstation changes the entry while the editor shows it.

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/PrintRequest.h"
@@ -265,6 +266,37 @@ TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
     // An archived PDF is written under a hidden name until it is complete.
     EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden), QStringList())
         << "only the blocking folder is left";
+}
+
+// A run that writes one PDF file per document into a folder names a file
+// it cannot create there in the firm's language.
+TEST_F(PrintTest, APdfFileTheFolderCannotTakeIsNamedInTheFirmsLanguage) {
+    const QString project = writeProject("kunden.lst", kCustomerList);
+    const QString missing = env.file("fehlt");
+    const char* const refusals[] = {"kann nicht angelegt werden", "non può essere creato"};
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        Globales::AktuelleSprache = language;
+        interaction().clear();
+        clsLLDesign print;
+        print.SetOptionenDialog(true);
+        interaction().answerDialog([](QDialog& dialog) {
+            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            options->setMedium("PDF");
+            return int(QDialog::Accepted);
+        });
+        interaction().answerFile(missing); // the folder, which does not exist
+        print.BeginPdfFolder();
+        PrintRequest request{.project = project, .sql = kAll, .dataset = "Kunden", .fileName = "Rechnung 1"};
+        EXPECT_EQ(print.DruckListe(request), -77);
+        const QString shown = interaction().messageTexts().join("\n");
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(refusals[language]))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(missing))) << shown.toStdString();
+        print.EndPdfFolder();
+    }
+    Globales::AktuelleSprache = 0;
 }
 
 TEST_F(PrintTest, ProgressIsClosedBeforeThePreviewOpens) {

@@ -47,6 +47,80 @@
 
 namespace {
 
+// Answers whatever a window asks while it is walked the way that changes
+// nothing: cancel where offered, else no; no file, no printer, no dialog,
+// no outside program.
+class CautiousInteraction final : public Interaction {
+public:
+    int message(const QString&, int style, const QString&) override {
+        const QList<int> buttons = MsgStyle::buttonsOf(style);
+        for (const int careful : {int(MsgResult::Cancel), int(MsgResult::No), int(MsgResult::Abort)})
+            if (buttons.contains(careful))
+                return careful;
+        return buttons.first();
+    }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+    bool printDialog(QPrinter&, const QString&) override { return false; }
+    int runModal(QDialog&) override { return QDialog::Rejected; }
+    bool startProgram(const QString&, const QStringList&, bool, int*) override { return false; }
+    bool openDocument(const QString&) override { return false; }
+};
+
+// While a routine opens its window: answers as CautiousInteraction does and
+// visits the dialog the routine runs modally, answered meanwhile by the
+// interaction of the test (a visit may script what the window asks).
+class RoutineInteraction final : public Interaction {
+public:
+    explicit RoutineInteraction(std::function<void(QDialog&)> visit) : visit_(std::move(visit)) {}
+    void duringVisits(Interaction& test) { test_ = &test; }
+
+    int message(const QString& text, int style, const QString& title) override {
+        return now().message(text, style, title);
+    }
+    std::optional<QString> inputText(const QString& prompt, const QString& title,
+                                     const QString& defaultText) override {
+        return now().inputText(prompt, title, defaultText);
+    }
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override {
+        return now().openFileName(caption, folder, filter);
+    }
+    QString saveFileName(const QString& caption, const QString& suggestion, const QString& filter) override {
+        return now().saveFileName(caption, suggestion, filter);
+    }
+    QString folderName(const QString& caption, const QString& folder) override {
+        return now().folderName(caption, folder);
+    }
+    bool printDialog(QPrinter& printer, const QString& title) override {
+        return now().printDialog(printer, title);
+    }
+    int runModal(QDialog& dialog) override {
+        if (visiting_)
+            return now().runModal(dialog);
+        visiting_ = true;
+        visit_(dialog);
+        visiting_ = false;
+        return QDialog::Rejected;
+    }
+    bool startProgram(const QString& program, const QStringList& arguments, bool wait,
+                      int* exitCode) override {
+        return now().startProgram(program, arguments, wait, exitCode);
+    }
+    bool openDocument(const QString& path) override { return now().openDocument(path); }
+
+private:
+    Interaction& now() { return visiting_ && test_ ? *test_ : cautious_; }
+
+    std::function<void(QDialog&)> visit_;
+    Interaction* test_ = nullptr;
+    CautiousInteraction cautious_;
+    bool visiting_ = false;
+};
+
 class WindowWalk : public CustomerFixture {
 protected:
     WindowWalk() {
@@ -68,8 +142,9 @@ protected:
         WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
     }
 
-    // Every window the catalog builds, and the editors its routines open
-    // through the host (the master tables and lookup tables).
+    // Every window the catalog builds, and the windows its routines open:
+    // through the host (the master and lookup tables) or modally (the info
+    // lines, the firm settings).
     void walk(const std::function<void(const QString& name, QWidget& window)>& visit) {
         for (const QString& name : WindowCatalog::names()) {
             const WindowCatalog::Target* target = WindowCatalog::find(name);
@@ -77,15 +152,8 @@ protected:
                 std::unique_ptr<QWidget> window(target->window());
                 if (window)
                     visit(name, *window);
-            } else if (target && target->routine && isTableEditor(name)) {
-                shown_.clear();
-                target->routine(0);
-                for (const QPointer<QWidget>& window : shown_)
-                    if (window)
-                        visit(name, *window);
-                for (const QPointer<QWidget>& window : shown_)
-                    delete window.data();
-                shown_.clear();
+            } else if (target && target->routine && opensAWindow(name)) {
+                openThroughRoutine(name, target->routine, visit);
             }
         }
         clsDS customers;
@@ -104,12 +172,31 @@ protected:
         visit(QStringLiteral("frmKriterienauswahl"), criteria);
     }
 
-    // The routines that open a table's editor: the master tables of the
-    // reference tables and the lookup tables of the installations.
-    static bool isTableEditor(const QString& name) {
-        return (name.startsWith(QLatin1String("cls")) && name.endsWith(QLatin1String(".ShowDetail")) &&
-                name != QLatin1String("clsFS.ShowDetail")) ||
-               name.startsWith(QLatin1String("frmKD")) || name.startsWith(QLatin1String("frmMD"));
+    // A routine opens a window when its name says so: a class's detail
+    // window ("clsGS.ShowDetail") or the window's own name ("frmDIDetail",
+    // "frmKDAA"). Routines named otherwise do work ("Globales.Schnellsicherung",
+    // "frmMain.Beenden") and are not run.
+    static bool opensAWindow(const QString& name) {
+        return name.endsWith(QLatin1String(".ShowDetail")) ||
+               (name.startsWith(QLatin1String("frm")) && !name.contains(QLatin1Char('.')));
+    }
+
+    // Runs the routine with cautious answers: a dialog it runs modally is
+    // visited while it runs, the windows it hands to the host afterwards.
+    void openThroughRoutine(const QString& name, const WindowCatalog::Routine& routine,
+                            const std::function<void(const QString& name, QWidget& window)>& visit) {
+        shown_.clear();
+        auto* opening = new RoutineInteraction([&](QDialog& dialog) { visit(name, dialog); });
+        std::unique_ptr<Interaction> test = Interaction::install(std::unique_ptr<Interaction>(opening));
+        opening->duringVisits(*test);
+        routine(0);
+        Interaction::install(std::move(test));
+        for (const QPointer<QWidget>& window : shown_)
+            if (window)
+                visit(name, *window);
+        for (const QPointer<QWidget>& window : shown_)
+            delete window.data();
+        shown_.clear();
     }
 
     long customerId_ = 0;
@@ -342,30 +429,6 @@ TEST_F(WindowWalk, EveryButtonAWindowShowsDoesSomething) {
     EXPECT_TRUE(idle.isEmpty()) << idle.join(QStringLiteral("\n")).toStdString();
 }
 
-// Answers whatever a window asks while it is walked the way that changes
-// nothing: cancel where offered, else no; no file, no printer, no dialog,
-// no outside program.
-class CautiousInteraction final : public Interaction {
-public:
-    int message(const QString&, int style, const QString&) override {
-        const QList<int> buttons = MsgStyle::buttonsOf(style);
-        for (const int careful : {int(MsgResult::Cancel), int(MsgResult::No), int(MsgResult::Abort)})
-            if (buttons.contains(careful))
-                return careful;
-        return buttons.first();
-    }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-    bool printDialog(QPrinter&, const QString&) override { return false; }
-    int runModal(QDialog&) override { return QDialog::Rejected; }
-    bool startProgram(const QString&, const QStringList&, bool, int*) override { return false; }
-    bool openDocument(const QString&) override { return false; }
-};
-
 // Lets a window do what it left for the event loop: fill, lay out, paint,
 // and free what it gave up.
 void settle() {
@@ -411,43 +474,77 @@ TEST_F(WindowWalk, EveryWindowFillsPaintsTakesItsKeysAndCloses) {
     EXPECT_GT(walked.size(), 100) << walked.join(QStringLiteral(", ")).toStdString();
 }
 
-// The first field of a window that takes typing.
+// The first field of a window that takes typing: a field bound to a column
+// of the window's table where there is one, else any box.
 QLineEdit* firstTypingField(QWidget& window) {
-    for (QLineEdit* edit : window.findChildren<QLineEdit*>())
-        if (edit->isVisibleTo(&window) && edit->isEnabled() && !edit->isReadOnly() &&
-            !qobject_cast<QComboBox*>(edit->parentWidget()))
+    QLineEdit* first = nullptr;
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        if (!edit->isVisibleTo(&window) || !edit->isEnabled() || edit->isReadOnly() ||
+            qobject_cast<QComboBox*>(edit->parentWidget()))
+            continue;
+        if (edit->property("tag").toString().startsWith(QLatin1String("DB;")))
             return edit;
+        if (!first)
+            first = edit;
+    }
+    return first;
+}
+
+// The text of a button or action without its access key and key caption:
+// "&Speichern (F11)" reads "Speichern".
+QString plainCaption(QString caption) {
+    caption.remove(QLatin1Char('&'));
+    return caption.section(QStringLiteral(" ("), 0, 0).trimmed();
+}
+
+// A window that stores what is typed into it: it has a save (a toolbar
+// button or button whose caption says "speichern": "Speichern (F11)",
+// "Änderungen speichern") and fields bound to the columns of a table
+// ("DB;..."), the first of which the walk types into. A window whose save
+// keeps its settings for the next time (a print window: "Einstellungen
+// speichern", fields bound to the settings "RG;...") is none: it loses no
+// typed work. A window without bound fields (the performed services, whose
+// first box only looks for a customer) edits through controls of its own,
+// which the walk cannot tell from a search box; its own tests ask there.
+bool savesTypedWork(QWidget& window) {
+    const QList<QWidget*> controls = window.findChildren<QWidget*>();
+    const bool bound = std::any_of(controls.begin(), controls.end(), [](const QWidget* control) {
+        return control->property("tag").toString().startsWith(QLatin1String("DB;"));
+    });
+    if (!bound)
+        return false;
+    const auto says = [](const QString& caption) {
+        return plainCaption(caption).contains(QLatin1String("speichern"), Qt::CaseInsensitive);
+    };
+    const QList<QAction*> actions = window.findChildren<QAction*>();
+    const QList<QAbstractButton*> buttons = window.findChildren<QAbstractButton*>();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction* a) { return says(a->text()); }) ||
+           std::any_of(buttons.begin(), buttons.end(), [&](const QAbstractButton* b) { return says(b->text()); });
+}
+
+// A window whose fields stay locked until a row is chosen or begun (the info
+// lines of no customer) is changed in a row it begins itself: its command
+// "Neu" (F3), as a user would.
+QLineEdit* fieldOfANewRow(QWidget& window) {
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->objectName() == QLatin1String("F3") &&
+            plainCaption(action->text()).startsWith(QLatin1String("Neu"))) {
+            action->trigger();
+            settle();
+            return firstTypingField(window);
+        }
     return nullptr;
 }
 
-// The editors the commands open (the master and lookup tables, the customer
-// and the firm settings) ask before Esc throws typed values away: stay
-// keeps the window and what was typed, "Nein" throws it away. Untouched,
-// Esc closes them at once.
+// Every editor the commands open (the windows that store what is typed into
+// them, found by their save) asks before Esc throws typed values away:
+// stay keeps the window and what was typed, "Nein" throws it away.
+// Untouched, Esc closes them at once. The firm has a journeyman (the cash
+// payments need one to open), and a window that shows one customer's
+// records gets the walk's customer as its "KundenID", as the customer
+// editor hands it over.
 TEST_F(WindowWalk, EditorsAskBeforeEscThrowsAChangeAway) {
-    const QStringList editors = {"clsBA.ShowDetail",
-                                 "clsBanken.ShowDetail",
-                                 "clsBehoerde.ShowDetail",
-                                 "clsDLM.ShowDetail",
-                                 "clsEvidenzStamm.ShowDetail",
-                                 "clsGS.ShowDetail",
-                                 "clsKehrtour.ShowDetail",
-                                 "clsKennungen.ShowDetail",
-                                 "clsMangelGruppe.ShowDetail",
-                                 "clsMangelStamm.ShowDetail",
-                                 "clsZB.ShowDetail",
-                                 "frmKDAA",
-                                 "frmKDBA",
-                                 "frmKDHA",
-                                 "frmKDKA",
-                                 "frmKDORT",
-                                 "frmKDTA",
-                                 "frmKDZH",
-                                 "frmMDAM",
-                                 "frmMDMG",
-                                 "frmDSDetail",
-                                 "frmDSDetail (neu)",
-                                 "frmFirmenstamm"};
+    exec(QStringLiteral("INSERT INTO GS (Geselle_Nummer, Geselle_Rufname) VALUES (1, 'Hans')"));
     const auto pressEsc = [](QWidget& window) {
         QPointer<QWidget> focus = window.focusWidget() ? window.focusWidget() : &window;
         QTest::keyClick(focus.data(), Qt::Key_Escape);
@@ -458,14 +555,28 @@ TEST_F(WindowWalk, EditorsAskBeforeEscThrowsAChangeAway) {
         QStringList found;
         QStringList wrong;
         walk([&](const QString& name, QWidget& window) {
-            if (!editors.contains(name))
+            if (!savesTypedWork(window))
                 return;
             found << name;
             window.setAttribute(Qt::WA_DeleteOnClose, false);
+            window.setProperty("KundenID", QVariant::fromValue(qint64(customerId_)));
+            interaction().clear();
             Globales::PrepareToShow(&window);
             window.show();
             settle();
+            // A window that closes itself as it opens, for want of what only its
+            // opener hands over (the findings form without the form picked in the
+            // customer editor's F5 menu), holds nothing to lose: it goes without
+            // a question.
+            if (!window.isVisible()) {
+                if (!interaction().messageTexts().isEmpty())
+                    wrong << name + QStringLiteral(": closing itself asked ") +
+                                 interaction().messageTexts().join(QStringLiteral(" / "));
+                return;
+            }
             QLineEdit* field = firstTypingField(window);
+            if (!field)
+                field = fieldOfANewRow(window);
             if (!field) {
                 wrong << name + QStringLiteral(": no field to type into");
                 return;
@@ -492,7 +603,11 @@ TEST_F(WindowWalk, EditorsAskBeforeEscThrowsAChangeAway) {
             if (window.isVisible())
                 wrong << name + QStringLiteral(": stayed after throwing the change away");
         });
-        EXPECT_EQ(found.size(), editors.size()) << found.join(QStringLiteral(", ")).toStdString();
+        // The save is recognised: the editors of each kind of opening are among them.
+        for (const char* editor :
+             {"clsGS.ShowDetail", "frmKDAA", "frmDIDetail", "frmEvidenz", "clsFS.ShowDetail", "frmDSDetail"})
+            EXPECT_TRUE(found.contains(QLatin1String(editor)))
+                << editor << ": " << found.join(u' ').toStdString();
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
     }
 }

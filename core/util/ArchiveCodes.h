@@ -4,7 +4,7 @@
 
 // The German texts of the zip archive layer's codes, for the backup, restore
 // and update windows and the error handler.
-namespace XCeedConst {
+namespace ArchiveCodes {
 
 // Why a file was skipped (0..7); "" for any other code.
 QString ZipErrorText(int code);
@@ -13,4 +13,4 @@ QString ZipErrorText(int code);
 // 140); "Ein unbekannter Fehler trat auf." for a code not listed.
 QString ZipResultText(int code);
 
-} // namespace XCeedConst
+} // namespace ArchiveCodes

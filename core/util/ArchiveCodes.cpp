@@ -1,4 +1,4 @@
-#include "core/util/XCeedConst.h"
+#include "core/util/ArchiveCodes.h"
 
 #include <QHash>
 
@@ -73,7 +73,7 @@ template <size_t N> QHash<int, QString> tableOf(const ArchiveCodeText (&rows)[N]
 
 } // namespace
 
-namespace XCeedConst {
+namespace ArchiveCodes {
 
 QString ZipErrorText(int code) {
     static const QHash<int, QString> table = tableOf(SkipReasons);
@@ -85,4 +85,4 @@ QString ZipResultText(int code) {
     return table.value(code, QStringLiteral("Ein unbekannter Fehler trat auf."));
 }
 
-} // namespace XCeedConst
+} // namespace ArchiveCodes
