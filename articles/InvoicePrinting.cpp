@@ -157,7 +157,8 @@ Outcome Run(clsAR& document, const Options& options) {
     // only one could book it.
     std::optional<DatabaseAccessLock> claim;
     if (numbered) {
-        claim.emplace(clsDatabase::CurrentCompanyDatabasePath(), QStringLiteral("sofortfakturadruck"), id);
+        claim.emplace(clsDatabase::CurrentCompanyDatabasePath(), QStringLiteral("sofortfakturadruck"),
+                      DatabaseAccessLock::Record{id});
         if (claim->refused()) {
             Globales::ShowMessage(kPrintedElsewhere.text(), MsgStyle::Information, kPrintTitle);
             return Outcome::NotPrinted;
