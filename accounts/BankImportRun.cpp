@@ -6,6 +6,7 @@
 #include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/clsLogging.h"
@@ -14,7 +15,6 @@
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QPair>
 

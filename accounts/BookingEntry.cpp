@@ -2,13 +2,13 @@
 
 #include "accounts/WorkingCopyModel.h"
 #include "core/base/LangText.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "ledger/LedgerCodes.h"
-#include "services/TransactionScope.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "accounts/PaymentAllocation.h"
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/clsLogging.h"
@@ -13,7 +14,6 @@
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QList>
 

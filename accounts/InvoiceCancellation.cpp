@@ -2,12 +2,12 @@
 
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerCodes.h"
-#include "services/TransactionScope.h"
 
 namespace InvoiceCancellation {
 namespace {

@@ -6,13 +6,13 @@
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerCodes.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -5,6 +5,7 @@
 #include "accounts/clsBuchungen.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
@@ -14,7 +15,6 @@
 #include "ledger/LedgerCodes.h"
 #include "ledger/LedgerPosting.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QTableView>
 

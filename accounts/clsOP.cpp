@@ -7,6 +7,7 @@
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/JetFunctions.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/frmListe.h"
 #include "core/settings/clsFS.h"
@@ -18,7 +19,6 @@
 #include "core/util/ValueReading.h"
 #include "ledger/LedgerPosting.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QStringList>
 #include <QTableView>

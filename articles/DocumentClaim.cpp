@@ -15,7 +15,8 @@ const LangText kPrintedElsewhere{"Diese Sofortfaktura wird gerade an einem ander
 
 DocumentClaim::DocumentClaim(qint64 documentId, const LangText& notDone)
     : lock_(std::make_unique<DatabaseAccessLock>(clsDatabase::CurrentCompanyDatabasePath(),
-                                                 QStringLiteral("sofortfakturadruck"), documentId)) {
+                                                 QStringLiteral("sofortfakturadruck"),
+                                                 DatabaseAccessLock::Record{documentId})) {
     refused_ = lock_->refused();
     if (refused_)
         Globales::ShowMessage(kPrintedElsewhere.text() + QLatin1Char(' ') + notDone.text(),

@@ -14,6 +14,7 @@
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/PrefixSearch.h"
 #include "core/lookup/frmListe.h"
@@ -415,26 +416,21 @@ bool clsAR::CreateFromForm() {
     if (formControls_.isEmpty())
         return false;
     qint64 id = 0;
-    if (!db_->BeginTrans())
-        return false;
     try {
+        TransactionScope transaction(db_->GetConnection());
         RecordsetPtr target = db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM AR WHERE ID = 0"));
-        if (!Globales::SaveControlsToRecord(formControls_, kDocumentTable, *target, true)) {
-            db_->RollbackTrans();
+        if (!Globales::SaveControlsToRecord(formControls_, kDocumentTable, *target, true))
             return false;
-        }
         id = target->Value(QStringLiteral("ID")).toLongLong();
         // The number box only shows: a new document has no number yet.
         db_->GetConnection().Execute(
             QStringLiteral("UPDATE AR SET BelegNr = 0, BelegNrGezogen = False WHERE ID = ") +
             QString::number(id));
+        transaction.commit();
     } catch (const AppError& error) {
-        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return false;
     }
-    if (!db_->CommitTrans())
-        return false;
     changed_ = true;
     currentId_ = id;
     document_.reset();
@@ -464,11 +460,10 @@ Globales::SaveDecision clsAR::SaveFromForm(const std::function<void(Connection&)
         clsErrHandler::Report(error);
         return SaveDecision::Refused;
     }
-    if (!db_->BeginTrans())
-        return SaveDecision::Refused;
     bool booked = false;
     bool stored = false;
     try {
+        TransactionScope transaction(db_->GetConnection());
         // Read under the write lock: a document booked meanwhile keeps what
         // was booked.
         RecordsetPtr head = db_->GetConnection().Execute(
@@ -479,13 +474,13 @@ Globales::SaveDecision clsAR::SaveFromForm(const std::function<void(Connection&)
                 together(db_->GetConnection());
             stored = Globales::SaveControlsToRecord(formControls_, kDocumentTable, *row, false);
         }
+        if (stored)
+            transaction.commit();
     } catch (const AppError& error) {
-        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return SaveDecision::Refused;
     }
     if (!stored) {
-        db_->RollbackTrans();
         if (booked)
             Globales::ShowMessage(
                 LangText{"Diese Sofortfaktura wurde inzwischen an einem anderen Arbeitsplatz "
@@ -496,8 +491,6 @@ Globales::SaveDecision clsAR::SaveFromForm(const std::function<void(Connection&)
                 MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
         return SaveDecision::Refused;
     }
-    if (!db_->CommitTrans())
-        return SaveDecision::Refused;
     changed_ = true;
     return SaveDecision::Save;
 }
@@ -513,41 +506,46 @@ void clsAR::updateBelegNr(Connection& connection, qint64 number) {
     document_.reset();
 }
 
+bool clsAR::carriedByAnother(Connection& connection, qint64 number) const {
+    RecordsetPtr other = connection.Execute(QStringLiteral("SELECT TOP 1 ID FROM AR WHERE BelegNr = ") +
+                                            QString::number(number) + QStringLiteral(" AND ID <> ") +
+                                            QString::number(currentId_));
+    return !other->Eof();
+}
+
 std::optional<qint64> clsAR::Nummerieren(bool ownCounter) {
-    if (currentId_ == 0 || !db_->BeginTrans())
+    if (currentId_ == 0)
         return std::nullopt;
     qint64 replaced = 0;
     qint64 number = 0;
     try {
+        TransactionScope transaction(db_->GetConnection());
         RecordsetPtr head = db_->GetConnection().Execute(
             QStringLiteral("SELECT BelegNr, Gedruckt, BelegNrGezogen FROM AR WHERE ID = ") +
             QString::number(currentId_));
-        if (head->Eof() || head->Value(1).toBool()) {
-            db_->RollbackTrans();
+        if (head->Eof() || head->Value(1).toBool())
             return std::nullopt;
-        }
         const qint64 held = head->Value(0).toLongLong();
-        if (held > 0 && head->Value(2).toBool()) {
+        // A number marked as drawn is kept only while no other document
+        // carries it: an update of an earlier version marked typed numbers
+        // too, and two documents must never go to paper with one number.
+        if (held > 0 && head->Value(2).toBool() && !carriedByAnother(db_->GetConnection(), held)) {
             number = held;
         } else {
             replaced = held;
             clsFS firm(*db_);
             const clsFS::DrawnNumber drawn =
                 ownCounter ? firm.IncrementRechnungArtikelNummer() : firm.IncrementRechnungNummer();
-            if (!drawn) {
-                db_->RollbackTrans();
+            if (!drawn)
                 return std::nullopt;
-            }
             number = *drawn;
         }
         updateBelegNr(db_->GetConnection(), number);
+        transaction.commit();
     } catch (const AppError& error) {
-        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return std::nullopt;
     }
-    if (!db_->CommitTrans())
-        return std::nullopt;
     if (replaced > 0)
         tellNumberReplaced(replaced, number);
     return number;
@@ -613,17 +611,16 @@ bool clsAR::LoeschenID(qint64 id) {
     if (claim.refused())
         return false;
     const QString number = QString::number(id);
-    if (!db_->BeginTrans())
-        return false;
     qint64 belegNr = 0;
     long deleted = 0;
     try {
         Connection& connection = db_->GetConnection();
+        TransactionScope transaction(connection);
         // Read under the write lock: a document another workstation booked
         // since the list was read has its ledger lines and stays.
         RecordsetPtr head = connection.Execute(QStringLiteral("SELECT BelegNr, Gedruckt FROM AR WHERE ID = ") + number);
         if (!head->Eof() && head->Value(1).toBool()) {
-            db_->RollbackTrans();
+            transaction.rollback();
             Globales::ShowMessage(
                 LangText{"Diese Sofortfaktura wurde inzwischen verbucht und kann nicht mehr "
                          "gelöscht werden.",
@@ -637,13 +634,11 @@ bool clsAR::LoeschenID(qint64 id) {
             belegNr = head->Value(0).toLongLong();
         connection.Execute(QStringLiteral("DELETE FROM ARDETAIL WHERE ARID = ") + number + QLatin1Char(';'));
         connection.Execute(QStringLiteral("DELETE FROM AR WHERE ID = ") + number + QLatin1Char(';'), &deleted);
+        transaction.commit();
     } catch (const AppError& error) {
-        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return false;
     }
-    if (!db_->CommitTrans())
-        return false;
     if (id == currentId_) {
         currentId_ = 0;
         document_.reset();
@@ -712,16 +707,17 @@ QByteArray clsAR::StoredState() {
 }
 
 bool clsAR::Verbuchen(bool boolRechnung, const QByteArray& printed) {
-    if (currentId_ == 0 || !db_->BeginTrans())
+    if (currentId_ == 0)
         return false;
     try {
         Connection& connection = db_->GetConnection();
+        TransactionScope transaction(connection);
         // The values booked are those stored by the numbering, read inside
         // the booking's transaction.
         RecordsetPtr head =
             connection.Execute(QStringLiteral("SELECT * FROM AR WHERE ID = ") + QString::number(currentId_));
         if (!printed.isEmpty() && storedState(connection, currentId_) != printed) {
-            db_->RollbackTrans();
+            transaction.rollback();
             tellNotAsPrinted(head->Eof());
             return false;
         }
@@ -804,14 +800,10 @@ bool clsAR::Verbuchen(bool boolRechnung, const QByteArray& printed) {
                            (boolRechnung ? QStringLiteral("False") : QStringLiteral("True")) +
                            QStringLiteral(", Rechnungsart = ") + (boolRechnung ? QStringLiteral("0") : QStringLiteral("1")) +
                            QStringLiteral(" WHERE ID = ") + QString::number(currentId_));
+        transaction.commit();
     } catch (const AppError& error) {
-        db_->RollbackTrans();
         page_.RolledBack();
         clsErrHandler::Report(error);
-        return false;
-    }
-    if (!db_->CommitTrans()) {
-        page_.RolledBack();
         return false;
     }
     page_.Committed();

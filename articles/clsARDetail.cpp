@@ -3,6 +3,7 @@
 #include "articles/InvoiceLineDelegate.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/GridFont.h"
 #include "core/settings/clsOption.h"
@@ -323,16 +324,15 @@ QList<int> clsARDetail::ZeilenOhneMehrwertsteuer() const {
 }
 
 bool clsARDetail::inOneTransaction(const std::function<void(Connection&)>& write) {
-    if (!db_->BeginTrans())
-        return false;
     try {
+        TransactionScope transaction(db_->GetConnection());
         write(db_->GetConnection());
+        transaction.commit();
+        return true;
     } catch (const AppError& error) {
-        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return false;
     }
-    return db_->CommitTrans();
 }
 
 bool clsARDetail::SaveFromGrid(qint64 arid) {

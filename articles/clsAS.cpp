@@ -12,6 +12,7 @@
 #include "core/db/Connection.h"
 #include "core/db/RecordCursor.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/PrefixSearch.h"
 #include "core/lookup/frmListe.h"
@@ -462,21 +463,18 @@ bool clsAS::step(bool forward) {
 bool clsAS::deleteArticle(qint64 id) {
     const QString number = QString::number(id);
     const QString sql = QStringLiteral("DELETE * FROM [AS] WHERE ID = ") + number + QLatin1Char(';');
-    if (!db_->BeginTrans())
-        return false;
     long deleted = 0;
     try {
         Connection& connection = db_->GetConnection();
+        TransactionScope transaction(connection);
         connection.Execute(QStringLiteral("DELETE * FROM AS_Zeilen WHERE ID_AS = ") + number +
                            QLatin1Char(';'));
         connection.Execute(sql, &deleted);
+        transaction.commit();
     } catch (const AppError& error) {
-        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return false;
     }
-    if (!db_->CommitTrans())
-        return false;
     if (deleted > 0)
         Globales::WriteLog(sql + QStringLiteral("\r\nEs wurden ") + QString::number(deleted) +
                                QStringLiteral(" Datensätze aus der Tabelle 'AS' gelöscht"),
@@ -530,10 +528,9 @@ bool clsAS::CreateFromLines(const QAbstractItemModel& lines, QList<int> rows) {
     };
     const int first = rows.first();
     const QString shortText = text(first, LineShortText);
-    if (!db_->BeginTrans())
-        return false;
     try {
         Connection& connection = db_->GetConnection();
+        TransactionScope transaction(connection);
         RowInserter articles(connection, QStringLiteral("[AS]"), QStringLiteral("ID"));
         const qint64 id = articles.insert({{"Artikelnummer", text(first, LineNumber)},
                                            {"Einheit", text(first, LineUnit)},
@@ -552,10 +549,10 @@ bool clsAS::CreateFromLines(const QAbstractItemModel& lines, QList<int> rows) {
                 values.append({QString::fromLatin1(kTextLineFlags[f]), flag(row, LineFirstFlag + f)});
             textLines.insert(values);
         }
+        transaction.commit();
+        return true;
     } catch (const AppError& error) {
-        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return false;
     }
-    return db_->CommitTrans();
 }

@@ -4,6 +4,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/CriterionBuilder.h"
 #include "core/lookup/frmListe.h"
@@ -265,11 +266,10 @@ bool clsASZeilen::store(Write write) {
     const std::optional<int> number = typedLineNumber();
     if (!number)
         return false;
-    if (!db_->BeginTrans())
-        return false;
     bool taken = false;
     bool stored = false;
     try {
+        TransactionScope transaction(db_->GetConnection());
         const QVariant ownNumber =
             write == Write::Update ? list_->Value(QStringLiteral("Zeile")) : QVariant();
         taken = numberTaken(*number, ownNumber);
@@ -282,11 +282,13 @@ bool clsASZeilen::store(Write write) {
                 stored = Globales::SaveControlsToRecord(formControls_, kLineTag, *list_, false);
             }
         }
+        if (stored && !taken)
+            transaction.commit();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
+        return false;
     }
     if (!stored || taken) {
-        db_->RollbackTrans();
         if (taken)
             Globales::ShowMessage(
                 LangText{"Diese Zeilennummer hat der Artikel schon. Bitte wählen Sie eine andere!",
@@ -295,8 +297,6 @@ bool clsASZeilen::store(Write write) {
                 MsgStyle::Exclamation, kLineTitle);
         return false;
     }
-    if (!db_->CommitTrans())
-        return false;
     changed_ = true;
     Initialize(artikelId_);
     selectLine(*number);

@@ -10,12 +10,12 @@
 #include "core/base/AppPath.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/Cents.h"
 #include "ledger/LedgerPosting.h"
 #include "ledger/LedgerReconciliation.h"
 #include "ledger/clsRueckstaende.h"
-#include "services/TransactionScope.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "billing/BillingUndo.h"
 
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerRange.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 namespace {
 

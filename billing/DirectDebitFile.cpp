@@ -9,6 +9,7 @@
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/Recordset.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/clsOption.h"
@@ -20,7 +21,6 @@
 #include "core/util/Format.h"
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
-#include "services/TransactionScope.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

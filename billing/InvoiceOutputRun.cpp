@@ -6,6 +6,7 @@
 #include "billing/InvoicePrinter.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
@@ -161,15 +162,10 @@ QString InvoiceOutputRun::projectOf(const QString& key) {
 }
 
 void InvoiceOutputRun::markInTransaction(const QStringList& statements) {
-    connection_.BeginTrans();
-    try {
-        for (const QString& sql : statements)
-            connection_.Execute(sql);
-    } catch (...) {
-        connection_.RollbackTrans();
-        throw;
-    }
-    connection_.CommitTrans();
+    TransactionScope transaction(connection_);
+    for (const QString& sql : statements)
+        connection_.Execute(sql);
+    transaction.commit();
 }
 
 void InvoiceOutputRun::invoiceLoop(const Settings& settings, const QString& where, Outcome& outcome) {

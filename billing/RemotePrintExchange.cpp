@@ -7,6 +7,7 @@
 #include "core/db/Connection.h"
 #include "core/db/RowsetXml.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/settings/PasswordStore.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
@@ -22,7 +23,6 @@
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 #include "services/RowInserter.h"
-#include "services/TransactionScope.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,11 +5,11 @@
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
 #include "ledger/clsRueckstaende.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QStringList>
 

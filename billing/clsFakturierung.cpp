@@ -5,13 +5,13 @@
 #include "billing/RepeatInvoice.h"
 #include "billing/SingleInvoicePass.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "ledger/clsRueckstaende.h"
-#include "services/TransactionScope.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

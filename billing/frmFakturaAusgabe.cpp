@@ -8,6 +8,7 @@
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/frmOptions.h"
@@ -613,18 +614,13 @@ void frmFakturaAusgabe::BankbelegeAlsGedrucktMarkieren() {
                            "markieren?");
         if (Globales::AskYesNo(question) != MsgResult::Yes)
             return;
-        connection.BeginTrans();
+        TransactionScope transaction(connection);
         long changed = 0;
-        try {
-            connection.Execute(MarkOpenBankDocuments(), &changed);
-        } catch (...) {
-            connection.RollbackTrans();
-            throw;
-        }
+        connection.Execute(MarkOpenBankDocuments(), &changed);
         if (changed != expected) {
             // Another workstation changed invoices meanwhile; the answer
             // was given for other rows.
-            connection.RollbackTrans();
+            transaction.rollback();
             Globales::ShowMessage(
                 LangText{"Die Rechnungen wurden inzwischen an einem anderen Arbeitsplatz geändert. Es wurde "
                          "nichts markiert; bitte versuchen Sie es noch einmal.",
@@ -634,7 +630,7 @@ void frmFakturaAusgabe::BankbelegeAlsGedrucktMarkieren() {
                 MsgStyle::Information, kOutputTitle);
             return;
         }
-        connection.CommitTrans();
+        transaction.commit();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }

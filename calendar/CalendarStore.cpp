@@ -6,6 +6,7 @@
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseChangeStamp.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -608,16 +609,13 @@ QList<int> CalendarStore::countDayEvents(const QDate& first, int days) {
 // ---- writing ------------------------------------------------------------
 
 bool CalendarStore::inTransaction(const std::function<bool()>& work) {
-    if (!db_->BeginTrans())
-        return false;
     try {
-        if (!work()) {
-            db_->RollbackTrans();
+        TransactionScope transaction(db_->GetConnection());
+        if (!work())
             return false;
-        }
-        return db_->CommitTrans();
+        transaction.commit();
+        return true;
     } catch (const AppError& e) {
-        db_->RollbackTrans();
         clsErrHandler::Report(e);
         return false;
     }

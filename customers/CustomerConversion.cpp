@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -51,7 +52,7 @@ bool Convert(clsDatabase& db, const Request& request) {
     Connection& connection = db.GetConnection();
     const QString id = QString::number(request.customerId);
     try {
-        connection.BeginTrans();
+        TransactionScope transaction(connection);
         connection.Execute(QStringLiteral("UPDATE DS SET AbrechArt = ") + QString::number(request.mode) +
                            QStringLiteral(", AnzAkonto = ") + QString::number(request.instalments) +
                            QStringLiteral(", JahresPauschale = ") +
@@ -66,15 +67,11 @@ bool Convert(clsDatabase& db, const Request& request) {
                                               "(SELECT ID FROM DLIst WHERE KundenNr = ") +
                                id + QStringLiteral(");"));
         }
-        if (!done) {
-            connection.RollbackTrans();
+        if (!done)
             return false;
-        }
-        connection.CommitTrans();
+        transaction.commit();
         return true;
     } catch (const AppError& error) {
-        if (connection.TransactionInProgress())
-            connection.RollbackTrans();
         clsErrHandler::Report(error);
         return false;
     }

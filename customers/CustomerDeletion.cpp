@@ -1,6 +1,7 @@
 #include "customers/CustomerDeletion.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerHooks.h"
@@ -72,29 +73,23 @@ QString Objection(clsDatabase& db, long customerId) {
 
 long Delete(clsDatabase& db, long customerId, QString* objection) {
     Connection& connection = db.GetConnection();
-    connection.BeginTrans();
-    try {
-        // Checked again under the write lock: another workstation may have
-        // billed or booked the customer since the first check.
-        const QString reason = Objection(db, customerId);
-        if (!reason.isEmpty()) {
-            connection.RollbackTrans();
-            if (objection)
-                *objection = reason;
-            return 0;
-        }
-        for (const char* sql : kDependents)
-            connection.Execute(withId(sql, customerId));
-        CustomerHooks::DeleteDependents(connection, customerId);
-        long deleted = 0;
-        connection.Execute(withId("DELETE FROM DS WHERE ID = %1;", customerId), &deleted);
-        connection.CommitTrans();
-        return deleted;
-    } catch (...) {
-        if (connection.TransactionInProgress())
-            connection.RollbackTrans();
-        throw;
+    TransactionScope transaction(connection);
+    // Checked again under the write lock: another workstation may have
+    // billed or booked the customer since the first check.
+    const QString reason = Objection(db, customerId);
+    if (!reason.isEmpty()) {
+        transaction.rollback();
+        if (objection)
+            *objection = reason;
+        return 0;
     }
+    for (const char* sql : kDependents)
+        connection.Execute(withId(sql, customerId));
+    CustomerHooks::DeleteDependents(connection, customerId);
+    long deleted = 0;
+    connection.Execute(withId("DELETE FROM DS WHERE ID = %1;", customerId), &deleted);
+    transaction.commit();
+    return deleted;
 }
 
 } // namespace CustomerDeletion

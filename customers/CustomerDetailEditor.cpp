@@ -1,5 +1,6 @@
 #include "customers/CustomerDetailEditor.h"
 
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
@@ -232,13 +233,12 @@ void CustomerDetailEditor::askProcessingMarks(const Marks& marks, Pending& pendi
 // The head's mark, the processing marks and the row: all or nothing.
 CustomerDetailEditor::Written CustomerDetailEditor::writeInOneTransaction(const Pending& pending) {
     clsDatabase& db = database();
-    if (!db.BeginTrans())
-        return Written::No;
     bool numberTaken = false;
     customers_.OnNumberTaken([&numberTaken](const QString&) { numberTaken = true; });
     const auto defaultReport = qScopeGuard([this] { customers_.OnNumberTaken(nullptr); });
     bool written = false;
     try {
+        TransactionScope transaction(db.GetConnection());
         written = pending.headToGroupInvoice.isEmpty() ||
                   customers_.MakeDSGrossrechnungskunde(pending.headToGroupInvoice);
         const long id = customers_.KundeID();
@@ -250,16 +250,16 @@ CustomerDetailEditor::Written CustomerDetailEditor::writeInOneTransaction(const 
                                                    pending.invoicedUpTo->first, pending.invoicedUpTo->second,
                                                    id);
         written = written && (Neu ? customers_.CreateFromForm() : customers_.SaveFromForm());
+        if (written)
+            transaction.commit();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         written = false;
     }
-    if (written && db.CommitTrans()) {
+    if (written) {
         savedId_ = customers_.KundeID();
         return Written::Yes;
     }
-    if (db.TransactionInProgress())
-        db.RollbackTrans();
     customers_.Requery(); // forget a row the rollback took back
     return numberTaken ? Written::NumberTaken : Written::No;
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/UniqueCustomerNumbers.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
@@ -108,10 +109,8 @@ Result Run(clsDatabase& db, const Request& request) {
             return result;
         }
 
-    if (!db.BeginTrans())
-        throw AppError(3246, QStringLiteral("Die Transaktion konnte nicht begonnen werden."),
-                       QStringLiteral("CustomerRenumbering"));
-    try {
+    {
+        TransactionScope transaction(connection);
         // The numbers of the range are freed first: a new number may be one
         // that another customer of the range gives up only later in the run,
         // and the unique index of the numbers checks every statement.
@@ -145,10 +144,7 @@ Result Run(clsDatabase& db, const Request& request) {
             if (assignments.first().startsWith(QLatin1String("AbhaengigVon")))
                 ++result.adjusted;
         }
-        db.CommitTrans();
-    } catch (...) {
-        db.RollbackTrans();
-        throw;
+        transaction.commit();
     }
     addUniqueIndexWhenRenumbered(connection);
     return result;

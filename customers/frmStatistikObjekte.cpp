@@ -1,6 +1,7 @@
 #include "customers/frmStatistikObjekte.h"
 
 #include "core/binding/ControlBinding.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
@@ -268,16 +269,9 @@ bool frmStatistikObjekte::HilfsmittelAusfuehren() {
                                QString::fromUtf8(" Kunden geändert. Wollen Sie die Abfrage ausführen?")) !=
             MsgResult::Yes)
             return false;
-        if (!db.BeginTrans())
-            throw AppError(3246, QStringLiteral("Die Transaktion konnte nicht begonnen werden."),
-                           objectName());
-        try {
-            db.GetConnection().Execute(statement);
-            db.CommitTrans();
-        } catch (...) {
-            db.RollbackTrans();
-            throw;
-        }
+        TransactionScope transaction(db.GetConnection());
+        db.GetConnection().Execute(statement);
+        transaction.commit();
         return rows > 0;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);

@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
 #include "core/util/Cents.h"
@@ -9,7 +10,6 @@
 #include "core/util/TextHelpers.h"
 #include "core/util/ValueReading.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/clsErrHandler.h"
@@ -14,7 +15,6 @@
 #include "ledger/LedgerReconciliation.h"
 #include "services/RowInserter.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 namespace {
 

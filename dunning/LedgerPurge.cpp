@@ -2,6 +2,7 @@
 
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -10,7 +11,6 @@
 #include "core/util/Cents.h"
 #include "core/util/Format.h"
 #include "ledger/LedgerPosting.h"
-#include "services/TransactionScope.h"
 
 #include <QMap>
 

@@ -5,6 +5,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
@@ -17,7 +18,6 @@
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QStringList>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DateInput.h"
@@ -22,7 +23,6 @@
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QAction>
 #include <QCheckBox>

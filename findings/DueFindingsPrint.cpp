@@ -5,6 +5,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -135,18 +136,12 @@ void Advance(Connection& connection, const Choice& choice, const DueRow& row, co
     const QDate last = row.naechste.isValid() ? row.naechste : today;
     const int months = row.intervall != 0 ? row.intervall : choice.standardIntervall;
     const ColumnValues values{{latin(columns.letzte), last}, {latin(columns.naechste), NextDate(last, months)}};
-    connection.BeginTrans();
-    try {
-        if (choice.kind == Dichtheit)
-            BefundFangRows().Update(connection, row.fangId, values);
-        else
-            BefundAnlageRows().Update(connection, row.anlageId, values);
-        connection.CommitTrans();
-    } catch (const AppError&) {
-        if (connection.TransactionInProgress())
-            connection.RollbackTrans();
-        throw;
-    }
+    TransactionScope transaction(connection);
+    if (choice.kind == Dichtheit)
+        BefundFangRows().Update(connection, row.fangId, values);
+    else
+        BefundAnlageRows().Update(connection, row.anlageId, values);
+    transaction.commit();
 }
 
 int PrintReports(Connection& connection, const Choice& choice, const QList<DueRow>& rows, clsBefundung& reports,

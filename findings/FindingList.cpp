@@ -8,6 +8,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DbErrors.h"
 #include "core/db/FirstRowsRecordset.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/GridHelpers.h"
@@ -305,25 +306,22 @@ bool FindingList::store(bool adding) {
         return false;
     const ColumnValues values = valuesToStore(adding);
     long stored = id;
-    if (!db_->BeginTrans())
-        return false;
     try {
+        TransactionScope transaction(db_->GetConnection());
         if (adding)
             stored = long(rows_->Insert(db_->GetConnection(), values));
         else if (!rows_->Update(db_->GetConnection(), id, values)) {
-            db_->RollbackTrans();
+            transaction.rollback();
             Globales::ShowMessage(QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
                                                  "gelöscht. Es wurde nichts gespeichert."),
                                   MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
             return false;
         }
+        transaction.commit();
     } catch (const AppError& error) {
-        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return false;
     }
-    if (!db_->CommitTrans())
-        return false;
     changed_ = true;
     reopen();
     if (findId(stored)) {

@@ -1,6 +1,7 @@
 #include "findings/KesaCatalogueRefresh.h"
 
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -165,11 +166,11 @@ std::optional<int> copyVersion(Connection& connection) {
 // meanwhile (another workstation refreshed it). A failure leaves the old
 // copy whole, under its old version, and is thrown on.
 void replaceCopy(const ReadCatalogue& catalogue, Connection& connection) {
-    connection.BeginTrans();
-    try {
+    {
+        TransactionScope transaction(connection);
         const std::optional<int> stored = copyVersion(connection);
         if (stored && *stored >= catalogue.version) {
-            connection.CommitTrans();
+            transaction.commit();
             return;
         }
         for (const char* table : kEmptied)
@@ -188,11 +189,7 @@ void replaceCopy(const ReadCatalogue& catalogue, Connection& connection) {
         connection.Execute(
             stored ? QStringLiteral("UPDATE KesaVersion SET Version = %1;").arg(catalogue.version)
                    : QStringLiteral("INSERT INTO KesaVersion VALUES ( %1);").arg(catalogue.version));
-        connection.CommitTrans();
-    } catch (const AppError&) {
-        if (connection.TransactionInProgress())
-            connection.RollbackTrans();
-        throw;
+        transaction.commit();
     }
 }
 

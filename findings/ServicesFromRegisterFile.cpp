@@ -2,6 +2,7 @@
 
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/util/AppError.h"
@@ -10,7 +11,6 @@
 #include "pricelist/ServiceNumberRules.h"
 #include "pricelist/clsPL.h"
 #include "services/RowInserter.h"
-#include "services/TransactionScope.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -691,14 +692,12 @@ TVLOOEImport::Counts TVLOOEImport::Run(QFile& log) {
         }
         writer.line(QStringLiteral("TVLOOE-Kunde %1 in Ruvol7100 gefunden!").arg(number));
         try {
-            company_.BeginTrans();
+            TransactionScope transaction(company_);
             importObject(writer, customer, object);
-            company_.CommitTrans();
+            transaction.commit();
             writeLines(log, writer.takeLines());
             ++counts.objects;
         } catch (const AppError& e) {
-            if (company_.TransactionInProgress())
-                company_.RollbackTrans();
             writer.takeLines();
             counts.stopped = true;
             counts.stoppedAt = number;

@@ -2,6 +2,7 @@
 
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
 #include "handheld/clsEKKDatabase.h"
@@ -135,12 +136,7 @@ Result Copy(Connection& source, clsEKKDatabase& target, const QList<qint64>& cus
         return result;
     }
     try {
-        to->BeginTrans();
-    } catch (const AppError& failure) {
-        result.error = failure.err.Description;
-        return result;
-    }
-    try {
+        TransactionScope transaction(*to);
         QList<qint64> moving;
         {
             BoundStatement present(*to, QStringLiteral("SELECT ID FROM Kunden WHERE ID = ?"));
@@ -155,16 +151,11 @@ Result Copy(Connection& source, clsEKKDatabase& target, const QList<qint64>& cus
             for (qint64 id : moving)
                 table.copy(id);
         }
-        to->CommitTrans();
+        transaction.commit();
         target.SetIsDirty(true);
         result.copied = moving;
         result.ok = true;
     } catch (const AppError& failure) {
-        try {
-            to->RollbackTrans();
-        } catch (const AppError&) {
-            // The failure of the copy is the one to tell.
-        }
         result.error = failure.err.Description;
         result.alreadyInTarget.clear();
     }

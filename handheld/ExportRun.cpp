@@ -5,6 +5,7 @@
 #include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
@@ -437,7 +438,7 @@ ExportRun::Ergebnis JourneymanRun::run(qint64 geselleId, QStringList& problems) 
 
     Connection& file = *database.GetConnection();
     try {
-        file.BeginTrans();
+        TransactionScope transaction(file);
         const ExportPeriod& p = selection_.period();
         ExportWriters writers(file, geselleId, p.J, p.M2, firm_);
         log.line(kTab + QStringLiteral("Kunden:"));
@@ -447,10 +448,8 @@ ExportRun::Ergebnis JourneymanRun::run(qint64 geselleId, QStringList& problems) 
             show(QStringLiteral("Fortschritt %1%").arg(qRound(100.0 * value_ / maximum_)));
         }
         writeOnceRows(writers, *journeyman);
-        file.CommitTrans();
+        transaction.commit();
     } catch (const AppError& error) {
-        if (file.TransactionInProgress())
-            file.RollbackTrans();
         database.Close(false);
         result = ExportRun::Ergebnis();
         result.nummer = journeyman->nummer;

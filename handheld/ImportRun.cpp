@@ -7,6 +7,7 @@
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/SqliteConnection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -218,8 +219,8 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
         Connection& c = company.database.GetConnection();
         StagingWriter& staging = company.writer();
         JourneymanReads reads(file, staging, nummer);
-        c.BeginTrans();
-        try {
+        {
+            TransactionScope transaction(c);
             int done = 0;
             for (qint64 id : finished) {
                 ReturnedCustomer customer = reads.customer(id);
@@ -250,11 +251,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
                 if (Fortschritt)
                     Fortschritt(QStringLiteral("Fortschritt %1%").arg(qRound(100.0 * done / maximum)), done, maximum);
             }
-            c.CommitTrans();
-        } catch (...) {
-            if (c.TransactionInProgress())
-                c.RollbackTrans();
-            throw;
+            transaction.commit();
         }
     } catch (const AppError& error) {
         result.eingelesen = 0;

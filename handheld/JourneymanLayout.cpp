@@ -2,6 +2,7 @@
 
 #include "core/db/DbErrors.h"
 #include "core/db/SqliteConnection.h"
+#include "core/db/TransactionScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,10 +127,10 @@ void CreateDatabase(const QString& path) {
     QFile::remove(temporary); // the database layer creates the file itself
     try {
         SqliteConnection connection(temporary, true);
-        connection.BeginTrans();
+        TransactionScope transaction(connection);
         for (const QString& statement : kStatements)
             connection.Execute(statement);
-        connection.CommitTrans();
+        transaction.commit();
     } catch (...) {
         removeWithSideFiles(temporary);
         throw;

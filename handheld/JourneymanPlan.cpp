@@ -2,6 +2,7 @@
 
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
 #include "handheld/clsEKKDatabase.h"
@@ -124,11 +125,7 @@ bool Remove(clsEKKDatabase& journeyman, const QList<qint64>& customerIds, long e
     if (!connection)
         return fail(QStringLiteral("Die Gesellendatenbank ist nicht geöffnet."));
     try {
-        connection->BeginTrans();
-    } catch (const AppError& failure) {
-        return fail(failure.err.Description);
-    }
-    try {
+        TransactionScope transaction(*connection);
         long deleted = 0;
         for (const CustomerTable& table : CustomerTables()) {
             BoundStatement remove(*connection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
@@ -136,21 +133,14 @@ bool Remove(clsEKKDatabase& journeyman, const QList<qint64>& customerIds, long e
             for (qint64 id : customerIds)
                 deleted += remove.execute(id);
         }
-        if (deleted != expected) {
-            connection->RollbackTrans();
+        if (deleted != expected)
             return fail(QStringLiteral("Die Daten dieser Kunden wurden inzwischen geändert (%1 statt %2 Zeilen); "
                                        "es wurde nichts gelöscht.")
                             .arg(deleted)
                             .arg(expected));
-        }
-        connection->CommitTrans();
+        transaction.commit();
         return true;
     } catch (const AppError& failure) {
-        try {
-            connection->RollbackTrans();
-        } catch (const AppError&) {
-            // The failure that ended the removal is the one to tell.
-        }
         return fail(failure.err.Description);
     }
 }

@@ -7,6 +7,7 @@
 #include "core/db/SqliteConnection.h"
 #include "core/db/TableDefinition.h"
 #include "core/db/TableRebuild.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/UserPresence.h"
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/ShowMessage.h"
@@ -96,7 +97,7 @@ void rebuildKey(sqlite3* db, const QString& table) {
 void rebuildKeys(SqliteConnection& connection, QStringList& failures) {
     DatabaseFile& file = connection.file();
     const ForeignKeysOff foreignKeysOff(file.handle());
-    connection.BeginTrans();
+    TransactionScope transaction(connection);
     for (const QString& table : kRepairedTables) {
         try {
             rebuildKey(file.handle(), table);
@@ -105,7 +106,7 @@ void rebuildKeys(SqliteConnection& connection, QStringList& failures) {
         }
         file.schemaChanged();
     }
-    connection.CommitTrans();
+    transaction.commit();
 }
 
 // Other users of the file, also other instances of this process.

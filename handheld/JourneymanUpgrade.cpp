@@ -8,6 +8,7 @@
 #include "core/db/SqliteConnection.h"
 #include "core/db/TableDefinition.h"
 #include "core/db/TableRebuild.h"
+#include "core/db/TransactionScope.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "customers/HandheldServices.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -209,8 +211,9 @@ Outcome Apply(clsEKKDatabase& database) {
         return {{database.LastError()}, {}};
     JetAlterTable::install();
     const ForeignKeysOff foreignKeysOff(connection->file().handle());
+    std::optional<TransactionScope> run;
     try {
-        connection->BeginTrans();
+        run.emplace(*connection);
     } catch (const AppError& error) {
         return {{error.err.Description}, {}};
     }
@@ -218,19 +221,13 @@ Outcome Apply(clsEKKDatabase& database) {
         if (inPlace(*connection, step))
             continue;
         try {
-            connection->BeginTrans();
+            TransactionScope statement(*connection);
             connection->Execute(step.sql);
-            connection->CommitTrans();
+            statement.commit();
             if (!outcome.changedTables.contains(step.table, Qt::CaseInsensitive))
                 outcome.changedTables.append(step.table);
         } catch (const AppError& error) {
             failures.append(error.err.Description);
-            try {
-                if (connection->TransactionInProgress())
-                    connection->RollbackTrans();
-            } catch (const AppError&) {
-                // the failure of the statement is the one to report
-            }
             if (!connection->TransactionInProgress()) {
                 outcome.changedTables.clear();
                 return outcome; // the database took the whole run back
@@ -239,7 +236,7 @@ Outcome Apply(clsEKKDatabase& database) {
         connection->file().schemaChanged();
     }
     try {
-        connection->CommitTrans();
+        run->commit();
     } catch (const AppError& error) {
         failures.append(error.err.Description);
         outcome.changedTables.clear();

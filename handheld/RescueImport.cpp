@@ -5,6 +5,7 @@
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/SqliteConnection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -537,14 +538,12 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                 Ergebnis counts;
                 QMap<int, QList<qint64>> fromFile;
                 QString part;
-                c.BeginTrans();
                 try {
+                    TransactionScope transaction(c);
                     stageCustomers(staging, customers, counts, fromFile);
                     part = copyIntoBackup(path, bytes);
-                    c.CommitTrans();
+                    transaction.commit();
                 } catch (...) {
-                    if (c.TransactionInProgress())
-                        c.RollbackTrans();
                     if (!part.isEmpty())
                         QFile::remove(part);
                     throw;

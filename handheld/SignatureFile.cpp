@@ -7,6 +7,7 @@
 #include "core/db/DbErrors.h"
 #include "core/db/RowValues.h"
 #include "core/db/RowsetXml.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -208,10 +209,9 @@ std::optional<QList<Row>> Read(Connection& company, const QString& path, QString
 
 Stored Store(clsDatabase& company, const QList<Row>& rows) {
     Connection& connection = company.GetConnection();
-    if (!company.BeginTrans())
-        DbError::raise(DbError::Provider, QStringLiteral("Die Signaturen können nicht gespeichert werden."));
     Stored stored;
-    try {
+    {
+        TransactionScope transaction(connection);
         BoundStatement sameSignature(connection,
                                      QStringLiteral("SELECT SIGNATURID FROM SIGNATUR WHERE ID = ? AND KundenID = ? "
                                                     "AND Jahr = ? AND Monat = ?"));
@@ -247,12 +247,8 @@ Stored Store(clsDatabase& company, const QList<Row>& rows) {
                 ++stored.added;
             }
         }
-    } catch (...) {
-        company.RollbackTrans();
-        throw;
+        transaction.commit();
     }
-    if (!company.CommitTrans())
-        DbError::raise(DbError::Provider, QStringLiteral("Die Signaturen konnten nicht gespeichert werden."));
     return stored;
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseAccessLock.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -10,7 +11,6 @@
 #include "core/util/AppError.h"
 #include "ledger/CashPayerRow.h"
 #include "services/RowInserter.h"
-#include "services/TransactionScope.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -6,6 +6,7 @@
 #include "core/db/DbErrors.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/SqliteConnection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/UserPresence.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
@@ -220,7 +221,7 @@ QString clsEKKDatabase::KundenEntfernen(const QList<qint64>& ids, int* entfernt)
         return QStringLiteral("Die Gesellendatenbank ist nicht geöffnet.");
     try {
         int removed = 0;
-        connection_->BeginTrans();
+        TransactionScope transaction(*connection_);
         for (const auto& [table, key] : kRows) {
             BoundStatement remove(*connection_,
                                   QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key));
@@ -230,12 +231,10 @@ QString clsEKKDatabase::KundenEntfernen(const QList<qint64>& ids, int* entfernt)
                     removed += int(rows);
             }
         }
-        connection_->CommitTrans();
+        transaction.commit();
         if (entfernt)
             *entfernt = removed;
     } catch (const AppError& error) {
-        if (connection_->TransactionInProgress())
-            connection_->RollbackTrans();
         return error.err.Description;
     }
     // The handheld finds its customers in the copy of Kunden; the service,

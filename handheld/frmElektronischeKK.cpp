@@ -4,6 +4,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
@@ -495,7 +496,7 @@ void frmElektronischeKK::GesellendatenbankLeeren() {
                                               "NICHT rückgängig machen!")
                                    .arg(n)) != MsgResult::Yes)
             return;
-        file.BeginTrans();
+        TransactionScope transaction(file);
         long deleted = 0;
         for (const char* table : {"Preisliste", "Bauarten", "Textbausteine", "Optionen", "KUNDEN", "EVIDENZ",
                                   "LEISTUNGEN", "LEISTUNGSUEBERSICHT", "LEISTUNGSUEBERSICHT_IST", "INFOZEILEN",
@@ -506,7 +507,7 @@ void frmElektronischeKK::GesellendatenbankLeeren() {
                 deleted = affected;
         }
         if (deleted != n) {
-            file.RollbackTrans();
+            transaction.rollback();
             Globales::ShowMessage(QStringLiteral("Die Gesellendatenbank wurde inzwischen geändert (%1 statt %2 Kunden). "
                                                  "Es wurde nichts gelöscht; bitte versuchen Sie es erneut.")
                                       .arg(deleted)
@@ -514,10 +515,8 @@ void frmElektronischeKK::GesellendatenbankLeeren() {
                                   MsgStyle::Exclamation, kWindowTitle);
             return;
         }
-        file.CommitTrans();
+        transaction.commit();
     } catch (const AppError& error) {
-        if (file.TransactionInProgress())
-            file.RollbackTrans();
         clsErrHandler::Report(error);
         return;
     }

@@ -1,5 +1,6 @@
 #include "installations/DeviceImport.h"
 
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/expression/clsStringFunktionen.h"
 #include "core/ui/Interaction.h"
@@ -15,8 +16,8 @@ DeviceImport::Result DeviceImport::run(const clsZIVMessdaten& records) {
     try {
         clsDatabase db;
         Connection& connection = db.GetConnection();
-        connection.BeginTrans();
-        try {
+        {
+            TransactionScope transaction(connection);
             prepare(connection);
             for (const auto& record : records) {
                 ++result.read;
@@ -30,11 +31,7 @@ DeviceImport::Result DeviceImport::run(const clsZIVMessdaten& records) {
                     ++result.rejected;
                 }
             }
-            connection.CommitTrans();
-        } catch (...) {
-            if (connection.TransactionInProgress())
-                connection.RollbackTrans();
-            throw;
+            transaction.commit();
         }
         rejects.write();
         Globales::ShowMessage(

@@ -4,6 +4,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/db/RecordCursor.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
@@ -508,15 +509,14 @@ bool clsKD::storeControls(const QString& sql, bool adding, long* newId) {
         return false;
     if (!adding && !rowMayBeSaved())
         return false;
-    if (!db_->BeginTrans())
-        return false;
     bool stored = false;
     try {
+        TransactionScope transaction(db_->GetConnection());
         long kundenId = 0;
         long keNr = 0;
         const bool salzburg = clsFS().Bundesland() == kSalzburg;
         if (!salzburg && boundKeNr(kundenId, keNr) && KeNrVergeben(kundenId, keNr, adding ? 0 : ID())) {
-            db_->RollbackTrans();
+            transaction.rollback();
             reportKeNrTaken();
             return false;
         }
@@ -524,15 +524,13 @@ bool clsKD::storeControls(const QString& sql, bool adding, long* newId) {
         stored = Globales::SaveControlsToRecord(formControls_, kInstallationTable, *record, adding);
         if (stored && newId)
             *newId = record->Value(QStringLiteral("ID")).toLongLong();
+        if (stored)
+            transaction.commit();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         stored = false;
     }
-    if (!stored) {
-        db_->RollbackTrans();
-        return false;
-    }
-    return db_->CommitTrans();
+    return stored;
 }
 
 bool clsKD::SaveFromForm() {

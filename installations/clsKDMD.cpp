@@ -4,6 +4,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/db/RecordCursor.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/GridHelpers.h"
@@ -249,22 +250,19 @@ bool clsKDMD::SaveFromForm() {
                                            FillForm();
                                        }) != Globales::SaveDecision::Save)
         return false;
-    if (!db_->BeginTrans())
-        return false;
     bool stored = false;
     try {
+        TransactionScope transaction(db_->GetConnection());
         RecordsetPtr record = db_->GetConnection().OpenRecordset(
             QStringLiteral("SELECT * FROM KDMessdaten WHERE ID = ") + QString::number(id));
         stored = Globales::SaveControlsToRecord(formControls_, kMeasurementTable, *record, false);
+        if (stored)
+            transaction.commit();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         stored = false;
     }
-    if (!stored) {
-        db_->RollbackTrans();
-        return false;
-    }
-    if (!db_->CommitTrans())
+    if (!stored)
         return false;
     changed_ = true;
     try {
@@ -283,10 +281,9 @@ bool clsKDMD::CreateFromForm() {
         return false;
     const long installation =
         Eof() || (rs_ && rs_->Bof()) ? keId_ : FeldByName(QStringLiteral("KDID")).toLongLong();
-    if (!db_->BeginTrans())
-        return false;
     long newId = 0;
     try {
+        TransactionScope transaction(db_->GetConnection());
         RecordsetPtr record =
             db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM KDMessdaten WHERE ID = 0"));
         if (Globales::SaveControlsToRecord(formControls_, kMeasurementTable, *record, true)) {
@@ -294,15 +291,13 @@ bool clsKDMD::CreateFromForm() {
             record->SetValue(QStringLiteral("KDID"), qint64(installation));
             record->Update();
         }
+        if (newId != 0)
+            transaction.commit();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         newId = 0;
     }
-    if (newId == 0) {
-        db_->RollbackTrans();
-        return false;
-    }
-    if (!db_->CommitTrans())
+    if (newId == 0)
         return false;
     changed_ = true;
     open(letzteSql_.isEmpty() ? measurementsSql(keId_) : letzteSql_);

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/RtfPrintHook.h"
@@ -14,7 +15,6 @@
 #include "core/util/clsMousepointer.h"
 #include "ledger/EuroFactor.h"
 #include "ledger/LedgerPosting.h"
-#include "services/TransactionScope.h"
 
 #include <QMap>
 

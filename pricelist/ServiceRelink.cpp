@@ -1,5 +1,6 @@
 #include "pricelist/ServiceRelink.h"
 
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -95,21 +96,17 @@ std::optional<Result> Relink(const QString& kind, const Progress& progress) {
                        QStringLiteral("ServiceRelink"));
     // Read and written under one lock: no line changes its number between.
     Connection& connection = db.GetConnection();
-    connection.BeginTrans();
     Result result;
     std::optional<AppError> firstFailure;
-    try {
+    {
+        TransactionScope transaction(connection);
         const std::vector<LinkChange> changes =
             changesOf(db, readLines(db, kind), result, firstFailure, progress);
         writeChanges(connection,
                      kind == QLatin1String("SOLL") ? QStringLiteral("DLSoll") : QStringLiteral("DLIst"),
                      changes);
-        connection.CommitTrans();
+        transaction.commit();
         result.changed = int(changes.size());
-    } catch (const AppError&) {
-        if (connection.TransactionInProgress())
-            connection.RollbackTrans();
-        throw;
     }
     if (firstFailure)
         clsErrHandler::Report(*firstFailure); // once: the other lines say the same

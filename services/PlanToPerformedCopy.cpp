@@ -2,10 +2,10 @@
 
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
-#include "services/TransactionScope.h"
 
 
 namespace PlanToPerformedCopy {

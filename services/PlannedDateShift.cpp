@@ -2,11 +2,11 @@
 
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 #include "services/clsFeiertage.h"
 
 namespace {

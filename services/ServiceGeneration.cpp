@@ -1,6 +1,7 @@
 #include "services/ServiceGeneration.h"
 
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "core/util/Cents.h"
@@ -8,7 +9,6 @@
 #include "services/MonthCode.h"
 #include "services/RowInserter.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QDateTime>
 #include <QHash>

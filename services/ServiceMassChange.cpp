@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/ConfirmedChange.h"
 #include "core/ui/clsErrHandler.h"
@@ -11,7 +12,6 @@
 #include "customers/CustomerTurnover.h"
 #include "pricelist/clsPL.h"
 #include "services/ServiceChecks.h"
-#include "services/TransactionScope.h"
 #include "services/VbLike.h"
 
 #include <QHash>

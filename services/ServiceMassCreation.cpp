@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -10,7 +11,6 @@
 #include "customers/CustomerTurnover.h"
 #include "services/RowInserter.h"
 #include "services/ServiceChecks.h"
-#include "services/TransactionScope.h"
 
 #include <QVariant>
 

@@ -3,6 +3,7 @@
 #include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -11,7 +12,6 @@
 #include "services/MonthCode.h"
 #include "services/RowInserter.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QStandardItemModel>
 #include <map>

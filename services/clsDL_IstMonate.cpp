@@ -3,6 +3,7 @@
 // save of the whole model.
 #include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
@@ -12,7 +13,6 @@
 #include "services/MonthCode.h"
 #include "services/RowInserter.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 #include "services/clsDL_Ist.h"
 
 #include <QAbstractItemView>

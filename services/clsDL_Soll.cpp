@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
@@ -16,7 +17,6 @@
 #include "services/RowInserter.h"
 #include "services/ServiceGeneration.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QDate>
 #include <QHash>

@@ -6,6 +6,7 @@
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -107,12 +108,9 @@ ReminderResult RemindersIntoCalendar(CalendarStore& store, const std::function<v
                 continue;
             }
             CalendarEvent appointment = appointmentFor(line, store);
-            if (!db.BeginTrans()) {
-                result.failed = true;
-                break;
-            }
             bool written = false;
             try {
+                TransactionScope transaction(db.GetConnection());
                 // Another workstation may have transferred the line meanwhile:
                 // then its marks are gone and nothing is added.
                 if (clear.execute(line.KundenNr, line.NR) == 1) {
@@ -120,24 +118,21 @@ ReminderResult RemindersIntoCalendar(CalendarStore& store, const std::function<v
                     if (written && beforeCommit)
                         beforeCommit();
                 } else {
-                    db.RollbackTrans();
                     continue;
                 }
+                if (written)
+                    transaction.commit();
             } catch (const AppError& e) {
                 clsErrHandler::Report(e);
                 written = false;
             }
-            if (!written || !db.CommitTrans()) {
-                if (db.TransactionInProgress())
-                    db.RollbackTrans();
+            if (!written) {
                 result.failed = true;
                 break;
             }
             ++result.transferred;
         }
     } catch (const AppError& e) {
-        if (db.TransactionInProgress())
-            db.RollbackTrans();
         clsErrHandler::Report(e);
         result.failed = true;
     }
@@ -398,25 +393,20 @@ BoilerResult BoilersIntoFindings() {
         // One transaction per customer: a customer's rows are all copied or,
         // after a failure, all as they were.
         qint64 customer = -1;
-        bool open = false;
-        try {
+        {
+            std::optional<TransactionScope> transaction;
             while (boilers.next()) {
                 const qint64 id = boilers.integer(column("ID"));
                 if (id != customer) {
-                    if (open)
-                        c.CommitTrans();
-                    c.BeginTrans();
-                    open = true;
+                    if (transaction)
+                        transaction->commit();
+                    transaction.emplace(c);
                     customer = id;
                 }
                 copy.copy(boilers, result);
             }
-            if (open)
-                c.CommitTrans();
-        } catch (const AppError&) {
-            if (c.TransactionInProgress())
-                c.RollbackTrans();
-            throw;
+            if (transaction)
+                transaction->commit();
         }
         BoundStatement all(c, QStringLiteral("SELECT Count(*) FROM KDKesseldaten INNER JOIN DS ON KDKesseldaten.KundenID = DS.ID"));
         all.query();

@@ -1,11 +1,11 @@
 #include "tariff/FlatRateBatch.h"
 
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "customers/CustomerRange.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 #include "tariff/FlatRateTotals.h"
 #include "tariff/clsTarifberechnung.h"
 

@@ -2,12 +2,12 @@
 
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "customers/CustomerRange.h"
 #include "pricelist/ServiceNumberRules.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 #include "services/clsDL_Ist.h"
 #include "tariff/TariffSettingsCheck.h"
 #include "tariff/clsTarifberechnung.h"

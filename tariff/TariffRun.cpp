@@ -2,11 +2,11 @@
 
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "customers/CustomerRange.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 #include "tariff/TariffSettingsCheck.h"
 #include "tariff/clsTarifberechnung.h"
 

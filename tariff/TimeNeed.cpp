@@ -1,9 +1,9 @@
 #include "tariff/TimeNeed.h"
 
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 #include "tariff/TariffContext.h"
 
 #include <QHash>

@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/ConfirmedChange.h"
 #include "core/ui/Interaction.h"
@@ -11,7 +12,6 @@
 #include "customers/CustomerRange.h"
 #include "pricelist/clsPL.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 #include <QHash>
 #include <tuple>

@@ -2,12 +2,12 @@
 
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/DateHelpers.h"
 #include "services/RowInserter.h"
-#include "services/TransactionScope.h"
 #include "tours/TourDates.h"
 
 #include <QSet>

@@ -1,6 +1,7 @@
 #include "tours/clsKehrtour.h"
 
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
@@ -9,7 +10,6 @@
 #include "core/util/AppError.h"
 #include "core/util/DateHelpers.h"
 #include "reference/MasterEditor.h"
-#include "services/TransactionScope.h"
 #include "tours/TourDates.h"
 #include "tours/clsKehrtourDatum.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
@@ -10,7 +11,6 @@
 #include "core/util/AppError.h"
 #include "core/util/DateHelpers.h"
 #include "reference/MasterEditor.h"
-#include "services/TransactionScope.h"
 #include "tours/TourDates.h"
 
 #include <QHeaderView>

@@ -4,6 +4,7 @@
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/GridFont.h"
 #include "core/settings/clsOption.h"
@@ -406,24 +407,12 @@ void clsTerminplan::MarkierungWiederherstellen(const QList<Schluessel>& schluess
 // --- Bulk updates --------------------------------------------------------------------------------------
 
 bool clsTerminplan::inTransaktion(const std::function<void()>& schritte) {
-    Connection& connection = db_->GetConnection();
     try {
-        connection.BeginTrans();
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
-    try {
+        TransactionScope transaction(db_->GetConnection());
         schritte();
-        connection.CommitTrans();
+        transaction.commit();
         return true;
     } catch (const AppError& error) {
-        if (connection.TransactionInProgress()) {
-            try {
-                connection.RollbackTrans();
-            } catch (const AppError&) {
-            }
-        }
         clsErrHandler::Report(error);
         return false;
     }

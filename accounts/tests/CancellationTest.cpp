@@ -8,9 +8,9 @@
 #include "accounts/frmKTRechnungsstorno.h"
 #include "accounts/tests/AccountsFixture.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "ledger/JournalPage.h"
-#include "services/TransactionScope.h"
 
 #include <QAction>
 #include <QCheckBox>

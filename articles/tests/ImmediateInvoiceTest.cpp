@@ -13,6 +13,8 @@
 #include "core/base/Registry.h"
 #include "core/binding/FilterRowGrid.h"
 #include "core/db/GlobalesDatenbank.h"
+#include "core/tools/Install.h"
+#include "core/ui/GuardedApplication.h"
 #include "core/ui/WindowCatalog.h"
 #include "ledger/tests/support/LedgerCheck.h"
 #include "services/tests/support/RawSql.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +35,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -523,6 +528,7 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
         {"typed alike, the second", 8, false, 15, voided.arg(8).arg(15)},
         {"drawn since the mark", 7, true, 7, {}},
         {"older, not above the counter, alone", 5, false, 5, {}},
+        {"marked as drawn by an earlier update, a booked one carries it", 4, true, 16, voided.arg(4).arg(16)},
     };
     setFirm("RechnungNummer = 10");
     const qint64 booked = addDocument(huber, 60, {{"BelegNr", 4}, {"Gedruckt", true}});
@@ -543,7 +549,7 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
         EXPECT_EQ(interaction().messageTexts(),
                   cases[k].told.isEmpty() ? QStringList() : QStringList{cases[k].told});
     }
-    EXPECT_EQ(firm("RechnungNummer").toInt(), 15);
+    EXPECT_EQ(firm("RechnungNummer").toInt(), 16);
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM (SELECT BelegNr FROM AR GROUP BY BelegNr HAVING COUNT(*) > 1)").toInt(),
         0);
@@ -660,6 +666,66 @@ TEST_F(ImmediateInvoices, BooksOnlyWhatWentToPaper) {
         EXPECT_EQ(count("OP"), 0);
         EXPECT_EQ(count("AR", QStringLiteral("ID = %1 AND Gedruckt = True").arg(id)), 0);
     }
+}
+
+constexpr char kGuardedWorkstation[] = "RUVOL_TEST_GUARDED_APPLICATION";
+
+// Runs only as the workstation of the test below, with the program's
+// application object: an unexpected error in the line writer of the editor's
+// save, then the editor's next save, held while the window is still open.
+TEST_F(ImmediateInvoices, GuardedWorkstationSaves) {
+    const QStringList arguments = qEnvironmentVariable(kGuardedWorkstation).split('|');
+    if (arguments.size() != 3)
+        GTEST_SKIP() << "runs only as the workstation of AnUnexpectedErrorInTheLineWriterLeavesNothingOpen";
+    ASSERT_NE(dynamic_cast<GuardedApplication*>(QCoreApplication::instance()), nullptr);
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    core::install();
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(arguments.at(1).toLongLong()));
+    frmARDetail editor(documents, false);
+    ASSERT_TRUE(editor.Ready());
+    ASSERT_TRUE(typeCell(editor, 0, InvoiceLineModel::ColMenge, "2"));
+    interaction().clear();
+    QTimer::singleShot(0, &editor,
+                       [&documents] { documents.SaveFromForm([](Connection&) { throw std::bad_alloc(); }); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(
+        interaction().messageTexts().first().contains("Die unterbrochene Arbeit wurde nicht gespeichert."))
+        << interaction().messageTexts().first().toStdString();
+    clsDatabase otherWindow; // refused while the failed save held its transaction
+    EXPECT_TRUE(otherWindow.BeginTrans());
+    EXPECT_TRUE(otherWindow.RollbackTrans());
+
+    interaction().clear();
+    EXPECT_TRUE(editor.Speichern(false, true));
+    EXPECT_EQ(interaction().messageTexts(), QStringList{"Das Speichern war erfolgreich!"});
+    SecondProcess::holdAt(arguments.at(2));
+}
+
+// An unexpected error in a save leaves nothing open: the window's next save
+// is committed, not a savepoint of the abandoned transaction that closing the
+// window would roll back, and the other workstations write meanwhile.
+TEST_F(ImmediateInvoices, AnUnexpectedErrorInTheLineWriterLeavesNothingOpen) {
+    const qint64 id = addPricedDocument();
+    QTemporaryDir folder;
+    QProcess workstation;
+    SecondProcess::start(workstation, kGuardedWorkstation,
+                         db->FileName() + '|' + QString::number(id) + '|' + folder.path(),
+                         "ImmediateInvoices.GuardedWorkstationSaves");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(workstation).message();
+
+    // The window is still open there: its save is stored, this workstation writes at once.
+    EXPECT_EQ(storedLines(id), QStringList{"2 x 100 @ 20"});
+    QElapsedTimer writing;
+    writing.start();
+    exec(QStringLiteral("UPDATE DS SET Name2 = 'anderswo' WHERE ID = %1").arg(huber));
+    EXPECT_LT(writing.elapsed(), 5000);
+
+    SecondProcess::letGo(folder.path());
+    ASSERT_TRUE(SecondProcess::passed(workstation));
+    EXPECT_EQ(storedLines(id), QStringList{"2 x 100 @ 20"});
 }
 
 TEST_F(ImmediateInvoices, TakesArrearsIntoInvoicesAndCreditNotesWithTheirSigns) {

@@ -6,11 +6,11 @@
 #include "billing/InvoiceOutputKinds.h"
 #include "core/base/Clock.h"
 #include "core/base/Registry.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "ledger/tests/support/LedgerCheck.h"
 #include "ledger/tests/support/LedgerFixture.h"
-#include "services/TransactionScope.h"
 #include "testsupport/SecondProcess.h"
 
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "billing/frmARWHDruck.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/DateInput.h"
@@ -12,7 +13,6 @@
 #include "reports/clsFormulare.h"
 #include "ledger/tests/support/LedgerCheck.h"
 #include "ledger/tests/support/LedgerFixture.h"
-#include "services/TransactionScope.h"
 #include "testsupport/PdfText.h"
 
 #include <QCheckBox>

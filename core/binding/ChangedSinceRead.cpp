@@ -5,6 +5,7 @@
 #include "core/binding/ControlMemory.h"
 #include "core/db/Connection.h"
 #include "core/db/Recordset.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -170,13 +171,16 @@ SaveDecision SaveOverStoredRow(clsDatabase& db, const QList<QWidget*>& controls,
         clsErrHandler::Report(error);
         return SaveDecision::Refused;
     }
-    if (!db.BeginTrans())
-        return SaveDecision::Refused;
-    if (!SaveControlsToRecord(controls, table, record, false)) {
-        db.RollbackTrans();
+    try {
+        TransactionScope transaction(db.GetConnection());
+        if (!SaveControlsToRecord(controls, table, record, false))
+            return SaveDecision::Refused;
+        transaction.commit();
+        return SaveDecision::Save;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
         return SaveDecision::Refused;
     }
-    return db.CommitTrans() ? SaveDecision::Save : SaveDecision::Refused;
 }
 
 } // namespace Globales

@@ -125,12 +125,12 @@ void unlockAndClose(int) {}
 #endif
 
 // Locks the file, retrying while another process holds it.
-Attempt lockWaiting(int descriptor, bool exclusive, int waitMilliseconds) {
+Attempt lockWaiting(int descriptor, bool exclusive, std::chrono::milliseconds wait) {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         const Attempt attempt = tryLock(descriptor, exclusive);
-        if (attempt != Attempt::Busy || waited.elapsed() >= waitMilliseconds)
+        if (attempt != Attempt::Busy || waited.elapsed() >= wait.count())
             return attempt;
         QThread::msleep(50);
     }
@@ -138,22 +138,23 @@ Attempt lockWaiting(int descriptor, bool exclusive, int waitMilliseconds) {
 
 } // namespace
 
-DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, Kind kind, int waitMilliseconds)
+DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, Kind kind, std::chrono::milliseconds wait)
     : key_(lockFileOf(databasePath, kind)), kind_(kind) {
-    take(waitMilliseconds);
+    take(wait);
 }
 
-DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, const QString& task, int waitMilliseconds)
+DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, const QString& task,
+                                       std::chrono::milliseconds wait)
     : key_(lockFileNamed(databasePath, task)), kind_(Kind::Task) {
-    take(waitMilliseconds);
+    take(wait);
 }
 
-DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, const QString& task, qint64 record)
-    : key_(lockFileNamed(databasePath, task)), kind_(Kind::Task), record_(record) {
+DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, const QString& task, Record record)
+    : key_(lockFileNamed(databasePath, task)), kind_(Kind::Task), record_(record.number) {
     takeRecord();
 }
 
-void DatabaseAccessLock::take(int waitMilliseconds) {
+void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
     ProcessLocks& locks = processLocks();
     const QMutexLocker guard(&locks.mutex);
     HeldLock& held = locks.byFile[key_];
@@ -168,7 +169,7 @@ void DatabaseAccessLock::take(int waitMilliseconds) {
         return;
     }
     int descriptor = openLockFile(key_, shared);
-    Attempt attempt = descriptor < 0 ? Attempt::NoLocks : lockWaiting(descriptor, !shared, waitMilliseconds);
+    Attempt attempt = descriptor < 0 ? Attempt::NoLocks : lockWaiting(descriptor, !shared, wait);
     if (attempt == Attempt::Busy) {
         unlockAndClose(descriptor);
         locks.byFile.remove(key_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 
 // Who may use a database file, across the processes of every workstation:
 // lock files in the folder "<database>.users" beside it, held as record locks
@@ -31,16 +32,24 @@ public:
                      // the file system has no locks: nothing is guarded
     };
 
-    // Takes the lock, waiting up to `waitMilliseconds` for a holder that
-    // stands in the way.
-    DatabaseAccessLock(const QString& databasePath, Kind kind, int waitMilliseconds = 0);
-    // The exclusive lock of a task; `task` names its lock file (letters only).
-    DatabaseAccessLock(const QString& databasePath, const QString& task, int waitMilliseconds = 0);
-    // The exclusive lock of one record of a task (one document being printed),
-    // not waited for: one byte of the task's lock file at the record's number
-    // (0 or more), so the task's other records stay free and no file is left
-    // behind per record.
-    DatabaseAccessLock(const QString& databasePath, const QString& task, qint64 record);
+    // One record of a task (one document being printed), by its number (0 or
+    // more). A type of its own: a plain number could be read as a wait.
+    struct Record {
+        qint64 number;
+    };
+
+    // Takes the lock, waiting up to `wait` for a holder that stands in the
+    // way.
+    DatabaseAccessLock(const QString& databasePath, Kind kind,
+                       std::chrono::milliseconds wait = std::chrono::milliseconds::zero());
+    // The exclusive lock of a whole task; `task` names its lock file (letters
+    // only).
+    DatabaseAccessLock(const QString& databasePath, const QString& task,
+                       std::chrono::milliseconds wait = std::chrono::milliseconds::zero());
+    // The exclusive lock of one record of a task, not waited for: one byte of
+    // the task's lock file at the record's number, so the task's other
+    // records stay free and no file is left behind per record.
+    DatabaseAccessLock(const QString& databasePath, const QString& task, Record record);
     ~DatabaseAccessLock();
     DatabaseAccessLock(const DatabaseAccessLock&) = delete;
     DatabaseAccessLock& operator=(const DatabaseAccessLock&) = delete;
@@ -57,7 +66,7 @@ public:
     static bool heldByOthers(const QString& databasePath);
 
 private:
-    void take(int waitMilliseconds);
+    void take(std::chrono::milliseconds wait);
     void takeRecord();
     void releaseRecord();
 

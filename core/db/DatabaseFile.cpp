@@ -123,6 +123,23 @@ bool DatabaseFile::isOpen(const QString& path) {
     return !openFiles().value(fileKey(path)).expired();
 }
 
+QStringList DatabaseFile::rollBackAbandoned(const std::function<bool(const void* owner)>& keep) {
+    QStringList rolledBack;
+    // A copy: a file whose last user lets it go leaves the registry.
+    const QList<std::weak_ptr<DatabaseFile>> files = openFiles().values();
+    for (const std::weak_ptr<DatabaseFile>& open : files) {
+        const std::shared_ptr<DatabaseFile> file = open.lock();
+        // One owner holds all levels of a file: the others' BeginTrans is refused.
+        if (!file || file->levels_.isEmpty() || keep(file->levels_.first().owner))
+            continue;
+        file->endLevelsFrom(0);
+        if (!sqlite3_get_autocommit(file->db_))
+            sqlite3_exec(file->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        rolledBack.append(file->path_);
+    }
+    return rolledBack;
+}
+
 std::shared_ptr<DatabaseFile> DatabaseFile::scratch() {
     static std::weak_ptr<DatabaseFile> shared;
     if (auto existing = shared.lock())

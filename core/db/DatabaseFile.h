@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -39,6 +41,13 @@ public:
     // outside every transaction of the company databases, deleted when the
     // last user lets it go. Only a small cache of it is kept in memory.
     static std::shared_ptr<DatabaseFile> scratch();
+    // Rolls back the open transaction of every file this process has open
+    // whose holder `keep` does not name, and forgets its levels: what an
+    // exception left open is undone and the file free for every connection
+    // again (the holder's next BeginTrans begins a transaction of its own,
+    // not a savepoint of the one that is gone). Returns the paths of the
+    // files rolled back.
+    static QStringList rollBackAbandoned(const std::function<bool(const void* owner)>& keep);
     // Whether this user may write the file and the folder it lies in (the
     // journal files are written beside it).
     static bool writable(const QString& path);

@@ -14,7 +14,7 @@
 namespace {
 
 // A restore replaces the file within seconds; a newcomer waits that long.
-constexpr int kRestoreWaitMilliseconds = 5000;
+constexpr std::chrono::milliseconds kRestoreWait = std::chrono::seconds{5};
 
 QString guardText(const char* german, const char* italian) {
     return QString::fromUtf8(Globales::Lang(german, italian));
@@ -23,7 +23,7 @@ QString guardText(const char* german, const char* italian) {
 } // namespace
 
 DatabaseFileGuard::DatabaseFileGuard(const QString& path)
-    : path_(path), lock_(path, DatabaseAccessLock::Kind::Use, kRestoreWaitMilliseconds) {
+    : path_(path), lock_(path, DatabaseAccessLock::Kind::Use, kRestoreWait) {
     if (lock_.refused())
         DbError::raise(DbError::Provider,
                        guardText("Die Datenbank '%1' wird gerade durch eine Rücksicherung ersetzt. Bitte "

@@ -20,7 +20,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ruvol 7100");
 // How long a workstation waits for another one that is creating the database.
-constexpr int kCreationWaitMilliseconds = 60000;
+constexpr std::chrono::milliseconds kCreationWait = std::chrono::minutes{1};
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString startText(const char* german, const char* italian) {
@@ -163,7 +163,7 @@ bool offerReplacement(const QString& path, int company, const QString& detail) {
     // and be working in its new database already: under the creation lock
     // the file is looked at again, and only a file that is still no company
     // database is put aside.
-    const DatabaseAccessLock creation(path, DatabaseAccessLock::Kind::Creation, kCreationWaitMilliseconds);
+    const DatabaseAccessLock creation(path, DatabaseAccessLock::Kind::Creation, kCreationWait);
     if (creation.refused()) {
         Globales::ShowMessage(startText("Ein anderer Arbeitsplatz legt die Firmendatenbank gerade an. Bitte "
                                         "starten Sie das Programm in einigen Minuten erneut.",

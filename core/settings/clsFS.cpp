@@ -5,6 +5,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -259,40 +260,29 @@ bool clsFS::IsUserCode(int code) const {
 
 qint32 clsFS::draw(const QString& columnName, const NextValue& next) {
     Connection& connection = db_->GetConnection();
-    connection.BeginTrans();
-    try {
-        // Read inside the transaction: the value another workstation or
-        // another object stored a moment ago counts, not this object's copy.
-        // A run draws a number per customer: the statements are bound.
-        BoundStatement current(connection,
-                               QStringLiteral("SELECT ID, ") + columnName + QStringLiteral(" FROM FS"));
-        current.query();
-        if (!current.next())
-            throw AppError(kNoCurrentRecord,
-                           QString::fromUtf8(Globales::Lang("Die Firmendaten (Tabelle FS) fehlen.",
-                                                            "Mancano i dati della ditta (tabella FS).")),
-                           kSource);
-        const qint64 id = current.integer(0);
-        const qint64 value = next(current.value(1));
-        current.finish();
-        BoundStatement(connection,
-                       QStringLiteral("UPDATE FS SET ") + columnName + QStringLiteral(" = ? WHERE ID = ?"))
-            .execute(value, id);
-        connection.CommitTrans();
-        for (Field& field : row_)
-            if (field.Name.compare(columnName, Qt::CaseInsensitive) == 0)
-                field.Value = value;
-        return qint32(value);
-    } catch (const AppError&) {
-        if (connection.TransactionInProgress()) {
-            try {
-                connection.RollbackTrans();
-            } catch (const AppError&) {
-                // the error that made the draw fail is the one to report
-            }
-        }
-        throw;
-    }
+    TransactionScope transaction(connection);
+    // Read inside the transaction: the value another workstation or
+    // another object stored a moment ago counts, not this object's copy.
+    // A run draws a number per customer: the statements are bound.
+    BoundStatement current(connection,
+                           QStringLiteral("SELECT ID, ") + columnName + QStringLiteral(" FROM FS"));
+    current.query();
+    if (!current.next())
+        throw AppError(kNoCurrentRecord,
+                       QString::fromUtf8(Globales::Lang("Die Firmendaten (Tabelle FS) fehlen.",
+                                                        "Mancano i dati della ditta (tabella FS).")),
+                       kSource);
+    const qint64 id = current.integer(0);
+    const qint64 value = next(current.value(1));
+    current.finish();
+    BoundStatement(connection,
+                   QStringLiteral("UPDATE FS SET ") + columnName + QStringLiteral(" = ? WHERE ID = ?"))
+        .execute(value, id);
+    transaction.commit();
+    for (Field& field : row_)
+        if (field.Name.compare(columnName, Qt::CaseInsensitive) == 0)
+            field.Value = value;
+    return qint32(value);
 }
 
 clsFS::DrawnNumber clsFS::drawReported(const QString& columnName, const NextValue& next) {
@@ -331,26 +321,19 @@ clsFS::DrawnNumber clsFS::DecrementJournalNummer() {
 bool clsFS::GiveBackJournalNummer(qint32 number) {
     Connection& connection = db_->GetConnection();
     try {
-        connection.BeginTrans();
+        TransactionScope transaction(connection);
         long changed = 0;
         connection.Execute(QStringLiteral("UPDATE FS SET JournalSeite = %1 WHERE JournalSeite = %2")
                                .arg(qint64(number) - 1)
                                .arg(number),
                            &changed);
-        connection.CommitTrans();
+        transaction.commit();
         if (changed > 0)
             for (Field& field : row_)
                 if (field.Name.compare(QLatin1String("JournalSeite"), Qt::CaseInsensitive) == 0)
                     field.Value = qint64(number) - 1;
         return changed > 0;
     } catch (const AppError& error) {
-        if (connection.TransactionInProgress()) {
-            try {
-                connection.RollbackTrans();
-            } catch (const AppError&) {
-                // the error that made the give-back fail is the one to report
-            }
-        }
         clsErrHandler::Report(error);
         return false;
     }

@@ -1,5 +1,10 @@
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
+#include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
+#include "core/db/clsDatabase.h"
+#include "core/tests/DbTestSupport.h"
+#include "core/tools/Install.h"
 #include "core/ui/GuardedApplication.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -10,9 +15,11 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
 #include <new>
@@ -149,6 +156,7 @@ TEST(ErrorTextsTest, ReportEngineAndSystemTexts) {
 namespace {
 
 constexpr char kGuardedApplication[] = "RUVOL_TEST_GUARDED_APPLICATION";
+const QString kNotStored = QStringLiteral("Die unterbrochene Arbeit wurde nicht gespeichert.");
 
 // An event whose handler throws what it carries.
 class ThrowingEvent : public QEvent {
@@ -200,6 +208,7 @@ TEST_F(ErrHandlerTest, GuardedApplicationProcess) {
         ASSERT_EQ(interaction().messageTexts().size(), 1);
         EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8(c.said)))
             << interaction().messageTexts().first().toStdString();
+        EXPECT_TRUE(interaction().messageTexts().first().contains(kNotStored));
     }
 }
 
@@ -208,4 +217,85 @@ TEST_F(ErrHandlerTest, AnExceptionLeavingAnEventHandlerIsReportedAndTheProgramGo
     SecondProcess::start(process, kGuardedApplication, QStringLiteral("1"),
                          "ErrHandlerTest.GuardedApplicationProcess");
     EXPECT_TRUE(SecondProcess::passed(process));
+}
+
+// Runs only in the process the test below starts (the database file and the
+// hand-shake folder in the variable), with the program's application object
+// and core's start.
+TEST_F(ErrHandlerTest, GuardedApplicationTransactionsProcess) {
+    const QStringList arguments = qEnvironmentVariable(kGuardedApplication).split(QLatin1Char('|'));
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the process of AnUnexpectedErrorLeavesNoTransactionOpen";
+    ASSERT_NE(dynamic_cast<GuardedApplication*>(QCoreApplication::instance()), nullptr);
+    core::install();
+    clsDatabase window(arguments.at(0));
+    ASSERT_TRUE(window.IsOpen());
+    Connection& connection = window.GetConnection();
+    const auto insert = [&connection](int nr) {
+        connection.Execute(QStringLiteral("INSERT INTO Beleg (Nr) VALUES (%1)").arg(nr));
+    };
+    ThrowingObject target;
+    const auto failInEventHandler = [&target](std::function<void()> work) {
+        QCoreApplication::postEvent(&target, new ThrowingEvent(std::move(work)));
+        QCoreApplication::sendPostedEvents();
+    };
+
+    // An operation that goes on beneath a nested event loop keeps its
+    // transaction: it was not the interrupted work.
+    {
+        TransactionScope running(connection);
+        insert(1);
+        failInEventHandler([] { throw std::runtime_error("Zustand kaputt"); });
+        EXPECT_TRUE(window.TransactionInProgress());
+        running.commit();
+    }
+    // A transaction begun by hand and left open by the exception is rolled
+    // back before the message, which says so.
+    interaction().clear();
+    failInEventHandler([&] {
+        window.BeginTrans();
+        insert(2);
+        throw std::bad_alloc();
+    });
+    EXPECT_FALSE(window.TransactionInProgress());
+    EXPECT_EQ(DbTest::query(connection, QStringLiteral("SELECT Nr FROM Beleg ORDER BY Nr")),
+              QStringLiteral("1"));
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains(kNotStored));
+    // The same window's next save is a transaction of its own, committed
+    // before the window closes; the other workstation looks and writes now.
+    ASSERT_TRUE(window.BeginTrans());
+    insert(3);
+    ASSERT_TRUE(window.CommitTrans());
+    SecondProcess::holdAt(arguments.at(1));
+}
+
+TEST_F(ErrHandlerTest, AnUnexpectedErrorLeavesNoTransactionOpen) {
+    const QString file = env.file(QStringLiteral("Rv710001.db"));
+    ASSERT_TRUE(clsDatabase::CreateDatabaseFile(file));
+    clsDatabase other(file);
+    DbTest::run(other.GetConnection(), {QStringLiteral("CREATE TABLE Beleg (Nr LONG)")});
+    QTemporaryDir folder;
+    QProcess process;
+    SecondProcess::start(process, kGuardedApplication, file + QLatin1Char('|') + folder.path(),
+                         "ErrHandlerTest.GuardedApplicationTransactionsProcess");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(process).message();
+
+    // While the window is still open: its saves are committed and nothing
+    // keeps this workstation waiting.
+    EXPECT_EQ(DbTest::query(other.GetConnection(), QStringLiteral("SELECT Nr FROM Beleg ORDER BY Nr")),
+              QStringLiteral("1;3"));
+    QElapsedTimer writing;
+    writing.start();
+    EXPECT_TRUE(other.BeginTrans());
+    other.GetConnection().Execute(QStringLiteral("INSERT INTO Beleg (Nr) VALUES (4)"));
+    EXPECT_TRUE(other.CommitTrans());
+    EXPECT_LT(writing.elapsed(), 5000);
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join('\n').toStdString();
+
+    SecondProcess::letGo(folder.path());
+    EXPECT_TRUE(SecondProcess::passed(process));
+    EXPECT_EQ(DbTest::query(other.GetConnection(), QStringLiteral("SELECT Nr FROM Beleg ORDER BY Nr")),
+              QStringLiteral("1;3;4"));
 }

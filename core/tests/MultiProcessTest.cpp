@@ -6,6 +6,8 @@
 
 #include <QProcess>
 #include <QThread>
+#include <chrono>
+#include <type_traits>
 
 namespace {
 
@@ -94,17 +96,26 @@ TEST_F(MultiProcessTest, TwoProcessesWriteTheSameFile) {
 // the record. Across processes the immediate invoices' print shows it.
 TEST_F(MultiProcessTest, ARecordOfATaskIsHeldOnce) {
     using State = DatabaseAccessLock::State;
+    using Record = DatabaseAccessLock::Record;
     const QString database = env.file(QStringLiteral("Rv710001.db"));
     const QString task = QStringLiteral("druck");
     {
-        const DatabaseAccessLock first(database, task, qint64(7));
+        const DatabaseAccessLock first(database, task, Record{7});
         EXPECT_EQ(first.state(), State::Held);
-        EXPECT_TRUE(DatabaseAccessLock(database, task, qint64(7)).refused());
-        EXPECT_EQ(DatabaseAccessLock(database, task, qint64(8)).state(), State::Held);
+        EXPECT_TRUE(DatabaseAccessLock(database, task, Record{7}).refused());
+        EXPECT_EQ(DatabaseAccessLock(database, task, Record{8}).state(), State::Held);
         EXPECT_TRUE(DatabaseAccessLock(database, task).refused());
     }
-    EXPECT_EQ(DatabaseAccessLock(database, task, qint64(7)).state(), State::Held);
+    EXPECT_EQ(DatabaseAccessLock(database, task, Record{7}).state(), State::Held);
     EXPECT_EQ(DatabaseAccessLock(database, task).state(), State::Held);
 }
+
+// A plain number says neither a record nor a wait: it does not compile, so a
+// record's claim cannot silently become a wait for the whole task.
+static_assert(!std::is_constructible_v<DatabaseAccessLock, QString, QString, int>);
+static_assert(!std::is_constructible_v<DatabaseAccessLock, QString, QString, qint64>);
+static_assert(!std::is_constructible_v<DatabaseAccessLock, QString, DatabaseAccessLock::Kind, int>);
+static_assert(std::is_constructible_v<DatabaseAccessLock, QString, QString, DatabaseAccessLock::Record>);
+static_assert(std::is_constructible_v<DatabaseAccessLock, QString, QString, std::chrono::milliseconds>);
 
 } // namespace

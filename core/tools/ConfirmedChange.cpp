@@ -1,6 +1,7 @@
 #include "core/tools/ConfirmedChange.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -35,19 +36,18 @@ ConfirmedChange::ConfirmedChange(QStringList statements, int countedStatement) {
 
 ConfirmedChange::ConfirmedChange(Steps steps) : steps_(std::move(steps)) {}
 
-std::optional<long> ConfirmedChange::writeInTransaction(clsDatabase& db) {
-    if (!db.BeginTrans())
-        return std::nullopt;
-    std::optional<long> rows;
+std::optional<long> ConfirmedChange::writeInTransaction(clsDatabase& db,
+                                                        const std::function<bool(long)>& keep) {
     try {
-        rows = steps_.write(db);
+        TransactionScope transaction(db.GetConnection());
+        const std::optional<long> rows = steps_.write(db);
+        if (rows && keep(*rows))
+            transaction.commit();
+        return rows;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
-        rows.reset();
+        return std::nullopt;
     }
-    if (!rows && db.TransactionInProgress())
-        db.RollbackTrans();
-    return rows;
 }
 
 ConfirmedChange::Result ConfirmedChange::Run(clsDatabase& db, const Ask& ask) {
@@ -59,9 +59,8 @@ ConfirmedChange::Result ConfirmedChange::Run(clsDatabase& db, const Ask& ask) {
             clsErrHandler::Report(error);
         }
     } else {
-        counted = writeInTransaction(db);
-        if (counted)
-            db.RollbackTrans(); // counted only; the lock goes before the question
+        // Counted only: rolled back, the lock goes before the question.
+        counted = writeInTransaction(db, [](long) { return false; });
     }
     if (!counted)
         return Result::Failed;
@@ -69,16 +68,16 @@ ConfirmedChange::Result ConfirmedChange::Run(clsDatabase& db, const Ask& ask) {
     if (!ask(count_))
         return Result::Declined;
     const long agreed = count_;
-    const std::optional<long> written = writeInTransaction(db);
+    const std::optional<long> written =
+        writeInTransaction(db, [agreed](long rows) { return rows == agreed; });
     if (!written)
         return Result::Failed;
     count_ = *written;
     if (count_ != agreed) {
-        db.RollbackTrans();
         TellChangedMeanwhile(count_, agreed);
         return Result::ChangedMeanwhile;
     }
-    return db.CommitTrans() ? Result::Done : Result::Failed;
+    return Result::Done;
 }
 
 void ConfirmedChange::TellChangedMeanwhile(long now, long agreed) {

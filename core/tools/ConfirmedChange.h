@@ -49,9 +49,10 @@ public:
     static void TellChangedMeanwhile(long now, long agreed);
 
 private:
-    // Runs the write in a transaction on db, which is left open unless the
-    // write failed (then rolled back).
-    std::optional<long> writeInTransaction(clsDatabase& db);
+    // Runs the write in a transaction on db, committed only when `keep`
+    // accepts the rows it wrote, else rolled back; nullopt after a failure
+    // (reported, rolled back).
+    std::optional<long> writeInTransaction(clsDatabase& db, const std::function<bool(long rows)>& keep);
 
     Steps steps_;
     long count_ = 0;

@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/Recordset.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -69,20 +70,14 @@ void BuchungsOPLoeschen() {
                                        "angelegten BuchungsOP's jetzt löschen?")) != MsgResult::Yes)
             return;
         // A batch begun on another workstation meanwhile keeps the working copy.
-        connection.BeginTrans();
-        try {
-            if (batchPending(connection)) {
-                connection.RollbackTrans();
-                refuseWhileBatchPending();
-                return;
-            }
-            connection.Execute(QStringLiteral("Delete * from BuchungsOP;"));
-            connection.CommitTrans();
-        } catch (const AppError&) {
-            if (connection.TransactionInProgress())
-                connection.RollbackTrans();
-            throw;
+        TransactionScope transaction(connection);
+        if (batchPending(connection)) {
+            transaction.rollback();
+            refuseWhileBatchPending();
+            return;
         }
+        connection.Execute(QStringLiteral("Delete * from BuchungsOP;"));
+        transaction.commit();
         ShowMessage(QString::fromUtf8("Das Löschen der BuchungsOP's war erfolgreich!"), MsgStyle::Information,
                     kTitle);
     } catch (const AppError& error) {

@@ -1,5 +1,6 @@
 #include "core/tools/Install.h"
 
+#include "core/db/TransactionScope.h"
 #include "core/settings/frmOptions.h"
 #include "core/tools/DataMaintenance.h"
 #include "core/tools/Schnellsicherung.h"
@@ -11,11 +12,20 @@
 #include "core/tools/frmLWSicherung.h"
 #include "core/tools/frmSchnellRuecksichern.h"
 #include "core/tools/frmTimestamp.h"
+#include "core/ui/GuardedApplication.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 
 namespace core {
 
 void install() {
+    GuardedApplication::SetCleanup([] {
+        for (const QString& file : TransactionScope::RollBackAbandoned())
+            Globales::WriteLog(
+                QStringLiteral("Nach einem unerwarteten Fehler wurde die offene Transaktion auf ") + file +
+                    QStringLiteral(" zurückgesetzt."),
+                2);
+    });
     WindowCatalog::registerWindow(QStringLiteral("frmTimestamp"), WindowPresentation::MdiChild,
                                   [] { return new frmTimestamp; });
     WindowCatalog::registerWindow(QStringLiteral("frmDBDirekt"), WindowPresentation::MdiChild,

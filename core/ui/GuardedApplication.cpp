@@ -16,6 +16,36 @@ constexpr qint32 kInternalError = 51;
 
 const QString kSource = QStringLiteral("Ruvol7100");
 
+GuardedApplication::Cleanup& installedCleanup() {
+    static GuardedApplication::Cleanup cleanup;
+    return cleanup;
+}
+
+void undoUnfinishedWork() {
+    try {
+        if (installedCleanup())
+            installedCleanup()();
+    } catch (...) {
+        // The report still follows; what could not be undone stays for the
+        // connection's own end.
+    }
+}
+
+QString withSentence(const QString& description, const QString& sentence) {
+    QString text = description.trimmed();
+    if (text.isEmpty())
+        return sentence;
+    if (!QStringLiteral(".!?").contains(text.back()))
+        text += QLatin1Char('.');
+    return text + QLatin1Char(' ') + sentence;
+}
+
+QString notStored() {
+    return LangText{"Die unterbrochene Arbeit wurde nicht gespeichert.",
+                    "Il lavoro interrotto non è stato salvato."}
+        .text();
+}
+
 clsErrObject unexpected(qint32 number, const QString& what) {
     return {number,
             LangText{"Unerwarteter Fehler: %1. Der Vorgang wurde abgebrochen, das Programm bleibt geöffnet.",
@@ -55,9 +85,17 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+void GuardedApplication::SetCleanup(Cleanup cleanup) {
+    installedCleanup() = std::move(cleanup);
+}
+
 void GuardedApplication::ReportUnexpected() {
+    // Before the message: while it is shown, the other workstations wait for
+    // nothing of this one.
+    undoUnfinishedWork();
     try {
-        const clsErrObject error = describedCurrent();
+        clsErrObject error = describedCurrent();
+        error.Description = withSentence(error.Description, notStored());
         clsErrHandler::Report(error);
     } catch (...) {
         // The report itself failed (no memory for its text): the error

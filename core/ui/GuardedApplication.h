@@ -1,21 +1,32 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 
 // The program's application object. Every operation catches its failures at
 // its own boundary; what escapes one anyway (an exception thrown where none
 // was expected, memory that ran out) must not leave an event handler into
 // Qt's event loop, which cannot carry it and ends the program with the
-// office's open windows and unsaved work. Here it is reported as an
-// unexpected error and the event counts as not handled. An Alt chord types
-// nothing into a field (AltChordFilter).
+// office's open windows and unsaved work. Here what the exception left
+// unfinished is undone, it is reported as an unexpected error, and the event
+// counts as not handled. An Alt chord types nothing into a field
+// (AltChordFilter).
 class GuardedApplication final : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Reports the exception being handled (call it inside a catch block) as
-    // an unexpected error, through the error handler. Never throws.
+    // Undoes what the exception being handled left unfinished, then reports
+    // it (call it inside a catch block) as an unexpected error, through the
+    // error handler, saying that the interrupted work was not stored. Never
+    // throws.
     static void ReportUnexpected();
+
+    // The undo that runs before the report: the database layer rolls back
+    // every transaction no operation holds any more, so that the office's
+    // next save is stored and the other workstations can write. Installed by
+    // core at the start; none until then.
+    using Cleanup = std::function<void()>;
+    static void SetCleanup(Cleanup cleanup);
 };

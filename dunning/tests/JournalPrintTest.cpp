@@ -4,6 +4,7 @@
 #include "accounts/InvoiceCancellation.h"
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
@@ -17,7 +18,6 @@
 #include "reports/PrintRequest.h"
 #include "reports/clsLLVariable.h"
 #include "reports/clsLLVariablen.h"
-#include "services/TransactionScope.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,4 +1,5 @@
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/util/AppError.h"
@@ -6,7 +7,6 @@
 #include "ledger/LedgerPosting.h"
 #include "ledger/tests/support/LedgerCheck.h"
 #include "ledger/tests/support/LedgerFixture.h"
-#include "services/TransactionScope.h"
 #include "core/base/Registry.h"
 #include "services/tests/support/RawSql.h"
 #include "testsupport/SecondProcess.h"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+
+class Connection;
+
+// One level of a transaction on a connection: the outermost level of that
+// connection, or a savepoint inside the level its owner already holds. Ends
+// rolled back unless committed, so any exception thrown out of a write (an
+// AppError, memory that ran out, a fault of our own) leaves the tables as
+// they were before the scope. Every write that must be all or nothing runs in
+// one.
+//
+// A scope that cannot begin (another operation of this workstation writes, a
+// lock of another workstation) throws AppError, as a failed commit does; the
+// caller reports it where it catches it, after the scope has ended.
+class TransactionScope {
+public:
+    explicit TransactionScope(Connection& connection);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    void commit();
+    // Ends the level now, before the operation says why it stops: nothing is
+    // asked or shown while the write lock is held.
+    void rollback();
+
+    // Rolls back every transaction of this process that no living scope
+    // holds: what an exception left open where a transaction was begun by
+    // hand. A scope still alive belongs to an operation that goes on beneath
+    // a nested event loop; its work is left to it. Returns the files rolled
+    // back. For the last-resort error handler; never throws.
+    static QStringList RollBackAbandoned();
+
+private:
+    void close();
+
+    Connection& connection_;
+    bool open_ = false;
+};
