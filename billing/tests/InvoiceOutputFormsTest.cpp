@@ -248,4 +248,20 @@ TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
     EXPECT_TRUE(PdfText::text(outcome.pdfFiles[1]).contains("816"));
 }
 
+// A line printed as typed is found as typed: the PDF holds "ff", "fi" and
+// "fl" as letters, not as the font's ligatures, so a search for a name or a
+// word of the invoice finds it.
+TEST_F(ShippedInvoiceForms, APrintedInvoiceIsFoundAsTyped) {
+    ASSERT_TRUE(PdfText::available());
+    exec("UPDATE RGDetail SET RGDET_Preislistetext = 'Kaffee Pfeiffer, Höflinger'");
+    exec("UPDATE DS SET Name1 = 'Pfeiffer'");
+    for (const int kind : {A4Invoice, PaymentSlip}) {
+        QStringList messages;
+        const QString text = print(kind, messages);
+        EXPECT_EQ(PdfText::Mismatches(text, {"Kaffee Pfeiffer, Höflinger", "Anna Pfeiffer"}, {}).join('\n'),
+                  "")
+            << kind << " in " << qPrintable(text);
+    }
+}
+
 } // namespace

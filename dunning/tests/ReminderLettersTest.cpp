@@ -488,11 +488,11 @@ TEST_F(ReminderLettersTest, LettersAndSlipsShowTheBankAsEntered) {
         QStringList texts, absent;
     } banks[] = {
         {"BankBLZ = Null, BankKontonummer = Null, BankIBAN = 'AT483200000001234567', BankBIC = 'RLNWATWW'",
-         "Hausbank, IBAN " + iban + ", BIC " + bic,
+         "Raiffeisenbank, IBAN " + iban + ", BIC " + bic,
          {iban, bic},
          {"BLZ", "Konto", "00000000000"}},
         {"BankIBAN = Null, BankBIC = Null, BankBLZ = 32000, BankKontonummer = '1234567'",
-         "Hausbank, BLZ 32000, Konto 1234567",
+         "Raiffeisenbank, BLZ 32000, Konto 1234567",
          {"32000", "1234567"},
          {iban, bic}},
     };
@@ -511,7 +511,6 @@ TEST_F(ReminderLettersTest, LettersAndSlipsShowTheBankAsEntered) {
         {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "10"},
         {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "11"},
     };
-    exec("UPDATE Banken SET BankText = 'Hausbank'"); // a name the PDF's text keeps without ligatures
     int n = 0;
     for (const auto& layout : layouts)
         for (const auto& bank : banks) {
