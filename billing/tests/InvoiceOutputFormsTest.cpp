@@ -64,8 +64,9 @@ protected:
                 {"RGDET_Datum", QDate(2026, 2, 10)}});
     }
 
-    // The output run over every invoice of the bank, of the kind.
-    InvoiceOutputRun::Outcome output(int kind, bool preview) {
+    // The output run over every invoice of the bank, of the kind; with pdf,
+    // "zusätzlich PDF-Dateien erzeugen" ticked.
+    InvoiceOutputRun::Outcome output(int kind, bool preview, bool pdf = false) {
         LLDesignInvoicePrinter printer;
         clsFormulare forms;
         InvoiceOutputRun run(printer, db->GetConnection(), forms);
@@ -75,6 +76,7 @@ protected:
         settings.selection.byFormMark = false;
         settings.selection.bankId = 1;
         settings.window.preview = preview;
+        settings.pdf = pdf;
         return run.Start(settings);
     }
 
@@ -261,6 +263,25 @@ TEST_F(ShippedInvoiceForms, APrintedInvoiceIsFoundAsTyped) {
         EXPECT_EQ(PdfText::Mismatches(text, {"Kaffee Pfeiffer, Höflinger", "Anna Pfeiffer"}, {}).join('\n'),
                   "")
             << kind << " in " << qPrintable(text);
+    }
+}
+
+// A preview needs no printer. With "zusätzlich PDF-Dateien erzeugen" ticked
+// beside the preview, every kind shows its preview, writes no PDF file and
+// tells no print error, also in an office that prints to PDF files only.
+TEST_F(ShippedInvoiceForms, PreviewBesideThePdfOptionNeedsNoPrinter) {
+    ASSERT_TRUE(PdfText::available());
+    for (const int kind : {A4Invoice, PaymentSlip, SlipForA4, ItalianPaymentRequest}) {
+        SCOPED_TRACE(kind);
+        interaction().clear();
+        const QString shown = env.file(QStringLiteral("vorschau%1.pdf").arg(kind));
+        answerPrintToPdf(shown);
+        const InvoiceOutputRun::Outcome outcome = output(kind, true, true);
+        EXPECT_EQ(outcome.printed, 1);
+        EXPECT_TRUE(outcome.marked.isEmpty());
+        EXPECT_EQ(interaction().messageTexts(), QStringList());
+        EXPECT_TRUE(PdfText::text(shown).contains("815")) << "the preview was shown";
+        EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 }
 
