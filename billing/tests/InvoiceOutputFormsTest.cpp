@@ -1,6 +1,7 @@
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputRun.h"
 #include "billing/LLDesignInvoicePrinter.h"
+#include "billing/frmFakturaAusgabe.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/FileNames.h"
@@ -9,8 +10,10 @@
 #include "reports/clsFormulare.h"
 #include "testsupport/PdfText.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 
 namespace {
 
@@ -64,6 +67,27 @@ protected:
                 {"RGDET_Datum", QDate(2026, 2, 10)}});
     }
 
+    // A further invoice of the customer, unprinted, of 60,00 with one line.
+    void anotherInvoice(qint64 number) {
+        exec(QStringLiteral(
+                 "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+                 "RGAusgegeben, RGBankbeleg, RGBank, RGTageNetto, RGTageSkonto, RGNettoEUR, RGMwStEUR, "
+                 "RGBruttoEUR, RGRueckGutEUR, RGBonusEUR, RGLetztesDruckformat) SELECT %1, RGRechDatum, "
+                 "RGKundenNr, 0, 0, False, False, 1, 14, 8, 50, 10, 60, 0, 0, 2 FROM RG WHERE ID = %2")
+                 .arg(number)
+                 .arg(invoice));
+        addRow("RGDetail", "ID_RGDetail",
+               {{"IDRG",
+                 scalar(QStringLiteral("SELECT ID FROM RG WHERE RGRechNr = %1").arg(number)).toLongLong()},
+                {"RGDET_Zeile", 1},
+                {"RGDET_LNR", "0100"},
+                {"RGDET_Preislistetext", "Kehrung Fang"},
+                {"RGDET_Betrag", 50.0},
+                {"RGDET_EinzelPreis", 50.0},
+                {"RGDET_Menge", 1.0},
+                {"RGDET_Anzahl", 1}});
+    }
+
     // The output run over every invoice of the bank, of the kind; with pdf,
     // "zusätzlich PDF-Dateien erzeugen" ticked.
     InvoiceOutputRun::Outcome output(int kind, bool preview, bool pdf = false) {
@@ -78,6 +102,17 @@ protected:
         settings.window.preview = preview;
         settings.pdf = pdf;
         return run.Start(settings);
+    }
+
+    // The print options choose a PDF file, the file dialog names it.
+    void answerPdfFile(const QString& pdf) {
+        interaction().answerDialog([](QDialog& dialog) {
+            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+            if (options)
+                options->setMedium("PDF");
+            return int(options ? QDialog::Accepted : QDialog::Rejected);
+        });
+        interaction().answerFile(pdf);
     }
 
     // Prints the run's invoice of the kind to a PDF; gives its text and
@@ -197,21 +232,7 @@ TEST_F(ShippedInvoiceForms, EachLayoutShowsTheBankAsEntered) {
 // beside it. The run says where the files are.
 TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
     ASSERT_TRUE(PdfText::available());
-    exec(QStringLiteral(
-             "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
-             "RGAusgegeben, RGBankbeleg, RGBank, RGTageNetto, RGTageSkonto, RGNettoEUR, RGMwStEUR, "
-             "RGBruttoEUR, RGRueckGutEUR, RGBonusEUR, RGLetztesDruckformat) SELECT 816, RGRechDatum, "
-             "RGKundenNr, 0, 0, False, False, 1, 14, 8, 50, 10, 60, 0, 0, 2 FROM RG WHERE ID = %1")
-             .arg(invoice));
-    addRow("RGDetail", "ID_RGDetail",
-           {{"IDRG", scalar("SELECT ID FROM RG WHERE RGRechNr = 816").toLongLong()},
-            {"RGDET_Zeile", 1},
-            {"RGDET_LNR", "0100"},
-            {"RGDET_Preislistetext", "Kehrung Fang"},
-            {"RGDET_Betrag", 50.0},
-            {"RGDET_EinzelPreis", 50.0},
-            {"RGDET_Menge", 1.0},
-            {"RGDET_Anzahl", 1}});
+    anotherInvoice(816);
     exec(QStringLiteral("UPDATE RG SET RGAusgegeben = False"));
     const QString folder = env.file(QStringLiteral("Rechnungen"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -221,13 +242,7 @@ TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
         ASSERT_TRUE(booked.open(QIODevice::WriteOnly));
         booked.write("gebucht");
     }
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PDF");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerFile(folder);
+    answerPdfFile(folder);
     const InvoiceOutputRun::Outcome outcome = output(A4Invoice, false);
 
     EXPECT_EQ(outcome.printed, 2) << qPrintable(interaction().messageTexts().join("\n"));
@@ -283,6 +298,38 @@ TEST_F(ShippedInvoiceForms, PreviewBesideThePdfOptionNeedsNoPrinter) {
         EXPECT_TRUE(PdfText::text(shown).contains("815")) << "the preview was shown";
         EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+// The slips for A4 invoices are one print over the selection. The run says
+// how many invoices it held, their numbers and the file they went into; a
+// selection without printed A4 invoices says why instead of a print error.
+TEST_F(ShippedInvoiceForms, SlipsForA4InvoicesTellTheirInvoicesAndTheirFile) {
+    ASSERT_TRUE(PdfText::available());
+    anotherInvoice(816);
+    anotherInvoice(817);
+    frmFakturaAusgabe window;
+    window.optAusgabe[SlipForA4]->setChecked(true);
+    window.chkOption[1]->setChecked(false); // no preview
+
+    exec("UPDATE RG SET RGAusgegeben = False");
+    window.press("F4");
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{"Ausgabe Fakturen: nichts zu tun.\r\nDie ausgewählten Ausgabekriterien ergeben KEINE "
+                    "Fakturen.\r\nKeine Rechnung erfüllt \"gedruckte Rechnungen ohne Bankbeleg\"."});
+
+    interaction().clear();
+    exec("UPDATE RG SET RGAusgegeben = True");
+    const QString pdf = env.file("Zahlscheine.pdf");
+    answerPdfFile(pdf);
+    window.press("F4");
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{"Rechnungen in der Auswahl: 3\r\nAusgegebene Rechnungen: 3\r\nRechnungsnummern: 815 - "
+                    "817\r\nAls gedruckt markiert: 3\r\nPDF-Datei: " +
+                    QDir::toNativeSeparators(pdf)});
+    EXPECT_EQ(PdfText::Mismatches(PdfText::text(pdf), {"Rechnung 815", "Rechnung 816", "Rechnung 817"}, {}),
+              QStringList());
 }
 
 } // namespace
