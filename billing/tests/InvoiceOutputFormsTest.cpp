@@ -6,7 +6,6 @@
 #include "core/db/clsDatabase.h"
 #include "core/util/FileNames.h"
 #include "ledger/tests/support/LedgerFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "testsupport/PdfText.h"
 
@@ -102,17 +101,6 @@ protected:
         settings.window.preview = preview;
         settings.pdf = pdf;
         return run.Start(settings);
-    }
-
-    // The print options choose a PDF file, the file dialog names it.
-    void answerPdfFile(const QString& pdf) {
-        interaction().answerDialog([](QDialog& dialog) {
-            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-            if (options)
-                options->setMedium("PDF");
-            return int(options ? QDialog::Accepted : QDialog::Rejected);
-        });
-        interaction().answerFile(pdf);
     }
 
     // Prints the run's invoice of the kind to a PDF; gives its text and
@@ -242,7 +230,7 @@ TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
         ASSERT_TRUE(booked.open(QIODevice::WriteOnly));
         booked.write("gebucht");
     }
-    answerPdfFile(folder);
+    answerPrintToPdfFile(folder);
     const InvoiceOutputRun::Outcome outcome = output(A4Invoice, false);
 
     EXPECT_EQ(outcome.printed, 2) << qPrintable(interaction().messageTexts().join("\n"));
@@ -321,7 +309,7 @@ TEST_F(ShippedInvoiceForms, SlipsForA4InvoicesTellTheirInvoicesAndTheirFile) {
     interaction().clear();
     exec("UPDATE RG SET RGAusgegeben = True");
     const QString pdf = env.file("Zahlscheine.pdf");
-    answerPdfFile(pdf);
+    answerPrintToPdfFile(pdf);
     window.press("F4");
     EXPECT_EQ(
         interaction().messageTexts(),

@@ -659,14 +659,8 @@ TEST_F(ReminderLettersTest, SlipsForA4LettersBeforeTheirLettersSayWhatIsMissing)
     for (const int output : {ReminderLetters::A4Letter, ReminderLetters::SlipForA4Letter}) {
         SCOPED_TRACE(output);
         interaction().clear();
-        interaction().answerDialog([](QDialog& dialog) {
-            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-            if (options)
-                options->setMedium("PDF");
-            return int(options ? QDialog::Accepted : QDialog::Rejected);
-        });
         const QString pdf = env.file(QStringLiteral("Ausgabe%1.pdf").arg(output));
-        interaction().answerFile(pdf);
+        answerPrintToPdfFile(pdf);
         window.optAusgabe[output]->setChecked(true);
         window.press("F4");
         EXPECT_EQ(interaction().messageTexts(),
