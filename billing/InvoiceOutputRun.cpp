@@ -15,6 +15,7 @@
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <tuple>
 
@@ -228,6 +229,7 @@ void InvoiceOutputRun::invoiceLoop(const Settings& settings, const QString& wher
                 return;
             }
             ++outcome.printed;
+            ++outcome.invoices;
             outcome.firstNumber = outcome.firstNumber == 0 ? header.number : outcome.firstNumber;
             outcome.lastNumber = header.number;
             if (window.preview)
@@ -256,10 +258,13 @@ void InvoiceOutputRun::selectionPrint(const Settings& settings, int druckart, co
     const bool preview = settings.window.preview;
     // The marks reach exactly the invoices of this print: their ids are
     // read with the print's own selection before it starts.
-    QList<qint64> ids;
-    for (const RecordsetPtr records = connection_.Execute(InvoiceOutputStatements::SelectionIdsStatement(kind, where));
-         !records->Eof(); records->MoveNext())
+    QList<qint64> ids, numbers;
+    for (const RecordsetPtr records =
+             connection_.Execute(InvoiceOutputStatements::SelectionIdsStatement(kind, where));
+         !records->Eof(); records->MoveNext()) {
         ids.append(records->Value(0).toLongLong());
+        numbers.append(records->Value(1).toLongLong());
+    }
     outcome.selected = int(ids.size());
     if (ids.isEmpty() && !settings.designer) {
         outcome.emptyReason = settings.selection.WhyEmpty(connection_);
@@ -307,7 +312,18 @@ void InvoiceOutputRun::selectionPrint(const Settings& settings, int druckart, co
         outcome.stopped = true;
         return;
     }
+    // One print holds every invoice of the selection; the run tells them
+    // and the file they went into as the per-invoice kinds do.
     ++outcome.printed;
+    outcome.invoices = int(ids.size());
+    if (!numbers.isEmpty()) {
+        outcome.firstNumber = numbers.first();
+        outcome.lastNumber = numbers.last();
+    }
+    if (const QString file = printer_.LastPdfFile(); !file.isEmpty()) {
+        outcome.pdfFolder = QFileInfo(file).absolutePath();
+        outcome.pdfFiles = {file};
+    }
     if (preview || ids.isEmpty())
         return;
     QStringList statements;

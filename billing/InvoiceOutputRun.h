@@ -32,13 +32,14 @@ public:
 
     struct Outcome {
         int printed = 0;          // prints that reached their medium
+        int invoices = 0;         // the invoices in them (one print over the selection holds them all)
         QList<qint64> marked{};   // RG.ID of the invoices marked output
         bool designerOpened = false;
         bool stopped = false;     // ended early: failure, cancel of a print, missing form, user cancel
         int selected = 0;         // invoices the selection held
-        qint64 firstNumber = 0, lastNumber = 0; // invoice numbers output (per-invoice kinds)
+        qint64 firstNumber = 0, lastNumber = 0; // invoice numbers output
         QString emptyReason{};    // why the selection held none
-        QString pdfFolder{};      // where the per-invoice kinds wrote PDF files; empty when they wrote none
+        QString pdfFolder{};      // where the prints wrote PDF files; empty when they wrote none
         QStringList pdfFiles{};
     };
 

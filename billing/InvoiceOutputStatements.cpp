@@ -84,7 +84,8 @@ QString SelectionIdsStatement(int kind, const QString& where) {
                              ? QStringLiteral("FROM (DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) INNER JOIN ZB "
                                               "ON ZB.ID = DS.ZahlBedRFK ")
                              : QStringLiteral("FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ");
-    return QStringLiteral("SELECT RG.ID ") + from + where + QStringLiteral(" ORDER BY RG.RGRechNr;");
+    return QStringLiteral("SELECT RG.ID, RG.RGRechNr ") + from + where +
+           QStringLiteral(" ORDER BY RG.RGRechNr;");
 }
 
 QString SlipStatement(qint64 id) {

@@ -24,6 +24,8 @@ public:
     // gives the folder (empty when none was asked for) and the files.
     virtual void BeginPdfFolder() {}
     virtual std::pair<QString, QStringList> EndPdfFolder() { return {}; }
+    // The PDF file the last print wrote; empty when it wrote none.
+    virtual QString LastPdfFile() const { return {}; }
 
     virtual qint32 DruckListe(PrintRequest& request) = 0;
     virtual qint32 DruckCard(const PrintRequest& request) = 0;

@@ -11,6 +11,7 @@ public:
     void SetPdf(bool pdf, bool upload, bool only) override;
     void BeginPdfFolder() override { design_.BeginPdfFolder(); }
     std::pair<QString, QStringList> EndPdfFolder() override;
+    QString LastPdfFile() const override { return design_.LastPdfFile(); }
 
     qint32 DruckListe(PrintRequest& request) override { return design_.DruckListe(request); }
     qint32 DruckCard(const PrintRequest& request) override { return design_.DruckCard(request); }

@@ -543,10 +543,13 @@ RunReport frmFakturaAusgabe::Report(const InvoiceOutputRun::Outcome& outcome, bo
         return report;
     }
     report.Count({"Rechnungen in der Auswahl", "Fatture nella selezione"}, outcome.selected);
-    report.Count({"Ausgegeben (Drucke)", "Emesse (stampe)"}, outcome.printed);
+    report.Count({"Ausgegebene Rechnungen", "Fatture emesse"}, outcome.invoices);
     report.Numbers({"Rechnungsnummern", "Numeri di fattura"}, outcome.firstNumber, outcome.lastNumber);
     report.Count({"Als gedruckt markiert", "Segnate come stampate"}, outcome.marked.size());
-    if (!outcome.pdfFiles.isEmpty())
+    if (outcome.pdfFiles.size() == 1)
+        report.Line(LangText{"PDF-Datei: %1", "File PDF: %1"}.text().arg(
+            QDir::toNativeSeparators(outcome.pdfFiles.first())));
+    else if (!outcome.pdfFiles.isEmpty())
         report.Line(LangText{"PDF-Dateien: %1 im Ordner %2", "File PDF: %1 nella cartella %2"}
                         .text()
                         .arg(outcome.pdfFiles.size())

@@ -97,6 +97,11 @@ bool markLetters(int output, const QList<qint64>& letters) {
     }
 }
 
+qint64 selectedLetters(Connection& connection, const QString& where) {
+    const RecordsetPtr count = connection.Execute(ReminderLetters::CountSql(where));
+    return count->Eof() ? 0 : count->Value(0).toLongLong();
+}
+
 QList<qint64> selectedLetterIds(Connection& connection, const QString& where) {
     QList<qint64> ids;
     for (RecordsetPtr rows = connection.OpenForwardOnly(ReminderLetters::LetterIdSql(where)); !rows->Eof();
@@ -137,6 +142,13 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
                 outcome.refused = true;
                 return outcome;
             }
+        }
+        // Counted under the lock: the letters another workstation marked
+        // meanwhile are gone from the selection.
+        if (!r.designer && selectedLetters(db->GetConnection(), r.where) == 0) {
+            outcome.emptyReason =
+                r.whyEmpty ? r.whyEmpty(db->GetConnection()) : ReminderLetters::NoLetterText();
+            return outcome;
         }
         const clsOption options;
         clsLLVariablen items;

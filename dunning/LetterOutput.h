@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class Connection;
 class clsLLDesign;
 struct PrintRequest;
 
@@ -16,7 +17,8 @@ struct PrintRequest;
 // there; a preview ends the output after the first letter). The letters
 // marked are exactly those printed, by the IDs the print read, so a letter
 // another workstation adds meanwhile stays unmarked. A print that marks runs
-// on one workstation at a time; another is refused while it runs.
+// on one workstation at a time; another is refused while it runs. A selection
+// without letters prints nothing and says why instead of failing the print.
 class LetterOutput {
 public:
     struct Request {
@@ -28,6 +30,8 @@ public:
         bool marking = true;
         // The single-customer windows mark letters that went to the preview too.
         bool markAfterPreview = false;
+        // Why the selection holds no letter, in words; without it a general text.
+        std::function<QString(Connection&)> whyEmpty{};
     };
 
     struct Outcome {
@@ -37,6 +41,8 @@ public:
         bool designerOpened = false;
         bool failed = false; // a print returned non-zero, or the form is missing
         bool refused = false; // another workstation prints letters (told)
+        // Why nothing was printed: the selection held no letter; empty when it held some.
+        QString emptyReason{};
     };
 
     // How a print reaches the report engine; tests install their own. The

@@ -1,6 +1,8 @@
 #include "dunning/ReminderLetters.h"
 
+#include "core/base/LangText.h"
 #include "core/db/SqlLiterals.h"
+#include "core/lookup/EmptySelectionReason.h"
 #include "core/settings/clsOption.h"
 #include "customers/CustomerRange.h"
 #include "reports/clsLLVariablen.h"
@@ -86,6 +88,7 @@ const QString kLetterColumns =
 const QString kLetterFrom = QStringLiteral(
     "FROM (DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID) LEFT JOIN Banken ON Mahnung.BankID = "
     "Banken.BankID ");
+const QString kCountFrom = QStringLiteral("FROM DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID ");
 const QString kLetterOrder = QStringLiteral(" ORDER BY DS.KNR, Mahnung.Mahnstufe, Mahnung.ErstellungsDatum;");
 
 } // namespace
@@ -97,12 +100,35 @@ QString LevelCondition(const std::array<bool, 3>& levels) {
     return {};
 }
 
-QString SelektionSQL(const Selection& selection) {
+namespace {
+
+// The parts of a selection, each as SelektionSQL writes it.
+QString rangePart(const Selection& selection) {
     const QString range =
         CustomerRange::Comparison(selection.knrVon, selection.knrBis, QStringLiteral("DS.KNR"));
-    QString where = QStringLiteral(" WHERE ") + (range.isEmpty() ? QStringLiteral("(DS.KNR <>'')") : range) +
-                    QStringLiteral(" AND (ERSTELLUNGSDATUM >= ") +
-                    Globales::SQLDate(QVariant(selection.datumVon)) + QStringLiteral(") ");
+    return range.isEmpty() ? QStringLiteral("(DS.KNR <>'')") : range;
+}
+
+QString datePart(const Selection& selection) {
+    return QStringLiteral(" AND (ERSTELLUNGSDATUM >= ") + Globales::SQLDate(QVariant(selection.datumVon)) +
+           QStringLiteral(") ");
+}
+
+QString criteriaPart(const Selection& selection) {
+    QString criteria;
+    for (const QString& fragment : selection.criteria)
+        criteria += QStringLiteral(" AND ") + fragment + QLatin1Char(' ');
+    return criteria;
+}
+
+QString quoted(const QString& caption) {
+    return QLatin1Char('"') + caption + QLatin1Char('"');
+}
+
+} // namespace
+
+QString SelektionSQL(const Selection& selection) {
+    QString where = QStringLiteral(" WHERE ") + rangePart(selection) + datePart(selection);
     if (selection.output == SlipForA4Letter)
         // The slip belongs to a letter printed already.
         where += selection.onlyUnprinted
@@ -110,10 +136,71 @@ QString SelektionSQL(const Selection& selection) {
                      : QStringLiteral(" AND ((Mahnung.Ausgegeben=TRUE)) ");
     else if (selection.onlyUnprinted)
         where += QStringLiteral(" AND (Mahnung.Ausgegeben = FALSE) ");
-    where += LevelCondition(selection.levels);
-    for (const QString& fragment : selection.criteria)
-        where += QStringLiteral(" AND ") + fragment + QLatin1Char(' ');
-    return where;
+    return where + LevelCondition(selection.levels) + criteriaPart(selection);
+}
+
+QString WhyEmpty(Connection& connection, const Selection& selection) {
+    using Condition = EmptySelectionReason::Condition;
+    const QString onlyUnprinted = quoted(QStringLiteral("Nur bisher ungedruckte ausgeben"));
+    QList<Condition> conditions{
+        {QString(),
+         LangText{"Es gibt noch keine Mahnung: Mahnungen entstehen im Mahnlauf, in der Einzelmahnung und als "
+                  "Zahlungserinnerung.",
+                  "Non esiste ancora alcun sollecito: i solleciti nascono dal ciclo di sollecito, dal "
+                  "sollecito singolo e come promemoria di pagamento."}
+             .text()},
+        {QStringLiteral(" AND ") + rangePart(selection),
+         LangText{"Im Kundennummernbereich von \"%1\" bis \"%2\" liegt keine Mahnung.",
+                  "Nessun sollecito nell'intervallo di numeri cliente da \"%1\" a \"%2\"."}
+             .text()
+             .arg(CustomerRange::IsFirst(selection.knrVon) ? QStringLiteral("[Erster]")
+                                                           : selection.knrVon.trimmed(),
+                  CustomerRange::IsLast(selection.knrBis) ? QStringLiteral("[Letzter]")
+                                                          : selection.knrBis.trimmed())},
+        {datePart(selection),
+         LangText{"Keine dieser Mahnungen ist am %1 oder später erstellt (\"Mahnungsdatum ab\").",
+                  "Nessuno di questi solleciti è stato creato il %1 o dopo (\"Mahnungsdatum ab\")."}
+             .text()
+             .arg(selection.datumVon.toString(QStringLiteral("dd.MM.yyyy")))}};
+    if (selection.output == SlipForA4Letter) {
+        conditions << Condition{
+            QStringLiteral(" AND (Mahnung.Ausgegeben=TRUE) "),
+            LangText{"Keine dieser Mahnungen ist als gedruckt markiert. Der Zahlschein für eine A4-Mahnung "
+                     "gehört zu einer gedruckten Mahnung: drucken Sie zuerst die A4-Mahnungen mit %1, dann "
+                     "ihre Zahlscheine.",
+                     "Nessuno di questi solleciti è segnato come stampato. Il bollettino di un sollecito A4 "
+                     "appartiene a un sollecito stampato: stampare prima i solleciti A4 con %1, poi i loro "
+                     "bollettini."}
+                .text()
+                .arg(quoted(QStringLiteral("Als gedruckt markieren")))};
+        if (selection.onlyUnprinted)
+            conditions << Condition{QStringLiteral(" AND (Mahnung.Bankbeleg = FALSE) "),
+                                    LangText{"Alle diese Mahnungen haben ihren Zahlschein schon (%1).",
+                                             "Tutti questi solleciti hanno già il loro bollettino (%1)."}
+                                        .text()
+                                        .arg(onlyUnprinted)};
+    } else if (selection.onlyUnprinted) {
+        conditions << Condition{QStringLiteral(" AND (Mahnung.Ausgegeben = FALSE) "),
+                                LangText{"Alle diese Mahnungen sind schon gedruckt (%1).",
+                                         "Tutti questi solleciti sono già stampati (%1)."}
+                                    .text()
+                                    .arg(onlyUnprinted)};
+    }
+    conditions << Condition{LevelCondition(selection.levels),
+                            LangText{"Keine dieser Mahnungen hat eine der angehakten Mahnstufen.",
+                                     "Nessuno di questi solleciti ha uno dei livelli di sollecito scelti."}
+                                .text()}
+               << Condition{criteriaPart(selection),
+                            LangText{"Die mit F5 gewählten Kriterien schließen alle diese Mahnungen aus.",
+                                     "I criteri scelti con F5 escludono tutti questi solleciti."}
+                                .text()};
+    const QString reason = EmptySelectionReason::First(connection, kCountFrom, conditions);
+    return !reason.isEmpty() ? reason : NoLetterText();
+}
+
+QString NoLetterText() {
+    return LangText{"Keine Mahnung entspricht der Auswahl.", "Nessun sollecito corrisponde alla selezione."}
+        .text();
 }
 
 QString LetterSql(const QString& where) {
@@ -130,9 +217,7 @@ QString LetterIdSql(const QString& where) {
 }
 
 QString CountSql(const QString& where) {
-    return QStringLiteral("SELECT Count(Mahnung.ID) as MahnCount FROM DS INNER JOIN Mahnung ON DS.ID = "
-                          "Mahnung.KundenID ") +
-           where;
+    return QStringLiteral("SELECT Count(Mahnung.ID) as MahnCount ") + kCountFrom + where;
 }
 
 QString FormKey(int output, const clsOption& options, const QString& prefix) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 
+class Connection;
 class clsLLVariablen;
 class clsOption;
 
@@ -34,6 +35,12 @@ struct Selection {
 QString SelektionSQL(const Selection& selection);
 // The condition of the level boxes, " AND (...) " or "".
 QString LevelCondition(const std::array<bool, 3>& levels);
+// Why a selection holds no letter, in words: the first of its choices (in
+// the order the window shows them) after which none is left. A slip for an
+// A4 letter whose letter is not marked printed yet is told so.
+QString WhyEmpty(Connection& connection, const Selection& selection);
+// That no letter fits a selection, without saying why.
+QString NoLetterText();
 
 // The letters of a selection in print order, as the reports see them.
 QString LetterSql(const QString& where);

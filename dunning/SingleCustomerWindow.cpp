@@ -209,6 +209,8 @@ void SingleCustomerWindow::Drucken() {
          .designer = designer_->Armed()});
     if (outcome.designerOpened)
         designer_->Disarm();
+    else if (!outcome.emptyReason.isEmpty()) // the letter was deleted meanwhile
+        Globales::ShowMessage(outcome.emptyReason, MsgStyle::Information, kSingleTitle);
 }
 
 void SingleCustomerWindow::Ausfuehren() {

@@ -196,7 +196,10 @@ void frmMahnung::MahnungenDrucken() {
                              .where = SelektionSQL(),
                              .preview = chkVorschau->isChecked(),
                              .designer = design,
-                             .marking = chkMarkieren->isChecked()});
+                             .marking = chkMarkieren->isChecked(),
+                             .whyEmpty = [selection = Auswahl()](Connection& connection) {
+                                 return ReminderLetters::WhyEmpty(connection, selection);
+                             }});
     if (outcome.designerOpened) {
         designer()->Disarm();
         return;
@@ -210,9 +213,12 @@ void frmMahnung::tellWhatWasPrinted(const LetterOutput::Outcome& outcome) {
         return;
     RunReport report({"Mahnungen ausgeben", "Stampa solleciti"});
     if (outcome.letters == 0) {
-        report.NothingToDo(LangText{"Die gewählten Kriterien ergeben keine Mahnungen.",
-                                    "I criteri scelti non danno alcun sollecito."}
-                               .text());
+        QString reason = LangText{"Die gewählten Kriterien ergeben keine Mahnungen.",
+                                  "I criteri scelti non danno alcun sollecito."}
+                             .text();
+        if (!outcome.emptyReason.isEmpty())
+            reason += QStringLiteral("\r\n") + outcome.emptyReason;
+        report.NothingToDo(reason);
     } else {
         report.Count({"Mahnungen ausgegeben", "Solleciti emessi"}, outcome.letters);
         report.Count({"Als gedruckt markiert", "Segnati come stampati"}, outcome.marked.size());

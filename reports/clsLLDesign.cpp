@@ -464,7 +464,10 @@ bool clsLLDesign::showPreview() {
 class clsLLDesign::JobScope {
 public:
     struct Options {
-        bool pdfAndPreview = false;
+        // The list print's PDF file in "PDFDateien" in place of the preview
+        // (PDFDruck without a preview of its own). Without it a preview is
+        // shown: it needs no printer and writes no file.
+        bool archive = false;
         bool mail = false;
         QString mailSubject;
         int copies = 1;   // printer copies of the whole document
@@ -521,7 +524,7 @@ public:
             return openPdf(job, Medium::Mail,
                            Globales::AppFile(options.mailSubject + QStringLiteral(".pdf")));
         }
-        if (options.pdfAndPreview || !owner_.pdfDruck_) {
+        if (!options.archive) {
             medium_ = Medium::Preview;
             return JobResult::Ok;
         }
@@ -879,8 +882,8 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         return started;
     }
     ReportJob& job = *start.job;
-    if (const qint32 opened = scope.open(
-            job, {pdfAndPreview, request.mail, request.mailSubject, keptCopies_, request.fileName}))
+    if (const qint32 opened = scope.open(job, {pdfDruck_ && !pdfAndPreview, request.mail, request.mailSubject,
+                                               keptCopies_, request.fileName}))
         return opened;
     job.names() = names;
     ListPrintContext context{

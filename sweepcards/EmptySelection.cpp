@@ -2,8 +2,6 @@
 
 #include "core/base/LangText.h"
 #include "core/base/RegionalLocale.h"
-#include "core/db/Connection.h"
-#include "core/db/Recordset.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "customers/CustomerRange.h"
@@ -129,15 +127,11 @@ QList<Condition> Lists(const SweepArguments& a, const QString& criterion, bool n
 }
 
 QString Reason(Connection& connection, const QString& from, const QList<Condition>& conditions) {
-    QString where = QStringLiteral(" WHERE 1=1 ");
-    for (const Condition& condition : conditions) {
-        where += condition.sql;
-        RecordsetPtr left = connection.Execute(QStringLiteral("SELECT COUNT(*) ") + from + where);
-        if (left->Eof() || left->Value(0).toLongLong() == 0)
-            return condition.reason;
-    }
-    return LangText{"Kein Kunde entspricht der Auswahl.", "Nessun cliente corrisponde alla selezione."}
-        .text();
+    const QString reason = EmptySelectionReason::First(connection, from, conditions);
+    return !reason.isEmpty()
+               ? reason
+               : LangText{"Kein Kunde entspricht der Auswahl.", "Nessun cliente corrisponde alla selezione."}
+                     .text();
 }
 
 void Tell(const QString& reason) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lookup/EmptySelectionReason.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,10 +16,7 @@ struct SweepArguments;
 // error number.
 namespace EmptySelection {
 
-struct Condition {
-    QString sql;    // " AND " + a condition on the selection's tables
-    QString reason; // what the user reads when no customer is left after it
-};
+using Condition = EmptySelectionReason::Condition;
 
 // The conditions of the card documents: customers of an existing tour that
 // depend on no other, or collective-invoice customers, in the range and the

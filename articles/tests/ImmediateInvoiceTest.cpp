@@ -839,17 +839,16 @@ TEST_F(ImmediateInvoices, EveryKindShowsTheBankAsEntered) {
         GTEST_FAIL() << "poppler-utils missing";
     InvoicePrinting::Install(previousPrinter); // the report engine
     const qint64 id = addPricedDocument();
-    exec("UPDATE Banken SET BankText = 'Hausbank'"); // a name the PDF's text keeps without ligatures
     const struct {
         const char* bank;
         QString line;
         QStringList absent;
     } banks[] = {
         {"BankBLZ = Null, BankKontonummer = Null, BankIBAN = 'AT483200000000001234', BankBIC = 'RLNWATWW'",
-         "Bankverbindung: Hausbank, IBAN AT483200000000001234, BIC RLNWATWW",
+         "Bankverbindung: Raiffeisen, IBAN AT483200000000001234, BIC RLNWATWW",
          {"BLZ", "Konto"}},
         {"BankIBAN = Null, BankBIC = Null, BankBLZ = 32000, BankKontonummer = '1234'",
-         "Bankverbindung: Hausbank, BLZ 32000, Konto 1234",
+         "Bankverbindung: Raiffeisen, BLZ 32000, Konto 1234",
          {"IBAN", "BIC"}},
     };
     for (const auto& c : banks) {

@@ -1,16 +1,18 @@
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputRun.h"
 #include "billing/LLDesignInvoicePrinter.h"
+#include "billing/frmFakturaAusgabe.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/FileNames.h"
 #include "ledger/tests/support/LedgerFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "testsupport/PdfText.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 
 namespace {
 
@@ -64,8 +66,30 @@ protected:
                 {"RGDET_Datum", QDate(2026, 2, 10)}});
     }
 
-    // The output run over every invoice of the bank, of the kind.
-    InvoiceOutputRun::Outcome output(int kind, bool preview) {
+    // A further invoice of the customer, unprinted, of 60,00 with one line.
+    void anotherInvoice(qint64 number) {
+        exec(QStringLiteral(
+                 "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+                 "RGAusgegeben, RGBankbeleg, RGBank, RGTageNetto, RGTageSkonto, RGNettoEUR, RGMwStEUR, "
+                 "RGBruttoEUR, RGRueckGutEUR, RGBonusEUR, RGLetztesDruckformat) SELECT %1, RGRechDatum, "
+                 "RGKundenNr, 0, 0, False, False, 1, 14, 8, 50, 10, 60, 0, 0, 2 FROM RG WHERE ID = %2")
+                 .arg(number)
+                 .arg(invoice));
+        addRow("RGDetail", "ID_RGDetail",
+               {{"IDRG",
+                 scalar(QStringLiteral("SELECT ID FROM RG WHERE RGRechNr = %1").arg(number)).toLongLong()},
+                {"RGDET_Zeile", 1},
+                {"RGDET_LNR", "0100"},
+                {"RGDET_Preislistetext", "Kehrung Fang"},
+                {"RGDET_Betrag", 50.0},
+                {"RGDET_EinzelPreis", 50.0},
+                {"RGDET_Menge", 1.0},
+                {"RGDET_Anzahl", 1}});
+    }
+
+    // The output run over every invoice of the bank, of the kind; with pdf,
+    // "zusätzlich PDF-Dateien erzeugen" ticked.
+    InvoiceOutputRun::Outcome output(int kind, bool preview, bool pdf = false) {
         LLDesignInvoicePrinter printer;
         clsFormulare forms;
         InvoiceOutputRun run(printer, db->GetConnection(), forms);
@@ -75,6 +99,7 @@ protected:
         settings.selection.byFormMark = false;
         settings.selection.bankId = 1;
         settings.window.preview = preview;
+        settings.pdf = pdf;
         return run.Start(settings);
     }
 
@@ -195,21 +220,7 @@ TEST_F(ShippedInvoiceForms, EachLayoutShowsTheBankAsEntered) {
 // beside it. The run says where the files are.
 TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
     ASSERT_TRUE(PdfText::available());
-    exec(QStringLiteral(
-             "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
-             "RGAusgegeben, RGBankbeleg, RGBank, RGTageNetto, RGTageSkonto, RGNettoEUR, RGMwStEUR, "
-             "RGBruttoEUR, RGRueckGutEUR, RGBonusEUR, RGLetztesDruckformat) SELECT 816, RGRechDatum, "
-             "RGKundenNr, 0, 0, False, False, 1, 14, 8, 50, 10, 60, 0, 0, 2 FROM RG WHERE ID = %1")
-             .arg(invoice));
-    addRow("RGDetail", "ID_RGDetail",
-           {{"IDRG", scalar("SELECT ID FROM RG WHERE RGRechNr = 816").toLongLong()},
-            {"RGDET_Zeile", 1},
-            {"RGDET_LNR", "0100"},
-            {"RGDET_Preislistetext", "Kehrung Fang"},
-            {"RGDET_Betrag", 50.0},
-            {"RGDET_EinzelPreis", 50.0},
-            {"RGDET_Menge", 1.0},
-            {"RGDET_Anzahl", 1}});
+    anotherInvoice(816);
     exec(QStringLiteral("UPDATE RG SET RGAusgegeben = False"));
     const QString folder = env.file(QStringLiteral("Rechnungen"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -219,13 +230,7 @@ TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
         ASSERT_TRUE(booked.open(QIODevice::WriteOnly));
         booked.write("gebucht");
     }
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PDF");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerFile(folder);
+    answerPrintToPdfFile(folder);
     const InvoiceOutputRun::Outcome outcome = output(A4Invoice, false);
 
     EXPECT_EQ(outcome.printed, 2) << qPrintable(interaction().messageTexts().join("\n"));
@@ -246,6 +251,73 @@ TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
     EXPECT_EQ(booked.readAll(), QByteArray("gebucht"));
     EXPECT_TRUE(PdfText::text(beside).contains("815"));
     EXPECT_TRUE(PdfText::text(outcome.pdfFiles[1]).contains("816"));
+}
+
+// A line printed as typed is found as typed: the PDF holds "ff", "fi" and
+// "fl" as letters, not as the font's ligatures, so a search for a name or a
+// word of the invoice finds it.
+TEST_F(ShippedInvoiceForms, APrintedInvoiceIsFoundAsTyped) {
+    ASSERT_TRUE(PdfText::available());
+    exec("UPDATE RGDetail SET RGDET_Preislistetext = 'Kaffee Pfeiffer, Höflinger'");
+    exec("UPDATE DS SET Name1 = 'Pfeiffer'");
+    for (const int kind : {A4Invoice, PaymentSlip}) {
+        QStringList messages;
+        const QString text = print(kind, messages);
+        EXPECT_EQ(PdfText::Mismatches(text, {"Kaffee Pfeiffer, Höflinger", "Anna Pfeiffer"}, {}).join('\n'),
+                  "")
+            << kind << " in " << qPrintable(text);
+    }
+}
+
+// A preview needs no printer. With "zusätzlich PDF-Dateien erzeugen" ticked
+// beside the preview, every kind shows its preview, writes no PDF file and
+// tells no print error, also in an office that prints to PDF files only.
+TEST_F(ShippedInvoiceForms, PreviewBesideThePdfOptionNeedsNoPrinter) {
+    ASSERT_TRUE(PdfText::available());
+    for (const int kind : {A4Invoice, PaymentSlip, SlipForA4, ItalianPaymentRequest}) {
+        SCOPED_TRACE(kind);
+        interaction().clear();
+        const QString shown = env.file(QStringLiteral("vorschau%1.pdf").arg(kind));
+        answerPrintToPdf(shown);
+        const InvoiceOutputRun::Outcome outcome = output(kind, true, true);
+        EXPECT_EQ(outcome.printed, 1);
+        EXPECT_TRUE(outcome.marked.isEmpty());
+        EXPECT_EQ(interaction().messageTexts(), QStringList());
+        EXPECT_TRUE(PdfText::text(shown).contains("815")) << "the preview was shown";
+        EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// The slips for A4 invoices are one print over the selection. The run says
+// how many invoices it held, their numbers and the file they went into; a
+// selection without printed A4 invoices says why instead of a print error.
+TEST_F(ShippedInvoiceForms, SlipsForA4InvoicesTellTheirInvoicesAndTheirFile) {
+    ASSERT_TRUE(PdfText::available());
+    anotherInvoice(816);
+    anotherInvoice(817);
+    frmFakturaAusgabe window;
+    window.optAusgabe[SlipForA4]->setChecked(true);
+    window.chkOption[1]->setChecked(false); // no preview
+
+    exec("UPDATE RG SET RGAusgegeben = False");
+    window.press("F4");
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{"Ausgabe Fakturen: nichts zu tun.\r\nDie ausgewählten Ausgabekriterien ergeben KEINE "
+                    "Fakturen.\r\nKeine Rechnung erfüllt \"gedruckte Rechnungen ohne Bankbeleg\"."});
+
+    interaction().clear();
+    exec("UPDATE RG SET RGAusgegeben = True");
+    const QString pdf = env.file("Zahlscheine.pdf");
+    answerPrintToPdfFile(pdf);
+    window.press("F4");
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{"Rechnungen in der Auswahl: 3\r\nAusgegebene Rechnungen: 3\r\nRechnungsnummern: 815 - "
+                    "817\r\nAls gedruckt markiert: 3\r\nPDF-Datei: " +
+                    QDir::toNativeSeparators(pdf)});
+    EXPECT_EQ(PdfText::Mismatches(PdfText::text(pdf), {"Rechnung 815", "Rechnung 816", "Rechnung 817"}, {}),
+              QStringList());
 }
 
 } // namespace

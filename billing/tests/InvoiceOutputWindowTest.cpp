@@ -178,7 +178,7 @@ TEST_F(OutputWindow, TheOutputSaysWhatItOutputOrWhichChoiceLeftNothing) {
           "für Kunden mit dem Formularkennzeichen 2 (A4-Rechnung); die Kunden der übrigen Auswahl haben: "
           "1 (Zahlschein)."}},
         {"printed", PaymentSlip,
-         {"Rechnungen in der Auswahl: 1", "Ausgegeben (Drucke): 1", "Rechnungsnummern: 7",
+         {"Rechnungen in der Auswahl: 1", "Ausgegebene Rechnungen: 1", "Rechnungsnummern: 7",
           "Als gedruckt markiert: 1"}},
         {"all printed", PaymentSlip,
          {"Ausgabe Fakturen: nichts zu tun.", "Keine Rechnung erfüllt \"Nur bisher ungedruckte ausgeben\"."}},

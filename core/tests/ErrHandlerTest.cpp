@@ -128,17 +128,26 @@ TEST_F(ErrHandlerTest, ArchiveErrorsFollowTheLanguage) {
                   ArchiveCodes::ZipResultText(110) + QStringLiteral("\r\nNumero errore: 110"));
 }
 
+// An Italian firm reads a print error in Italian throughout: the frame and
+// the texts of the codes the program's own engine raises (no printer here).
 TEST_F(ErrHandlerTest, PrintErrorsFollowTheLanguage) {
     Globales::AktuelleSprache = 1;
     clsErrHandler::Report(
         clsErrObject{-77, QStringLiteral("kaputt"), clsErrHandler::PrintSource("Liste"), 0});
+    clsErrHandler::Report(clsErrObject{-11, QString(), clsErrHandler::PrintSource(), 0});
     Globales::AktuelleSprache = 0;
-    ASSERT_EQ(interaction().requests().size(), 1);
+    ASSERT_EQ(interaction().requests().size(), 2);
     EXPECT_EQ(interaction().requests().first().title,
               Globales::MessageCaption(QStringLiteral("Errore di stampa")));
     EXPECT_EQ(interaction().requests().first().text,
               QString::fromUtf8("Si è verificato un errore durante la stampa.\r\nOrigine: Druck Liste\r\n"
                                 "Descrizione: kaputt\r\nNumero errore: -77"));
+    EXPECT_EQ(
+        interaction().requests().last().text,
+        QString::fromUtf8("Si è verificato un errore durante la stampa.\r\nOrigine: Druck\r\nDescrizione: "
+                          "Non è stato possibile avviare il lavoro di stampa, perché non è stato possibile "
+                          "aprire alcuna stampante. Controllare le impostazioni di stampa del sistema!\r\n"
+                          "Numero errore: -11"));
 }
 
 TEST(ErrorTextsTest, ReportEngineAndSystemTexts) {

@@ -1,10 +1,35 @@
 #include "core/util/ReportEngineErrorTexts.h"
 
+#include "core/base/ProcessValues.h"
+
 namespace {
 
 struct EngineErrorText {
     int code;
     const char16_t* text;
+};
+
+// The Italian texts of the codes this program's own report engine raises,
+// so that an Italian firm reads its print errors in Italian throughout; the
+// other codes keep their German text.
+constexpr EngineErrorText kItalianTexts[] = {
+    {-3, u"A una funzione che richiede un tipo di oggetto è stato passato un tipo non valido. Tipi validi: "
+         u"LL_PROJECT_LABEL; LL_PROJECT_LIST; LL_PROJECT_CARD"},
+    {-4, u"È stata richiamata una funzione di stampa, benché non sia ancora stato avviato alcun lavoro di "
+         u"stampa."},
+    {-11, u"Non è stato possibile avviare il lavoro di stampa, perché non è stato possibile aprire alcuna "
+          u"stampante. Controllare le impostazioni di stampa del sistema!"},
+    {-12, u"Durante la stampa si è verificato un errore. Causa più frequente: coda di stampa piena, oppure "
+          u"non c'è più spazio sull'unità a cui punta TEMP."},
+    {-22, u"Il file del progetto non è stato trovato. Controllare le impostazioni nel menu "
+          u"'Extras-Formulare'!"},
+    {-23, u"Una delle espressioni usate contiene un errore. Controllare che nel modulo delle espressioni non "
+          u"ci siano errori!"},
+    {-24, u"Il file del progetto ha un formato errato o è danneggiato. Ripristinare il file "
+          u"dell'installazione originale o il progetto modificato da una copia di sicurezza!"},
+    {-28, u"È stato avviato un progetto di lista che non contiene alcun oggetto lista."},
+    {-32, u"Sono state usate funzioni di campo, benché il progetto non sia un progetto di tabella."},
+    {-99, u"La stampa è stata interrotta dall'utente!"},
 };
 
 constexpr EngineErrorText kTexts[] = {
@@ -81,9 +106,17 @@ namespace ReportEngineErrorTexts {
 QString text(int code, const QString& currentDescription) {
     if (code == kOwnErrorCode)
         return currentDescription;
+    const bool italian = Globales::AktuelleSprache == 1;
+    if (italian)
+        for (const EngineErrorText& entry : kItalianTexts)
+            if (entry.code == code)
+                return QString::fromUtf16(entry.text);
     for (const EngineErrorText& entry : kTexts)
         if (entry.code == code)
             return QString::fromUtf16(entry.text);
+    if (italian)
+        return QStringLiteral("Si è verificato un errore di stampa sconosciuto! Annotare il numero "
+                              "dell'errore e rivolgersi al produttore del software!");
     return QStringLiteral("Ein unbekannter Druckfehler ist aufgetreten! Bitte notieren Sie die Fehlernummer "
                           "und wenden Sie sich an den Softwarehersteller!");
 }

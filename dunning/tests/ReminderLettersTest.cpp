@@ -4,6 +4,7 @@
 // printed; the default projects print through the report engine.
 #include "dunning/ReminderLetters.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -357,11 +358,14 @@ TEST_F(ReminderLettersTest, TwoWorkstationsPrintingAtOncePrintEachLetterOnce) {
     EXPECT_EQ(where("Ausgegeben = True"), letters);
 
     // Once the other workstation is done, the same selection finds nothing
-    // left to print.
+    // left to print, and says so.
     interaction().clear();
     window.MahnungenDrucken();
-    ASSERT_EQ(prints.size(), 1);
-    EXPECT_TRUE(prints[0].letters.isEmpty());
+    EXPECT_TRUE(prints.isEmpty());
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Mahnungen ausgeben: nichts zu tun.\r\nDie gewählten Kriterien ergeben keine "
+                          "Mahnungen.\r\nAlle diese Mahnungen sind schon gedruckt (\"Nur bisher ungedruckte "
+                          "ausgeben\")."});
 }
 
 TEST_F(ReminderLettersTest, SwitchVariablesCountAndMissingForm) {
@@ -488,11 +492,11 @@ TEST_F(ReminderLettersTest, LettersAndSlipsShowTheBankAsEntered) {
         QStringList texts, absent;
     } banks[] = {
         {"BankBLZ = Null, BankKontonummer = Null, BankIBAN = 'AT483200000001234567', BankBIC = 'RLNWATWW'",
-         "Hausbank, IBAN " + iban + ", BIC " + bic,
+         "Raiffeisenbank, IBAN " + iban + ", BIC " + bic,
          {iban, bic},
          {"BLZ", "Konto", "00000000000"}},
         {"BankIBAN = Null, BankBIC = Null, BankBLZ = 32000, BankKontonummer = '1234567'",
-         "Hausbank, BLZ 32000, Konto 1234567",
+         "Raiffeisenbank, BLZ 32000, Konto 1234567",
          {"32000", "1234567"},
          {iban, bic}},
     };
@@ -511,7 +515,6 @@ TEST_F(ReminderLettersTest, LettersAndSlipsShowTheBankAsEntered) {
         {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "10"},
         {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "11"},
     };
-    exec("UPDATE Banken SET BankText = 'Hausbank'"); // a name the PDF's text keeps without ligatures
     int n = 0;
     for (const auto& layout : layouts)
         for (const auto& bank : banks) {
@@ -576,8 +579,97 @@ TEST_F(ReminderLettersTest, PaymentSlipsToAPdfFileGoIntoOneFile) {
     interaction().clear();
     window.MahnungenDrucken();
     EXPECT_EQ(interaction().messageTexts(),
-              QStringList{
-                  "Mahnungen ausgeben: nichts zu tun.\r\nDie gewählten Kriterien ergeben keine Mahnungen."});
+              QStringList{"Mahnungen ausgeben: nichts zu tun.\r\nDie gewählten Kriterien ergeben keine "
+                          "Mahnungen.\r\nAlle diese Mahnungen sind schon gedruckt (\"Nur bisher ungedruckte "
+                          "ausgeben\")."});
+}
+
+// A selection without letters prints nothing and says which choice left
+// none, in the order the window shows them; a slip for an A4 letter whose
+// letter is not marked printed yet tells to print and mark the letter first.
+TEST_F(ReminderLettersTest, AnEmptySelectionSaysWhichChoiceLeftNoLetter) {
+    using ReminderLetters::Selection;
+    constexpr int kSlip = ReminderLetters::SlipForA4Letter;
+    const auto reason = [this](const Selection& selection) {
+        return ReminderLetters::WhyEmpty(db->GetConnection(), selection);
+    };
+    EXPECT_TRUE(reason(Selection{}).startsWith("Es gibt noch keine Mahnung")) << qPrintable(reason({}));
+    letter(dunnable("1000", "Anna"), 1, {{"Ausgegeben", true}, {"Bankbeleg", true}});
+    letter(dunnable("2000", "Bert"), 2);
+    const QString unprinted = "(\"Nur bisher ungedruckte ausgeben\").";
+    const struct {
+        const char* name;
+        Selection selection;
+        QString reason;
+    } cases[] = {
+        {"range",
+         {.knrVon = "3000"},
+         "Im Kundennummernbereich von \"3000\" bis \"[Letzter]\" liegt keine Mahnung."},
+        {"date",
+         {.datumVon = kToday.addDays(1)},
+         "Keine dieser Mahnungen ist am 14.12.2026 oder später erstellt (\"Mahnungsdatum ab\")."},
+        {"letter printed", {.knrBis = "1000"}, "Alle diese Mahnungen sind schon gedruckt " + unprinted},
+        {"levels",
+         {.levels = {false, false, true}},
+         "Keine dieser Mahnungen hat eine der angehakten Mahnstufen."},
+        {"criteria",
+         {.criteria = {"DS.KNR = '1'"}},
+         "Die mit F5 gewählten Kriterien schließen alle diese Mahnungen aus."},
+        {"slip before its letter",
+         {.knrVon = "2000", .output = kSlip},
+         "Keine dieser Mahnungen ist als gedruckt markiert. Der Zahlschein für eine A4-Mahnung gehört zu "
+         "einer "
+         "gedruckten Mahnung: drucken Sie zuerst die A4-Mahnungen mit \"Als gedruckt markieren\", dann ihre "
+         "Zahlscheine."},
+        {"slip printed",
+         {.knrBis = "1000", .output = kSlip},
+         "Alle diese Mahnungen haben ihren Zahlschein schon " + unprinted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(selected(c.selection).isEmpty());
+        EXPECT_EQ(reason(c.selection), c.reason);
+    }
+    Globales::AktuelleSprache = 1;
+    const QString italian = reason({.knrVon = "2000", .output = kSlip});
+    Globales::AktuelleSprache = 0;
+    EXPECT_TRUE(italian.startsWith("Nessuno di questi solleciti è segnato come stampato."))
+        << qPrintable(italian);
+}
+
+// The slips for A4 letters of letters not yet marked printed: the window
+// says so instead of a print error. Printed and marked, the letters then
+// get their slips, and the window tells how many it printed.
+TEST_F(ReminderLettersTest, SlipsForA4LettersBeforeTheirLettersSayWhatIsMissing) {
+    ASSERT_TRUE(PdfText::available());
+    const QDate lastMonth = kToday.addMonths(-1);
+    for (const auto& [knr, name] : {std::pair{"1000", "Gruber"}, {"2000", "Huber"}})
+        claim(dunnable(knr, name), 12345, lastMonth, lastMonth);
+    ASSERT_EQ(run(), 2);
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::SlipForA4Letter]->setChecked(true);
+    window.press("F4");
+    // One message, no print error.
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString said = interaction().messageTexts().first();
+    EXPECT_TRUE(said.startsWith("Mahnungen ausgeben: nichts zu tun.\r\nDie gewählten Kriterien ergeben keine "
+                                "Mahnungen.\r\nKeine dieser Mahnungen ist als gedruckt markiert."))
+        << qPrintable(said);
+
+    for (const int output : {ReminderLetters::A4Letter, ReminderLetters::SlipForA4Letter}) {
+        SCOPED_TRACE(output);
+        interaction().clear();
+        const QString pdf = env.file(QStringLiteral("Ausgabe%1.pdf").arg(output));
+        answerPrintToPdfFile(pdf);
+        window.optAusgabe[output]->setChecked(true);
+        window.press("F4");
+        EXPECT_EQ(interaction().messageTexts(),
+                  QStringList{"Mahnungen ausgegeben: 2\r\nAls gedruckt markiert: 2"});
+        const QString text = PdfText::text(pdf);
+        EXPECT_EQ(PdfText::pageCount(pdf), 2) << qPrintable(text); // a page for each letter
+        EXPECT_EQ(PdfText::Mismatches(text, {"Gruber", "Huber"}, {}), QStringList()) << qPrintable(text);
+    }
+    EXPECT_EQ(where("Ausgegeben = True AND Bankbeleg = True").size(), 2);
 }
 
 } // namespace

@@ -23,14 +23,6 @@ QRectF scaled(const QRectF& r, double s) {
     return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
 }
 
-QFont fontOf(const ReportFont& spec) {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.size > 0 ? spec.size : 10);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    return font;
-}
-
 QPen penOf(double widthMm, double s) {
     QPen pen(Qt::black);
     pen.setWidthF(qMax(widthMm * s, 1.0));
@@ -48,6 +40,19 @@ const QPen& blackPen() {
 
 } // namespace
 
+QFont PrintFont(const ReportFont& spec) {
+    QFont font(spec.family);
+    font.setPointSizeF(spec.size > 0 ? spec.size : 10);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    // Latin text is set without the font's ligatures: "ff", "fi" and "fl"
+    // stay two letters in a PDF file, so a search for "Pfeiffer" or "offen"
+    // finds them and copied text reads as typed. Scripts that need shaping
+    // still get it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 // Named rather than anonymous: the cache's members, declared in the header,
 // are of these types.
 namespace painting {
@@ -61,8 +66,7 @@ struct PageFont {
     QFontMetricsF metrics;
     std::array<double, 256> advances; // of the Latin-1 characters, < 0 until asked
 
-    PageFont(const ReportFont& s, QPaintDevice* device)
-        : spec(s), font(fontOf(s)), metrics(font, device) {
+    PageFont(const ReportFont& s, QPaintDevice* device) : spec(s), font(PrintFont(s)), metrics(font, device) {
         advances.fill(-1);
     }
 

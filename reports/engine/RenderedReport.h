@@ -67,6 +67,10 @@ public:
     QStringList pageTexts(int index) const;
 };
 
+// The font a report's text is printed in, the same for the preview, a PDF
+// file and a printer.
+QFont PrintFont(const ReportFont& spec);
+
 // The point size at which a line of text fits `width` (device units of
 // `device`): the font's own when it fits, else smaller, down to
 // kLeastTextScale of it. A line is printed smaller rather than cut off, so

@@ -1,6 +1,7 @@
 #include "reports/engine/RichTextLayout.h"
 
 #include "core/util/RtfConverter.h"
+#include "reports/engine/RenderedReport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -26,9 +27,7 @@ std::shared_ptr<QTextDocument> RichTextLayout::create(const QString& rtfOrText, 
     auto document = std::make_shared<QTextDocument>();
     document->documentLayout()->setPaintDevice(layoutDevice());
     document->setDocumentMargin(0);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(10);
-    document->setDefaultFont(font);
+    document->setDefaultFont(PrintFont(ReportFont{}));
     RtfConverter::fromRtf(rtfOrText, *document);
     document->setTextWidth(widthMm * kUnitsPerMm);
     return document;

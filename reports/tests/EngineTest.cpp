@@ -7,6 +7,7 @@
 #include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportProject.h"
 #include "reports/engine/ReportRun.h"
+#include "reports/engine/RichTextLayout.h"
 #include "testsupport/PdfText.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -660,10 +661,7 @@ RenderedReport repeatedTexts() {
 void paintWithDrawText(QPainter& p, const QList<PageItem>& items, double dotsPerMm) {
     p.setPen(Qt::black);
     for (const PageItem& item : items) {
-        QFont font(item.font.family);
-        font.setPointSizeF(item.font.size);
-        font.setBold(item.font.bold);
-        font.setItalic(item.font.italic);
+        QFont font = PrintFont(item.font);
         const QRectF box(item.rect.topLeft() * dotsPerMm, item.rect.size() * dotsPerMm);
         if (!item.wrap)
             font.setPointSizeF(FittedPointSize(font, item.text, box.width(), p.device()));
@@ -735,4 +733,32 @@ TEST(RenderedReportTest, RepeatedTextsPrintAsDrawTextPrintsThem) {
         }
         EXPECT_TRUE(engine == reference);
     }
+}
+
+// "ff", "fi" and "fl" print as two letters, not as the font's ligatures: a
+// search for "Pfeiffer" or "offen" in a printed PDF finds them, and copied
+// text reads as typed. So for a line drawn at first sight and drawn from the
+// cache on the next page, a wrapped text and a rich text alike.
+TEST(RenderedReportTest, LettersOfLigaturesStayLettersInThePdf) {
+    ASSERT_TRUE(PdfText::available());
+    const QString typed = QStringLiteral("Kaffee Pfeiffer, Höflinger: offen");
+    QList<PageItem> page;
+    for (const bool wrap : {false, true}) {
+        PageItem item;
+        item.rect = QRectF(10, wrap ? 30 : 10, 150, 10);
+        item.text = typed;
+        item.wrap = wrap;
+        page.append(item);
+    }
+    PageItem document;
+    document.kind = PageItem::Kind::Document;
+    document.rect = QRectF(10, 50, 150, 10);
+    document.document = RichTextLayout::create(typed, 150);
+    page.append(document);
+    RenderedReport report;
+    report.pageSize = QSizeF(170, 70);
+    report.pages = {page, page};
+    const QString pdf = buildFile(QStringLiteral("ligatures.pdf"));
+    ASSERT_TRUE(ReportOutput::writePdf(report, pdf));
+    EXPECT_EQ(PdfText::text(pdf).count(typed), 6) << qPrintable(PdfText::text(pdf));
 }

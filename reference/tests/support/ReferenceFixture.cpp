@@ -49,6 +49,16 @@ void ReferenceFixture::answerPrintToPdf(const QString& pdf) {
     });
 }
 
+void ReferenceFixture::answerPrintToPdfFile(const QString& pdf) {
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PDF");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    interaction().answerFile(pdf);
+}
+
 QVariant ReferenceFixture::addRow(const QString& table, const QString& key, const QVariantMap& values) {
     try {
         RecordsetPtr rs = db->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM ") + table +

@@ -23,6 +23,9 @@ protected:
     // Answers the next print: its options go to the preview, which exports
     // the report to the PDF file.
     void answerPrintToPdf(const QString& pdf);
+    // Answers the next print: its options choose a PDF file, which the file
+    // dialog names.
+    void answerPrintToPdfFile(const QString& pdf);
     // Inserts a row through an updatable recordset, so values keep their
     // types; returns the key column's value (Null without a key).
     QVariant addRow(const QString& table, const QString& key, const QVariantMap& values);

@@ -3,7 +3,6 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/DateHelpers.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 
 #include <QDir>
@@ -52,11 +51,5 @@ void TourFixture::registerShippedForm(const QString& formKey, const QString& fil
 }
 
 void TourFixture::printNextToPdf(const QString& pdf) {
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PDF");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerFile(pdf);
+    answerPrintToPdfFile(pdf);
 }
