@@ -231,7 +231,8 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
                 } else {
                     const StagingWriter::Runde round =
                         staging.RundeAus(id, customer.rows[StagingWriter::Kunden].value(0),
-                                         staging.MarkenAus(customer.rows[StagingWriter::Signatur]));
+                                         staging.MarkenAus(customer.rows[StagingWriter::Signatur]),
+                                         customer.rows[StagingWriter::Leistungen]);
                     if (staging.BereitsEingelesen(round)) {
                         ++result.bereitsEingelesen;
                     } else {

@@ -292,8 +292,9 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
             continue;
         }
         imported[customer.journeyman].append(customer.id);
-        const StagingWriter::Runde round = staging.RundeAus(
-            customer.id, customer.customerRows.value(customer.customerRows.size() - 1), customer.marks);
+        const StagingWriter::Runde round =
+            staging.RundeAus(customer.id, customer.customerRows.value(customer.customerRows.size() - 1),
+                             customer.marks, customer.services);
         if (staging.BereitsEingelesen(round)) {
             ++counts.bereitsEingelesen;
             continue;

@@ -1,11 +1,18 @@
 #include "core/ui/Interaction.h"
 #include "core/util/AppError.h"
 #include "handheld/ImportRun.h"
+#include "handheld/RescueImport.h"
+#include "handheld/StagingWriter.h"
 #include "handheld/TakeOverRun.h"
 #include "handheld/tests/ImportFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamWriter>
+#include <algorithm>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -37,9 +44,45 @@ public:
         visit.receipt = receipt;
         HandheldPlayer(1).finish(payer, visit);
     }
+    // The export's empty signature row gone: the handheld returns him
+    // without any.
+    void dropSignatureRow() {
+        sqliteExec(file(1), QStringLiteral("DELETE FROM Signatur WHERE KundenID = %1").arg(payer));
+    }
     void import() {
         ImportRun run;
         run.ImportStarten();
+    }
+    // His customer and service rows as the handheld writes them into a
+    // returned XML file, every value an attribute named like its column.
+    QByteArray returnedFile() const {
+        SqliteConnection journeyman(file(1));
+        QByteArray bytes;
+        QXmlStreamWriter xml(&bytes);
+        xml.writeStartDocument();
+        xml.writeStartElement("Daten");
+        xml.writeStartElement("Kunde");
+        const auto element = [&](const char* name, const QString& sql) {
+            for (RecordsetPtr r = journeyman.Execute(sql.arg(payer)); !r->Eof(); r->MoveNext()) {
+                xml.writeStartElement(QLatin1String(name));
+                for (const QString& column : r->FieldNames())
+                    if (!r->Value(column).isNull())
+                        xml.writeAttribute(column.toLower(), r->Value(column).toString());
+                xml.writeEndElement();
+            }
+        };
+        element("Kundendaten", QStringLiteral("SELECT * FROM Kunden WHERE ID = %1"));
+        element("Leistung", QStringLiteral("SELECT * FROM Leistungen WHERE KundenID = %1"));
+        xml.writeEndDocument();
+        return bytes;
+    }
+    void rescue(const QByteArray& bytes) {
+        QDir().mkpath(env.file("Rueckgabe"));
+        QFile out(env.file("Rueckgabe/runde.xml"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        RescueImport().RettungsimportXML({out.fileName()});
     }
     // The office's take-over, keeping the staging rows or not.
     void takeOver(bool deleteRows) {
@@ -132,6 +175,77 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 },
                                                 {"B-1|4850|" + kExportDay},
                                                 {"3|"}},
+                                           // Returned without any signature row, he is known by his
+                                           // receipt or, without one, by his services' month and day.
+                                           Trip{"ImportKilledAfterItsCommitWithoutSignatureRow",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 41.2, "Q-601");
+                                                    t.dropSignatureRow();
+                                                    ImportRun::SetStagedHook(
+                                                        [](int) { throw AppError(1, "abgebrochen"); });
+                                                    EXPECT_THROW(t.import(), AppError);
+                                                    ImportRun::SetStagedHook(nullptr);
+                                                    t.takeOver(true);
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"Q-601|4120|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"FileRefusesTheRemovalWithoutSignatureRowOrReceipt",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "");
+                                                    t.dropSignatureRow();
+                                                    t.fileRefusesRemoval();
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"EKK-Beleg|4850|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"StagedBeforeTheUpgradeWithoutSignatureRow",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "B-1");
+                                                    t.dropSignatureRow();
+                                                    t.fileRefusesRemoval();
+                                                    t.import();
+                                                    t.forgetRounds();
+                                                    t.takeOver(true);
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"B-1|4850|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"RescueFileWithoutSignatureImportedTwice",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 33.3, "U-1");
+                                                    const QByteArray file = t.returnedFile();
+                                                    t.rescue(file);
+                                                    t.takeOver(true);
+                                                    t.rescue(file);
+                                                    t.takeOver(true);
+                                                },
+                                                {"U-1|3330|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"TwoRoundsWithoutSignatureRowsPayingAlike",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 10, "");
+                                                    t.dropSignatureRow();
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                    t.exportMonth(4);
+                                                    t.visit(4, false, 10, "");
+                                                    t.dropSignatureRow();
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"EKK-Beleg|1000|2026-03-12", "EKK-Beleg|1000|2026-04-12"},
+                                                {"3|", "4|"}},
                                            Trip{"NextRoundAfterADeclinedDeletion",
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
