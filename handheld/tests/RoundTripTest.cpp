@@ -349,6 +349,82 @@ TEST_F(JourneymanFileValues, ValuesNoHandheldReturnsKeepTheirCustomerInTheFileNa
     EXPECT_FALSE(message.contains("Datentypen"));
 }
 
+// Texts of a journeyman file past their staging column, as a file the
+// handheld did not write may hold them: staged cut to the column, never
+// without a word.
+TEST_F(JourneymanFileValues, TextsPastTheirColumnAreStagedCutAndTheirCustomerNamed) {
+    struct Case {
+        QString table, column, value;
+        int length, width;
+        QString knr{}, name{}; // how the customer is named, when not by his own number and name
+    };
+    const QString megabyte = QStringLiteral("replace(hex(zeroblob(1048576)), '00', 'x')");
+    std::vector<Case> cases = {
+        {"Kunden", "Name", megabyte, 1048576, 30, {}, QString(30, 'x') + "…"},
+        {"Kunden", "Strasse", "'Hauptstraße 1, Hinterhaus, 3. Stock'", 35, 25},
+        {"Evidenz", "EvidenzText", megabyte, 1048576, 20},
+    };
+    // Every other text the staging takes, one character past its column.
+    {
+        clsDatabase company;
+        const StagingWriter staging(company.GetConnection());
+        const std::pair<StagingWriter::Tabelle, const char*> tables[] = {
+            {StagingWriter::Kunden, "Kunden"},
+            {StagingWriter::Leistungen, "Leistungen"},
+            {StagingWriter::Evidenz, "Evidenz"}};
+        for (const auto& [table, source] : tables)
+            for (const ColumnInfo& column : staging.Spalten(table)) {
+                if (column.type.type != JetType::Text ||
+                    std::any_of(cases.begin(), cases.end(),
+                                [&](const Case& c) { return c.column == column.name; }))
+                    continue;
+                const int width = column.type.size;
+                cases.push_back({source, column.name, QStringLiteral("'%1'").arg(QString(width + 1, 'y')),
+                                 width + 1, width});
+                if (column.name == "KNR")
+                    cases.back().knr = QString(width, 'y') + "…";
+            }
+    }
+    const int n = int(cases.size());
+    const QList<qint64> ids = exportCustomers(geselle, n, 100);
+    HandheldPlayer(1).finishAll();
+    for (qint64 id : ids)
+        sqliteExec(
+            file(1),
+            QStringLiteral("INSERT INTO Evidenz (KundenID, Zeile, Erledigt) VALUES (%1, 1, 0)").arg(id));
+    for (int i = 0; i < n; ++i)
+        sqliteExec(file(1),
+                   QStringLiteral("PRAGMA ignore_check_constraints = ON; UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                       .arg(cases[i].table, cases[i].column, cases[i].value,
+                            cases[i].table == "Kunden" ? "ID" : "KundenID")
+                       .arg(ids[i]));
+
+    ImportRun run;
+    run.ImportStarten();
+
+    EXPECT_EQ(stagedCount("EKK_KUNDEN"), n);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString message = interaction().messageTexts().first();
+    EXPECT_LT(message.size(), 20000) << "no text is shown past its column";
+    for (int i = 0; i < n; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.column.toStdString());
+        const QString table = QStringLiteral("EKK_") + c.table.toUpper();
+        EXPECT_EQ(staged(QStringLiteral("SELECT Len(%1) FROM %2 WHERE %3 = %4")
+                             .arg(c.column, table, c.table == "Kunden" ? "ID" : "KundenID")
+                             .arg(ids[i])),
+                  QStringList{QString::number(c.width)});
+        const QString named =
+            QStringLiteral("Kunde %1 %2: %3, Spalte \"%4\": %5 Zeichen, gekürzt auf %6")
+                .arg(c.knr.isEmpty() ? QString::number(100 + i) : c.knr,
+                     c.name.isEmpty() ? QStringLiteral("Kunde%1").arg(100 + i) : c.name, c.table, c.column)
+                .arg(c.length)
+                .arg(c.width);
+        EXPECT_TRUE(message.contains(named)) << named.toStdString() << "\n"
+                                             << message.left(3000).toStdString();
+    }
+}
+
 // Rows of a journeyman file naming keys of another customer: his planned
 // service and his register row, which the take-over would change.
 TEST_F(JourneymanFileValues, KeysOfAnotherCustomerKeepTheCustomerInTheFileNamed) {
