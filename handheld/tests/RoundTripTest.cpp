@@ -98,6 +98,28 @@ public:
     // The staging rows as the version before the rounds were kept left
     // them: no round of theirs recorded.
     void forgetRounds() { exec("DELETE FROM EKK_RUNDE"); }
+    // An import stopped between its commits, leaving him finished in the
+    // file; the take-over, the import again and the take-over again.
+    void importStoppedThenAgain() {
+        ImportRun::SetStagedHook([](int) { throw AppError(1, "abgebrochen"); });
+        EXPECT_THROW(import(), AppError);
+        ImportRun::SetStagedHook(nullptr);
+        takeOver(true);
+        import();
+        takeOver(true);
+    }
+    // A file that keeps him through an import and its take-over, both run
+    // twice; first staged by the version before the rounds were kept, when
+    // told so.
+    void fileKeepsHim(bool stagedBeforeTheUpgrade = false) {
+        fileRefusesRemoval();
+        import();
+        if (stagedBeforeTheUpgrade)
+            forgetRounds();
+        takeOver(true);
+        import();
+        takeOver(true);
+    }
     // A journeyman file that refuses to let its customers go.
     void fileRefusesRemoval() {
         sqliteExec(file(1),
@@ -139,13 +161,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
-                                                    ImportRun::SetStagedHook(
-                                                        [](int) { throw AppError(1, "abgebrochen"); });
-                                                    EXPECT_THROW(t.import(), AppError);
-                                                    ImportRun::SetStagedHook(nullptr);
-                                                    t.takeOver(true);
-                                                    t.import(); // he is still finished in the file
-                                                    t.takeOver(true);
+                                                    t.importStoppedThenAgain();
                                                 },
                                                 {"B-1|4850|" + kExportDay},
                                                 {"3|"}},
@@ -153,11 +169,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
-                                                    t.fileRefusesRemoval();
-                                                    t.import();
-                                                    t.takeOver(true);
-                                                    t.import();
-                                                    t.takeOver(true);
+                                                    t.fileKeepsHim();
                                                 },
                                                 {"B-1|4850|" + kExportDay},
                                                 {"3|"}},
@@ -165,13 +177,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
-                                                    t.fileRefusesRemoval();
-                                                    t.import();
-                                                    // The version before the rounds were kept staged him.
-                                                    t.forgetRounds();
-                                                    t.takeOver(true);
-                                                    t.import();
-                                                    t.takeOver(true);
+                                                    t.fileKeepsHim(true);
                                                 },
                                                 {"B-1|4850|" + kExportDay},
                                                 {"3|"}},
@@ -182,13 +188,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 41.2, "Q-601");
                                                     t.dropSignatureRow();
-                                                    ImportRun::SetStagedHook(
-                                                        [](int) { throw AppError(1, "abgebrochen"); });
-                                                    EXPECT_THROW(t.import(), AppError);
-                                                    ImportRun::SetStagedHook(nullptr);
-                                                    t.takeOver(true);
-                                                    t.import();
-                                                    t.takeOver(true);
+                                                    t.importStoppedThenAgain();
                                                 },
                                                 {"Q-601|4120|2026-03-12"},
                                                 {"3|"}},
@@ -197,11 +197,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "");
                                                     t.dropSignatureRow();
-                                                    t.fileRefusesRemoval();
-                                                    t.import();
-                                                    t.takeOver(true);
-                                                    t.import();
-                                                    t.takeOver(true);
+                                                    t.fileKeepsHim();
                                                 },
                                                 {"EKK-Beleg|4850|2026-03-12"},
                                                 {"3|"}},
@@ -210,12 +206,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
                                                     t.dropSignatureRow();
-                                                    t.fileRefusesRemoval();
-                                                    t.import();
-                                                    t.forgetRounds();
-                                                    t.takeOver(true);
-                                                    t.import();
-                                                    t.takeOver(true);
+                                                    t.fileKeepsHim(true);
                                                 },
                                                 {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
@@ -233,16 +224,13 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 {"3|"}},
                                            Trip{"TwoRoundsWithoutSignatureRowsPayingAlike",
                                                 [](RoundTrip& t) {
-                                                    t.exportMonth(3);
-                                                    t.visit(3, false, 10, "");
-                                                    t.dropSignatureRow();
-                                                    t.import();
-                                                    t.takeOver(true);
-                                                    t.exportMonth(4);
-                                                    t.visit(4, false, 10, "");
-                                                    t.dropSignatureRow();
-                                                    t.import();
-                                                    t.takeOver(true);
+                                                    for (int month : {3, 4}) {
+                                                        t.exportMonth(month);
+                                                        t.visit(month, false, 10, "");
+                                                        t.dropSignatureRow();
+                                                        t.import();
+                                                        t.takeOver(true);
+                                                    }
                                                 },
                                                 {"EKK-Beleg|1000|2026-03-12", "EKK-Beleg|1000|2026-04-12"},
                                                 {"3|", "4|"}},
