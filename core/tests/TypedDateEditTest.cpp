@@ -82,6 +82,7 @@ TEST_F(TypedDateEditTest, WhatIsNoMonthIsRefusedVisiblyAndTheFocusStays) {
                 "ist kein gültiges Datum für dieses Feld. Bitte geben Sie es so ein wie zum Beispiel "
                 "\"2026/12\"."))
                 << interaction().messageTexts().first().toStdString();
+            EXPECT_EQ(box->date(), QDate(2026, 12, 13)) << "a refused entry changes nothing";
             // Escape gives back the month shown before.
             QTest::keyClick(box, Qt::Key_Escape);
             EXPECT_EQ(box->text(), "2026/12");

@@ -162,6 +162,10 @@ bool TypedDateEdit::acceptInput() {
 }
 
 bool TypedDateEdit::refuse(const QString& typed) {
+    // A refused entry changes nothing: the date is the one shown before the
+    // typing, though the text stays as typed to be mended.
+    if (typing_)
+        showDateKeepingText(before_);
     lineEdit()->selectAll();
     checking_ = true; // the message takes the keyboard: that is no leaving
     const QString example = RegionalLocale::ofFirmLanguage().toString(Clock::today(), displayFormat());
@@ -232,12 +236,18 @@ void TypedDateEdit::typeWhole(QKeyEvent* event) {
     QLineEdit* edit = lineEdit();
     const QSignalBlocker quiet(edit);
     QAbstractSpinBox::keyPressEvent(event);
-    const std::optional<QDate> read = Read(edit->text(), displayFormat(), date());
-    if (!read || *read == date())
+    if (const std::optional<QDate> read = Read(edit->text(), displayFormat(), date()))
+        showDateKeepingText(*read);
+}
+
+void TypedDateEdit::showDateKeepingText(const QDate& date) {
+    if (date == this->date())
         return;
+    QLineEdit* edit = lineEdit();
+    const QSignalBlocker quiet(edit);
     const QString typed = edit->text();
     const int cursor = edit->cursorPosition();
-    setDate(*read);
+    setDate(date);
     edit->setText(typed);
     edit->setCursorPosition(cursor);
 }
@@ -260,8 +270,14 @@ void TypedDateEdit::focusInEvent(QFocusEvent* event) {
 
 void TypedDateEdit::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
-    if (checking_ || isReadOnly() || !isVisible() || reason == Qt::PopupFocusReason ||
-        reason == Qt::ActiveWindowFocusReason || acceptInput()) {
+    const bool elsewhere = reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    if (typing_ && (checking_ || elsewhere)) {
+        // Another window (a message among them) has the keyboard for a
+        // while: the text stays as typed, to be taken when the box is left.
+        QWidget::focusOutEvent(event);
+        return;
+    }
+    if (checking_ || isReadOnly() || !isVisible() || elsewhere || acceptInput()) {
         QDateEdit::focusOutEvent(event);
         return;
     }

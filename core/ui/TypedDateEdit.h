@@ -47,6 +47,7 @@ protected:
 private:
     bool refuse(const QString& typed);
     void typeWhole(QKeyEvent* event);
+    void showDateKeepingText(const QDate& date);
 
     bool typing_ = false;        // typed into since the date was last taken
     QDate before_;               // the date shown when that typing began
