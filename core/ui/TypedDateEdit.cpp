@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/RegionalLocale.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/ValueReading.h"
 
