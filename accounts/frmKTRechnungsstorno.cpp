@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QCheckBox>
@@ -34,7 +35,7 @@ frmKTRechnungsstorno::frmKTRechnungsstorno(const QString& belegart, long monatVo
         new QCheckBox(QStringLiteral("Leistungen und Verarbeitungskennzeichen des Kunden rücksetzen?"), this);
     chkRuecksetzen->setObjectName(QStringLiteral("chkRuecksetzen"));
     chkRuecksetzen->setChecked(true);
-    dtpDatum = new QDateEdit(this);
+    dtpDatum = new TypedDateEdit(this);
     dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
     dtpDatum->setDisplayFormat(QStringLiteral("yyyy/MM"));
     Label1 = new QLabel(QStringLiteral("Bis incl. Leistungsmonat"), this);

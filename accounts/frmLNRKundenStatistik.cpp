@@ -11,6 +11,7 @@
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Validators.h"
 #include "reports/clsLLVariablen.h"
@@ -48,10 +49,10 @@ frmLNRKundenStatistik::frmLNRKundenStatistik(QWidget* parent) : QWidget(parent) 
     setWindowTitle(QStringLiteral("LNR-Kunden-Statistik"));
 
     auto* period = new QGroupBox(QStringLiteral("Zeitraum"), this);
-    dtpVon = new QDateEdit(period);
+    dtpVon = new TypedDateEdit(period);
     dtpVon->setObjectName(QStringLiteral("dtpVon"));
     dtpVon->setProperty("tag", serviceStatisticsTag("DatumVon"));
-    dtpBis = new QDateEdit(period);
+    dtpBis = new TypedDateEdit(period);
     dtpBis->setObjectName(QStringLiteral("dtpBis"));
     dtpBis->setProperty("tag", serviceStatisticsTag("DatumBis"));
     auto* periodGrid = new QGridLayout(period);

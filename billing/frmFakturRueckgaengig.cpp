@@ -7,6 +7,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/SystemHelpers.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
@@ -62,7 +63,7 @@ frmFakturRueckgaengig::frmFakturRueckgaengig(QWidget* parent)
                 {"F1", "Hilfe", [] { Globales::ShowHelp(); }}});
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Kundennummer &von"), customerRangeRow());
-    dtpFaktMonat = new QDateEdit(Clock::today(), this);
+    dtpFaktMonat = new TypedDateEdit(Clock::today(), this);
     dtpFaktMonat->setObjectName(QStringLiteral("dtpFaktMonat"));
     dtpFaktMonat->setDisplayFormat(QStringLiteral("yyyy/MM"));
     form->addRow(QString::fromUtf8("Rückgängig bis incl. Leistungsmonat"), dtpFaktMonat);

@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -364,6 +365,16 @@ void JourneymanRun::writeOnceRows(ExportWriters& writers, const Journeyman& jour
     writers.SchreibeTextbausteine(Globales::AppFile(QStringLiteral("txtbausteine.txt")));
 }
 
+// The period of the settings for messages: "Monat 03/2027" or
+// "Zeitraum 10.03.2024 bis 20.04.2024".
+QString periodText(const ExportSettings& s) {
+    if (s.Datumsbereich)
+        return QStringLiteral("Zeitraum %1 bis %2")
+            .arg(s.DatumVon.toString(QStringLiteral("dd.MM.yyyy")),
+                 s.DatumBis.toString(QStringLiteral("dd.MM.yyyy")));
+    return QStringLiteral("Monat ") + s.Monat.toString(QStringLiteral("MM/yyyy"));
+}
+
 QString summaryLine(const ExportSettings& s, const Journeyman& j, const ExportRun::Ergebnis& r) {
     const QString period =
         s.Datumsbereich ? QString(QStringLiteral("Zeitr. ") + s.DatumVon.toString(QStringLiteral("dd.MM.yy")) +
@@ -504,12 +515,15 @@ bool ExportRun::ExportStarten() {
         QObject::connect(&engine, &clsTarifberechnung::TarifFehler,
                          [&engineError](const AppError& error) { engineError = error.err.Description; });
 
-        const BoundSql withoutYear = selection->customersWithoutTariffYear();
-        BoundStatement count(company.GetConnection(), withoutYear.text);
-        bindAll(count, withoutYear.values);
-        count.query();
-        const qint64 ohneTarifjahr = count.next() ? count.integer(0) : 0;
-        count.finish();
+        const auto count = [&company](const BoundSql& sql) {
+            BoundStatement statement(company.GetConnection(), sql.text);
+            bindAll(statement, sql.values);
+            statement.query();
+            const qint64 n = statement.next() ? statement.integer(0) : 0;
+            statement.finish();
+            return n;
+        };
+        const qint64 ohneTarifjahr = count(selection->customersWithoutTariffYear());
 
         for (qint64 geselle : settings_.Gesellen) {
             JourneymanRun run(settings_, *selection, company, reads, engine, firm, Fortschritt, ohneTarifjahr);
@@ -519,6 +533,21 @@ bool ExportRun::ExportStarten() {
             problems << QStringLiteral("%1 Kunden mit fälligen Leistungen wurden nicht exportiert, weil bei ihnen "
                                        "das Jahr der Tarifberechnung fehlt.")
                             .arg(ohneTarifjahr);
+        // An export that took nobody says why, so that a wrong month or a
+        // month already calculated is seen before the journeyman goes out.
+        if (std::any_of(ergebnisse_.cbegin(), ergebnisse_.cend(),
+                        [](const Ergebnis& e) { return e.exportiert && e.kunden == 0; })) {
+            const QString period = periodText(settings_);
+            if (const qint64 berechnet = count(selection->customersTariffCalculated()); berechnet > 0)
+                problems << QStringLiteral("Es wurde kein Kunde exportiert: %1 Kunden haben im %2 fällige "
+                                           "Leistungen, ihr Tarif ist aber dafür bereits berechnet.")
+                                .arg(berechnet)
+                                .arg(period);
+            else if (ohneTarifjahr == 0)
+                problems << QStringLiteral("Es wurde kein Kunde exportiert: Im %1 hat kein Kunde der Auswahl "
+                                           "fällige Leistungen.")
+                                .arg(period);
+        }
         if (!engineError.isEmpty())
             problems << QStringLiteral("Tarifberechnung: ") + engineError;
     } catch (const AppError& error) {
@@ -528,7 +557,9 @@ bool ExportRun::ExportStarten() {
 
     QStringList lines;
     for (const Ergebnis& e : ergebnisse_) {
-        if (e.exportiert)
+        if (e.exportiert && e.kunden == 0)
+            lines << QStringLiteral("Geselle %1: kein Kunde exportiert.").arg(e.nummer);
+        else if (e.exportiert)
             lines << QStringLiteral("Geselle %1: %2 Kunden mit %3 Leistungen exportiert.")
                          .arg(e.nummer)
                          .arg(e.kunden)

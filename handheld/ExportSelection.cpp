@@ -231,11 +231,12 @@ BoundSql ExportSelection::customerQuery() const {
     return sql;
 }
 
-BoundSql ExportSelection::customersWithoutTariffYear() const {
-    BoundSql sql{QStringLiteral("SELECT Count(*) FROM DS WHERE DS.TarifberJahr Is Null AND EXISTS (SELECT "
-                                "DLSollDetail.ID_DLSOLL FROM DLSollDetail INNER JOIN DLSoll ON DLSollDetail.ID_DLSOLL "
-                                "= DLSoll.ID WHERE DLSoll.KundenNr = DS.ID AND "),
-                 {}};
+BoundSql ExportSelection::dueCustomersCount(const BoundSql& customerCondition) const {
+    BoundSql sql{QStringLiteral("SELECT Count(*) FROM DS WHERE "), {}};
+    append(sql, customerCondition);
+    sql.text +=
+        QStringLiteral(" AND EXISTS (SELECT DLSollDetail.ID_DLSOLL FROM DLSollDetail INNER JOIN DLSoll ON "
+                       "DLSollDetail.ID_DLSOLL = DLSoll.ID WHERE DLSoll.KundenNr = DS.ID AND ");
     append(sql, periodCondition());
     sql.text += QStringLiteral(" AND (DLSollDetail.ErledigtJahr Is Null OR DLSollDetail.ErledigtJahr < ?) AND ") +
                 DueCondition() + QLatin1Char(')');
@@ -247,6 +248,17 @@ BoundSql ExportSelection::customersWithoutTariffYear() const {
         sql.text += QLatin1Char(')');
     }
     return sql;
+}
+
+BoundSql ExportSelection::customersWithoutTariffYear() const {
+    return dueCustomersCount({QStringLiteral("DS.TarifberJahr Is Null"), {}});
+}
+
+BoundSql ExportSelection::customersTariffCalculated() const {
+    return dueCustomersCount(
+        {QStringLiteral("(DS.TarifberJahr > ? OR (DS.TarifberJahr = ? AND (DS.TarifberMonat >= ? OR "
+                        "DS.TarifberMonat Is Null)))"),
+         {period_.J, period_.J, period_.M1}});
 }
 
 BoundSql ExportSelection::servicesQuery() const {

@@ -61,6 +61,9 @@ public:
     // How many customers the query leaves out only because their TarifberJahr
     // is Null.
     BoundSql customersWithoutTariffYear() const;
+    // How many it leaves out only because their tariff calculation has
+    // reached month M1 of J already.
+    BoundSql customersTariffCalculated() const;
     static const QStringList& CustomerColumns();
 
     // The due services of one customer (its ID is the last value to bind,
@@ -94,6 +97,9 @@ private:
     ExportSelection() = default;
     BoundSql numberCondition(const QList<ServiceNumberPiece>& pieces, const QString& prefix) const;
     BoundSql periodCondition() const;
+    // The customers of the range meeting the condition that have a planned
+    // service due in the period.
+    BoundSql dueCustomersCount(const BoundSql& customerCondition) const;
 
     ExportSettings settings_;
     ExportPeriod period_;

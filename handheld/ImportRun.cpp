@@ -64,6 +64,18 @@ struct ReturnedCustomer {
         all.removeDuplicates();
         return all;
     }
+    // The texts longer than their column, which the staging cuts, each
+    // naming the table and the column.
+    QStringList cut(const StagingWriter& staging) const {
+        QStringList all;
+        for (int t = StagingWriter::Kunden; t <= StagingWriter::Signatur; ++t)
+            for (const QVariantList& row : rows[t])
+                for (const QString& text :
+                     ReturnedValues::Gekuerzt(staging.Spalten(StagingWriter::Tabelle(t)), row))
+                    all << kSourceTables[t] + QStringLiteral(", ") + text;
+        all.removeDuplicates();
+        return all;
+    }
     QString label(const StagingWriter& staging) const {
         return QStringLiteral("Kunde ") + ReturnedValues::Kunde(staging.Spalten(StagingWriter::Kunden),
                                                                 rows[StagingWriter::Kunden].value(0));
@@ -232,7 +244,8 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
                 } else {
                     const StagingWriter::Runde round =
                         staging.RundeAus(id, customer.rows[StagingWriter::Kunden].value(0),
-                                         staging.MarkenAus(customer.rows[StagingWriter::Signatur]));
+                                         staging.MarkenAus(customer.rows[StagingWriter::Signatur]),
+                                         customer.rows[StagingWriter::Leistungen]);
                     if (staging.BereitsEingelesen(round)) {
                         ++result.bereitsEingelesen;
                     } else {
@@ -244,6 +257,9 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
                             for (const QVariantList& row : customer.rows[t])
                                 staging.FuegeHinzu(StagingWriter::Tabelle(t), row);
                         ++result.eingelesen;
+                        if (const QStringList cut = customer.cut(staging); !cut.isEmpty())
+                            result.gekuerzt << customer.label(staging) + QStringLiteral(": ") +
+                                                   cut.join(QStringLiteral("; "));
                     }
                     staged << id;
                 }
@@ -257,6 +273,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
         result.eingelesen = 0;
         result.bereitsEingelesen = 0;
         result.abgewiesen.clear();
+        result.gekuerzt.clear();
         result.fehler = QStringLiteral("Nichts eingelesen, die Kunden bleiben in der Gesellendatenbank: ") +
                         error.err.Description;
         database.Close(false);
@@ -306,21 +323,28 @@ void ImportRun::ImportStarten() {
                             .arg(e.abgewiesen.join(QStringLiteral("\n  ")));
     }
     // A round read before (an import stopped before it left his file, or a
-    // file that refused the removal) is only dropped; the office hears so.
-    QStringList repeated;
+    // file that refused the removal) is only dropped; the office hears so,
+    // and of every text staged cut.
+    QStringList notes;
+    for (const Ergebnis& e : ergebnisse_)
+        if (!e.gekuerzt.isEmpty())
+            notes << QStringLiteral("Geselle %1: Bei diesen Kunden waren Texte länger als ihre Spalte; sie "
+                                    "wurden gekürzt eingelesen:\n  %2")
+                         .arg(e.nummer)
+                         .arg(e.gekuerzt.join(QStringLiteral("\n  ")));
     for (const Ergebnis& e : ergebnisse_)
         if (e.bereitsEingelesen > 0)
-            repeated << QStringLiteral("Geselle %1: %2 Kunde(n) waren bereits eingelesen und wurden nicht noch "
-                                       "einmal eingelesen.")
-                            .arg(e.nummer)
-                            .arg(e.bereitsEingelesen);
+            notes << QStringLiteral("Geselle %1: %2 Kunde(n) waren bereits eingelesen und wurden nicht noch "
+                                    "einmal eingelesen.")
+                         .arg(e.nummer)
+                         .arg(e.bereitsEingelesen);
     if (!failures.isEmpty()) {
         Globales::MouseNormal();
         Globales::ShowMessage(QStringLiteral("Der Import war nicht für alle Gesellen erfolgreich:\n\n") +
-                                  (failures + repeated).join(QStringLiteral("\n")),
+                                  (failures + notes).join(QStringLiteral("\n")),
                               MsgStyle::Exclamation, kImportTitle);
-    } else if (!repeated.isEmpty()) {
+    } else if (!notes.isEmpty()) {
         Globales::MouseNormal();
-        Globales::ShowMessage(repeated.join(QStringLiteral("\n")), MsgStyle::Information, kImportTitle);
+        Globales::ShowMessage(notes.join(QStringLiteral("\n")), MsgStyle::Information, kImportTitle);
     }
 }

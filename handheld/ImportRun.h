@@ -30,6 +30,7 @@ public:
         int entfernt = 0;          // customers removed from his file
         bool keineKunden = false;  // his file held no finished customer
         QStringList abgewiesen;    // customers not staged for values no handheld returns, each with them
+        QStringList gekuerzt;      // customers staged with texts cut to their columns, each with them
         QString fehler;            // why his customers were not staged or not removed
     };
 

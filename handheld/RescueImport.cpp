@@ -127,6 +127,7 @@ struct ReturnedCustomer {
     QList<StagingWriter::Signaturmarke> marks;
     QList<QVariantList> services;
     QStringList faults; // values no handheld returns: he is not staged
+    QStringList cut;    // texts longer than their column: staged cut
     QString label;      // "Kunde KNR Name" for messages
 };
 
@@ -258,6 +259,9 @@ private:
         for (const QString& fault : found)
             if (!customer.faults.contains(QLatin1String(element) + QStringLiteral(", ") + fault))
                 customer.faults << QLatin1String(element) + QStringLiteral(", ") + fault;
+        for (const QString& text : ReturnedValues::Gekuerzt(staging_.Spalten(table), row))
+            if (!customer.cut.contains(QLatin1String(element) + QStringLiteral(", ") + text))
+                customer.cut << QLatin1String(element) + QStringLiteral(", ") + text;
     }
 
     StagingWriter& staging_;
@@ -293,8 +297,9 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
             continue;
         }
         imported[customer.journeyman].append(customer.id);
-        const StagingWriter::Runde round = staging.RundeAus(
-            customer.id, customer.customerRows.value(customer.customerRows.size() - 1), customer.marks);
+        const StagingWriter::Runde round =
+            staging.RundeAus(customer.id, customer.customerRows.value(customer.customerRows.size() - 1),
+                             customer.marks, customer.services);
         if (staging.BereitsEingelesen(round)) {
             ++counts.bereitsEingelesen;
             continue;
@@ -311,6 +316,9 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
         for (const QVariantList& row : customer.services)
             staging.FuegeHinzu(StagingWriter::Leistungen, row);
         ++counts.eingelesen;
+        if (!customer.cut.isEmpty())
+            counts.gekuerzt << customer.label + QStringLiteral(": ") +
+                                   customer.cut.join(QStringLiteral("; "));
     }
 }
 
@@ -552,6 +560,8 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                 ergebnis_.bereitsEingelesen += counts.bereitsEingelesen;
                 for (const QString& refused : counts.kundenAbgewiesen)
                     ergebnis_.kundenAbgewiesen << name + QStringLiteral(", ") + refused;
+                for (const QString& cut : counts.gekuerzt)
+                    ergebnis_.gekuerzt << name + QStringLiteral(", ") + cut;
                 for (auto it = fromFile.cbegin(); it != fromFile.cend(); ++it)
                     imported[it.key()] += it.value();
                 QString reason;
@@ -588,6 +598,10 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                      "Handheld liefert (die Datei liegt im Ordner \"%1\"):\n")
                          .arg(QDir::toNativeSeparators(SicherungsOrdner())) +
                      ergebnis_.kundenAbgewiesen.join(QStringLiteral("\n"));
+    if (!ergebnis_.gekuerzt.isEmpty())
+        lines << QStringLiteral("Bei diesen Kunden waren Texte länger als ihre Spalte; sie wurden gekürzt "
+                                "eingelesen:\n") +
+                     ergebnis_.gekuerzt.join(QStringLiteral("\n"));
     lines += ergebnis_.fehler;
     if (!lines.isEmpty()) {
         Globales::MouseNormal();

@@ -30,6 +30,7 @@ public:
         QStringList abgewiesen;    // files left where they were, each with the reason
         QStringList
             kundenAbgewiesen; // customers not staged for values no handheld returns: file, customer, values
+        QStringList gekuerzt; // customers staged with texts cut to their columns: file, customer, texts
         QStringList fehler;        // journeyman files the customers could not be removed from
     };
 

@@ -156,10 +156,10 @@ QString typed(const ColumnInfo& column, QVariant& value) {
     }
     if (column.type.type == JetType::Memo) {
         const qsizetype length = text ? value.toString().size() : value.toByteArray().size();
-        if (length > ReturnedValues::HoechsteAnmerkung)
-            return fault(
-                column.name, QVariant(length),
-                QStringLiteral("Zeichen sind zu viel (höchstens %1)").arg(ReturnedValues::HoechsteAnmerkung));
+        if (length > ReturnedValues::HoechsteZeichen(column))
+            return fault(column.name, QVariant(length),
+                         QStringLiteral("Zeichen sind zu viel (höchstens %1)")
+                             .arg(ReturnedValues::HoechsteZeichen(column)));
     }
     if (column.type.type == JetType::DateTime && text) {
         const std::optional<QDateTime> moment = Globales::ReadDateTimeText(value.toString());
@@ -200,13 +200,43 @@ QStringList Pruefen(const QString& table, const QList<ColumnInfo>& columns, QVar
     return faults;
 }
 
+QStringList Gekuerzt(const QList<ColumnInfo>& columns, const QVariantList& values) {
+    QStringList cut;
+    for (int c = 0; c < columns.size() && c < values.size(); ++c) {
+        const ColumnInfo& column = columns.at(c);
+        const QVariant& value = values.at(c);
+        if (column.type.type != JetType::Text || !value.isValid() || value.isNull())
+            continue;
+        const qsizetype most = HoechsteZeichen(column);
+        const qsizetype length = value.toString().size();
+        if (most > 0 && length > most)
+            cut << QStringLiteral("Spalte \"%1\": %2 Zeichen, gekürzt auf %3")
+                       .arg(column.name)
+                       .arg(length)
+                       .arg(most);
+    }
+    return cut;
+}
+
+qsizetype HoechsteZeichen(const ColumnInfo& column) {
+    if (column.type.type == JetType::Text)
+        return column.type.size;
+    return column.type.type == JetType::Memo ? HoechsteAnmerkung : 0;
+}
+
 QString Kunde(const QList<ColumnInfo>& columns, const QVariantList& values) {
+    // A number or name past its column is named as far as the column holds.
+    const auto shownWithin = [](const ColumnInfo& column, const QVariant& value) {
+        const QString text = value.toString().trimmed();
+        const qsizetype most = HoechsteZeichen(column);
+        return most > 0 && text.size() > most ? text.left(most) + QStringLiteral("…") : text;
+    };
     QString knr, name;
     for (int c = 0; c < columns.size() && c < values.size(); ++c) {
         if (columns.at(c).name.compare(QLatin1String("KNR"), Qt::CaseInsensitive) == 0)
-            knr = values.at(c).toString().trimmed();
+            knr = shownWithin(columns.at(c), values.at(c));
         else if (columns.at(c).name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-            name = values.at(c).toString().trimmed();
+            name = shownWithin(columns.at(c), values.at(c));
     }
     return QString(knr + QLatin1Char(' ') + name).trimmed();
 }

@@ -14,7 +14,9 @@
 // customer nor column). Each value is checked against its column's type and,
 // for the columns the take-over books, against the values a handheld can
 // really return. A whole-number column takes no fraction (a month 6,5 would
-// otherwise be cut to 6 on its way), and a long text is bounded.
+// otherwise be cut to 6 on its way), and a long text is bounded. A text
+// past its column's width is staged cut to the width, as the copy rule
+// says, but never without a word: the customer and the column are named.
 namespace ReturnedValues {
 
 // Bounds of the checked columns.
@@ -35,7 +37,17 @@ constexpr qsizetype HoechsteAnmerkung = 4000;
 // number column is made that number. Empty when the row can be staged.
 QStringList Pruefen(const QString& table, const QList<ColumnInfo>& columns, QVariantList& values);
 
-// "KNR Name" of a customer row in the order of `columns`, for messages.
+// The characters a text column takes from a handheld: its declared width,
+// for a long text (MEMO) HoechsteAnmerkung; 0 for any other column.
+qsizetype HoechsteZeichen(const ColumnInfo& column);
+
+// The texts of a row (its values in the order of `columns`) longer than
+// their column, which the staging cuts to its width: each names the column,
+// the length and the width.
+QStringList Gekuerzt(const QList<ColumnInfo>& columns, const QVariantList& values);
+
+// "KNR Name" of a customer row in the order of `columns`, for messages; a
+// number or name past its column is shown cut, with "…".
 QString Kunde(const QList<ColumnInfo>& columns, const QVariantList& values);
 
 } // namespace ReturnedValues

@@ -5,8 +5,10 @@
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/SqliteConnection.h"
+#include "core/util/Cents.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -169,14 +171,35 @@ QStringList StagingWriter::FremdeSchluessel(Tabelle tabelle, qint64 kundenId, co
 }
 
 StagingWriter::Runde StagingWriter::RundeAus(qint64 kundenId, const QVariantList& kunde,
-                                             const QList<Signaturmarke>& signaturen) const {
+                                             const QList<Signaturmarke>& signaturen,
+                                             const QList<QVariantList>& leistungen) const {
     const QList<ColumnInfo>& columns = columns_[Kunden];
-    return Runde{.kundenId = kundenId,
-                 .geselleId = valueOf(columns, kunde, "GeselleID"),
-                 .signaturen = signaturen,
-                 .barzahler = valueOf(columns, kunde, "Barzahler").toBool(),
-                 .bezahlterBetrag = valueOf(columns, kunde, "BezahlterBetrag"),
-                 .belegNummer = valueOf(columns, kunde, "BelegNummer")};
+    Runde round{.kundenId = kundenId,
+                .geselleId = valueOf(columns, kunde, "GeselleID"),
+                .signaturen = signaturen,
+                .barzahler = valueOf(columns, kunde, "Barzahler").toBool(),
+                .bezahlterBetrag = valueOf(columns, kunde, "BezahlterBetrag"),
+                .belegNummer = valueOf(columns, kunde, "BelegNummer")};
+    // The advance-payment line (month 0, year 0) names no month.
+    const QList<ColumnInfo>& services = columns_[Leistungen];
+    int latest = 0;
+    QDate lastDone;
+    for (const QVariantList& row : leistungen) {
+        const int year = valueOf(services, row, "Jahr").toInt();
+        const int month = valueOf(services, row, "Monat").toInt();
+        if (year > 0 && month >= 1 && month <= 12)
+            latest = std::max(latest, year * 12 + month - 1);
+        const QDate done = valueOf(services, row, "IstDatum").toDate();
+        if (done.isValid() && done > lastDone)
+            lastDone = done;
+    }
+    if (latest > 0) {
+        round.jahr = latest / 12;
+        round.monat = latest % 12 + 1;
+    }
+    if (lastDone.isValid())
+        round.durchgefuehrt = Clock::wallClock(lastDone);
+    return round;
 }
 
 QList<StagingWriter::Signaturmarke> StagingWriter::MarkenAus(const QList<QVariantList>& signaturen) const {
@@ -211,9 +234,57 @@ bool StagingWriter::roundKept(const Runde& runde) {
     return false;
 }
 
+// A round returned without signature rows is known by the mark its row in
+// EKK_RUNDE keeps. A receipt number is the handheld's own running number, so
+// with its amount it names the round; without a receipt the month and day of
+// the services tell one round from the customer's next. A kept row without
+// month and day (kept before they were, or a round without services) names
+// its round only by a receipt: a round that paid nothing and had no receipt
+// must not hide every later one of the customer.
+bool StagingWriter::unsignedRoundKept(const Runde& runde) {
+    BoundStatement& kept = statement(unsignedRounds_, [] {
+        return QStringLiteral("SELECT GeselleID, BelegNummer, BezahlterBetrag, Jahr, Monat, Zeitpunkt FROM "
+                              "EKK_RUNDE WHERE KundenID = ? AND EKKSignaturID Is Null");
+    });
+    const QString receipt = StagingColumns::fit(15, runde.belegNummer).toString().trimmed();
+    const Cents paid = Cents::fromValueOrZero(runde.bezahlterBetrag);
+    const bool roundMarked = !runde.jahr.isNull() || !runde.monat.isNull() || !runde.durchgefuehrt.isNull();
+    kept.query(runde.kundenId);
+    while (kept.next()) {
+        const bool sameJourneyman =
+            kept.isNull(0) || runde.geselleId.isNull() || sameNumber(kept.value(0), runde.geselleId);
+        if (!sameJourneyman || kept.value(1).toString().trimmed() != receipt ||
+            Cents::fromValueOrZero(kept.value(2)) != paid)
+            continue;
+        const bool keptMarked = !kept.isNull(3) || !kept.isNull(4) || !kept.isNull(5);
+        const bool sameMarks = sameNumber(kept.value(3), runde.jahr) &&
+                               sameNumber(kept.value(4), runde.monat) &&
+                               sameMoment(kept.value(5), runde.durchgefuehrt);
+        if (keptMarked ? sameMarks : (!receipt.isEmpty() || !roundMarked)) {
+            kept.finish();
+            return true;
+        }
+    }
+    return false;
+}
+
+// A customer staged by a version that kept no rounds: his EKK_KUNDEN row
+// stands, but no round of his waits for the take-over.
+bool StagingWriter::stagedBeforeRoundsWereKept(qint64 kundenId) {
+    if (!HatKunde(kundenId))
+        return false;
+    BoundStatement& pending = statement(pendingRounds_, [] {
+        return QStringLiteral("SELECT ID FROM EKK_RUNDE WHERE KundenID = ? AND Uebernommen Is Null");
+    });
+    pending.query(kundenId);
+    const bool waiting = pending.next();
+    pending.finish();
+    return !waiting;
+}
+
 bool StagingWriter::BereitsEingelesen(const Runde& runde) {
     if (runde.signaturen.isEmpty())
-        return HatKunde(runde.kundenId);
+        return unsignedRoundKept(runde) || stagedBeforeRoundsWereKept(runde.kundenId);
     return roundKept(runde) || signatureIn(kTables[Signatur], runde.kundenId, runde.signaturen) ||
            signatureIn(QStringLiteral("SIGNATUR"), runde.kundenId, runde.signaturen);
 }
@@ -232,6 +303,9 @@ void StagingWriter::NeueRunde(const Runde& runde) {
                     .arg(kTables[t], t == Kunden ? QStringLiteral("ID") : QStringLiteral("KundenID"));
             }).execute(runde.kundenId);
     }
+    // A round without signature rows keeps the month and day of its
+    // services instead of a signature's.
+    const bool signedRound = !runde.signaturen.isEmpty();
     const Signaturmarke first = runde.signaturen.value(0);
     statement(roundInsert_,
               [] {
@@ -240,7 +314,8 @@ void StagingWriter::NeueRunde(const Runde& runde) {
                       "Barzahler, BezahlterBetrag, BelegNummer, Eingelesen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
                       "?, ?)");
               })
-        .execute(runde.kundenId, runde.geselleId, first.id, first.jahr, first.monat, first.timestamp,
+        .execute(runde.kundenId, runde.geselleId, first.id, signedRound ? first.jahr : runde.jahr,
+                 signedRound ? first.monat : runde.monat, signedRound ? first.timestamp : runde.durchgefuehrt,
                  runde.barzahler, runde.bezahlterBetrag, StagingColumns::fit(15, runde.belegNummer),
                  Clock::now());
 }

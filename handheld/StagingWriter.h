@@ -44,8 +44,10 @@ public:
         QVariant timestamp;
     };
     // One round of results a handheld returned for a customer: the
-    // journeyman, the marks of the signature rows it came with and the cash
-    // the customer row says he paid.
+    // journeyman, the marks of the signature rows it came with, the cash
+    // the customer row says he paid, and the latest month its services were
+    // planned for with the last day one was performed (Null when none says),
+    // which tell a round without signature rows from his next one.
     struct Runde {
         qint64 kundenId = 0;
         QVariant geselleId;
@@ -53,10 +55,15 @@ public:
         bool barzahler = false;
         QVariant bezahlterBetrag;
         QVariant belegNummer;
+        QVariant jahr{};
+        QVariant monat{};
+        QVariant durchgefuehrt{};
     };
     // The round of a customer row (its values in the order of
-    // Spalten(Kunden)) returned with these signatures.
-    Runde RundeAus(qint64 kundenId, const QVariantList& kunde, const QList<Signaturmarke>& signaturen) const;
+    // Spalten(Kunden)) returned with these signatures and services (their
+    // values in the order of Spalten(Leistungen)).
+    Runde RundeAus(qint64 kundenId, const QVariantList& kunde, const QList<Signaturmarke>& signaturen,
+                   const QList<QVariantList>& leistungen) const;
     // The marks of signature rows, their values in the order of
     // Spalten(Signatur).
     QList<Signaturmarke> MarkenAus(const QList<QVariantList>& signaturen) const;
@@ -65,7 +72,10 @@ public:
     // its staging rows are gone since: its first signature's mark stands in
     // EKK_RUNDE (or, for rounds staged before the rounds were kept, one of
     // its signatures in EKK_SIGNATUR or SIGNATUR). A round without any
-    // signature counts as staged while its customer has an EKK_KUNDEN row.
+    // signature row is known in EKK_RUNDE by its journeyman, receipt and
+    // amount and by the month and day of its services; staged before the
+    // rounds were kept, it counts as staged while its customer has an
+    // EKK_KUNDEN row and no round kept for him waits for the take-over.
     bool BereitsEingelesen(const Runde& runde);
     // Whether the customer has an EKK_KUNDEN row.
     bool HatKunde(qint64 kundenId);
@@ -97,6 +107,8 @@ private:
     void bindFitted(BoundStatement& statement, Tabelle tabelle, const QVariantList& values, int first = 0);
     bool signatureIn(const QString& table, qint64 kundenId, const QList<Signaturmarke>& signaturen);
     bool roundKept(const Runde& runde);
+    bool unsignedRoundKept(const Runde& runde);
+    bool stagedBeforeRoundsWereKept(qint64 kundenId);
 
     Connection& company_;
     std::array<QList<ColumnInfo>, 4> columns_;
@@ -111,6 +123,8 @@ private:
     std::unique_ptr<BoundStatement> stagedSignatures_;
     std::unique_ptr<BoundStatement> keptSignatures_;
     std::unique_ptr<BoundStatement> rounds_;
+    std::unique_ptr<BoundStatement> unsignedRounds_;
+    std::unique_ptr<BoundStatement> pendingRounds_;
     std::unique_ptr<BoundStatement> roundInsert_;
     std::unique_ptr<BoundStatement> customerTakenOver_;
     std::unique_ptr<BoundStatement> plannedOwner_;

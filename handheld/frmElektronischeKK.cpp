@@ -523,7 +523,13 @@ void frmElektronischeKK::GesellendatenbankLeeren() {
     informUser(QStringLiteral("Es wurden %1 Datensätze aus der Gesellendatenbank gelöscht.").arg(n));
 }
 
+bool frmElektronischeKK::periodTaken() {
+    return dtpMonat->acceptInput() && dtpDatumVon->acceptInput() && dtpDatumBis->acceptInput();
+}
+
 void frmElektronischeKK::SollDatumRuecksetzen() {
+    if (!periodTaken())
+        return;
     const QDate month = dtpMonat->date();
     if (Globales::AskYesNo(QStringLiteral("Wollen Sie die Soll-Leistungen der Kunden '%1' bis '%2' so Rücksetzen, "
                                           "dass Sie für %3 wieder ausgegeben werden?")
@@ -564,6 +570,8 @@ void frmElektronischeKK::SollDatumRuecksetzen() {
 }
 
 void frmElektronischeKK::AnzahlKundenZeigen() {
+    if (!periodTaken())
+        return;
     QString refusal;
     const std::optional<ExportSelection> selection = ExportSelection::Build(Einstellungen(), &refusal);
     if (!selection) {
@@ -588,6 +596,8 @@ void frmElektronischeKK::AnzahlKundenZeigen() {
 }
 
 void frmElektronischeKK::ExportStarten() {
+    if (!periodTaken())
+        return;
     runExclusive([this] {
         lblFortschrittText->setText(QStringLiteral("Export:"));
         ExportRun run(Einstellungen());

@@ -7,7 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TypedDateEdit;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -36,9 +36,9 @@ public:
     QComboBox* cmbSpeicherort = nullptr;
     QRadioButton* optZeitraumMonat = nullptr;         // optZeitraum(0)
     QRadioButton* optZeitraumDatumsbereich = nullptr; // optZeitraum(1)
-    QDateEdit* dtpMonat = nullptr;
-    QDateEdit* dtpDatumVon = nullptr;
-    QDateEdit* dtpDatumBis = nullptr;
+    TypedDateEdit* dtpMonat = nullptr;
+    TypedDateEdit* dtpDatumVon = nullptr;
+    TypedDateEdit* dtpDatumBis = nullptr;
     QLineEdit* txtNichtDrucken = nullptr;
     QLineEdit* txtImmerDrucken = nullptr;
     QLineEdit* txtBarzahlerkennung = nullptr;
@@ -85,6 +85,10 @@ private:
     QGroupBox* buildProgress();
     void buildToolbar();
     void periodChosen();
+    // What is typed into the period boxes, taken before a command reads
+    // them (its key leaves the keyboard in the box); false when a box
+    // refused its text and told so.
+    bool periodTaken();
     // The info-line boxes as whole numbers 1 to 999 in three digits, the
     // upper never below the lower; quietly, for restored settings.
     void tidyInfoRange();

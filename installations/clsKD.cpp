@@ -123,6 +123,7 @@ QString clsKD::BaseSql() {
 
 // Opens the list on a statement; the previous list stays when it fails.
 bool clsKD::open(const QString& sql) {
+    openError_.reset();
     if (!db_ || !db_->IsOpen())
         return false;
     try {
@@ -138,7 +139,8 @@ bool clsKD::open(const QString& sql) {
         if (model)
             prepareGrid();
         return true;
-    } catch (const AppError&) {
+    } catch (const AppError& error) {
+        openError_ = error;
         return false;
     }
 }
@@ -232,7 +234,13 @@ bool clsKD::Selection(const QString& sql) {
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
     const QString previous = letzteSql_;
     const bool wasRead = rs_ != nullptr;
-    if (!open(sql))
+    // A statement that fails is told as it failed: the office must not read
+    // it as a selection that found nothing.
+    const bool opened = open(sql);
+    selectionFailed_ = !opened && openError_;
+    if (selectionFailed_)
+        clsErrHandler::Report(*openError_);
+    if (!opened)
         return false;
     if (rs_->RecordCount() > 0)
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/AppError.h"
 #include "core/util/InstanceList.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QTableView;
@@ -48,6 +50,9 @@ public:
     // Runs a statement as the new list; false (the previous list kept) when
     // it finds nothing or fails.
     bool Selection(const QString& sql);
+    // Whether the last Selection's statement failed rather than found
+    // nothing; its error has been told through the error handler.
+    bool SelectionFailed() const { return selectionFailed_; }
     // Type-ahead search in a grid column; the text loses its last letters
     // until something matches and receives what matched.
     void ListeSearch(QString& text, int column);
@@ -130,6 +135,9 @@ private:
     std::unique_ptr<Recordset> rs_;
     mutable bool listTried_ = false; // the list was opened (or its opening failed)
     QString letzteSql_;
+    // Why the last statement open() ran failed; empty when it opened.
+    std::optional<AppError> openError_;
+    bool selectionFailed_ = false;
     QPointer<QWidget> container_;
     QList<QWidget*> formControls_;
     bool changed_ = false;

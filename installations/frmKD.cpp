@@ -207,7 +207,7 @@ void frmKD::ApplySelection(const QString& ergebnis) {
         setSelectionPrefix(false);
     } else if (installations_->SelectionWhere(ergebnis)) {
         setSelectionPrefix(true);
-    } else {
+    } else if (!installations_->SelectionFailed()) { // a failure was told as it is
         Globales::ShowMessage(QStringLiteral("Die Abfrage lieferte KEIN Ergebnis!!"), MsgStyle::Information,
                               QString());
     }

@@ -7,6 +7,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ListPrint.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/Gesellenstatistik.h"
@@ -43,7 +44,7 @@ QString rgTag(const char* key) {
 }
 
 QDateEdit* monthPicker(QWidget* parent, const char* key) {
-    auto* picker = new QDateEdit(Clock::today(), parent);
+    auto* picker = new TypedDateEdit(Clock::today(), parent);
     picker->setDisplayFormat(QStringLiteral("yyyy/MM"));
     picker->setProperty("tag", rgTag(key));
     return picker;

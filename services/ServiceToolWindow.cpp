@@ -127,8 +127,8 @@ int ServiceToolWindow::ServiceNumberOf(QLineEdit* box, int fallback) {
     return number;
 }
 
-QDateEdit* ServiceToolWindow::datePicker(const char* name, const char* format, const QString& tag) {
-    auto* picker = new QDateEdit(this);
+TypedDateEdit* ServiceToolWindow::datePicker(const char* name, const char* format, const QString& tag) {
+    auto* picker = new TypedDateEdit(this);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setDisplayFormat(QString::fromLatin1(format));
     picker->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lookup/CriteriaCollections.h"
+#include "core/ui/TypedDateEdit.h"
 
 #include <QHash>
 #include <QStringList>
@@ -10,7 +11,6 @@ class DesignerChord;
 class QAction;
 class QBoxLayout;
 class DateInput;
-class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -71,8 +71,9 @@ protected:
     // digits; the fallback for text that is no number.
     static int ServiceNumberOf(QLineEdit* box, int fallback);
     // A date picker with a calendar, showing the weekday names of the
-    // regional settings; bound to the registry by an "RG;" tag when given.
-    QDateEdit* datePicker(const char* name, const char* format, const QString& tag = {});
+    // regional settings, that takes a value typed as a whole (a year among
+    // it); bound to the registry by an "RG;" tag when given.
+    TypedDateEdit* datePicker(const char* name, const char* format, const QString& tag = {});
     // A date field that takes a typed date or one from its calendar; bound
     // to the registry by an "RG;" tag when given.
     DateInput* dateField(const char* name, const QString& tag = {});

@@ -6,6 +6,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
@@ -31,8 +32,8 @@ frmDLIstOhneDatum::frmDLIstOhneDatum(QWidget* parent)
     optJahrMonat = new QRadioButton(LangText{"Für &Jahr/Monat", "Per &anno/mese"}.text(), this);
     optJahrBisMonat =
         new QRadioButton(LangText{"Für &Jahr/bis Monat", "Per anno/&fino al mese"}.text(), this);
-    dtpDLIstJahrMonat = new QDateEdit(firstOfMonth, this);
-    dtpDLIstJahrBisMonat = new QDateEdit(firstOfMonth, this);
+    dtpDLIstJahrMonat = new TypedDateEdit(firstOfMonth, this);
+    dtpDLIstJahrBisMonat = new TypedDateEdit(firstOfMonth, this);
     for (QDateEdit* month : {dtpDLIstJahrMonat, dtpDLIstJahrBisMonat})
         month->setDisplayFormat(QStringLiteral("yyyy/MM"));
     connect(optJahrMonat, &QRadioButton::toggled, this, [this](bool on) {

@@ -4,6 +4,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "customers/CustomerTurnover.h"
 #include "reports/clsLLVariablen.h"
@@ -45,8 +46,8 @@ frmDLIstStatistik::frmDLIstStatistik(QWidget* parent)
 
     auto* period = new QGroupBox(QStringLiteral("Zeitraum"), this);
     auto* periodForm = new QFormLayout(period);
-    dtpVon = new QDateEdit(this);
-    dtpBis = new QDateEdit(this);
+    dtpVon = new TypedDateEdit(this);
+    dtpBis = new TypedDateEdit(this);
     dtpVon->setObjectName(QStringLiteral("dtpVon"));
     dtpBis->setObjectName(QStringLiteral("dtpBis"));
     dtpVon->setProperty("tag", QStringLiteral("RG;%1;DatumVon;").arg(kSettings));

@@ -7,6 +7,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -42,8 +43,8 @@ frmUeberpruefungNAL::frmUeberpruefungNAL(QWidget* parent)
     auto* choice = new QGroupBox(LangText{"Auswahl", "Selezione"}.text(), this);
     auto* form = new QFormLayout(choice);
     const int previous = Clock::today().year() - 1;
-    dtpVon = new QDateEdit(QDate(previous, 1, 1), this);
-    dtpBis = new QDateEdit(QDate(previous, 12, 1), this);
+    dtpVon = new TypedDateEdit(QDate(previous, 1, 1), this);
+    dtpBis = new TypedDateEdit(QDate(previous, 12, 1), this);
     dtpVon->setObjectName(QStringLiteral("dtpVon"));
     dtpBis->setObjectName(QStringLiteral("dtpBis"));
     for (QDateEdit* month : {dtpVon, dtpBis})

@@ -10,6 +10,7 @@
 #include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/clsGS.h"
 #include "tariff/FlatRateRun.h"
@@ -70,7 +71,7 @@ frmPauschalberechnung::frmPauschalberechnung(QWidget* parent) : CustomerRunWindo
     cmbGeselle = new QComboBox(settings);
     cmbGeselle->setObjectName(QStringLiteral("cmbGeselle"));
     const QDate today = Clock::today();
-    dtpDatum = new QDateEdit(QDate(today.year(), today.month(), 1), settings);
+    dtpDatum = new TypedDateEdit(QDate(today.year(), today.month(), 1), settings);
     dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
     dtpDatum->setDisplayFormat(QStringLiteral("yyyy/MM"));
     chk2wie1 = new QCheckBox(

@@ -5,6 +5,7 @@
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/clsBanken.h"
 #include "reference/clsGS.h"
@@ -91,7 +92,7 @@ frmTarifFakturItalienberechnung::frmTarifFakturItalienberechnung(QWidget* parent
     auto* bis = new QLabel(QStringLiteral("<a href=\"bis\">bis</a>"), tariffFrame);
     bis->setObjectName(QStringLiteral("Label2"));
     connect(bis, &QLabel::linkActivated, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
-    dtpDatum = new QDateEdit(QDate(today.year(), today.month(), 1), tariffFrame);
+    dtpDatum = new TypedDateEdit(QDate(today.year(), today.month(), 1), tariffFrame);
     dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
     dtpDatum->setDisplayFormat(QStringLiteral("yyyy/MM"));
     auto* tariffLayout = new QGridLayout(tariffFrame);

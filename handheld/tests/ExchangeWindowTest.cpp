@@ -365,6 +365,34 @@ TEST_F(HandheldWindow, TheCountIsTheNumberOfCustomersTheExportTakes) {
     EXPECT_TRUE(interaction().messageTexts().first().contains("13x0"));
 }
 
+// The month is typed as a whole, the keyboard still in the box when the
+// export's key is pressed: the year typed is the year exported, and a month
+// that does not exist exports nothing and says so.
+TEST_F(HandheldWindow, ATypedMonthIsTheMonthExported) {
+    plan(customer("100"), 3, "K");
+    auto window = open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->optZeitraumMonat->setChecked(true);
+    const auto type = [&window](const char* typed) {
+        window->dtpMonat->setFocus();
+        window->dtpMonat->selectAll();
+        QTest::keyClicks(window->dtpMonat, QString::fromLatin1(typed));
+        window->press("F8");
+    };
+
+    type("2027/13");
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith("\"2027/13\" ist kein gültiges Datum"));
+    EXPECT_EQ(rows("SELECT Count(*) FROM Kunden"), QStringList{"0"});
+
+    interaction().clear();
+    type("2027/03");
+    EXPECT_EQ(rows("SELECT Jahr, Monat FROM Signatur"), QStringList{"2027|3"});
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Export beendet.\nGeselle 1: 1 Kunden mit 1 Leistungen exportiert."});
+}
+
 TEST_F(HandheldWindow, EachToolbarButtonNamesTheKeyThatDoesTheSame) {
     auto window = open();
     const std::pair<const char*, const char*> shown[] = {

@@ -252,6 +252,36 @@ TEST_F(Export, ZeroCustomersStillRefreshTheFirmRowsAndTheLogSaysSo) {
     EXPECT_TRUE(interaction().messageTexts().at(0).contains("\n\n1 Kunden mit fälligen Leistungen"));
 }
 
+// An export that takes nobody says why instead of counting nothing.
+TEST_F(Export, AnExportOfNobodySaysWhy) {
+    const struct {
+        const char* knr;
+        int tariffYear, tariffMonth;
+        int plannedMonth;
+        const char* why;
+    } cases[] = {
+        {"300", 2026, 3, 3,
+         "Es wurde kein Kunde exportiert: 1 Kunden haben im Monat 03/2026 fällige Leistungen, ihr Tarif ist "
+         "aber "
+         "dafür bereits berechnet."},
+        {"301", 2025, 12, 4,
+         "Es wurde kein Kunde exportiert: Im Monat 03/2026 hat kein Kunde der Auswahl fällige "
+         "Leistungen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.knr);
+        exec("DELETE FROM DLSollDetail");
+        exec("DELETE FROM DLSoll");
+        plan(customer(c.knr, {{"TarifberJahr", c.tariffYear}, {"TarifberMonat", c.tariffMonth}}),
+             c.plannedMonth, "K");
+        interaction().clear();
+        exportWith(settings());
+        EXPECT_EQ(interaction().messageTexts(),
+                  QStringList{QStringLiteral("Export beendet.\nGeselle 1: kein Kunde exportiert.\n\n") +
+                              QString::fromUtf8(c.why)});
+    }
+}
+
 TEST_F(Export, TheLogBlockHasItsFixedLayout) {
     firm();
     Clock::fix(Clock::wallClock(QDate(2026, 12, 13), QTime(10, 5, 7)));

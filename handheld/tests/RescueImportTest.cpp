@@ -124,7 +124,12 @@ TEST_F(Rescue, AFinishedCustomerIsStagedTypedAndHisFileMovedIntoTheBackup) {
 
     const RescueImport run = rescue({path});
 
-    EXPECT_EQ(interaction().messageTexts(), QStringList());
+    // The match code past its column is staged cut, and said so.
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{"Bei diesen Kunden waren Texte länger als ihre Spalte; sie wurden gekürzt eingelesen:\n" +
+                    QDir::toNativeSeparators(path) +
+                    ", Kunde 100 Huber Anna: Kundendaten, Spalte \"MatchCode\": 12 Zeichen, gekürzt auf 8"});
     EXPECT_EQ(staged("SELECT ID, GeselleID, KNR, MatchCode, BezahlterBetrag, Barzahler, Erledigt, Telefon FROM "
                      "EKK_KUNDEN"),
               QStringList{QString("%1|%2|100|HUBERANN|12.5|true|true|").arg(ids[0]).arg(geselle)});

@@ -1,11 +1,18 @@
 #include "core/ui/Interaction.h"
 #include "core/util/AppError.h"
 #include "handheld/ImportRun.h"
+#include "handheld/RescueImport.h"
+#include "handheld/StagingWriter.h"
 #include "handheld/TakeOverRun.h"
 #include "handheld/tests/ImportFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamWriter>
+#include <algorithm>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -37,9 +44,45 @@ public:
         visit.receipt = receipt;
         HandheldPlayer(1).finish(payer, visit);
     }
+    // The export's empty signature row gone: the handheld returns him
+    // without any.
+    void dropSignatureRow() {
+        sqliteExec(file(1), QStringLiteral("DELETE FROM Signatur WHERE KundenID = %1").arg(payer));
+    }
     void import() {
         ImportRun run;
         run.ImportStarten();
+    }
+    // His customer and service rows as the handheld writes them into a
+    // returned XML file, every value an attribute named like its column.
+    QByteArray returnedFile() const {
+        SqliteConnection journeyman(file(1));
+        QByteArray bytes;
+        QXmlStreamWriter xml(&bytes);
+        xml.writeStartDocument();
+        xml.writeStartElement("Daten");
+        xml.writeStartElement("Kunde");
+        const auto element = [&](const char* name, const QString& sql) {
+            for (RecordsetPtr r = journeyman.Execute(sql.arg(payer)); !r->Eof(); r->MoveNext()) {
+                xml.writeStartElement(QLatin1String(name));
+                for (const QString& column : r->FieldNames())
+                    if (!r->Value(column).isNull())
+                        xml.writeAttribute(column.toLower(), r->Value(column).toString());
+                xml.writeEndElement();
+            }
+        };
+        element("Kundendaten", QStringLiteral("SELECT * FROM Kunden WHERE ID = %1"));
+        element("Leistung", QStringLiteral("SELECT * FROM Leistungen WHERE KundenID = %1"));
+        xml.writeEndDocument();
+        return bytes;
+    }
+    void rescue(const QByteArray& bytes) {
+        QDir().mkpath(env.file("Rueckgabe"));
+        QFile out(env.file("Rueckgabe/runde.xml"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        RescueImport().RettungsimportXML({out.fileName()});
     }
     // The office's take-over, keeping the staging rows or not.
     void takeOver(bool deleteRows) {
@@ -55,6 +98,28 @@ public:
     // The staging rows as the version before the rounds were kept left
     // them: no round of theirs recorded.
     void forgetRounds() { exec("DELETE FROM EKK_RUNDE"); }
+    // An import stopped between its commits, leaving him finished in the
+    // file; the take-over, the import again and the take-over again.
+    void importStoppedThenAgain() {
+        ImportRun::SetStagedHook([](int) { throw AppError(1, "abgebrochen"); });
+        EXPECT_THROW(import(), AppError);
+        ImportRun::SetStagedHook(nullptr);
+        takeOver(true);
+        import();
+        takeOver(true);
+    }
+    // A file that keeps him through an import and its take-over, both run
+    // twice; first staged by the version before the rounds were kept, when
+    // told so.
+    void fileKeepsHim(bool stagedBeforeTheUpgrade = false) {
+        fileRefusesRemoval();
+        import();
+        if (stagedBeforeTheUpgrade)
+            forgetRounds();
+        takeOver(true);
+        import();
+        takeOver(true);
+    }
     // A journeyman file that refuses to let its customers go.
     void fileRefusesRemoval() {
         sqliteExec(file(1),
@@ -96,13 +161,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
-                                                    ImportRun::SetStagedHook(
-                                                        [](int) { throw AppError(1, "abgebrochen"); });
-                                                    EXPECT_THROW(t.import(), AppError);
-                                                    ImportRun::SetStagedHook(nullptr);
-                                                    t.takeOver(true);
-                                                    t.import(); // he is still finished in the file
-                                                    t.takeOver(true);
+                                                    t.importStoppedThenAgain();
                                                 },
                                                 {"B-1|4850|" + kExportDay},
                                                 {"3|"}},
@@ -110,11 +169,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
-                                                    t.fileRefusesRemoval();
-                                                    t.import();
-                                                    t.takeOver(true);
-                                                    t.import();
-                                                    t.takeOver(true);
+                                                    t.fileKeepsHim();
                                                 },
                                                 {"B-1|4850|" + kExportDay},
                                                 {"3|"}},
@@ -122,16 +177,63 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
-                                                    t.fileRefusesRemoval();
-                                                    t.import();
-                                                    // The version before the rounds were kept staged him.
-                                                    t.forgetRounds();
-                                                    t.takeOver(true);
-                                                    t.import();
-                                                    t.takeOver(true);
+                                                    t.fileKeepsHim(true);
                                                 },
                                                 {"B-1|4850|" + kExportDay},
                                                 {"3|"}},
+                                           // Returned without any signature row, he is known by his
+                                           // receipt or, without one, by his services' month and day.
+                                           Trip{"ImportKilledAfterItsCommitWithoutSignatureRow",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 41.2, "Q-601");
+                                                    t.dropSignatureRow();
+                                                    t.importStoppedThenAgain();
+                                                },
+                                                {"Q-601|4120|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"FileRefusesTheRemovalWithoutSignatureRowOrReceipt",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "");
+                                                    t.dropSignatureRow();
+                                                    t.fileKeepsHim();
+                                                },
+                                                {"EKK-Beleg|4850|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"StagedBeforeTheUpgradeWithoutSignatureRow",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "B-1");
+                                                    t.dropSignatureRow();
+                                                    t.fileKeepsHim(true);
+                                                },
+                                                {"B-1|4850|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"RescueFileWithoutSignatureImportedTwice",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 33.3, "U-1");
+                                                    const QByteArray file = t.returnedFile();
+                                                    t.rescue(file);
+                                                    t.takeOver(true);
+                                                    t.rescue(file);
+                                                    t.takeOver(true);
+                                                },
+                                                {"U-1|3330|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"TwoRoundsWithoutSignatureRowsPayingAlike",
+                                                [](RoundTrip& t) {
+                                                    for (int month : {3, 4}) {
+                                                        t.exportMonth(month);
+                                                        t.visit(month, false, 10, "");
+                                                        t.dropSignatureRow();
+                                                        t.import();
+                                                        t.takeOver(true);
+                                                    }
+                                                },
+                                                {"EKK-Beleg|1000|2026-03-12", "EKK-Beleg|1000|2026-04-12"},
+                                                {"3|", "4|"}},
                                            Trip{"NextRoundAfterADeclinedDeletion",
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
@@ -233,6 +335,82 @@ TEST_F(JourneymanFileValues, ValuesNoHandheldReturnsKeepTheirCustomerInTheFileNa
             << cases[i].named << "\n"
             << message.toStdString();
     EXPECT_FALSE(message.contains("Datentypen"));
+}
+
+// Texts of a journeyman file past their staging column, as a file the
+// handheld did not write may hold them: staged cut to the column, never
+// without a word.
+TEST_F(JourneymanFileValues, TextsPastTheirColumnAreStagedCutAndTheirCustomerNamed) {
+    struct Case {
+        QString table, column, value;
+        int length, width;
+        QString knr{}, name{}; // how the customer is named, when not by his own number and name
+    };
+    const QString megabyte = QStringLiteral("replace(hex(zeroblob(1048576)), '00', 'x')");
+    std::vector<Case> cases = {
+        {"Kunden", "Name", megabyte, 1048576, 30, {}, QString(30, 'x') + "…"},
+        {"Kunden", "Strasse", "'Hauptstraße 1, Hinterhaus, 3. Stock'", 35, 25},
+        {"Evidenz", "EvidenzText", megabyte, 1048576, 20},
+    };
+    // Every other text the staging takes, one character past its column.
+    {
+        clsDatabase company;
+        const StagingWriter staging(company.GetConnection());
+        const std::pair<StagingWriter::Tabelle, const char*> tables[] = {
+            {StagingWriter::Kunden, "Kunden"},
+            {StagingWriter::Leistungen, "Leistungen"},
+            {StagingWriter::Evidenz, "Evidenz"}};
+        for (const auto& [table, source] : tables)
+            for (const ColumnInfo& column : staging.Spalten(table)) {
+                if (column.type.type != JetType::Text ||
+                    std::any_of(cases.begin(), cases.end(),
+                                [&](const Case& c) { return c.column == column.name; }))
+                    continue;
+                const int width = column.type.size;
+                cases.push_back({source, column.name, QStringLiteral("'%1'").arg(QString(width + 1, 'y')),
+                                 width + 1, width});
+                if (column.name == "KNR")
+                    cases.back().knr = QString(width, 'y') + "…";
+            }
+    }
+    const int n = int(cases.size());
+    const QList<qint64> ids = exportCustomers(geselle, n, 100);
+    HandheldPlayer(1).finishAll();
+    for (qint64 id : ids)
+        sqliteExec(
+            file(1),
+            QStringLiteral("INSERT INTO Evidenz (KundenID, Zeile, Erledigt) VALUES (%1, 1, 0)").arg(id));
+    for (int i = 0; i < n; ++i)
+        sqliteExec(file(1),
+                   QStringLiteral("PRAGMA ignore_check_constraints = ON; UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                       .arg(cases[i].table, cases[i].column, cases[i].value,
+                            cases[i].table == "Kunden" ? "ID" : "KundenID")
+                       .arg(ids[i]));
+
+    ImportRun run;
+    run.ImportStarten();
+
+    EXPECT_EQ(stagedCount("EKK_KUNDEN"), n);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString message = interaction().messageTexts().first();
+    EXPECT_LT(message.size(), 20000) << "no text is shown past its column";
+    for (int i = 0; i < n; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.column.toStdString());
+        const QString table = QStringLiteral("EKK_") + c.table.toUpper();
+        EXPECT_EQ(staged(QStringLiteral("SELECT Len(%1) FROM %2 WHERE %3 = %4")
+                             .arg(c.column, table, c.table == "Kunden" ? "ID" : "KundenID")
+                             .arg(ids[i])),
+                  QStringList{QString::number(c.width)});
+        const QString named =
+            QStringLiteral("Kunde %1 %2: %3, Spalte \"%4\": %5 Zeichen, gekürzt auf %6")
+                .arg(c.knr.isEmpty() ? QString::number(100 + i) : c.knr,
+                     c.name.isEmpty() ? QStringLiteral("Kunde%1").arg(100 + i) : c.name, c.table, c.column)
+                .arg(c.length)
+                .arg(c.width);
+        EXPECT_TRUE(message.contains(named)) << named.toStdString() << "\n"
+                                             << message.left(3000).toStdString();
+    }
 }
 
 // Rows of a journeyman file naming keys of another customer: his planned

@@ -165,6 +165,18 @@ TEST_F(InstallationListsTest, LatestMeasurementPerInstallation) {
               QStringList({"120/1/2025-06-06/1"}));
 }
 
+// A selection whose statement fails is told as it failed, not as one that
+// found nothing; the list keeps what it showed.
+TEST_F(InstallationListsTest, AFailingSelectionShowsItsFailure) {
+    frmKD window;
+    window.ApplySelection(" WHERE ((DS.ID Mod 0) = 0) ");
+    const QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join("\n"));
+    EXPECT_TRUE(messages[0].contains("Division durch Null")) << qPrintable(messages[0]);
+    EXPECT_EQ(window.grid()->model()->rowCount(), 4);
+    EXPECT_FALSE(window.windowTitle().startsWith("SELEKTION"));
+}
+
 TEST_F(InstallationListsTest, WindowSelectsDeletesAndSearches) {
     frmKD window;
     EXPECT_EQ(window.RecordCountText(), "   4 Datensätze ");
