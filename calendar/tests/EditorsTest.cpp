@@ -413,10 +413,12 @@ TEST_F(EditorTest, RecurrenceEditorAccessKeysReachTheirControls) {
             from = dialog.cmbEventDuration;
         pressAlt(dialog, from, c.letter);
         EXPECT_TRUE(holdsFocus(c.control));
-        if (auto* option = qobject_cast<QRadioButton*>(c.control))
+        if (auto* option = qobject_cast<QRadioButton*>(c.control)) {
             EXPECT_TRUE(option->isChecked());
-        if (check)
+        }
+        if (check) {
             EXPECT_NE(check->isChecked(), wasChecked);
+        }
     }
     // An option of the pattern shows its page.
     pressAlt(dialog, dialog.txtStartDate, Qt::Key_M);
