@@ -1,6 +1,7 @@
 #include "accounts/frmKTKunde.h"
 
 #include "accounts/AccountSheetModel.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/util/Format.h"
 #include "accounts/BillingReset.h"
 #include "accounts/clsBuchungen.h"
@@ -118,7 +119,7 @@ void frmKTKunde::buildToolbar(QWidget* bar) {
     Frame2 = new QGroupBox(QStringLiteral("Jahr für Rechnungswiederholung"), bar);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* frameRow = new QHBoxLayout(Frame2);
-    dtpJahrRW = new QDateEdit(Clock::today(), Frame2);
+    dtpJahrRW = new TypedDateEdit(Clock::today(), Frame2);
     dtpJahrRW->setObjectName(QStringLiteral("dtpJahrRW"));
     dtpJahrRW->setDisplayFormat(QStringLiteral("yyyy"));
     chkeMail = new QCheckBox(QStringLiteral("Rechnungsvorschau per eMail?"), Frame2);

@@ -12,6 +12,7 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
 #include "core/util/clsMousepointer.h"
@@ -108,7 +109,7 @@ QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
     QWidget* control = nullptr;
     switch (spec.kind) {
     case BillingFieldKind::Year: {
-        auto* year = new QDateEdit(parent);
+        auto* year = new TypedDateEdit(parent);
         year->setDisplayFormat(QStringLiteral("yyyy"));
         control = year;
         break;

@@ -6,6 +6,7 @@
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
 #include "customers/CustomerListPrints.h"
@@ -64,8 +65,8 @@ frmDSUmsatzStatistik::frmDSUmsatzStatistik(QWidget* parent) : QDialog(parent) {
     txtKNRBis = box("txtKNRBis", "KundeBis", "[Letzter]");
     for (QLineEdit* knr : {txtKNRVon, txtKNRBis})
         Globales::AddCustomerNumberPicker(knr);
-    dtpVon = new QDateEdit(this);
-    dtpBis = new QDateEdit(this);
+    dtpVon = new TypedDateEdit(this);
+    dtpBis = new TypedDateEdit(this);
     for (QDateEdit* date : {dtpVon, dtpBis})
         date->setDisplayFormat(QStringLiteral("MM.yyyy"));
     lstKrit = new QListWidget(this);

@@ -13,6 +13,7 @@
 #include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -181,7 +182,7 @@ void frmJournalDruck::buildControls() {
     dtpBisDatum = dateBox("dtpBisDatum");
     txtRechNrVon = lineBox("txtRechNrVon");
     txtRechNrBis = lineBox("txtRechNrBis");
-    dtpJahr = new QDateEdit(Clock::today(), selection);
+    dtpJahr = new TypedDateEdit(Clock::today(), selection);
     dtpJahr->setObjectName(QStringLiteral("dtpJahr"));
     dtpJahr->setDisplayFormat(QStringLiteral("yyyy"));
     grid->addWidget(optSelektion[0], 0, 0, 1, 4);

@@ -5,6 +5,7 @@
 #include "core/base/RegionalLocale.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -62,8 +63,8 @@ ServiceMassChangeWindow::ServiceMassChangeWindow(ServiceMassChange::Twin twin, c
     criteriaForm->addRow(LangText{"Leistungsnummer von", "Numero prestazione da"}.text(), services);
     if (twin == ServiceMassChange::Twin::Performed) {
         const QDate january(Clock::today().year(), 1, 1);
-        dtpDatumVon = new QDateEdit(january, this);
-        dtpDatumBis = new QDateEdit(january, this);
+        dtpDatumVon = new TypedDateEdit(january, this);
+        dtpDatumBis = new TypedDateEdit(january, this);
         dtpDatumVon->setObjectName(QStringLiteral("dtpDatumVon"));
         dtpDatumBis->setObjectName(QStringLiteral("dtpDatumBis"));
         for (QDateEdit* year : {dtpDatumVon, dtpDatumBis})

@@ -16,6 +16,7 @@
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/UnsavedChanges.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowCatalog.h"
@@ -164,7 +165,7 @@ void frmDL_Ist::buildControls() {
     txtKNRVon->setObjectName(QStringLiteral("txtKNRVon"));
     auto* cmdKundendetail = new QPushButton(QStringLiteral("..."), this);
     cmdKundendetail->setObjectName(QStringLiteral("cmdKundendetail"));
-    dtpJahr = new QDateEdit(this);
+    dtpJahr = new TypedDateEdit(this);
     dtpJahr->setObjectName(QStringLiteral("dtpJahr"));
     dtpJahr->setDisplayFormat(QStringLiteral("yyyy"));
     dtpMonat = new QDateEdit(this);

@@ -6,6 +6,7 @@
 #include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "services/clsDL_Soll.h"
 
@@ -39,7 +40,7 @@ frmDL_Ist_Erzeugen::frmDL_Ist_Erzeugen(QWidget* parent) : QWidget(parent) {
         toolbar, this, {{"F1", "Hilfe"}, {"ESC", "Abbrechen"}, {"ENTER", "Leistungen erzeugen"}},
         [this](const QString& key) { press(key); });
 
-    DTPicker1 = new QDateEdit(Clock::today(), this);
+    DTPicker1 = new TypedDateEdit(Clock::today(), this);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy"));
     chkUeberschreiben = new QCheckBox(LangText{"Bereits bestehende Leistungen überschreiben?",

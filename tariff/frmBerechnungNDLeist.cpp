@@ -7,6 +7,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "reports/clsFormulare.h"
@@ -39,12 +40,12 @@ frmBerechnungNDLeist::frmBerechnungNDLeist(QWidget* parent)
 
     const int previous = Clock::today().year() - 1;
     auto* period = new QGroupBox(QStringLiteral("Zeitraum"), this);
-    dtpJahr = new QDateEdit(QDate(previous, 1, 1), period);
+    dtpJahr = new TypedDateEdit(QDate(previous, 1, 1), period);
     dtpJahr->setObjectName(QStringLiteral("dtpJahr"));
     dtpJahr->setDisplayFormat(QStringLiteral("yyyy"));
-    dtpMonatVon = new QDateEdit(QDate(previous, 1, 1), period);
+    dtpMonatVon = new TypedDateEdit(QDate(previous, 1, 1), period);
     dtpMonatVon->setObjectName(QStringLiteral("dtpMonatVon"));
-    dtpMonatBis = new QDateEdit(QDate(previous, 12, 1), period);
+    dtpMonatBis = new TypedDateEdit(QDate(previous, 12, 1), period);
     dtpMonatBis->setObjectName(QStringLiteral("dtpMonatBis"));
     for (QDateEdit* month : {dtpMonatVon, dtpMonatBis})
         month->setDisplayFormat(QStringLiteral("MM"));

@@ -9,6 +9,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -88,13 +89,13 @@ frmPauschalvertrag::frmPauschalvertrag(QWidget* parent) : QDialog(parent) {
     lblKundeStrasse = new QLabel(upper);
     lblKundePLZOrt = new QLabel(upper);
     const QDate today = Clock::today();
-    dtpJahr = new QDateEdit(today, upper);
+    dtpJahr = new TypedDateEdit(today, upper);
     dtpJahr->setObjectName(QStringLiteral("dtpJahr"));
     dtpJahr->setDisplayFormat(QStringLiteral("yyyy"));
-    dtpMonatVon = new QDateEdit(QDate(today.year(), 1, 1), upper);
+    dtpMonatVon = new TypedDateEdit(QDate(today.year(), 1, 1), upper);
     dtpMonatVon->setObjectName(QStringLiteral("dtpMonatVon"));
     dtpMonatVon->setDisplayFormat(QStringLiteral("MM"));
-    dtpMonatBis = new QDateEdit(QDate(today.year(), 12, 1), upper);
+    dtpMonatBis = new TypedDateEdit(QDate(today.year(), 12, 1), upper);
     dtpMonatBis->setObjectName(QStringLiteral("dtpMonatBis"));
     dtpMonatBis->setDisplayFormat(QStringLiteral("MM"));
     auto* refresh = new QPushButton(LangText{"Anzeige &Aktualisieren...", "&Aggiornare..."}.text(), upper);

@@ -10,6 +10,7 @@
 #include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/clsGS.h"
 #include "tariff/RunWindowParts.h"
@@ -92,7 +93,7 @@ frmTarifberechnung::frmTarifberechnung(QWidget* parent) : CustomerRunWindow(pare
 
     auto* period = new QGroupBox(LangText{"Zeitraum", "periodo"}.text(), frame);
     const QDate today = Clock::today();
-    dtpDatum = new QDateEdit(QDate(today.year(), today.month(), 1), period);
+    dtpDatum = new TypedDateEdit(QDate(today.year(), today.month(), 1), period);
     dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
     dtpDatum->setDisplayFormat(QStringLiteral("MM.yyyy"));
     auto* periodLayout = new QHBoxLayout(period);

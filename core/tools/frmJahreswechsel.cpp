@@ -6,6 +6,7 @@
 #include "core/tools/YearChange.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 frmJahreswechsel::frmJahreswechsel(QWidget* parent)
-    : QWidget(parent), toolbar_(new QToolBar(this)), newYear_(new QDateEdit(this)) {
+    : QWidget(parent), toolbar_(new QToolBar(this)), newYear_(new TypedDateEdit(this)) {
     setObjectName(QStringLiteral("frmJahreswechsel"));
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     const QHash<QString, QAction*> buttons =

@@ -13,7 +13,9 @@
 // form's values when the box is left or Enter is pressed; text that is no
 // date of the form is refused with a message and the keyboard stays in the
 // box. Typing into a chosen section, the arrow keys and the calendar work as
-// Qt's do.
+// Qt's do. Every month and year picker of the program is one; a picker of
+// month names alone ("MMMM") has no digits to read and stays Qt's, which
+// matches a typed name.
 class TypedDateEdit final : public QDateEdit {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ResourceText.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "customers/clsDS.h"
@@ -233,7 +234,10 @@ TEST_F(WindowWalk, EveryWindowOpensWithTheCursorWhereTypingStarts) {
 // takes "12.03.2026", "12.3.26" and "12032026" and refuses an impossible day.
 // No date with a day is left to a spin box that only takes the arrow keys,
 // and no date field is capped below its own size: a cut date loses its first
-// digit and "08.12.2026" reads as "8.12.2026".
+// digit and "08.12.2026" reads as "8.12.2026". A month or year picker is a
+// TypedDateEdit: Qt's own drops a typed year when the whole text was selected
+// or the cursor stood at an end. A picker of month names alone is left to
+// Qt's, which matches a typed name.
 TEST_F(WindowWalk, EveryDateFieldTakesATypedDate) {
     struct Typed {
         const char* text;
@@ -244,12 +248,18 @@ TEST_F(WindowWalk, EveryDateFieldTakesATypedDate) {
                            {"12032026", QDate(2026, 3, 12)},
                            {"31.02.2026", QDate()}};
     QStringList spinBoxes;
+    QStringList untypedPickers;
     QStringList cut;
     int fields = 0;
     walk([&](const QString& name, QWidget& window) {
-        for (const QDateEdit* spin : window.findChildren<QDateEdit*>())
-            if (spin->displayFormat().contains(QLatin1Char('d')))
+        for (const QDateEdit* spin : window.findChildren<QDateEdit*>()) {
+            const QString form = spin->displayFormat();
+            if (form.contains(QLatin1Char('d')))
                 spinBoxes << name + QStringLiteral(": ") + spin->objectName();
+            else if ((form.contains(QLatin1Char('y')) || !form.contains(QLatin1String("MMM"))) &&
+                     !qobject_cast<const TypedDateEdit*>(spin))
+                untypedPickers << name + QStringLiteral(": ") + spin->objectName() + QLatin1Char(' ') + form;
+        }
         for (DateInput* field : window.findChildren<DateInput*>()) {
             if (!field->showsDate() || field->isReadOnly())
                 continue;
@@ -274,6 +284,7 @@ TEST_F(WindowWalk, EveryDateFieldTakesATypedDate) {
     });
     EXPECT_GT(fields, 30);
     EXPECT_TRUE(spinBoxes.isEmpty()) << spinBoxes.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(untypedPickers.isEmpty()) << untypedPickers.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
 }
 
