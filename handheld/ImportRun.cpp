@@ -328,10 +328,9 @@ void ImportRun::ImportStarten() {
     QStringList notes;
     for (const Ergebnis& e : ergebnisse_)
         if (!e.gekuerzt.isEmpty())
-            notes << QStringLiteral("Geselle %1: Bei diesen Kunden waren Texte länger als ihre Spalte; sie "
-                                    "wurden gekürzt eingelesen:\n  %2")
+            notes << QStringLiteral("Geselle %1: %2\n  %3")
                          .arg(e.nummer)
-                         .arg(e.gekuerzt.join(QStringLiteral("\n  ")));
+                         .arg(ReturnedValues::GekuerztHinweis(), e.gekuerzt.join(QStringLiteral("\n  ")));
     for (const Ergebnis& e : ergebnisse_)
         if (e.bereitsEingelesen > 0)
             notes << QStringLiteral("Geselle %1: %2 Kunde(n) waren bereits eingelesen und wurden nicht noch "

@@ -599,9 +599,7 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                          .arg(QDir::toNativeSeparators(SicherungsOrdner())) +
                      ergebnis_.kundenAbgewiesen.join(QStringLiteral("\n"));
     if (!ergebnis_.gekuerzt.isEmpty())
-        lines << QStringLiteral("Bei diesen Kunden waren Texte länger als ihre Spalte; sie wurden gekürzt "
-                                "eingelesen:\n") +
-                     ergebnis_.gekuerzt.join(QStringLiteral("\n"));
+        lines << ReturnedValues::GekuerztHinweis() + QLatin1Char('\n') + ergebnis_.gekuerzt.join(QStringLiteral("\n"));
     lines += ergebnis_.fehler;
     if (!lines.isEmpty()) {
         Globales::MouseNormal();

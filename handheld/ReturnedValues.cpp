@@ -218,6 +218,10 @@ QStringList Gekuerzt(const QList<ColumnInfo>& columns, const QVariantList& value
     return cut;
 }
 
+QString GekuerztHinweis() {
+    return QStringLiteral("Bei diesen Kunden waren Texte länger als ihre Spalte; sie wurden gekürzt eingelesen:");
+}
+
 qsizetype HoechsteZeichen(const ColumnInfo& column) {
     if (column.type.type == JetType::Text)
         return column.type.size;

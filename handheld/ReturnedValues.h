@@ -45,6 +45,8 @@ qsizetype HoechsteZeichen(const ColumnInfo& column);
 // their column, which the staging cuts to its width: each names the column,
 // the length and the width.
 QStringList Gekuerzt(const QList<ColumnInfo>& columns, const QVariantList& values);
+// The note before the customers whose texts were staged cut.
+QString GekuerztHinweis();
 
 // "KNR Name" of a customer row in the order of `columns`, for messages; a
 // number or name past its column is shown cut, with "…".

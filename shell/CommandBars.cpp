@@ -32,6 +32,13 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// An entry the firm cannot use is shown disabled and its key does nothing.
+void showAvailability(QAction& action, const CommandEntry& entry, const FirmFacts& facts) {
+    const bool available = isAvailable(entry, facts);
+    action.setEnabled(available);
+    action.setShortcut(entry.key && available ? QKeySequence(QString::fromLatin1(entry.key)) : QKeySequence());
+}
+
 } // namespace
 
 CommandBars::CommandBars(QMainWindow* mainWindow) : QObject(mainWindow), main_(mainWindow) {}
@@ -52,13 +59,8 @@ void CommandBars::applyAvailability(const FirmFacts& facts) {
         if (entry.kind != CommandKind::Command || entry.availability == Availability::Always ||
             entry.availability == Availability::Never)
             continue;
-        QAction* action = actions_.value(entry.id);
-        if (!action)
-            continue;
-        const bool available = isAvailable(entry, facts);
-        action->setEnabled(available);
-        action->setShortcut(entry.key && available ? QKeySequence(QString::fromLatin1(entry.key))
-                                                   : QKeySequence());
+        if (QAction* action = actions_.value(entry.id))
+            showAvailability(*action, entry, facts);
     }
 }
 
@@ -141,11 +143,8 @@ void CommandBars::buildMenus(const FirmFacts& facts) {
             actions_.insert(entry.id, menu->menuAction());
             continue;
         }
-        const bool available = isAvailable(entry, facts);
         QAction* action = newAction(text(entry.caption), entry.id);
-        action->setEnabled(available);
-        if (entry.key && available)
-            action->setShortcut(QKeySequence(QString::fromLatin1(entry.key)));
+        showAvailability(*action, entry, facts);
         parent->addAction(action);
         actions_.insert(entry.id, action);
     }

@@ -309,7 +309,7 @@ void frmMain::followFirmFacts() {
     const FirmFacts now = firmFactsSource_();
     if (now.userCodes == facts_.userCodes && now.land == facts_.land && now.firmenkopf1 == facts_.firmenkopf1)
         return;
-    SetCaption();
+    SetCaption(); // reads the facts again, into facts_
     bars_->applyAvailability(facts_);
     collectCommandKeys();
 }
