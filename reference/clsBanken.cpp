@@ -33,6 +33,43 @@ const Texts kCancellationCode{
     "La sigla «ST» contrassegna nella contabilità le righe di storno: uno sconto tramite questa banca viene "
     "rifiutato alla registrazione. È meglio dare alla banca un'altra sigla."};
 
+// The IBAN column holds this many characters; a longer IBAN (Malta's has 31)
+// would be stored cut, and a cut IBAN is a wrong one.
+constexpr int kIbanColumnWidth = 30;
+const Texts kIbanTooLong{
+    "Die IBAN „%1“ hat %2 Zeichen, das Feld IBAN fasst nur %3. Gekürzt wäre sie falsch, darum wurde die "
+    "Bank nicht gespeichert.",
+    "L'IBAN «%1» ha %2 caratteri, il campo IBAN ne contiene solo %3. Accorciato sarebbe sbagliato, perciò "
+    "la banca non è stata salvata."};
+const Texts kOtherAccount{
+    "Die Angabe in %1 nennt ein anderes Konto als die IBAN „%2“, die BLZ %3 und Kontonummer %4 enthält. "
+    "Die Bank wurde nicht gespeichert.",
+    "Il valore in %1 indica un conto diverso dall'IBAN «%2», che contiene BLZ %3 e Kontonummer %4. "
+    "La banca non è stata salvata."};
+const Texts kAndWord{" und ", " e "};
+const Texts kQuoted{"„%1“", "«%1»"};
+
+QString withoutLeadingZeros(const QString& digits) {
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    return digits.mid(first);
+}
+
+// The digits of a typed account number or bank code, compared as numbers
+// (leading zeros and the separators of the printed form do not count).
+QString significantDigits(const QString& typed) {
+    QString digits;
+    for (const QChar c : typed)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return withoutLeadingZeros(digits);
+}
+
+bool isTyped(const QString& typed) {
+    return !significantDigits(typed).isEmpty();
+}
+
 } // namespace
 
 const MasterTableDefinition& clsBanken::TableDefinition() {
@@ -127,12 +164,14 @@ const MasterTableDefinition& clsBanken::TableDefinition() {
 clsBanken::clsBanken() : MasterTable(TableDefinition()) {}
 
 QString clsBanken::ComboItemText() const {
-    // A bank known by IBAN and BIC alone holds 0 as its bank code.
+    const QString item = TwoCharacterCode(CurrentValue(QStringLiteral("BankKuerzel")).toString()) +
+                         QStringLiteral(" - ") + CurrentValue(QStringLiteral("BankText")).toString();
+    // A bank known by IBAN and BIC alone holds 0 as its bank code; it is
+    // listed without the brackets an empty code would leave.
     const QVariant code = CurrentValue(QStringLiteral("BankBLZ"));
-    const QString shownCode = code.isNull() || code.toLongLong() == 0 ? QString() : code.toString();
-    return TwoCharacterCode(CurrentValue(QStringLiteral("BankKuerzel")).toString()) + QStringLiteral(" - ") +
-           CurrentValue(QStringLiteral("BankText")).toString() + QStringLiteral(" (") + shownCode +
-           QLatin1Char(')');
+    if (code.isNull() || code.toLongLong() == 0)
+        return item;
+    return item + QStringLiteral(" (") + code.toString() + QLatin1Char(')');
 }
 
 QWidget* clsBanken::field(const char* name) const {
@@ -157,6 +196,8 @@ bool clsBanken::CheckFields(bool newRow) {
         }
         control->setProperty("text", BankIdentifiers::Compact(typed));
     }
+    if (!ibanFitsItsColumn() || !ibanNamesTheTypedAccount())
+        return false;
     const QWidget* shortName = field("Text4");
     const QString code = shortName ? shortName->property("text").toString().trimmed() : QString();
     const bool changed =
@@ -165,6 +206,50 @@ bool clsBanken::CheckFields(bool newRow) {
     if (changed && code.compare(kCancellationCircle, Qt::CaseInsensitive) == 0)
         ReportMessage(kCancellationCode.text(), MsgStyle::Exclamation);
     return true;
+}
+
+bool clsBanken::ibanFitsItsColumn() {
+    QWidget* ibanField = field("Text7");
+    const QString iban = ibanField ? ibanField->property("text").toString() : QString();
+    if (iban.size() <= kIbanColumnWidth)
+        return true;
+    ReportMessage(kIbanTooLong.text().arg(iban).arg(iban.size()).arg(kIbanColumnWidth),
+                  MsgStyle::Exclamation);
+    ibanField->setFocus();
+    return false;
+}
+
+bool clsBanken::ibanNamesTheTypedAccount() {
+    const QWidget* ibanField = field("Text7");
+    QWidget* codeField = field("Text3");
+    QWidget* accountField = field("Text5");
+    const QString iban = ibanField ? ibanField->property("text").toString() : QString();
+    // An Austrian IBAN is AT, two check digits, the bank code (5 digits) and
+    // the account number (11 digits); the slip's code line is built from the
+    // bank code and account typed beside it, so both must name that account.
+    if (!iban.startsWith(QLatin1String("AT")) || iban.size() != 20 || !codeField || !accountField)
+        return true;
+    const QString ibanCode = iban.mid(4, 5);
+    const QString ibanAccount = iban.mid(9, 11);
+    QStringList disagreeing;
+    QWidget* first = nullptr;
+    const std::pair<QWidget*, const char*> typedFields[] = {{codeField, "BLZ"},
+                                                            {accountField, "Kontonummer"}};
+    const QString expected[] = {ibanCode, ibanAccount};
+    for (int i = 0; i < 2; ++i) {
+        const QString typed = typedFields[i].first->property("text").toString();
+        if (!isTyped(typed) || significantDigits(typed) == withoutLeadingZeros(expected[i]))
+            continue;
+        disagreeing << kQuoted.text().arg(QString::fromLatin1(typedFields[i].second));
+        if (!first)
+            first = typedFields[i].first;
+    }
+    if (disagreeing.isEmpty())
+        return true;
+    ReportMessage(kOtherAccount.text().arg(disagreeing.join(kAndWord.text()), iban, ibanCode, ibanAccount),
+                  MsgStyle::Exclamation);
+    first->setFocus();
+    return false;
 }
 
 void clsBanken::PrepareEditor(MasterEditor& editor) {

@@ -26,6 +26,11 @@ protected:
 private:
     // A bound control of the editor by its name; null when there is none.
     QWidget* field(const char* name) const;
+    // A valid IBAN longer than its column is refused, never cut.
+    bool ibanFitsItsColumn();
+    // The bank code and account number typed beside an Austrian IBAN must
+    // be the ones it holds; false with the disagreeing fields named.
+    bool ibanNamesTheTypedAccount();
     // Names a stored IBAN or BIC of the row shown that cannot be right.
     void showStoredFaults();
 

@@ -14,14 +14,16 @@ namespace {
 class BankEditor : public ReferenceFixture {
 protected:
     // A new bank typed into the editor of an empty table and saved (F11).
-    bool saveNewBank(const QString& code, const QString& iban, const QString& bic) {
+    bool saveNewBank(const QString& code, const QString& iban, const QString& bic,
+                     const QString& bankCode = QString(), const QString& account = QString()) {
         exec("DELETE FROM Banken");
         clsBanken banks;
         MasterEditor editor(banks, nullptr);
         EXPECT_TRUE(editor.IsNewRow());
-        for (const auto& [field, text] : {std::pair{"Text1", QStringLiteral("1")}, std::pair{"Text4", code},
-                                          std::pair{"Text2", QStringLiteral("Raiffeisen")},
-                                          std::pair{"Text7", iban}, std::pair{"Text8", bic}})
+        for (const auto& [field, text] :
+             {std::pair{"Text1", QStringLiteral("1")}, std::pair{"Text4", code},
+              std::pair{"Text2", QStringLiteral("Raiffeisen")}, std::pair{"Text7", iban},
+              std::pair{"Text8", bic}, std::pair{"Text3", bankCode}, std::pair{"Text5", account}})
             qobject_cast<QLineEdit*>(editor.Control(QString::fromLatin1(field)))->setText(text);
         interaction().clear();
         return editor.Speichern();
@@ -32,10 +34,16 @@ protected:
 };
 
 // IBAN and BIC are taken as printed, stored in their compact form, and
-// refused where they cannot be right, with the field named.
+// refused where they cannot be right, with the field named. An Austrian IBAN
+// holds bank code and account: what is typed beside it must be that account,
+// or the slip's code line would name another. A valid IBAN too long for its
+// column is refused rather than cut.
 TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
     const QString refused = QString::fromUtf8(
         "Die Eingabe im Feld %1 („%2“) kann nicht stimmen: %3. Die Bank wurde nicht gespeichert.");
+    const QString otherAccount = QString::fromUtf8(
+        "Die Angabe in %1 nennt ein anderes Konto als die IBAN „AT611904300234573201“, die BLZ "
+        "19043 und Kontonummer 00234573201 enthält. Die Bank wurde nicht gespeichert.");
     const struct {
         const char* name;
         const char* iban;
@@ -43,6 +51,8 @@ TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
         const char* storedIban; // null: refused
         const char* storedBic;
         QString told;
+        const char* bankCode = "";
+        const char* account = "";
     } cases[] = {
         {"Austrian in groups",
          "AT61 1904 3002 3457 3201",
@@ -85,10 +95,46 @@ TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
              "BIC", "G1BAATWW",
              "ein BIC besteht aus vier Buchstaben der Bank, zwei des Landes und Buchstaben oder Ziffern "
              "für Ort und Filiale")},
+        {"Austrian beside its own bank code and account",
+         "AT61 1904 3002 3457 3201",
+         "",
+         "AT611904300234573201",
+         "",
+         {},
+         "19043",
+         "234-573201"},
+        {"Austrian beside its bank code alone",
+         "AT611904300234573201",
+         "",
+         "AT611904300234573201",
+         "",
+         {},
+         "19043"},
+        {"Austrian beside another bank's code", "AT611904300234573201", "", nullptr, nullptr,
+         otherAccount.arg(QString::fromUtf8("„BLZ“")), "20815", "234573201"},
+        {"Austrian beside another account", "AT611904300234573201", "", nullptr, nullptr,
+         otherAccount.arg(QString::fromUtf8("„Kontonummer“")), "19043", "234573210"},
+        {"Austrian beside another account alone", "AT611904300234573201", "", nullptr, nullptr,
+         otherAccount.arg(QString::fromUtf8("„Kontonummer“")), "", "12345678"},
+        {"Austrian beside another bank's code and account", "AT611904300234573201", "", nullptr, nullptr,
+         otherAccount.arg(QString::fromUtf8("„BLZ“ und „Kontonummer“")), "32000", "12345678"},
+        {"German beside an Austrian bank code and account",
+         "DE89370400440532013000",
+         "",
+         "DE89370400440532013000",
+         "",
+         {},
+         "32000",
+         "12345678"},
+        {"Maltese, longer than the column", "MT84 MALT 0110 0001 2345 MTLC AST0 01S", "", nullptr, nullptr,
+         QString::fromUtf8(
+             "Die IBAN „MT84MALT011000012345MTLCAST001S“ hat 31 Zeichen, das Feld IBAN fasst nur "
+             "30. Gekürzt wäre sie falsch, darum wurde die Bank nicht gespeichert.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool saved = saveNewBank("RB", QString::fromUtf8(c.iban), QString::fromUtf8(c.bic));
+        const bool saved = saveNewBank("RB", QString::fromUtf8(c.iban), QString::fromUtf8(c.bic),
+                                       QString::fromUtf8(c.bankCode), QString::fromUtf8(c.account));
         EXPECT_EQ(saved, c.storedIban != nullptr);
         EXPECT_EQ(interaction().messageTexts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM Banken").toInt(), c.storedIban ? 1 : 0);

@@ -160,9 +160,8 @@ TEST_F(ReferenceFixture, AuthoritiesAndCodedListsStartAsTheCallersRead) {
     clsBanken banks;
     clsBehoerde authorities;
     EXPECT_EQ(itemsOf(codes), (QStringList{"B  - Bar|1", "   - Ohne|2", "AB - Lang|3"}));
-    // no bank code (an entry by IBAN and BIC holds 0): empty brackets
-    EXPECT_EQ(itemsOf(banks),
-              (QStringList{"S  - Spk ()|8", "RB - Raika ()|9", "BA - Bank Austria (12000)|10"}));
+    // no bank code (an entry by IBAN and BIC holds 0): no brackets at all
+    EXPECT_EQ(itemsOf(banks), (QStringList{"S  - Spk|8", "RB - Raika|9", "BA - Bank Austria (12000)|10"}));
     EXPECT_EQ(itemsOf(authorities), QStringList{"1 - [Keine]|1"}); // no empty brackets
     EXPECT_EQ(authorities.BauartNummer(1), QStringLiteral("1"));
     EXPECT_EQ(authorities.BauartNummer(2), QString());
