@@ -4,6 +4,7 @@
 #include "accounts/CremulDatentraeger.h"
 #include "accounts/PaymentAllocation.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/TransactionScope.h"
@@ -14,9 +15,11 @@
 #include "core/util/Format.h"
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
+#include "reports/clsTruncation.h"
 #include "services/SqlValue.h"
 
 #include <QPair>
+#include <limits>
 
 namespace {
 
@@ -39,12 +42,9 @@ QDateTime handledMoment(const QDateTime& now) {
     return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
 }
 
-// The customer whose number is the reference, compared as it stands.
-Customer customerOf(Connection& connection, const QString& reference) {
-    if (reference.isEmpty())
-        return {};
-    BoundStatement row(connection, QStringLiteral("SELECT ID, Name1, Vorname FROM DS WHERE KNR = ?"));
-    row.query(reference);
+Customer customerWhere(Connection& connection, const QString& condition, const QVariant& value) {
+    BoundStatement row(connection, QStringLiteral("SELECT ID, Name1, Vorname FROM DS WHERE ") + condition);
+    row.query(value);
     if (!row.next())
         return {};
     QString name = row.text(1);
@@ -53,6 +53,115 @@ Customer customerOf(Connection& connection, const QString& reference) {
         name += QLatin1Char(' ') + firstName;
     return {long(row.integer(0)), name};
 }
+
+// The customer whose number is the text, compared as it stands.
+Customer customerOf(Connection& connection, const QString& number) {
+    if (number.isEmpty())
+        return {};
+    return customerWhere(connection, QStringLiteral("KNR = ?"), number);
+}
+
+// The customers of the firm's invoices (fee and immediate invoices share
+// their numbers) that carry the number; none for a number the firm never
+// gave.
+QList<Customer> invoiceCustomers(Connection& connection, const QString& number) {
+    bool ok = false;
+    const qint64 invoice = number.toLongLong(&ok);
+    if (!ok || invoice <= 0 || invoice > std::numeric_limits<qint32>::max())
+        return {};
+    QList<Customer> customers;
+    BoundStatement rows(connection, QStringLiteral("SELECT RGKundenNr FROM RG WHERE RGRechNr = ? UNION "
+                                                   "SELECT KundenID FROM AR WHERE BelegNr = ?"));
+    rows.query(invoice, invoice);
+    QList<qint64> ids;
+    while (rows.next())
+        ids.append(rows.integer(0));
+    for (const qint64 id : ids)
+        if (const Customer customer = customerWhere(connection, QStringLiteral("ID = ?"), id);
+            customer.id != 0)
+            customers.append(customer);
+    return customers;
+}
+
+// The customers one reference names. The customer detail of the firm's own
+// slips names its customer in whichever reference the bank returns it; else
+// the firm's reference and the payment text are read as a customer number,
+// an invoice document by the invoice of that number, and the payer's own
+// numbering of his order names no one.
+QList<Customer> customersNamedBy(Connection& connection, const CremulReference& reference) {
+    if (const QString fromSlip = clsTruncation::KundenNummerAusDetail(reference.value); !fromSlip.isEmpty()) {
+        const Customer customer = customerOf(connection, fromSlip);
+        return customer.id ? QList<Customer>{customer} : QList<Customer>{};
+    }
+    switch (reference.kind) {
+    case CremulReference::Kind::FirmReference:
+    case CremulReference::Kind::PaymentText:
+        if (const Customer customer = customerOf(connection, reference.value); customer.id)
+            return {customer};
+        return {};
+    case CremulReference::Kind::Invoice:
+        return invoiceCustomers(connection, reference.value);
+    case CremulReference::Kind::PayerReference:
+        return {};
+    }
+    return {};
+}
+
+struct NamingReference {
+    const CremulReference* reference;
+    QList<Customer> customers;
+};
+
+QList<NamingReference> namingReferences(Connection& connection, const CremulZahlung& payment) {
+    QList<NamingReference> namings;
+    for (const CremulReference& reference : payment.References())
+        namings.append({&reference, customersNamedBy(connection, reference)});
+    return namings;
+}
+
+// The one customer every naming reference agrees on; none when no reference
+// names a customer, and disagreeing set when two name different ones.
+struct ReferenceAgreement {
+    Customer customer;
+    QString shownReference; // the first reference naming the customer
+    bool disagreeing = false;
+};
+
+ReferenceAgreement agreementOf(const QList<NamingReference>& namings) {
+    ReferenceAgreement agreement;
+    for (const NamingReference& naming : namings)
+        for (const Customer& customer : naming.customers) {
+            if (agreement.customer.id == 0) {
+                agreement.customer = customer;
+                agreement.shownReference = naming.reference->value;
+            } else if (agreement.customer.id != customer.id) {
+                agreement.disagreeing = true;
+            }
+        }
+    return agreement;
+}
+
+// "RFF+AEK:4711 (4711 Aigner Anna)" for each reference, the customers it
+// names in brackets.
+QString listedReferences(Connection& connection, const QList<NamingReference>& namings) {
+    QStringList listed;
+    for (const NamingReference& naming : namings) {
+        QString entry = naming.reference->label + QLatin1Char(':') + naming.reference->value;
+        QStringList customers;
+        for (const Customer& customer : naming.customers) {
+            BoundStatement number(connection, QStringLiteral("SELECT KNR FROM DS WHERE ID = ?"));
+            number.query(qint64(customer.id));
+            customers << (number.next() ? number.text(0) + QLatin1Char(' ') : QString()) + customer.name;
+        }
+        if (!customers.isEmpty())
+            entry += QStringLiteral(" (") + customers.join(QStringLiteral(", ")) + QLatin1Char(')');
+        listed << entry;
+    }
+    return listed.join(QStringLiteral(", "));
+}
+
+const LangText kDisagreeing{"Bezüge nennen verschiedene Kunden, nicht gebucht: ",
+                            "I riferimenti indicano clienti diversi, non registrato: "};
 
 } // namespace
 
@@ -195,13 +304,21 @@ BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, const
         return {.errors = {QStringLiteral("Kein Buchungsdatum! ") + payment.Referenz() + QLatin1Char(' ') +
                            payment.Name() + amountText},
                 .missing = true};
-    const Customer customer = customerOf(connection, payment.Referenz());
+    const QList<NamingReference> namings = namingReferences(connection, payment);
+    const ReferenceAgreement agreement = agreementOf(namings);
+    if (agreement.disagreeing)
+        return {.errors = {ShortDate(bookingDate) + QStringLiteral(": ") + kDisagreeing.text() +
+                           listedReferences(connection, namings) + QLatin1Char(' ') + payment.Name() +
+                           amountText},
+                .missing = true};
+    const Customer customer = agreement.customer;
+    const QString reference = agreement.shownReference;
     if (customer.id == 0)
         return {.errors = {ShortDate(bookingDate) + QStringLiteral(": Unbekannt: ") + payment.Referenz() +
                            QLatin1Char(' ') + payment.Name() + amountText},
                 .missing = true};
     if (payment.Waehrung() != CremulZahlung::kEuro && payment.Waehrung() != CremulZahlung::kSchilling)
-        return {.errors = {ShortDate(bookingDate) + QStringLiteral(": Unbekannte Währung: ") + payment.Referenz() +
+        return {.errors = {ShortDate(bookingDate) + QStringLiteral(": Unbekannte Währung: ") + reference +
                            QLatin1Char(' ') + payment.Name() + amountText},
                 .missing = true};
 
@@ -214,15 +331,15 @@ BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, const
     LineOutcome outcome;
     outcome.posted = true;
     if (allocation.partial && euro)
-        outcome.errors.append(ShortDate(bookingDate) + QStringLiteral(": OP Differenz: ") +
-                              Globales::Format(allocation.partialOpen.toDouble(),
-                                               QStringLiteral("#,##0.00;-#,##0.00;0;0")) +
-                              QLatin1Char(' ') + payment.Referenz() + QLatin1Char(' ') + payment.Name() +
-                              QStringLiteral("   EUR ") + Money(amount) + lineTail(payment));
+        outcome.errors.append(
+            ShortDate(bookingDate) + QStringLiteral(": OP Differenz: ") +
+            Globales::Format(allocation.partialOpen.toDouble(), QStringLiteral("#,##0.00;-#,##0.00;0;0")) +
+            QLatin1Char(' ') + reference + QLatin1Char(' ') + payment.Name() + QStringLiteral("   EUR ") +
+            Money(amount) + lineTail(payment));
     if (allocation.remainder > Cents()) {
         // Without any open item the line shows the payment negated.
         const Cents shown = allocation.anyCandidate ? allocation.remainder : -amount;
-        outcome.errors.append(QStringLiteral("Kein OP/Überzahlung: ") + payment.Referenz() + QLatin1Char(' ') +
+        outcome.errors.append(QStringLiteral("Kein OP/Überzahlung: ") + reference + QLatin1Char(' ') +
                               customer.name + currency + Money(shown) + lineTail(payment));
         posting.AddOpenItem({.KundenNr = customer.id,
                              .BelegDatum = bookingDate,
@@ -234,21 +351,20 @@ BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, const
     const Cents net = amount.dividedBy(1 + vatRate_ / 100);
     const Cents vat = amount - net;
     const LedgerAmount gross = -allocation.applied;
-    posting.AddSheetLine(
-        {.KundenNr = customer.id,
-         .BelegDatum = bookingDate,
-         .BelegArt = LedgerCode::EB,
-         .Betrag = gross,
-         .BK = LedgerCode::CircleAutomatic,
-         .RechNr = allocation.reference},
-        JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
-                     .Art = LedgerCode::KindFee,
-                     .BankNr = bankId_,
-                     .Bezugsnummern = allocation.reference,
-                     .Netto = PaymentAllocation::Pair(net, euro, euroFactor_),
-                     .MwSt = PaymentAllocation::Pair(vat, euro, euroFactor_),
-                     .BuchungsText =
-                         AutomaticPosting::JournalText(payment.Referenz(), customer.name, file_.Bankreferenz()),
-                     .Buchungsdatum = Clock::today()});
+    posting.AddSheetLine({.KundenNr = customer.id,
+                          .BelegDatum = bookingDate,
+                          .BelegArt = LedgerCode::EB,
+                          .Betrag = gross,
+                          .BK = LedgerCode::CircleAutomatic,
+                          .RechNr = allocation.reference},
+                         JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
+                                      .Art = LedgerCode::KindFee,
+                                      .BankNr = bankId_,
+                                      .Bezugsnummern = allocation.reference,
+                                      .Netto = PaymentAllocation::Pair(net, euro, euroFactor_),
+                                      .MwSt = PaymentAllocation::Pair(vat, euro, euroFactor_),
+                                      .BuchungsText = AutomaticPosting::JournalText(reference, customer.name,
+                                                                                    file_.Bankreferenz()),
+                                      .Buchungsdatum = Clock::today()});
     return outcome;
 }

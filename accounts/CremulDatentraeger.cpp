@@ -67,15 +67,26 @@ QString joined(const QStringList& parts) {
     return kept.join(QLatin1Char(' '));
 }
 
-// Whether a reference of the payment group was given by the payer or by the
-// firm, and so may name the customer: the payer's own reference of the
-// transfer (CR), the number of his payment order (AEK) and the beneficiary's
-// reference (AFO). The banks number their own bookings with the others (AIK,
-// ACK, AII and the like); such a number may look like a customer number and
-// must never be taken for one.
-bool namesPayerOrBeneficiary(const QString& qualifier) {
-    return qualifier == QLatin1String("CR") || qualifier == QLatin1String("AEK") ||
-           qualifier == QLatin1String("AFO");
+// The payer's own reference of the transfer (CR), the number of his payment
+// order (AEK) and the beneficiary's, that is the firm's, reference (AFO).
+// The banks number their own bookings with the others (AIK, ACK, AII and the
+// like); such a number may look like a customer number and is never read.
+std::optional<CremulReference::Kind> referenceKind(const QString& qualifier) {
+    if (qualifier == QLatin1String("AFO"))
+        return CremulReference::Kind::FirmReference;
+    if (qualifier == QLatin1String("CR") || qualifier == QLatin1String("AEK"))
+        return CremulReference::Kind::PayerReference;
+    return std::nullopt;
+}
+
+void addReference(QList<CremulReference>& references, CremulReference::Kind kind, const QString& label,
+                  const QString& value) {
+    if (value.isEmpty())
+        return;
+    for (const CremulReference& known : references)
+        if (known.label == label && known.value == value)
+            return;
+    references.append({kind, label, value});
 }
 
 bool isAscii(const QByteArray& data) {
@@ -100,6 +111,7 @@ struct CremulDatentraeger::PaymentGroup {
     QString bank;
     QString currency;
     std::optional<Cents> amount;
+    QList<CremulReference> references;
 };
 
 void CremulDatentraeger::clear() {
@@ -152,7 +164,8 @@ bool CremulDatentraeger::Einlesen() {
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
         return refuse(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(pfad_));
     if (QCryptographicHash::hash(file.read(kMaxFileSize + 1), QCryptographicHash::Sha256) != hash_)
-        return refuse(QStringLiteral("Die Datei wurde seit dem Einlesen verändert. Bitte lesen Sie sie erneut ein."));
+        return refuse(
+            QStringLiteral("Die Datei wurde seit dem Einlesen verändert. Bitte lesen Sie sie erneut ein."));
     return true;
 }
 
@@ -191,7 +204,8 @@ bool CremulDatentraeger::parse(const QString& text) {
     bool countOk = false;
     const int announced = segment.value(0).toInt(&countOk);
     if (!countOk || announced != messageCount_)
-        return refuse(segment, QStringLiteral("Die Anzahl der Nachrichten (%1) stimmt nicht mit der Datei (%2) überein.")
+        return refuse(segment, QStringLiteral(
+                                   "Die Anzahl der Nachrichten (%1) stimmt nicht mit der Datei (%2) überein.")
                                    .arg(segment.value(0).left(10))
                                    .arg(messageCount_));
     if (segment.value(1) != interchangeNr_)
@@ -208,14 +222,16 @@ bool CremulDatentraeger::readHeader(const EdifactSegment& unb) {
     if (syntax_ == QLatin1String("UNOA") || syntax_ == QLatin1String("UNOB"))
         syntaxAscii_ = true;
     else if (syntax_ != QLatin1String("UNOC"))
-        return refuse(unb, QStringLiteral("Der Zeichensatz \"%1\" wird nicht unterstützt.").arg(syntax_.left(10)));
+        return refuse(unb,
+                      QStringLiteral("Der Zeichensatz \"%1\" wird nicht unterstützt.").arg(syntax_.left(10)));
     absender_ = unb.value(1, 0).trimmed();
     empfaenger_ = unb.value(2, 0).trimmed();
     datum_ = unb.value(3, 0);
     uhrzeit_ = unb.value(3, 1);
     if (!isCalendarDate(QStringLiteral("20") + datum_, QStringLiteral("yyyyMMdd")))
         return refuse(unb, QStringLiteral("Ungültiges Datum \"%1\".").arg(datum_.left(10)));
-    if (!allDigits(uhrzeit_) || uhrzeit_.size() != 4 || !QTime::fromString(uhrzeit_, QStringLiteral("HHmm")).isValid())
+    if (!allDigits(uhrzeit_) || uhrzeit_.size() != 4 ||
+        !QTime::fromString(uhrzeit_, QStringLiteral("HHmm")).isValid())
         return refuse(unb, QStringLiteral("Ungültige Uhrzeit \"%1\".").arg(uhrzeit_.left(10)));
     interchangeNr_ = unb.value(4).trimmed();
     if (interchangeNr_.isEmpty() || interchangeNr_.size() > kMaxReferenceLength)
@@ -256,11 +272,14 @@ bool CremulDatentraeger::readMessage(EdifactSegmentReader& reader, EdifactSegmen
             bool countOk = false;
             const int announced = segment.value(0).toInt(&countOk);
             if (!countOk || announced != segments)
-                return refuse(segment, QStringLiteral("Die Segmentanzahl (%1) stimmt nicht mit der Nachricht (%2) überein.")
-                                           .arg(segment.value(0).left(10))
-                                           .arg(segments));
+                return refuse(
+                    segment,
+                    QStringLiteral("Die Segmentanzahl (%1) stimmt nicht mit der Nachricht (%2) überein.")
+                        .arg(segment.value(0).left(10))
+                        .arg(segments));
             if (segment.value(1) != reference)
-                return refuse(segment, QStringLiteral("Die Nachrichtenreferenz stimmt nicht mit UNH überein."));
+                return refuse(segment,
+                              QStringLiteral("Die Nachrichtenreferenz stimmt nicht mit UNH überein."));
             nachrichten_.append(message);
             return true;
         }
@@ -299,41 +318,52 @@ bool CremulDatentraeger::readPaymentSegment(const EdifactSegment& segment, Payme
     const QString& tag = segment.tag;
     const QString qualifier = segment.value(0, 0);
     if (tag == QLatin1String("DOC")) {
+        const QString number = segment.value(1, 0).trimmed();
         if (!group.inRemittance)
-            group.document = segment.value(1, 0).trimmed();
+            group.document = number;
         group.inRemittance = true;
+        if (qualifier == QLatin1String("380"))
+            addReference(group.references, CremulReference::Kind::Invoice, QStringLiteral("DOC+380"), number);
     } else if (tag == QLatin1String("MOA") && qualifier == QLatin1String("143") && !group.inRemittance) {
         if (group.amount)
             return refuse(segment, QStringLiteral("Die Zahlung hat mehr als einen Betrag."));
         const std::optional<Cents> amount = amountOf(segment.value(0, 1));
         if (!amount)
-            return refuse(segment, QStringLiteral("Ungültiger Betrag \"%1\" (positiv, höchstens zwei Dezimalstellen).")
-                                       .arg(segment.value(0, 1).left(20)));
+            return refuse(segment,
+                          QStringLiteral("Ungültiger Betrag \"%1\" (positiv, höchstens zwei Dezimalstellen).")
+                              .arg(segment.value(0, 1).left(20)));
         group.amount = amount;
     } else if (tag == QLatin1String("CUX") && !group.inRemittance) {
         group.currency = segment.value(0, 1).trimmed();
     } else if (tag == QLatin1String("NAD") && qualifier == QLatin1String("PL") && group.name.isEmpty()) {
-        group.name = joined(segment.value(3).isEmpty() ? segment.elements.value(2) : segment.elements.value(3));
+        group.name =
+            joined(segment.value(3).isEmpty() ? segment.elements.value(2) : segment.elements.value(3));
     } else if (tag == QLatin1String("FII") && qualifier == QLatin1String("OR") && group.account.isEmpty()) {
         group.account = segment.value(1, 0).trimmed();
         group.bank = segment.value(2, 6).trimmed();
         if (group.bank.isEmpty())
             group.bank = segment.value(2, 0).trimmed();
-    } else if (tag == QLatin1String("RFF") && !group.inRemittance && group.reference.isEmpty() &&
-               namesPayerOrBeneficiary(qualifier)) {
-        group.reference = segment.value(0, 1).trimmed();
-    } else if (tag == QLatin1String("FTX") && qualifier == QLatin1String("PMD") &&
-               group.paymentText.isEmpty()) {
-        group.paymentText = segment.value(3, 0).trimmed();
+    } else if (tag == QLatin1String("RFF") && referenceKind(qualifier)) {
+        const QString value = segment.value(0, 1).trimmed();
+        if (!group.inRemittance && group.reference.isEmpty())
+            group.reference = value;
+        addReference(group.references, *referenceKind(qualifier), QStringLiteral("RFF+") + qualifier, value);
+    } else if (tag == QLatin1String("FTX") && qualifier == QLatin1String("PMD")) {
+        const QString text = segment.value(3, 0).trimmed();
+        if (group.paymentText.isEmpty())
+            group.paymentText = text;
+        addReference(group.references, CremulReference::Kind::PaymentText, QStringLiteral("FTX+PMD"), text);
     }
     return true;
 }
 
-bool CremulDatentraeger::finishPayment(PaymentGroup& group, const QString& lineCurrency, CremulNachricht& message) {
+bool CremulDatentraeger::finishPayment(PaymentGroup& group, const QString& lineCurrency,
+                                       CremulNachricht& message) {
     if (!group.open)
         return true;
     if (!group.amount)
-        return refuse(QStringLiteral("Segment %1 (SEQ): Die Zahlung hat keinen Betrag (MOA+143).").arg(group.seqSegment));
+        return refuse(QStringLiteral("Segment %1 (SEQ): Die Zahlung hat keinen Betrag (MOA+143).")
+                          .arg(group.seqSegment));
     if (anzahlBuchungszeilen_ >= kMaxPayments)
         return refuse(QStringLiteral("Segment %1 (SEQ): Die Datei enthält mehr als %2 Zahlungen.")
                           .arg(group.seqSegment)
@@ -352,6 +382,7 @@ bool CremulDatentraeger::finishPayment(PaymentGroup& group, const QString& lineC
     payment.waehrungCode_ = group.currency.isEmpty() ? lineCurrency : group.currency;
     payment.waehrung_ = currencyFlag(payment.waehrungCode_);
     payment.betrag_ = *group.amount;
+    payment.references_ = group.references;
     message.zahlungen_.append(payment);
     gesamtsumme_ += payment.betrag_;
     ++anzahlBuchungszeilen_;

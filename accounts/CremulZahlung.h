@@ -2,7 +2,21 @@
 
 #include "core/util/Cents.h"
 
+#include <QList>
 #include <QString>
+
+// A reference of a payment that may name the customer, as the file gives it.
+struct CremulReference {
+    enum class Kind {
+        FirmReference,  // RFF+AFO: the reference the firm gave the payer
+        PayerReference, // RFF+CR, RFF+AEK: the payer's numbering of his order
+        Invoice,        // DOC+380: the number of the invoice paid
+        PaymentText,    // FTX+PMD: what the payer wrote, its first line
+    };
+    Kind kind;
+    QString label; // the segment and qualifier, "RFF+AFO", "DOC+380" ...
+    QString value;
+};
 
 // One payment of a credit advice: who paid, from which account, how much in
 // which currency, and the reference that carries the customer number.
@@ -21,6 +35,9 @@ public:
     // The currency code as the file gives it ("EUR", "ATS", "CHF" ...).
     QString WaehrungCode() const { return waehrungCode_; }
     Cents Betrag() const { return betrag_; }
+    // Every reference of the payment that may name the customer, in file
+    // order; the poster decides which of them name one.
+    const QList<CremulReference>& References() const { return references_; }
 
 private:
     friend class CremulDatentraeger;
@@ -32,4 +49,5 @@ private:
     int waehrung_ = kOther;
     QString waehrungCode_;
     Cents betrag_{};
+    QList<CremulReference> references_;
 };

@@ -72,8 +72,9 @@ QByteArray creditAdvice(const QList<Payer>& payers) {
             break;
         }
         body += "SEQ++" + QByteArray::number(i + 1) + "'\nMOA+143:" + QByteArray::number(cents / 100) + "." +
-                QByteArray::number(cents % 100).rightJustified(2, '0') + "'\nFII+OR+AT" + QByteArray::number(i) +
-                "+::::::Benchbank'\nNAD+PL+++Zahler " + QByteArray::number(i) + "'\nRFF+AEK:" + reference + "'\n";
+                QByteArray::number(cents % 100).rightJustified(2, '0') + "'\nFII+OR+AT" +
+                QByteArray::number(i) + "+::::::Benchbank'\nNAD+PL+++Zahler " + QByteArray::number(i) +
+                "'\nRFF+AFO:" + reference + "'\n";
         segments += 5;
     }
     return text + "UNH+1+CREMUL:D:96A:UN'\n" + body + "UNT+" + QByteArray::number(segments) + "+1'\nUNZ+1+BENCH0001'\n";

@@ -43,6 +43,24 @@ void clsTruncation::SetFeldKundenDetail(const QString& text) {
     kundenDetail_ = field;
 }
 
+QString clsTruncation::KundenNummerAusDetail(const QString& field) {
+    constexpr int kWidth = 12;
+    if (field.size() != kWidth)
+        return {};
+    for (const QChar c : field)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return {};
+    // The second digit is the length; 0 stands for ten, the longest number
+    // whose first two places are padding.
+    const int length = field.at(1).digitValue() == 0 ? 10 : field.at(1).digitValue();
+    if (field.at(0) != QLatin1Char('0'))
+        return {};
+    for (int i = 2; i < kWidth - length; ++i)
+        if (field.at(i) != QLatin1Char('0'))
+            return {};
+    return field.right(length);
+}
+
 void clsTruncation::SetFeldKontoNummer(const QString& text) {
     kontoNummer_ = padded(Globales::DigitsOnly(text), 11).left(11);
 }

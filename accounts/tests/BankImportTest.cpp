@@ -42,7 +42,7 @@ QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, Q
             body.append(QStringLiteral("CUX+2:%1:11").arg(p.currency));
             body.append(QStringLiteral("FII+OR+AT%1+::::::Testbank").arg(seq));
             body.append(QStringLiteral("NAD+PL+++Zahler %1").arg(seq));
-            body.append(QStringLiteral("RFF+AEK:%1").arg(p.reference));
+            body.append(QStringLiteral("RFF+AFO:%1").arg(p.reference));
         }
         text += "UNH+" + QByteArray::number(number) + "+CREMUL:D:96A:UN'\n";
         for (const QString& segment : body)
@@ -217,6 +217,141 @@ TEST_F(BankImport, ABanksOwnReferenceNeverPostsToTheCustomerOfThatNumber) {
         << run.Fehlertext().toStdString();
     EXPECT_EQ(run.Fehlbetraege().value("EUR"), Cents::fromCents(3000));
     expectConsistent();
+}
+
+// One payment as another bank's program writes it: the bank's own
+// references at the line and in the credit entry, then what the payer and
+// the firm wrote.
+QByteArray otherBanksAdvice(const QString& interchange, const QStringList& references) {
+    QStringList body = {"BGM+435+" + interchange + "+9",
+                        "DTM+137:20261201:102",
+                        "LIN+1",
+                        "DTM+209:20261201:102",
+                        "RFF+ACK:8551440",
+                        "BUS++DO++ZZZ",
+                        "CUX+2:EUR:11",
+                        "MOA+60:30.00",
+                        "FII+BF+AT611904300234573201+BKAUATWW",
+                        "SEQ++1",
+                        "DTM+203:20261201:102",
+                        "RFF+AIK:99120",
+                        "FII+OR+AT026000000001349870+OPSKATWW",
+                        "MOA+143:30,00",
+                        "NAD+PL+++Berger Karl"};
+    body << references;
+    QByteArray text = "UNA:+.? '\nUNB+UNOC:3+OPSKATWW:25+RUVOL+261201:0815+" + interchange.toLatin1() +
+                      "'\n" + "UNH+1+CREMUL:D:96A:UN'\n";
+    for (const QString& segment : body)
+        text += segment.toLatin1() + "'\n";
+    return text + "UNT+" + QByteArray::number(body.size() + 2) + "+1'\nUNZ+1+" + interchange.toLatin1() +
+           "'\n";
+}
+
+// Only what the firm gave (its reference, the customer detail of its slips,
+// its invoice numbers) and the payer's text name the customer, and only
+// where they agree. Every number in the files is also another customer's
+// number, so a reference read the wrong way settles the wrong item.
+TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
+    const long aigner = addCustomer("4711", "Aigner");
+    const long berger = addCustomer("4712", "Berger");
+    const QMap<QString, long> customers = {
+        {"Aigner", aigner},
+        {"Berger", berger},
+        {"2", addCustomer("2", "Zwei")},
+        {"815", addCustomer("815", "Achtfuenfzehn")},
+        {"4721", addCustomer("4721", "Viersieben")},
+        {"5555", addCustomer("5555", "Fuenfer")},
+        {"9001", addCustomer("9001", "Neuner")},
+    };
+    // Berger's fee invoices 4721 and 815, Aigner's fee invoice 4712 and
+    // immediate invoice 9001.
+    addFeeInvoiceRow(berger, 4721, kDay);
+    addFeeInvoiceRow(berger, 815, kDay);
+    addFeeInvoiceRow(aigner, 4712, kDay);
+    addRow("AR", "ID", {{"BelegNr", 9001}, {"KundenID", qint64(aigner)}, {"Rechnungsart", 0}});
+
+    const QString disagreeing =
+        QString::fromUtf8("01.12.2026: Bezüge nennen verschiedene Kunden, nicht gebucht: ");
+    const struct {
+        const char* what;
+        QStringList references;
+        const char* settles; // key of the customer paid; null: nobody
+        QString listed;      // the start of the error line, empty for none
+    } cases[] = {
+        {"the payer's text alone", {"FTX+PMD+++4712"}, "Berger", {}},
+        {"the payer's order number beside his text", {"RFF+AEK:4711", "FTX+PMD+++4712"}, "Berger", {}},
+        {"the payer's reference beside his text", {"RFF+CR:2", "FTX+PMD+++4712"}, "Berger", {}},
+        {"the payer's numbers alone", {"RFF+CR:2", "RFF+AEK:4711"}, nullptr, "01.12.2026: Unbekannt: "},
+        {"an invoice of the payer beside his text", {"DOC+380+4721", "FTX+PMD+++4712"}, "Berger", {}},
+        {"an invoice alone names its customer, not the customer of that number",
+         {"DOC+380+4712"},
+         "Aigner",
+         {}},
+        {"two invoices of one customer",
+         {"DOC+380+4721", "MOA+12:10.00", "DOC+380+815", "MOA+12:20.00"},
+         "Berger",
+         {}},
+        {"an immediate invoice beside the firm's reference", {"RFF+AFO:4711", "DOC+380+9001"}, "Aigner", {}},
+        {"a document no invoice of the firm carries, beside the payer's text",
+         {"DOC+380+5555", "FTX+PMD+++4712"},
+         "Berger",
+         {}},
+        {"a document no invoice of the firm carries, alone",
+         {"DOC+380+5555"},
+         nullptr,
+         "01.12.2026: Unbekannt: 5555 "},
+        {"the firm's reference after the payer's", {"RFF+CR:RE815", "RFF+AFO:4712"}, "Berger", {}},
+        {"the slip's customer detail as the payer's reference", {"RFF+CR:040000004712"}, "Berger", {}},
+        {"the slip's customer detail in the payer's text", {"FTX+PMD+++040000004711"}, "Aigner", {}},
+        {"the slip's customer detail agreeing with the firm's reference",
+         {"RFF+AEK:040000004712", "RFF+AFO:4712"},
+         "Berger",
+         {}},
+        {"an invoice of another customer beside the payer's text",
+         {"FTX+PMD+++4712", "DOC+380+4712"},
+         nullptr,
+         disagreeing + "FTX+PMD:4712 (4712 Berger), DOC+380:4712 (4711 Aigner) Berger Karl   EUR 30,00"},
+        {"the firm's reference against the payer's text",
+         {"RFF+AFO:4711", "FTX+PMD+++4712"},
+         nullptr,
+         disagreeing + "RFF+AFO:4711 (4711 Aigner), FTX+PMD:4712 (4712 Berger) "},
+        {"the slip's customer detail against the firm's reference",
+         {"RFF+CR:040000004712", "RFF+AFO:4711"},
+         nullptr,
+         disagreeing + "RFF+CR:040000004712 (4712 Berger), RFF+AFO:4711 (4711 Aigner) "},
+        {"invoices of two customers",
+         {"DOC+380+4721", "DOC+380+9001"},
+         nullptr,
+         disagreeing + "DOC+380:4721 (4712 Berger), DOC+380:9001 (4711 Aigner) "},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM OP");
+        exec("DELETE FROM KT");
+        exec("DELETE FROM Journal");
+        QMap<QString, qint64> items;
+        for (auto customer = customers.begin(); customer != customers.end(); ++customer)
+            items[customer.key()] = invoice(customer.value(), "RR", 100, 3000, kDay.addDays(-20));
+        const auto file = read(otherBanksAdvice(QStringLiteral("KA%1").arg(++number), c.references));
+        BankImportRun run(*db, *file, 1);
+        ASSERT_TRUE(run.Run());
+        for (auto customer = customers.begin(); customer != customers.end(); ++customer) {
+            const bool paid = c.settles && customer.key() == QLatin1String(c.settles);
+            EXPECT_EQ(item(items[customer.key()]).settled, paid) << customer.key().toStdString();
+            EXPECT_EQ(count("KT", QStringLiteral("KundenNr = %1 AND BelegArt = 'EB'").arg(customer.value())),
+                      paid ? 1 : 0)
+                << customer.key().toStdString();
+        }
+        EXPECT_EQ(run.PostedLines(), c.settles ? 1 : 0);
+        if (c.listed.isEmpty()) {
+            EXPECT_TRUE(run.Fehlertext().isEmpty()) << run.Fehlertext().toStdString();
+        } else {
+            EXPECT_TRUE(run.Fehlertext().startsWith(c.listed)) << run.Fehlertext().toStdString();
+            EXPECT_EQ(run.Fehlbetraege().value("EUR"), Cents::fromCents(3000));
+        }
+        expectConsistent();
+    }
 }
 
 TEST_F(BankImport, NothingPostedTakesNoJournalPage) {

@@ -72,3 +72,16 @@ TEST(clsTruncationTest, UntouchedFieldsAndEmptyCustomer) {
     EXPECT_EQ(t.FeldKundenDetail(), "000000000000");
     EXPECT_THROW(t.SetFeldKundenDetail(""), AppError);
 }
+
+// A customer detail read back off a returned code line gives the customer
+// number it was made of; a text the slip cannot have printed gives none.
+TEST(clsTruncationTest, CustomerNumberReadBackFromItsDetail) {
+    for (const char* customer : {"7", "4712", "0815", "12345", "123456789", "1234567890"}) {
+        clsTruncation t;
+        t.SetFeldKundenDetail(customer);
+        EXPECT_EQ(clsTruncation::KundenNummerAusDetail(t.FeldKundenDetail()), QString(customer)) << customer;
+    }
+    for (const char* other :
+         {"140000004712", "040000104712", "04000000471", "0400000047123", "04000000471A", "4712", ""})
+        EXPECT_EQ(clsTruncation::KundenNummerAusDetail(other), QString()) << other;
+}
