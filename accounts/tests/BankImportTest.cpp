@@ -8,6 +8,7 @@
 #include "accounts/clsBarzahlerStapel.h"
 #include "accounts/frmAutomatischesAusbuchen.h"
 #include "accounts/tests/AutomaticPostingFixture.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
 
@@ -277,6 +278,7 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         QStringList references;
         const char* settles; // key of the customer paid; null: nobody
         QString listed;      // the start of the error line, empty for none
+        int language = 0;    // 1: an Italian firm
     } cases[] = {
         {"the payer's text alone", {"FTX+PMD+++4712"}, "Berger", {}},
         {"the payer's order number beside his text", {"RFF+AEK:4711", "FTX+PMD+++4712"}, "Berger", {}},
@@ -330,6 +332,7 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         exec("DELETE FROM OP");
         exec("DELETE FROM KT");
         exec("DELETE FROM Journal");
+        Globales::AktuelleSprache = c.language;
         QMap<QString, qint64> items;
         for (auto customer = customers.begin(); customer != customers.end(); ++customer)
             items[customer.key()] = invoice(customer.value(), "RR", 100, 3000, kDay.addDays(-20));
@@ -352,6 +355,7 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         }
         expectConsistent();
     }
+    Globales::AktuelleSprache = 0;
 }
 
 TEST_F(BankImport, NothingPostedTakesNoJournalPage) {
