@@ -106,8 +106,9 @@ TEST_F(CremulReader, ReadsHeaderMessagesAndPaymentsInFileOrder) {
 }
 
 // Another bank's program: a reference of its own at the line, and in every
-// credit entry its own references first, then what the payer wrote. Only the
-// payer's or the firm's reference names a customer.
+// credit entry its own references first, then what the payer wrote. The
+// reference shown for a payment is only ever one the payer or the firm wrote;
+// which of them name the customer the posting decides.
 TEST_F(CremulReader, TakesTheCustomerReferenceOnlyFromWhatThePayerOrTheFirmWrote) {
     struct Group {
         const char* what;
