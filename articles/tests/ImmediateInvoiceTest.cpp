@@ -529,15 +529,22 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
         {"drawn since the mark", 7, true, 7, {}},
         {"older, not above the counter, alone", 5, false, 5, {}},
         {"marked as drawn by an earlier update, a booked one carries it", 4, true, 16, voided.arg(4).arg(16)},
+        {"older, not above the counter, a fee invoice carries it", 3, false, 17, voided.arg(3).arg(17)},
+        {"marked as drawn by an earlier update, a fee invoice carries it", 2, true, 18,
+         voided.arg(2).arg(18)},
     };
     setFirm("RechnungNummer = 10");
     const qint64 booked = addDocument(huber, 60, {{"BelegNr", 4}, {"Gedruckt", true}});
+    // Fee invoices draw from the same counter.
+    RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (3, 1);");
+    RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (2, 1);");
     QList<qint64> ids;
     for (const auto& c : cases)
         ids << addDocument(huber, 60, {{"BelegNr", c.held}, {"BelegNrGezogen", c.drawn}});
     RunRawSql("UPDATE DBVersion SET Major = 7, Minor = 1, Revision = 14;");
     ASSERT_TRUE(Globales::DatenbankBeimStartAktualisieren());
     EXPECT_FALSE(document(booked, "BelegNrGezogen").toBool());
+    EXPECT_FALSE(document(ids[8], "BelegNrGezogen").toBool()) << "a fee invoice's number is not marked drawn";
     printResult = -99; // cancelled: the numbers stay
     for (int k = 0; k < ids.size(); ++k) {
         SCOPED_TRACE(cases[k].name);
@@ -549,7 +556,7 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
         EXPECT_EQ(interaction().messageTexts(),
                   cases[k].told.isEmpty() ? QStringList() : QStringList{cases[k].told});
     }
-    EXPECT_EQ(firm("RechnungNummer").toInt(), 16);
+    EXPECT_EQ(firm("RechnungNummer").toInt(), 18);
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM (SELECT BelegNr FROM AR GROUP BY BelegNr HAVING COUNT(*) > 1)").toInt(),
         0);
