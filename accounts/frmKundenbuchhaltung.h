@@ -112,6 +112,9 @@ private:
     void showBatch();
     void askForStartValue(bool up);
     EntryValues entryValues() const;
+    // Checks the receipt number box as a whole-number box; true: refused.
+    bool belegNrRefused();
+    bool entryRefused();
     LedgerAmount amountToBook() const;
     LedgerAmount markedOpen() const;
     void apply(const BookingEntry::Result& result);
