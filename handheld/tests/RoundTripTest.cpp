@@ -275,7 +275,10 @@ TEST_F(RoundTrip, TheTakeOverSaysWhatItTookOverAndWhichDatesFoundNoPerformedMont
               "Für diese Leistungen gibt es noch keine IST-Leistung des Monats; das Soll ist als erledigt "
               "markiert, "
               "das Datum der Durchführung wurde aber nirgends gespeichert:\n"
-              "100 Kunde100: Leistung 1203, Monat 03/2026, durchgeführt am 12.03.2026");
+              "100 Kunde100: Leistung 1203, Monat 03/2026, durchgeführt am 12.03.2026\n\n"
+              "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie mit der "
+              "Belegnummer 0, nur der Buchungstext behält sie:\n"
+              "100 Kunde100: M");
 }
 
 // Customers of one journeyman file, each finished with one value no
