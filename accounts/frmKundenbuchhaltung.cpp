@@ -320,8 +320,8 @@ void frmKundenbuchhaltung::buildControls() {
     connect(txtBetrag, &QLineEdit::editingFinished, this, [this] { BetragVerlassen(); });
     // The receipt number is a whole number: anything else is refused where
     // it stands, never turned into another number.
-    auto* leaveCheck = new LeaveCheck(this, [this](QLineEdit&) { return belegNrRefused(); });
-    leaveCheck->watch(txtBelegNr);
+    leaveCheck_ = new LeaveCheck(this, [this](QLineEdit&) { return belegNrRefused(); });
+    leaveCheck_->watch(txtBelegNr);
     connect(cboBuchungsart, &QComboBox::currentIndexChanged, this, [this] { BuchungsartGewaehlt(); });
     connect(cmdSuche, &QPushButton::clicked, this, [this] {
         if (!optKunde->isChecked())
@@ -752,6 +752,8 @@ void frmKundenbuchhaltung::EintragBeenden() {
 }
 
 void frmKundenbuchhaltung::closeEvent(QCloseEvent* event) {
+    if (leaveCheck_)
+        leaveCheck_->stop(); // no refusal while the window closes
     Globales::SaveWindowPos(this);
     Globales::SaveFlexGridColumnWidths(grdBuchungen);
     Globales::SaveFlexGridColumnWidths(grdOP, QStringLiteral("OP"));

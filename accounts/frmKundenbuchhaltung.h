@@ -9,6 +9,7 @@
 
 class BookingSumsPanel;
 class KeyPreview;
+class LeaveCheck;
 class QAction;
 class QComboBox;
 class DateInput;
@@ -133,4 +134,5 @@ private:
     ControlTotal controlTotal_;
     QHash<QString, QAction*> buttons_;
     KeyPreview* keys_ = nullptr;
+    LeaveCheck* leaveCheck_ = nullptr;
 };

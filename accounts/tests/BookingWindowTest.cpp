@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -326,8 +325,7 @@ TEST_F(BookingWindow, AReceiptNumberThatIsNoWholeNumberIsRefusedAndNotBooked) {
 
     box->setFocus();
     box->setText("B1");
-    QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(box, &away);
+    window->cboBuchungsart->setFocus(Qt::TabFocusReason); // the user leaves the box
     QApplication::processEvents();
     EXPECT_EQ(box->text(), "B1");
     EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 128, 128));
