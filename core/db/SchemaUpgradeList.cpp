@@ -534,8 +534,8 @@ constexpr Entry kStatements[] = {
           u"BelegNr > 0 AND BelegNr <= (SELECT IIf(RechnungArtikelEigenerNummernKreis, RechnungArtikelNummer, "
           u"RechnungNummer) FROM FS) AND NOT EXISTS (SELECT Gleich.ID FROM AR AS Gleich WHERE "
           u"Gleich.BelegNr = AR.BelegNr AND Gleich.ID <> AR.ID) AND NOT EXISTS (SELECT Gebuehr.ID FROM RG "
-          u"AS Gebuehr, FS WHERE Gebuehr.RGRechNr = AR.BelegNr AND FS.RechnungArtikelEigenerNummernKreis = "
-          u"False) AND (SELECT Major * 10000 + Minor * 100 + Revision FROM DBVersion) < 70116;"},
+          u"AS Gebuehr, FS WHERE Gebuehr.RGRechNr = AR.BelegNr AND IIf(FS.RechnungArtikelEigenerNummernKreis, "
+          u"1, 0) = 0) AND (SELECT Major * 10000 + Minor * 100 + Revision FROM DBVersion) < 70116;"},
     // Each register file of the outside findings program taken over, by
     // its checksum, written with its services: every workstation and user
     // knows that a file was read (reading it again would count every month
