@@ -381,8 +381,10 @@ TEST_F(TakeOverRunTest, ACashPayerReturnedWithoutAnAmountGetsNoReceiptAndIsNamed
     run(answering(TakeOverAnswer::PerformedOnly));
 
     EXPECT_EQ(cashBatch(), QStringList{QStringLiteral("EKK-Beleg|%1|1200|%2").arg(paying).arg(geselle)});
-    EXPECT_TRUE(interaction().messageTexts().last().contains(
-        "Barzahler ohne bezahlten Betrag (kein Barzahlerbeleg gebucht):\n1 Kunde 1\n2 Kunde 2\n3 Kunde 3\n"))
+    EXPECT_TRUE(interaction().messageTexts().last().endsWith(
+        "Barzahler ohne bezahlten Betrag (kein Barzahlerbeleg gebucht):\n1 Kunde 1\n2 Kunde 2\n3 Kunde 3\n\n"
+        "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie mit der "
+        "Belegnummer 0, nur der Buchungstext behält sie:\n4 Kunde 4: EKK-Beleg"))
         << interaction().messageTexts().last().toStdString();
 }
 
