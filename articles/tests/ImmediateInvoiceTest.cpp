@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <functional>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -560,6 +561,29 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM (SELECT BelegNr FROM AR GROUP BY BelegNr HAVING COUNT(*) > 1)").toInt(),
         0);
+}
+
+// With a counter of their own, documents and fee invoices number apart: a
+// fee invoice's number is no reason to replace a document's.
+TEST_F(ImmediateInvoices, WithTheirOwnCounterADocumentKeepsTheNumberOfAFeeInvoice) {
+    setFirm("RechnungNummer = 10, RechnungArtikelNummer = 10, RechnungArtikelEigenerNummernKreis = True");
+    RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (3, 1);");
+    const qint64 older = addDocument(huber, 60, {{"BelegNr", 3}, {"BelegNrGezogen", false}});
+    const qint64 marked = addDocument(huber, 60, {{"BelegNr", 5}, {"BelegNrGezogen", true}});
+    RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (5, 1);");
+    RunRawSql("UPDATE DBVersion SET Major = 7, Minor = 1, Revision = 14;");
+    ASSERT_TRUE(Globales::DatenbankBeimStartAktualisieren());
+    EXPECT_TRUE(document(older, "BelegNrGezogen").toBool());
+    printResult = -99; // cancelled: the numbers stay
+    for (const auto& [id, held] : {std::pair{older, 3}, std::pair{marked, 5}}) {
+        interaction().clear();
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        InvoicePrinting::Run(documents, {.kind = Kind::Rechnung});
+        EXPECT_EQ(document(id, "BelegNr").toInt(), held);
+        EXPECT_EQ(interaction().messageTexts(), QStringList());
+    }
+    EXPECT_EQ(firm("RechnungArtikelNummer").toInt(), 10);
 }
 
 constexpr char kPrintingWorkstation[] = "RUVOL_IMMEDIATE_INVOICE_TO_PRINT";
