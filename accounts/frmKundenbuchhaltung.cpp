@@ -17,6 +17,8 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/KeyPreview.h"
+#include "core/ui/LeaveCheck.h"
+#include "core/ui/LineEditBox.h"
 #include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
@@ -26,6 +28,7 @@
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
 #include "core/util/TypedAmount.h"
+#include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
 #include "customers/clsDS.h"
 #include "reference/clsBanken.h"
@@ -315,10 +318,10 @@ void frmKundenbuchhaltung::buildControls() {
         KundeVerlassen();
     });
     connect(txtBetrag, &QLineEdit::editingFinished, this, [this] { BetragVerlassen(); });
-    connect(txtBelegNr, &QLineEdit::editingFinished, this, [this] {
-        if (!Globales::ReadNumberText(txtBelegNr->text()))
-            txtBelegNr->setText(QStringLiteral("0"));
-    });
+    // The receipt number is a whole number: anything else is refused where
+    // it stands, never turned into another number.
+    leaveCheck_ = new LeaveCheck(this, [this](QLineEdit&) { return belegNrRefused(); });
+    leaveCheck_->watch(txtBelegNr);
     connect(cboBuchungsart, &QComboBox::currentIndexChanged, this, [this] { BuchungsartGewaehlt(); });
     connect(cmdSuche, &QPushButton::clicked, this, [this] {
         if (!optKunde->isChecked())
@@ -568,8 +571,22 @@ void frmKundenbuchhaltung::apply(const BookingEntry::Result& result) {
     EintragBeenden();
 }
 
+bool frmKundenbuchhaltung::belegNrRefused() {
+    LineEditBox box(*txtBelegNr);
+    return Globales::ValidateIntegerField(box); // empty is refused too
+}
+
+// Books only the receipt number the box shows: a refused one keeps the
+// entry open with the focus in the box.
+bool frmKundenbuchhaltung::entryRefused() {
+    if (!belegNrRefused())
+        return false;
+    txtBelegNr->setFocus();
+    return true;
+}
+
 void frmKundenbuchhaltung::Buchen() {
-    if (!batch_)
+    if (!batch_ || entryRefused())
         return;
     BetragVerlassen();
     BookingEntry entry(*batch_, *working_, firm_, &frmBuchungsNachfrage::Ask);
@@ -580,7 +597,7 @@ void frmKundenbuchhaltung::Buchen() {
 }
 
 void frmKundenbuchhaltung::OPAufbauen() {
-    if (!batch_)
+    if (!batch_ || entryRefused())
         return;
     BetragVerlassen();
     BookingEntry entry(*batch_, *working_, firm_, &frmBuchungsNachfrage::Ask);
@@ -735,6 +752,8 @@ void frmKundenbuchhaltung::EintragBeenden() {
 }
 
 void frmKundenbuchhaltung::closeEvent(QCloseEvent* event) {
+    if (leaveCheck_)
+        leaveCheck_->stop(); // no refusal while the window closes
     Globales::SaveWindowPos(this);
     Globales::SaveFlexGridColumnWidths(grdBuchungen);
     Globales::SaveFlexGridColumnWidths(grdOP, QStringLiteral("OP"));

@@ -9,6 +9,7 @@
 
 class BookingSumsPanel;
 class KeyPreview;
+class LeaveCheck;
 class QAction;
 class QComboBox;
 class DateInput;
@@ -112,6 +113,9 @@ private:
     void showBatch();
     void askForStartValue(bool up);
     EntryValues entryValues() const;
+    // Checks the receipt number box as a whole-number box; true: refused.
+    bool belegNrRefused();
+    bool entryRefused();
     LedgerAmount amountToBook() const;
     LedgerAmount markedOpen() const;
     void apply(const BookingEntry::Result& result);
@@ -130,4 +134,5 @@ private:
     ControlTotal controlTotal_;
     QHash<QString, QAction*> buttons_;
     KeyPreview* keys_ = nullptr;
+    LeaveCheck* leaveCheck_ = nullptr;
 };

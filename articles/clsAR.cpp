@@ -506,11 +506,16 @@ void clsAR::updateBelegNr(Connection& connection, qint64 number) {
     document_.reset();
 }
 
-bool clsAR::carriedByAnother(Connection& connection, qint64 number) const {
+bool clsAR::carriedByAnother(Connection& connection, qint64 number, bool ownCounter) const {
     RecordsetPtr other = connection.Execute(QStringLiteral("SELECT TOP 1 ID FROM AR WHERE BelegNr = ") +
                                             QString::number(number) + QStringLiteral(" AND ID <> ") +
                                             QString::number(currentId_));
-    return !other->Eof();
+    if (!other->Eof() || ownCounter)
+        return !other->Eof();
+    // The fee invoices draw from the same counter.
+    RecordsetPtr feeInvoice = connection.Execute(QStringLiteral("SELECT TOP 1 ID FROM RG WHERE RGRechNr = ") +
+                                                 QString::number(number));
+    return !feeInvoice->Eof();
 }
 
 std::optional<qint64> clsAR::Nummerieren(bool ownCounter) {
@@ -526,10 +531,12 @@ std::optional<qint64> clsAR::Nummerieren(bool ownCounter) {
         if (head->Eof() || head->Value(1).toBool())
             return std::nullopt;
         const qint64 held = head->Value(0).toLongLong();
-        // A number marked as drawn is kept only while no other document
-        // carries it: an update of an earlier version marked typed numbers
-        // too, and two documents must never go to paper with one number.
-        if (held > 0 && head->Value(2).toBool() && !carriedByAnother(db_->GetConnection(), held)) {
+        // A number marked as drawn is kept only while no other document (nor
+        // a fee invoice of the shared counter) carries it: an update of an
+        // earlier version marked typed numbers too, and two documents must
+        // never go to paper with one number.
+        if (held > 0 && head->Value(2).toBool() &&
+            !carriedByAnother(db_->GetConnection(), held, ownCounter)) {
             number = held;
         } else {
             replaced = held;

@@ -171,8 +171,9 @@ private:
     // Tells the office that the number the document held is replaced by a
     // drawn one (or drawn as it was).
     void tellNumberReplaced(qint64 replaced, qint64 number) const;
-    // Whether a document other than this one carries the number.
-    bool carriedByAnother(Connection& connection, qint64 number) const;
+    // Whether a document other than this one carries the number, or, where
+    // the documents draw from the fee invoices' counter, a fee invoice.
+    bool carriedByAnother(Connection& connection, qint64 number, bool ownCounter) const;
     static QByteArray storedState(Connection& connection, qint64 id);
     QString listStatement() const;
     bool openList();

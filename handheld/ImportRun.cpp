@@ -246,9 +246,12 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
                         staging.RundeAus(id, customer.rows[StagingWriter::Kunden].value(0),
                                          staging.MarkenAus(customer.rows[StagingWriter::Signatur]),
                                          customer.rows[StagingWriter::Leistungen]);
-                    if (staging.BereitsEingelesen(round)) {
+                    bool alikeEarlier = false;
+                    if (staging.BereitsEingelesen(round, &alikeEarlier)) {
                         ++result.bereitsEingelesen;
                     } else {
+                        if (alikeEarlier)
+                            result.gleicheRunden << customer.label(staging);
                         staging.NeueRunde(round);
                         for (const QVariantList& row : customer.rows[StagingWriter::Kunden])
                             staging.SchreibeKunde(row);
@@ -274,6 +277,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
         result.bereitsEingelesen = 0;
         result.abgewiesen.clear();
         result.gekuerzt.clear();
+        result.gleicheRunden.clear();
         result.fehler = QStringLiteral("Nichts eingelesen, die Kunden bleiben in der Gesellendatenbank: ") +
                         error.err.Description;
         database.Close(false);
@@ -331,6 +335,12 @@ void ImportRun::ImportStarten() {
             notes << QStringLiteral("Geselle %1: %2\n  %3")
                          .arg(e.nummer)
                          .arg(ReturnedValues::GekuerztHinweis(), e.gekuerzt.join(QStringLiteral("\n  ")));
+    for (const Ergebnis& e : ergebnisse_)
+        if (!e.gleicheRunden.isEmpty())
+            notes << QStringLiteral("Geselle %1: %2\n  %3")
+                         .arg(e.nummer)
+                         .arg(StagingWriter::GleicheRundeHinweis(),
+                              e.gleicheRunden.join(QStringLiteral("\n  ")));
     for (const Ergebnis& e : ergebnisse_)
         if (e.bereitsEingelesen > 0)
             notes << QStringLiteral("Geselle %1: %2 Kunde(n) waren bereits eingelesen und wurden nicht noch "

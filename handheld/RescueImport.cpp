@@ -300,10 +300,13 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
         const StagingWriter::Runde round =
             staging.RundeAus(customer.id, customer.customerRows.value(customer.customerRows.size() - 1),
                              customer.marks, customer.services);
-        if (staging.BereitsEingelesen(round)) {
+        bool alikeEarlier = false;
+        if (staging.BereitsEingelesen(round, &alikeEarlier)) {
             ++counts.bereitsEingelesen;
             continue;
         }
+        if (alikeEarlier)
+            counts.gleicheRunden << customer.label;
         staging.NeueRunde(round);
         for (const QVariantList& row : customer.customerRows)
             staging.SchreibeKunde(row);
@@ -562,6 +565,8 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                     ergebnis_.kundenAbgewiesen << name + QStringLiteral(", ") + refused;
                 for (const QString& cut : counts.gekuerzt)
                     ergebnis_.gekuerzt << name + QStringLiteral(", ") + cut;
+                for (const QString& alike : counts.gleicheRunden)
+                    ergebnis_.gleicheRunden << name + QStringLiteral(", ") + alike;
                 for (auto it = fromFile.cbegin(); it != fromFile.cend(); ++it)
                     imported[it.key()] += it.value();
                 QString reason;
@@ -600,6 +605,9 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                      ergebnis_.kundenAbgewiesen.join(QStringLiteral("\n"));
     if (!ergebnis_.gekuerzt.isEmpty())
         lines << ReturnedValues::GekuerztHinweis() + QLatin1Char('\n') + ergebnis_.gekuerzt.join(QStringLiteral("\n"));
+    if (!ergebnis_.gleicheRunden.isEmpty())
+        lines << StagingWriter::GleicheRundeHinweis() + QLatin1Char('\n') +
+                     ergebnis_.gleicheRunden.join(QStringLiteral("\n"));
     lines += ergebnis_.fehler;
     if (!lines.isEmpty()) {
         Globales::MouseNormal();

@@ -31,6 +31,8 @@ public:
         QStringList
             kundenAbgewiesen; // customers not staged for values no handheld returns: file, customer, values
         QStringList gekuerzt; // customers staged with texts cut to their columns: file, customer, texts
+        // rounds without receipt and services paying as an earlier one: file, customer
+        QStringList gleicheRunden;
         QStringList fehler;        // journeyman files the customers could not be removed from
     };
 

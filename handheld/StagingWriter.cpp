@@ -1,6 +1,7 @@
 #include "handheld/StagingWriter.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
@@ -234,14 +235,15 @@ bool StagingWriter::roundKept(const Runde& runde) {
     return false;
 }
 
-// A round returned without signature rows is known by the mark its row in
-// EKK_RUNDE keeps. A receipt number is the handheld's own running number, so
-// with its amount it names the round; without a receipt the month and day of
-// the services tell one round from the customer's next. A kept row without
-// month and day (kept before they were, or a round without services) names
-// its round only by a receipt: a round that paid nothing and had no receipt
-// must not hide every later one of the customer.
-bool StagingWriter::unsignedRoundKept(const Runde& runde) {
+// A round returned without signature rows is known by the row EKK_RUNDE
+// keeps of it. A receipt number is the handheld's own running number, so
+// journeyman, receipt and amount name the round, whatever services it comes
+// back with (a returned file may list fewer than his journeyman file).
+// Without a receipt the month and day of the services tell one round from
+// the customer's next. A round without receipt and services carries nothing
+// that tells it from an earlier such round paying alike: it is staged, not
+// dropped, and the caller names it to the office.
+bool StagingWriter::unsignedRoundKept(const Runde& runde, bool* alikeEarlier) {
     BoundStatement& kept = statement(unsignedRounds_, [] {
         return QStringLiteral("SELECT GeselleID, BelegNummer, BezahlterBetrag, Jahr, Monat, Zeitpunkt FROM "
                               "EKK_RUNDE WHERE KundenID = ? AND EKKSignaturID Is Null");
@@ -260,10 +262,12 @@ bool StagingWriter::unsignedRoundKept(const Runde& runde) {
         const bool sameMarks = sameNumber(kept.value(3), runde.jahr) &&
                                sameNumber(kept.value(4), runde.monat) &&
                                sameMoment(kept.value(5), runde.durchgefuehrt);
-        if (keptMarked ? sameMarks : (!receipt.isEmpty() || !roundMarked)) {
+        if (!receipt.isEmpty() || (keptMarked && sameMarks)) {
             kept.finish();
             return true;
         }
+        if (!keptMarked && !roundMarked && alikeEarlier)
+            *alikeEarlier = true;
     }
     return false;
 }
@@ -282,9 +286,22 @@ bool StagingWriter::stagedBeforeRoundsWereKept(qint64 kundenId) {
     return !waiting;
 }
 
-bool StagingWriter::BereitsEingelesen(const Runde& runde) {
+QString StagingWriter::GleicheRundeHinweis() {
+    return LangText{
+        "Diese Kunden kamen ohne Beleg und ohne Leistungen zurück und bezahlten dasselbe wie eine "
+        "schon eingelesene Runde; sie wurden eingelesen. War es dieselbe Runde noch einmal, löschen "
+        "Sie nach der Übernahme ihren Barzahlerbeleg im Barzahlerstapel:",
+        "Questi clienti sono tornati senza ricevuta e senza prestazioni e hanno pagato quanto un "
+        "giro già importato; sono stati importati. Se era lo stesso giro un'altra volta, dopo il "
+        "trasferimento cancellate la loro ricevuta nei pagamenti in contanti:"}
+        .text();
+}
+
+bool StagingWriter::BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer) {
+    if (gleichtFrueherer)
+        *gleichtFrueherer = false;
     if (runde.signaturen.isEmpty())
-        return unsignedRoundKept(runde) || stagedBeforeRoundsWereKept(runde.kundenId);
+        return unsignedRoundKept(runde, gleichtFrueherer) || stagedBeforeRoundsWereKept(runde.kundenId);
     return roundKept(runde) || signatureIn(kTables[Signatur], runde.kundenId, runde.signaturen) ||
            signatureIn(QStringLiteral("SIGNATUR"), runde.kundenId, runde.signaturen);
 }

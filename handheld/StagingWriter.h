@@ -73,10 +73,15 @@ public:
     // EKK_RUNDE (or, for rounds staged before the rounds were kept, one of
     // its signatures in EKK_SIGNATUR or SIGNATUR). A round without any
     // signature row is known in EKK_RUNDE by its journeyman, receipt and
-    // amount and by the month and day of its services; staged before the
-    // rounds were kept, it counts as staged while its customer has an
-    // EKK_KUNDEN row and no round kept for him waits for the take-over.
-    bool BereitsEingelesen(const Runde& runde);
+    // amount, and without a receipt by the month and day of its services;
+    // staged before the rounds were kept, it counts as staged while its
+    // customer has an EKK_KUNDEN row and no round kept for him waits for the
+    // take-over. A round without receipt and services that pays as an
+    // earlier such round of his journeyman did is not taken as read:
+    // gleichtFrueherer then says so, for the office to be told.
+    bool BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer = nullptr);
+    // The note naming the customers of such rounds, the names to follow.
+    static QString GleicheRundeHinweis();
     // Whether the customer has an EKK_KUNDEN row.
     bool HatKunde(qint64 kundenId);
 
@@ -107,7 +112,7 @@ private:
     void bindFitted(BoundStatement& statement, Tabelle tabelle, const QVariantList& values, int first = 0);
     bool signatureIn(const QString& table, qint64 kundenId, const QList<Signaturmarke>& signaturen);
     bool roundKept(const Runde& runde);
-    bool unsignedRoundKept(const Runde& runde);
+    bool unsignedRoundKept(const Runde& runde, bool* alikeEarlier);
     bool stagedBeforeRoundsWereKept(qint64 kundenId);
 
     Connection& company_;

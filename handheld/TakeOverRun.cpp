@@ -1,6 +1,7 @@
 #include "handheld/TakeOverRun.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/TransactionScope.h"
@@ -404,20 +405,22 @@ long deleteMarkedRows(Connection& connection) {
     return 0;
 }
 
-void bookCash(Connection& connection, const StagedCustomer& c, const QVariant& receipt,
-              const QVariant& amount, const QDateTime& date) {
+// Returns the receipt number the batch row carries.
+QString bookCash(Connection& connection, const StagedCustomer& c, const QVariant& receipt,
+                 const QVariant& amount, const QDateTime& date) {
     const QString number =
         receipt.isNull() || receipt.toString().isEmpty() ? QStringLiteral("EKK-Beleg") : receipt.toString();
     if (CashPayerRow::Add(connection, number, long(c.ID), long(c.GeselleID), date,
                           Cents::fromValueOrZero(amount)) == 0)
         throw AppError(0, QStringLiteral("Der Barzahlerbeleg konnte nicht gebucht werden."));
+    return number;
 }
 
 // What one customer's take-over wrote; counted into the run's outcome once
 // his transaction is committed.
 struct CustomerCounts {
     int services = 0, signatures = 0, receipts = 0;
-    QStringList performedOnly, datesNotKept, billedChanged, billedKept, nothingPaid;
+    QStringList performedOnly, datesNotKept, billedChanged, billedKept, nothingPaid, receiptsAsZero;
 };
 
 // A cash payer's receipt, when he paid anything: a receipt of 0,00 (his
@@ -428,8 +431,12 @@ void bookPaid(RunStore& store, const StagedCustomer& c, const QVariant& receipt,
         counts.nothingPaid << c.label();
         return;
     }
-    bookCash(store.connection(), c, receipt, amount, date);
+    const QString number = bookCash(store.connection(), c, receipt, amount, date);
     ++counts.receipts;
+    // The account sheet and the journal hold whole numbers only: such a
+    // receipt is posted with number 0, and only the journal text keeps it.
+    if (!CashPayerRow::ReceiptNumberRefusal(number).isEmpty())
+        counts.receiptsAsZero << c.label() + QStringLiteral(": ") + number;
 }
 
 QString monthOf(const StagedService& s) {
@@ -531,6 +538,15 @@ QString closingText(const TakeOverOutcome& outcome) {
         closing << QString()
                 << QStringLiteral("Barzahler ohne bezahlten Betrag (kein Barzahlerbeleg gebucht):")
                 << outcome.nothingPaid;
+    if (!outcome.receiptsAsZero.isEmpty())
+        closing << QString()
+                << LangText{"Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal "
+                            "buchen sie mit der Belegnummer 0, nur der Buchungstext behält sie:",
+                            "Ricevute di pagamento in contanti il cui numero non è un numero: conto cliente "
+                            "e giornale le registrano con il numero 0, solo il testo della registrazione lo "
+                            "conserva:"}
+                       .text()
+                << outcome.receiptsAsZero;
     return closing.join(QLatin1Char('\n'));
 }
 
@@ -656,6 +672,7 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
             outcome.billedChanged << counts.billedChanged;
             outcome.billedKept << counts.billedKept;
             outcome.nothingPaid << counts.nothingPaid;
+            outcome.receiptsAsZero << counts.receiptsAsZero;
         } catch (const AppError& error) {
             clsErrHandler::Report(error);
             outcome.skipped << work.customer.label() + QStringLiteral(": nicht übernommen (Fehler)");

@@ -68,6 +68,7 @@ struct TakeOverOutcome {
     QStringList billedChanged;  // billed performed months that took the returned values
     QStringList billedKept;     // billed performed months left as they were
     QStringList nothingPaid;    // cash payers returned without an amount: no receipt booked
+    QStringList receiptsAsZero; // receipts booked whose number is no number: posted as number 0
     long deleted = 0;           // staging rows deleted at the end
     bool started = false;       // false: refused or nothing to do
 };

@@ -13,13 +13,16 @@
 #include "customers/clsDS.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableView>
 
 namespace {
@@ -301,6 +304,46 @@ TEST_F(BookingWindow, PaymentWithAllowanceDeletionAndPosting) {
         EXPECT_NE(scalar(QStringLiteral("SELECT AusgleichsKZ FROM OP WHERE ID = %1").arg(id)).toInt(), 0);
     EXPECT_EQ(scalar("SELECT Count(*) FROM OP WHERE AusgleichsKZ = FALSE").toInt(), 1); // Bert's
     expectConsistent();
+}
+
+// The receipt number is a whole-number box: "B1" is refused where it
+// stands (light red, the status text, the focus kept) and never booked as
+// another number; what the box shows is booked.
+TEST_F(BookingWindow, AReceiptNumberThatIsNoWholeNumberIsRefusedAndNotBooked) {
+    addBank();
+    addItem(anna, "RR", both(8000, 110082), kDay.addDays(-3));
+    QMainWindow host;
+    auto* window = new frmKundenbuchhaltung;
+    host.setCentralWidget(window);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    typeCustomer(*window, "1000");
+    typeAmount(*window, "80");
+    window->BuchungsOP().Model().SetMarked(0, true);
+    QLineEdit* box = window->txtBelegNr;
+    const QString refusal = QStringLiteral("Geben Sie in dieses Feld bitte eine Zahl ein!");
+
+    box->setFocus();
+    box->setText("B1");
+    window->cboBuchungsart->setFocus(Qt::TabFocusReason); // the user leaves the box
+    QApplication::processEvents();
+    EXPECT_EQ(box->text(), "B1");
+    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 128, 128));
+    EXPECT_EQ(host.statusBar()->currentMessage(), refusal);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+
+    window->Buchen();
+    window->OPAufbauen();
+    EXPECT_EQ(count("Buchungsstapel"), 0);
+    EXPECT_TRUE(window->InEntry());
+    EXPECT_EQ(box->text(), "B1");
+    EXPECT_TRUE(env.interaction().requests().isEmpty());
+
+    box->setText("1.234");
+    window->Buchen();
+    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(host.statusBar()->currentMessage(), "");
+    EXPECT_EQ(scalar("SELECT BelegNr FROM Buchungsstapel").toInt(), 1234);
 }
 
 TEST_F(BookingWindow, PickerShowsTheWorkingCopyWithTheSumsPanel) {

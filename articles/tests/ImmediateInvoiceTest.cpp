@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <functional>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -529,15 +530,22 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
         {"drawn since the mark", 7, true, 7, {}},
         {"older, not above the counter, alone", 5, false, 5, {}},
         {"marked as drawn by an earlier update, a booked one carries it", 4, true, 16, voided.arg(4).arg(16)},
+        {"older, not above the counter, a fee invoice carries it", 3, false, 17, voided.arg(3).arg(17)},
+        {"marked as drawn by an earlier update, a fee invoice carries it", 2, true, 18,
+         voided.arg(2).arg(18)},
     };
     setFirm("RechnungNummer = 10");
     const qint64 booked = addDocument(huber, 60, {{"BelegNr", 4}, {"Gedruckt", true}});
+    // Fee invoices draw from the same counter.
+    RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (3, 1);");
+    RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (2, 1);");
     QList<qint64> ids;
     for (const auto& c : cases)
         ids << addDocument(huber, 60, {{"BelegNr", c.held}, {"BelegNrGezogen", c.drawn}});
     RunRawSql("UPDATE DBVersion SET Major = 7, Minor = 1, Revision = 14;");
     ASSERT_TRUE(Globales::DatenbankBeimStartAktualisieren());
     EXPECT_FALSE(document(booked, "BelegNrGezogen").toBool());
+    EXPECT_FALSE(document(ids[8], "BelegNrGezogen").toBool()) << "a fee invoice's number is not marked drawn";
     printResult = -99; // cancelled: the numbers stay
     for (int k = 0; k < ids.size(); ++k) {
         SCOPED_TRACE(cases[k].name);
@@ -549,10 +557,33 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
         EXPECT_EQ(interaction().messageTexts(),
                   cases[k].told.isEmpty() ? QStringList() : QStringList{cases[k].told});
     }
-    EXPECT_EQ(firm("RechnungNummer").toInt(), 16);
+    EXPECT_EQ(firm("RechnungNummer").toInt(), 18);
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM (SELECT BelegNr FROM AR GROUP BY BelegNr HAVING COUNT(*) > 1)").toInt(),
         0);
+}
+
+// With a counter of their own, documents and fee invoices number apart: a
+// fee invoice's number is no reason to replace a document's.
+TEST_F(ImmediateInvoices, WithTheirOwnCounterADocumentKeepsTheNumberOfAFeeInvoice) {
+    setFirm("RechnungNummer = 10, RechnungArtikelNummer = 10, RechnungArtikelEigenerNummernKreis = True");
+    RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (3, 1);");
+    const qint64 older = addDocument(huber, 60, {{"BelegNr", 3}, {"BelegNrGezogen", false}});
+    const qint64 marked = addDocument(huber, 60, {{"BelegNr", 5}, {"BelegNrGezogen", true}});
+    RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (5, 1);");
+    RunRawSql("UPDATE DBVersion SET Major = 7, Minor = 1, Revision = 14;");
+    ASSERT_TRUE(Globales::DatenbankBeimStartAktualisieren());
+    EXPECT_TRUE(document(older, "BelegNrGezogen").toBool());
+    printResult = -99; // cancelled: the numbers stay
+    for (const auto& [id, held] : {std::pair{older, 3}, std::pair{marked, 5}}) {
+        interaction().clear();
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        InvoicePrinting::Run(documents, {.kind = Kind::Rechnung});
+        EXPECT_EQ(document(id, "BelegNr").toInt(), held);
+        EXPECT_EQ(interaction().messageTexts(), QStringList());
+    }
+    EXPECT_EQ(firm("RechnungArtikelNummer").toInt(), 10);
 }
 
 constexpr char kPrintingWorkstation[] = "RUVOL_IMMEDIATE_INVOICE_TO_PRINT";

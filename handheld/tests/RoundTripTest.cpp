@@ -54,8 +54,9 @@ public:
         run.ImportStarten();
     }
     // His customer and service rows as the handheld writes them into a
-    // returned XML file, every value an attribute named like its column.
-    QByteArray returnedFile() const {
+    // returned XML file, every value an attribute named like its column;
+    // only the services of one month, when given.
+    QByteArray returnedFile(int onlyMonth = 0) const {
         SqliteConnection journeyman(file(1));
         QByteArray bytes;
         QXmlStreamWriter xml(&bytes);
@@ -72,7 +73,9 @@ public:
             }
         };
         element("Kundendaten", QStringLiteral("SELECT * FROM Kunden WHERE ID = %1"));
-        element("Leistung", QStringLiteral("SELECT * FROM Leistungen WHERE KundenID = %1"));
+        element("Leistung",
+                QStringLiteral("SELECT * FROM Leistungen WHERE KundenID = %1") +
+                    (onlyMonth > 0 ? QStringLiteral(" AND Monat = %1").arg(onlyMonth) : QString()));
         xml.writeEndDocument();
         return bytes;
     }
@@ -120,6 +123,37 @@ public:
         import();
         takeOver(true);
     }
+    // Returned unsigned with receipt R-302 through his journeyman file
+    // (services of March and April), then from a returned file listing only
+    // March.
+    void oneRoundByTwoFiles() {
+        exportMonth(3);
+        exportMonth(4);
+        visit(4, false, 41.2, "R-302");
+        dropSignatureRow();
+        const QByteArray march = returnedFile(3);
+        import();
+        takeOver(true);
+        rescue(march);
+        takeOver(true);
+    }
+    // Two rounds returned without signature row, receipt or service, paying
+    // alike: nothing tells the second from the first read again, so it is
+    // staged and its import names it to the office.
+    void twoBareRoundsPayingAlike() {
+        for (int month : {3, 4}) {
+            exportMonth(month);
+            visit(month, false, 10, "");
+            dropSignatureRow();
+            sqliteExec(file(1), QStringLiteral("DELETE FROM Leistungen WHERE KundenID = %1").arg(payer));
+            import();
+            const QString told = interaction().messageTexts().value(0);
+            EXPECT_EQ(told.contains(StagingWriter::GleicheRundeHinweis() + "\n  Kunde 100 Kunde100"),
+                      month == 4)
+                << told.toStdString();
+            takeOver(true);
+        }
+    }
     // A journeyman file that refuses to let its customers go.
     void fileRefusesRemoval() {
         sqliteExec(file(1),
@@ -155,6 +189,8 @@ TEST_P(RoundTrips, EveryReturnedResultIsTakenOverOnce) {
 }
 
 const QString kExportDay = QStringLiteral("2026-12-13");
+// A round without services or signature is dated the day it is taken over.
+const QString kBareRoundReceipt = "EKK-Beleg|1000|" + kExportDay;
 
 INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                          ::testing::Values(Trip{"ImportStoppedBetweenItsCommits",
@@ -234,6 +270,15 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 },
                                                 {"EKK-Beleg|1000|2026-03-12", "EKK-Beleg|1000|2026-04-12"},
                                                 {"3|", "4|"}},
+                                           // A receipt names its round, whichever services it brings.
+                                           Trip{"SameRoundByJourneymanFileAndByAFileWithFewerServices",
+                                                &RoundTrip::oneRoundByTwoFiles,
+                                                {"R-302|4120|2026-04-12"},
+                                                {"3|", "4|"}},
+                                           Trip{"TwoRoundsWithoutReceiptOrServicesPayingAlike",
+                                                &RoundTrip::twoBareRoundsPayingAlike,
+                                                {kBareRoundReceipt, kBareRoundReceipt},
+                                                {}},
                                            Trip{"NextRoundAfterADeclinedDeletion",
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
@@ -275,7 +320,10 @@ TEST_F(RoundTrip, TheTakeOverSaysWhatItTookOverAndWhichDatesFoundNoPerformedMont
               "Für diese Leistungen gibt es noch keine IST-Leistung des Monats; das Soll ist als erledigt "
               "markiert, "
               "das Datum der Durchführung wurde aber nirgends gespeichert:\n"
-              "100 Kunde100: Leistung 1203, Monat 03/2026, durchgeführt am 12.03.2026");
+              "100 Kunde100: Leistung 1203, Monat 03/2026, durchgeführt am 12.03.2026\n\n"
+              "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie mit der "
+              "Belegnummer 0, nur der Buchungstext behält sie:\n"
+              "100 Kunde100: M");
 }
 
 // Customers of one journeyman file, each finished with one value no

@@ -1,5 +1,6 @@
 #include "handheld/TakeOverRun.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
@@ -64,6 +65,37 @@ protected:
     }
 };
 
+// A receipt of digits is posted with its number; any other is posted with
+// number 0, so the closing message names it, in the firm's language.
+TEST_F(TakeOverRunTest, OnlyReceiptsThatAreNoNumberAreNamedInTheFirmsLanguage) {
+    const struct {
+        int language;
+        const char* heading;
+    } cases[] = {
+        {0, "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie mit der "
+            "Belegnummer 0, nur der Buchungstext behält sie:"},
+        {1, "Ricevute di pagamento in contanti il cui numero non è un numero: conto cliente e giornale le "
+            "registrano con il numero 0, solo il testo della registrazione lo conserva:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString knr = QString::number(10 * (c.language + 1));
+        returnedCustomer(knr, {{"Barzahler", true}, {"BelegNummer", "Q-601"}, {"BezahlterBetrag", 12}});
+        const QString digitsKnr = knr + "1";
+        returnedCustomer(digitsKnr, {{"Barzahler", true}, {"BelegNummer", "4711"}, {"BezahlterBetrag", 13}});
+        interaction().clear();
+        interaction().answerMessage(MsgResult::Yes);
+        Globales::AktuelleSprache = c.language;
+        run();
+        Globales::AktuelleSprache = 0;
+        ASSERT_FALSE(interaction().messageTexts().isEmpty());
+        const QString closing = interaction().messageTexts().last();
+        EXPECT_TRUE(closing.endsWith(QString::fromUtf8(c.heading) + "\n" + knr + " Kunde " + knr + ": Q-601"))
+            << closing.toStdString();
+        EXPECT_FALSE(closing.contains("4711")) << closing.toStdString();
+    }
+}
+
 TEST_F(TakeOverRunTest, NothingStagedSaysSoAndWritesNothing) {
     customer("1");
     const TakeOverOutcome outcome = run();
@@ -91,7 +123,11 @@ TEST_F(TakeOverRunTest, TakesOverSignatureCashReceiptRegisterAndServicesThenDele
         (QStringList{"Wollen Sie die bearbeiteten Datensätze löschen? Es werden 10 temporäre Datensätze "
                      "(Kunden, Leistungen, Signaturen, Evidenzen) gelöscht.",
                      "Übernommen: 3 Kunden, 3 Leistungen, 3 Unterschriften, 2 Barzahlerbelege.\n"
-                     "Gelöschte temporäre Datensätze: 10."}));
+                     "Gelöschte temporäre Datensätze: 10.\n\n"
+                     "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie "
+                     "mit der Belegnummer 0, nur der Buchungstext behält sie:\n"
+                     "1 Kunde 1: EKK-Beleg\n"
+                     "2 Kunde 2: R-17"}));
     const QString g = QString::number(geselle);
     EXPECT_EQ(cashBatch(), (QStringList{QStringLiteral("EKK-Beleg|%1|4850|%2").arg(first).arg(g),
                                         QStringLiteral("R-17|%1|2410|%2").arg(second).arg(g)}));
@@ -346,7 +382,9 @@ TEST_F(TakeOverRunTest, ACashPayerReturnedWithoutAnAmountGetsNoReceiptAndIsNamed
 
     EXPECT_EQ(cashBatch(), QStringList{QStringLiteral("EKK-Beleg|%1|1200|%2").arg(paying).arg(geselle)});
     EXPECT_TRUE(interaction().messageTexts().last().endsWith(
-        "Barzahler ohne bezahlten Betrag (kein Barzahlerbeleg gebucht):\n1 Kunde 1\n2 Kunde 2\n3 Kunde 3"))
+        "Barzahler ohne bezahlten Betrag (kein Barzahlerbeleg gebucht):\n1 Kunde 1\n2 Kunde 2\n3 Kunde 3\n\n"
+        "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie mit der "
+        "Belegnummer 0, nur der Buchungstext behält sie:\n4 Kunde 4: EKK-Beleg"))
         << interaction().messageTexts().last().toStdString();
 }
 
