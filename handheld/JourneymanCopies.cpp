@@ -80,6 +80,14 @@ private:
     DbError::raise(DbError::Provider, FilePlacement::DiskFullText(path));
 }
 
+// Only a plain file is a copy: a link standing at a copy's name is replaced
+// by the next save.
+bool isCopy(const QString& path) {
+    std::error_code code;
+    return std::filesystem::symlink_status(QFile::encodeName(path).toStdString(), code).type() ==
+           std::filesystem::file_type::regular;
+}
+
 bool entryExists(const QString& path) {
     std::error_code code;
     return std::filesystem::symlink_status(QFile::encodeName(path).toStdString(), code).type() !=
@@ -263,7 +271,7 @@ QStringList chosenTables(const QString& folder, const QStringList& tables, const
     QStringList chosen;
     for (const QString& table : tables)
         if (everyTable || !changed || changed->contains(table, Qt::CaseInsensitive) ||
-            !entryExists(folder + copyName(table)))
+            !isCopy(folder + copyName(table)))
             chosen.append(table);
     return chosen;
 }
