@@ -311,11 +311,6 @@ void Write(SqliteConnection& connection, const QString& folder, const QStringLis
         QFile::remove(folder + kUnfinishedMark);
 }
 
-bool ClearUnfinished(const QString& folder) {
-    const FolderClaim claim(folder, std::chrono::milliseconds::zero());
-    return !claim.refused() && unfinishedSet(folder, claim);
-}
-
 void SetMovedHook(std::function<void(int moved)> hook) {
     movedHook() = std::move(hook);
 }

@@ -27,10 +27,6 @@ namespace JourneymanCopies {
 void Write(SqliteConnection& connection, const QString& folder, const QStringList& tables,
            const QStringList* changed);
 
-// Clears what dead saves left in `folder` when no save holds it right now;
-// true when there was such a save.
-bool ClearUnfinished(const QString& folder);
-
 // For tests: called after each copy moved into place, with the count moved.
 void SetMovedHook(std::function<void(int moved)> hook);
 

@@ -399,6 +399,32 @@ TEST_F(JourneymanDatabase, LinksPlantedAtTheHiddenFolderLeadNowhere) {
     EXPECT_TRUE(copiesIn(folder).value(QStringLiteral("Kunden")).contains("TerminAnmerkung=\"neu\""));
 }
 
+// What a dead save of another workstation left is cleared by the next save
+// under the folder's claim, and that save writes every table, since the
+// dead one may have stopped between its renames.
+TEST_F(JourneymanDatabase, WhatAnotherHostsDeadSaveLeftIsClearedByTheNextSave) {
+    addJourneyman(2);
+    const QString path = createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    ASSERT_TRUE(saveRemark("alt"));
+    exec(path, {"INSERT INTO Textbausteine (Textbaustein) VALUES ('Guten Tag')"});
+    const QString left = folder + QStringLiteral(".kopien.ruvoltmp-anderer-rechner-4711-3");
+    ASSERT_TRUE(QDir().mkpath(left));
+    QFile half(left + QStringLiteral("/Kunden.xml"));
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("<?xml");
+    half.close();
+
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(2);
+    ASSERT_TRUE(database.DBInitialize());
+    ASSERT_TRUE(database.SaveTablesAsXML({QStringLiteral("Kunden")}));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(copiesIn(folder).value(QStringLiteral("Textbausteine")).contains("Guten Tag"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              JourneymanLayout::TableNames().size());
+}
+
 // The second workstation of the next test: commits the same number into the
 // first and the last table of the layout, again and again, until told to
 // stop.
