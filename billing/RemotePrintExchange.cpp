@@ -16,6 +16,7 @@
 #include "core/util/AppError.h"
 #include "core/util/Cents.h"
 #include "core/util/FileNames.h"
+#include "core/util/FilePlacement.h"
 #include "core/util/Format.h"
 #include "core/util/clsMousepointer.h"
 #include "reports/RowsetFileRecordset.h"
@@ -27,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -47,19 +47,17 @@ constexpr long kExchangeSlowestBytesPerSecond = 1024;
 constexpr int kExchangeTransferSeconds = 300;
 constexpr qint64 kExchangeMaxArchiveBytes = 200LL * 1024 * 1024;
 
-// Writes a query's rows into a rowset file as they are read; throws AppError.
+// Writes a query's rows into a rowset file as they are read, under a name
+// of its own and moved into place, so a link planted at the path in the
+// shared folder is replaced, never written through; throws AppError.
 void writeRowsetFile(Recordset& rows, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QString why;
+    if (FilePlacement::WriteInto(
+            path, [&rows](QIODevice& file) { RowsetXml::Write(rows, QString(), file); }, &why) !=
+        FilePlacement::Outcome::Placed)
         throw AppError(75,
                        QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()),
-                       QStringLiteral("FerndruckSenden"));
-    RowsetXml::Write(rows, QString(), file);
-    if (!file.commit())
-        throw AppError(75,
-                       QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()),
+                           .arg(QDir::toNativeSeparators(path), why),
                        QStringLiteral("FerndruckSenden"));
 }
 

@@ -5,12 +5,12 @@
 #include "core/settings/clsOption.h"
 #include "core/tools/BoundedZipEntry.h"
 #include "core/util/AppError.h"
+#include "core/util/FilePlacement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <zip.h>
 
 namespace {
@@ -198,8 +198,10 @@ bool clsDateiUpload::GetFromDB() {
         if (QFileInfo(target).absolutePath() != QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) ||
             !QDir().mkpath(folder))
             return false;
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(*content) != content->size() || !out.commit())
+        // Placed by a rename, so a link planted at the name is replaced, never written through.
+        if (FilePlacement::WriteInto(
+                target, [&content](QIODevice& out) { out.write(*content); }, nullptr) !=
+            FilePlacement::Outcome::Placed)
             return false;
         restoredPath_ = target;
         return true;

@@ -286,14 +286,7 @@ bool clsEKKDatabase::writeTablesAsXml(const QStringList* changed, QString& error
         return false;
     }
     try {
-        const bool unfinished = JourneymanCopies::ClearUnfinished(folder);
-        const bool everyTable = !changed || unfinished;
-        QStringList tables;
-        for (const QString& table : tablesOf(connection_->file()))
-            if (everyTable || changed->contains(table, Qt::CaseInsensitive) ||
-                !QFileInfo::exists(folder + table + QStringLiteral(".xml")))
-                tables.append(table);
-        JourneymanCopies::Write(*connection_, folder, tables);
+        JourneymanCopies::Write(*connection_, folder, tablesOf(connection_->file()), changed);
         return true;
     } catch (const AppError& failure) {
         error = failure.err.Description;

@@ -325,6 +325,20 @@ void DatabaseFile::begin(const void* owner) {
     levels_.append({owner, savepoint});
 }
 
+bool DatabaseFile::beginRead(const void* owner) {
+    if (!levels_.isEmpty())
+        return false;
+    exec(QStringLiteral("BEGIN"));
+    levels_.append({owner, 0});
+    try {
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master")); // the state is fixed by the first read
+    } catch (...) {
+        rollback(owner);
+        throw;
+    }
+    return true;
+}
+
 bool DatabaseFile::replaced() const {
     return guard_ && guard_->replaced();
 }

@@ -88,6 +88,10 @@ public:
     // Refused (AppError LockedByOtherOperation) while another owner holds a
     // transaction.
     void begin(const void* owner);
+    // A read transaction of `owner` (no write lock): its reads until
+    // rollback(owner) see one state of the file. Inside an open transaction
+    // nothing is begun (false), its reads seeing one state already.
+    bool beginRead(const void* owner);
     void commit(const void* owner); // on failure rolls everything back, then throws
     void rollback(const void* owner);
     bool inTransaction(const void* owner) const;

@@ -134,6 +134,10 @@ void SqliteConnection::BeginTrans() {
     file_->begin(this);
 }
 
+bool SqliteConnection::BeginReadTrans() {
+    return file_->beginRead(this);
+}
+
 void SqliteConnection::CommitTrans() {
     file_->commit(this);
 }

@@ -30,6 +30,9 @@ public:
     // any call in the column list, GROUP BY, HAVING, UNION ...).
     static QString rowsOnlyForm(const QString& sql);
     void BeginTrans() override;
+    // Reads until RollbackTrans see one state of the file, without the
+    // write lock; false (nothing begun) inside an open transaction.
+    bool BeginReadTrans();
     void CommitTrans() override;
     void RollbackTrans() override;
     bool TransactionInProgress() const override;

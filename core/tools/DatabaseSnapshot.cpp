@@ -5,6 +5,7 @@
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/JetFunctions.h"
+#include "core/util/FilePlacement.h"
 #include "core/util/OwnTemporaryFiles.h"
 
 #include <QDir>
@@ -73,11 +74,7 @@ private:
 };
 
 bool snapshotRenameOver(const QString& from, const QString& to, QString* error) {
-    std::error_code code;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), code);
-    if (code && error)
-        *error = QString::fromStdString(code.message());
-    return !code;
+    return FilePlacement::MoveIntoPlace(from, to, error) == FilePlacement::Outcome::Placed;
 }
 
 void snapshotRemoveJournals(const QString& database) {

@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <atomic>
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -21,10 +25,28 @@ const QRegularExpression& ourName() {
     return pattern;
 }
 
+QString suffixWith(const QString& serial) {
+    return kMark + LocalProcess::hostName() + QLatin1Char('-') + QString::number(LocalProcess::id()) +
+           QLatin1Char('-') + serial;
+}
+
 QString ownSuffix() {
     static std::atomic<int> serial{0};
-    return kMark + LocalProcess::hostName() + QLatin1Char('-') + QString::number(LocalProcess::id()) +
-           QLatin1Char('-') + QString::number(++serial);
+    return suffixWith(QString::number(++serial));
+}
+
+// A name nobody can tell in advance, so nobody can plant a link under it.
+QString randomSuffix() {
+    return suffixWith(QString::number(QRandomGenerator::system()->bounded(Q_UINT64_C(1) << 62)));
+}
+
+// mkdir(2) refuses a name that exists in any form, a link included.
+bool madeNew(const QString& path) {
+#if defined(Q_OS_UNIX)
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+#else
+    return !QFileInfo::exists(path) && QDir().mkdir(path);
+#endif
 }
 
 } // namespace
@@ -36,8 +58,21 @@ QString beside(const QString& target, const QString& purpose) {
 }
 
 QString makeFolderIn(const QString& folder, const QString& purpose) {
-    const QString path = QDir(folder).absoluteFilePath(QLatin1Char('.') + purpose + ownSuffix());
-    return QDir().mkpath(path) ? path : QString();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString path = QDir(folder).absoluteFilePath(QLatin1Char('.') + purpose + randomSuffix());
+        if (madeNew(path))
+            return path;
+    }
+    return QString();
+}
+
+bool removeFolderOf(const QString& path, const QStringList& names) {
+    const QFileInfo folder(path);
+    if (!folder.isDir() || folder.isSymLink())
+        return false;
+    for (const QString& name : names)
+        QFile::remove(path + QLatin1Char('/') + name); // unlink: a link goes, never what it names
+    return QDir().rmdir(path);
 }
 
 bool isOurs(const QString& path) {

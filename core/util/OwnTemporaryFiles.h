@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The temporary files and folders the program makes while it copies,
 // restores, extracts or creates databases. Their names carry the host and
@@ -11,8 +12,14 @@ namespace OwnTemporaryFiles {
 
 // A name beside `target` for work on it ("<target>.<purpose>.ruvoltmp-<host>-<pid>-<n>").
 QString beside(const QString& target, const QString& purpose);
-// A new, empty folder of that kind inside `folder`; "" when it cannot be made.
+// A new, empty folder of that kind inside `folder`, under a fresh random
+// name; "" when it cannot be made. A name that exists already, also as a
+// link, is never used.
 QString makeFolderIn(const QString& folder, const QString& purpose);
+// Removes the entries `names` from such a folder (a link among them is
+// removed itself, never what it names), then the folder when it is empty.
+// Nothing happens when `path` is a link. True when the folder is gone.
+bool removeFolderOf(const QString& path, const QStringList& names);
 
 // Whether a path is one of ours or lies inside one of our folders.
 bool isOurs(const QString& path);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -202,6 +203,25 @@ TEST_F(CustomerSidePanes, AStoredFileIsRestoredIntoTheCustomerFolderOnly) {
     QFile file(restored);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "Obergeschoss");
+    file.close();
+
+    // A link planted at the restored file's name in the shared folder is
+    // replaced, never written through.
+    const QString elsewhere = env.file("Buero.txt");
+    {
+        QFile other(elsewhere);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("Buchhaltung");
+    }
+    ASSERT_TRUE(QFile::remove(restored));
+    ASSERT_TRUE(QFile::link(elsewhere, restored));
+    ASSERT_TRUE(upload.GetFromDB());
+    EXPECT_FALSE(QFileInfo(restored).isSymLink());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "Obergeschoss");
+    QFile other(elsewhere);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "Buchhaltung");
 
     clsDateiUpload nobody;
     nobody.Dateiname(restored);

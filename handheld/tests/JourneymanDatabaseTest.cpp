@@ -1,19 +1,26 @@
 #include "JourneymanFixture.h"
-
 #include "core/base/AppPath.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
 #include "core/db/RowsetXml.h"
+#include "core/util/FilePlacement.h"
+#include "core/util/LocalProcess.h"
+#include "handheld/Install.h"
 #include "handheld/JourneymanCopies.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reports/HandheldDatabase.h"
 #include "testsupport/SecondProcess.h"
 #include "testsupport/XmlTextCases.h"
-#include "handheld/Install.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -50,7 +57,9 @@ TEST_F(JourneymanDatabase, FileAndSettingFollowTheJourneymanNumber) {
         int number;
         const char* key;
         const char* file;
-    } cases[] = {{5, "DBGesellen05", "Ges05.db"}, {12, "DBGesellen12", "Ges12.db"}, {100, "DBGesellen100", "Ges100.db"}};
+    } cases[] = {{5, "DBGesellen05", "Ges05.db"},
+                 {12, "DBGesellen12", "Ges12.db"},
+                 {100, "DBGesellen100", "Ges100.db"}};
     for (const auto& c : cases) {
         EXPECT_EQ(clsEKKDatabase::SettingKey(c.number), QLatin1String(c.key));
         EXPECT_EQ(databaseOf(c.number), Globales::AppFile(QLatin1String(c.file)));
@@ -133,8 +142,9 @@ TEST_F(JourneymanDatabase, ChangedFileIsSavedTableByTableAsXmlThatReadsBackEqual
     const QByteArray signature = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200ff00");
     {
         SqliteConnection connection(path);
-        connection.Execute("INSERT INTO Kunden (ID, KNR, Name, Barzahler, GuthabenRueckstand, Termin, Anmerkung) "
-                           "VALUES (17, '0815', 'Müller Jörg', True, -12.5, #12/31/2999#, NULL)");
+        connection.Execute(
+            "INSERT INTO Kunden (ID, KNR, Name, Barzahler, GuthabenRueckstand, Termin, Anmerkung) "
+            "VALUES (17, '0815', 'Müller Jörg', True, -12.5, #12/31/2999#, NULL)");
         RecordsetPtr rs = connection.OpenRecordset("SELECT * FROM Signatur");
         rs->AddNew();
         rs->SetValue("KundenID", 17);
@@ -179,8 +189,9 @@ TEST_F(JourneymanDatabase, ChangedFileIsSavedTableByTableAsXmlThatReadsBackEqual
         for (int r = 0; r < stored.size(); ++r)
             for (int c = 0; c < stored[r].size(); ++c) {
                 EXPECT_TRUE(sameValue(read.rows[r].value(c), stored[r][c]))
-                    << read.columns[c].name.toStdString() << ": " << read.rows[r].value(c).toString().toStdString()
-                    << " / " << stored[r][c].toString().toStdString();
+                    << read.columns[c].name.toStdString() << ": "
+                    << read.rows[r].value(c).toString().toStdString() << " / "
+                    << stored[r][c].toString().toStdString();
             }
     }
     const RowsetXml::Table customers = readBack(QStringLiteral("Kunden"));
@@ -210,53 +221,270 @@ TEST_F(JourneymanDatabase, AnXmlFolderThatCannotBeWrittenIsReportedAndTheFileSta
               QStringLiteral("Guten Tag"));
 }
 
-// The handheld reads the copies as one set: a save that is refused leaves
-// every copy as it was, not the first few new and the rest old. Here a
-// folder stands at the path of the last copy.
+namespace journeyman_copies_test {
+
+// A save that changes a remark in Anmerkungen and Kunden of journeyman 2.
+bool saveRemark(const char* remark, QString* error = nullptr) {
+    clsEKKDatabase database;
+    database.ZeigeFehler = false;
+    database.SetDatenBankNummer(2);
+    EXPECT_TRUE(database.DBInitialize());
+    database.ADORecordset(QStringLiteral("DELETE FROM Anmerkungen"));
+    database.ADORecordset(QStringLiteral("DELETE FROM Kunden"));
+    database.ADORecordset(
+        QStringLiteral("INSERT INTO Anmerkungen (ID, KundenID, Anmerkung) VALUES (1, 5, '%1')")
+            .arg(QLatin1String(remark)));
+    database.ADORecordset(
+        QStringLiteral("INSERT INTO Kunden (ID, KNR, TerminAnmerkung) VALUES (5, '500', '%1')")
+            .arg(QLatin1String(remark)));
+    return database.Close(true, error);
+}
+
+QMap<QString, QByteArray> copiesIn(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& table : JourneymanLayout::TableNames()) {
+        QFile copy(folder + table + QStringLiteral(".xml"));
+        files.insert(table, copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray());
+    }
+    return files;
+}
+
+bool isStagedCopy(const QString& path) {
+    return path.contains(QLatin1String("/.kopien.ruvoltmp-")) && !path.endsWith(QLatin1String(".alt"));
+}
+
+} // namespace journeyman_copies_test
+
+using namespace journeyman_copies_test;
+
+// The handheld reads the copies as one set: a save that is refused, before
+// its renames or halfway through them, leaves every copy as it was, not the
+// first few new and the rest old, and says why, naming the file (a full
+// disk with its folder).
 TEST_F(JourneymanDatabase, ARefusedSaveLeavesTheOldSetOfCopies) {
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    const QString seventh = folder + QStringLiteral("Leistungsuebersicht.xml");
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        QString named; // the file the message names
+        QString says;
+    };
+    const auto intoPlace = [](const QString& target) {
+        return [target](const QString& from, const QString& to) {
+            return to == target && isStagedCopy(from) ? EPERM : 0;
+        };
+    };
+    const Case cases[] = {
+        {"a folder at the last copy's path",
+         [&] {
+             const QString blocked = folder + QStringLiteral("Textbausteine.xml");
+             QFile::remove(blocked);
+             QDir().mkpath(blocked);
+         },
+         folder + QStringLiteral("Textbausteine.xml"), QStringLiteral("Ordner")},
+        {"the seventh rename refused",
+         [&] { FilePlacement::InjectFaults({.rename = intoPlace(seventh), .write = {}}); }, seventh,
+         QString::fromLocal8Bit(std::strerror(EPERM))},
+        {"the fifth copy meets a full disk",
+         [&] {
+             FilePlacement::InjectFaults({.rename = {}, .write = [](const QString& path) {
+                                              return path.endsWith(QLatin1String("/Infozeilen.xml")) ? ENOSPC
+                                                                                                     : 0;
+                                          }});
+         },
+         QStringLiteral("Infozeilen.xml"), QStringLiteral("Der Datenträger ist voll")},
+        {"the seventh copy moved across file systems onto a full disk",
+         [&] {
+             FilePlacement::InjectFaults(
+                 {.rename =
+                      [&](const QString& from, const QString& to) {
+                          return to == seventh && isStagedCopy(from) ? EXDEV : 0;
+                      },
+                  .write =
+                      [](const QString& path) {
+                          return path.contains(QLatin1String("Leistungsuebersicht.xml.kopie.")) ? ENOSPC : 0;
+                      }});
+         },
+         QStringLiteral("Leistungsuebersicht.xml"), QStringLiteral("Der Datenträger ist voll")},
+    };
+    addJourneyman(2);
+    createDatabase(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(saveRemark("alt"));
+        c.plant();
+        const QMap<QString, QByteArray> old = copiesIn(folder);
+        ASSERT_TRUE(old.value(QStringLiteral("Kunden")).contains("TerminAnmerkung=\"alt\""));
+        const QStringList entriesBefore =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        QString error;
+        EXPECT_FALSE(saveRemark("neu", &error));
+        FilePlacement::InjectFaults({});
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(c.named))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(QDir::cleanPath(folder)))) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
+        const QMap<QString, QByteArray> after = copiesIn(folder);
+        for (const QString& table : JourneymanLayout::TableNames())
+            EXPECT_EQ(after.value(table), old.value(table)) << table.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  entriesBefore)
+            << "nothing is left of the refused save";
+    }
+}
+
+// When the old copies cannot all be put back after a refused rename, the
+// set stays marked unfinished and the next save, though it changed one
+// table only, writes every copy.
+TEST_F(JourneymanDatabase, ASetThatCouldNotBePutBackIsWrittenWholeByTheNextSave) {
+    addJourneyman(2);
+    const QString path = createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    ASSERT_TRUE(saveRemark("alt"));
+    exec(path, {"INSERT INTO Textbausteine (Textbaustein) VALUES ('Guten Tag')"});
+    const QString third = folder + QStringLiteral("Einstellungen.xml");
+    const QString seventh = folder + QStringLiteral("Leistungsuebersicht.xml");
+    FilePlacement::InjectFaults({.rename =
+                                     [&](const QString& from, const QString& to) {
+                                         if (to == seventh && isStagedCopy(from))
+                                             return EPERM;
+                                         return to == third && from.endsWith(QLatin1String(".alt")) ? EBUSY
+                                                                                                    : 0;
+                                     },
+                                 .write = {}});
+    EXPECT_FALSE(saveRemark("neu"));
+    FilePlacement::InjectFaults({});
+
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(2);
+    ASSERT_TRUE(database.DBInitialize());
+    ASSERT_TRUE(database.SaveTablesAsXML({QStringLiteral("Kunden")}));
+    const QMap<QString, QByteArray> copies = copiesIn(folder);
+    EXPECT_TRUE(copies.value(QStringLiteral("Anmerkungen")).contains("Anmerkung=\"neu\""));
+    EXPECT_TRUE(copies.value(QStringLiteral("Textbausteine")).contains("Guten Tag"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              JourneymanLayout::TableNames().size())
+        << "no mark and no folder is left once the set is whole";
+}
+
+// Links planted at the names the hidden folder of a save could take lead
+// nowhere: the save writes into a folder it made itself, and what the links
+// point to stays untouched.
+TEST_F(JourneymanDatabase, LinksPlantedAtTheHiddenFolderLeadNowhere) {
     addJourneyman(2);
     createDatabase(2);
     const QString folder = env.file(QStringLiteral("GES_2/"));
-    const auto save = [](const char* remark, QString* error = nullptr) {
-        clsEKKDatabase database;
-        database.ZeigeFehler = false;
-        database.SetDatenBankNummer(2);
-        EXPECT_TRUE(database.DBInitialize());
-        database.ADORecordset(QStringLiteral("DELETE FROM Anmerkungen"));
-        database.ADORecordset(QStringLiteral("DELETE FROM Kunden"));
-        database.ADORecordset(
-            QStringLiteral("INSERT INTO Anmerkungen (ID, KundenID, Anmerkung) VALUES (1, 5, '%1')")
-                .arg(QLatin1String(remark)));
-        database.ADORecordset(
-            QStringLiteral("INSERT INTO Kunden (ID, KNR, TerminAnmerkung) VALUES (5, '500', '%1')")
-                .arg(QLatin1String(remark)));
-        return database.Close(true, error);
-    };
-    const auto copies = [&] {
-        QMap<QString, QByteArray> files;
-        for (const QString& table : JourneymanLayout::TableNames()) {
-            QFile copy(folder + table + QStringLiteral(".xml"));
-            files.insert(table, copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray());
-        }
-        return files;
-    };
-    ASSERT_TRUE(save("alt"));
-    QMap<QString, QByteArray> old = copies();
-    ASSERT_TRUE(old.value(QStringLiteral("Kunden")).contains("TerminAnmerkung=\"alt\""));
-    const QString blocked = folder + QStringLiteral("Textbausteine.xml");
-    ASSERT_TRUE(QFile::remove(blocked));
-    ASSERT_TRUE(QDir().mkpath(blocked));
-    old[QStringLiteral("Textbausteine")] = QByteArray();
-
+    const QString office = env.file(QStringLiteral("Buero"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(office));
+    {
+        QFile letter(office + QStringLiteral("/Brief.txt"));
+        ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+        letter.write("Sehr geehrte Damen und Herren");
+    }
+    for (int serial = 1; serial <= 64; ++serial)
+        ASSERT_TRUE(QFile::link(office, folder + QStringLiteral(".kopien.ruvoltmp-%1-%2-%3")
+                                                     .arg(LocalProcess::hostName())
+                                                     .arg(LocalProcess::id())
+                                                     .arg(serial)));
     QString error;
-    EXPECT_FALSE(save("neu", &error));
-    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(blocked))) << error.toStdString();
-    const QMap<QString, QByteArray> after = copies();
-    for (const QString& table : JourneymanLayout::TableNames())
-        EXPECT_EQ(after.value(table), old.value(table)) << table.toStdString();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
-              QStringList{"Textbausteine.xml"})
-        << "nothing is left of the refused save";
+    EXPECT_TRUE(saveRemark("neu", &error)) << error.toStdString();
+    EXPECT_EQ(QDir(office).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Brief.txt"});
+    QFile letter(office + QStringLiteral("/Brief.txt"));
+    ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
+    EXPECT_EQ(letter.readAll(), "Sehr geehrte Damen und Herren");
+    EXPECT_TRUE(copiesIn(folder).value(QStringLiteral("Kunden")).contains("TerminAnmerkung=\"neu\""));
+}
+
+// What a dead save of another workstation left is cleared by the next save
+// under the folder's claim, and that save writes every table, since the
+// dead one may have stopped between its renames.
+TEST_F(JourneymanDatabase, WhatAnotherHostsDeadSaveLeftIsClearedByTheNextSave) {
+    addJourneyman(2);
+    const QString path = createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    ASSERT_TRUE(saveRemark("alt"));
+    exec(path, {"INSERT INTO Textbausteine (Textbaustein) VALUES ('Guten Tag')"});
+    const QString left = folder + QStringLiteral(".kopien.ruvoltmp-anderer-rechner-4711-3");
+    ASSERT_TRUE(QDir().mkpath(left));
+    QFile half(left + QStringLiteral("/Kunden.xml"));
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("<?xml");
+    half.close();
+
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(2);
+    ASSERT_TRUE(database.DBInitialize());
+    ASSERT_TRUE(database.SaveTablesAsXML({QStringLiteral("Kunden")}));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(copiesIn(folder).value(QStringLiteral("Textbausteine")).contains("Guten Tag"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              JourneymanLayout::TableNames().size());
+}
+
+// The second workstation of the next test: commits the same number into the
+// first and the last table of the layout, again and again, until told to
+// stop.
+constexpr const char* kCommittingWorkstation = "RUVOL_COMMITTING_WORKSTATION";
+
+TEST_F(JourneymanDatabase, CommitsUntilStoppedAsAnotherWorkstation) {
+    const QStringList given = qEnvironmentVariable(kCommittingWorkstation).split('\n');
+    if (given.size() != 2)
+        GTEST_SKIP() << "runs only as the workstation of CopiesShowOneMomentWhileAnotherWorkstationCommits";
+    SqliteConnection connection(given[0]);
+    const QString stop = given[1] + QStringLiteral("/stop");
+    QElapsedTimer running;
+    running.start();
+    for (int n = 1; !QFileInfo::exists(stop) && running.elapsed() < 120000; ++n) {
+        connection.BeginTrans();
+        connection.Execute(QStringLiteral("UPDATE Anmerkungen SET Anmerkung = '%1'").arg(n));
+        connection.Execute(QStringLiteral("UPDATE Textbausteine SET Textbaustein = '%1'").arg(n));
+        connection.CommitTrans();
+    }
+    EXPECT_TRUE(QFileInfo::exists(stop));
+}
+
+// Every save writes copies of one moment of the file, though another
+// workstation commits changes to several tables all the while.
+TEST_F(JourneymanDatabase, CopiesShowOneMomentWhileAnotherWorkstationCommits) {
+    addJourneyman(2);
+    const QString path = createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    QStringList statements = {"INSERT INTO Anmerkungen (ID, KundenID, Anmerkung) VALUES (1, 5, '0')",
+                              "INSERT INTO Textbausteine (Textbaustein) VALUES ('0')"};
+    for (int id = 1; id <= 2000; ++id)
+        statements
+            << QStringLiteral("INSERT INTO Leistungen (ID, KundenID, LNR) VALUES (%1, 5, '1203')").arg(id);
+    exec(path, statements);
+    QProcess workstation;
+    SecondProcess::start(workstation, kCommittingWorkstation, path + '\n' + env.folder(),
+                         "JourneymanDatabase.CommitsUntilStoppedAsAnotherWorkstation");
+    const auto valueIn = [&](const char* table, const char* column) {
+        QFile copy(folder + QLatin1String(table) + QStringLiteral(".xml"));
+        EXPECT_TRUE(copy.open(QIODevice::ReadOnly)) << table;
+        return ReadXmlValues(copy.readAll(), QStringLiteral("row"), QLatin1String(column)).values.value(0);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (rows(path, "SELECT Anmerkung FROM Anmerkungen").value(0).value(0).toString() == "0" &&
+           waited.elapsed() < 60000)
+        QThread::msleep(20);
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(2);
+    ASSERT_TRUE(database.DBInitialize());
+    QSet<QString> moments;
+    for (int save = 0; save < 10; ++save) {
+        ASSERT_TRUE(database.SaveTablesAsXML(JourneymanLayout::TableNames()));
+        const QString first = valueIn("Anmerkungen", "Anmerkung");
+        EXPECT_EQ(valueIn("Textbausteine", "Textbaustein"), first) << "save " << save;
+        moments.insert(first);
+    }
+    QFile(env.file(QStringLiteral("stop"))).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(SecondProcess::passed(workstation));
+    EXPECT_GT(moments.size(), 1) << "the other workstation committed while the saves ran";
 }
 
 // The second workstation of the next test: saves the copies of a changed
@@ -371,7 +599,10 @@ TEST(RemoveText, SkipsEachOccurrenceWholeFromTheLeft) {
         const char* part;
         const char* result;
     } cases[] = {
-        {"\"Barzahler\"", "\"", "Barzahler"}, {"aaa", "aa", "a"}, {"abcabc", "bc", "aa"}, {"abc", "", "abc"},
+        {"\"Barzahler\"", "\"", "Barzahler"},
+        {"aaa", "aa", "a"},
+        {"abcabc", "bc", "aa"},
+        {"abc", "", "abc"},
         {"", "x", ""},
     };
     for (const auto& c : cases)

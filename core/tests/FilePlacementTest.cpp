@@ -1,0 +1,166 @@
+#include "core/util/FilePlacement.h"
+
+#include "core/base/ProcessValues.h"
+#include "core/util/LocalProcess.h"
+#include "core/util/OwnTemporaryFiles.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <functional>
+
+namespace file_placement_test {
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A rename of `source` that fails as one across file systems does.
+FilePlacement::Faults acrossFileSystems(const QString& source, int writeError = 0) {
+    return {.rename = [source](const QString& from, const QString&) { return from == source ? EXDEV : 0; },
+            .write = [writeError](const QString&) { return writeError; }};
+}
+
+class FilePlacementTest : public RuvolTest {
+protected:
+    void TearDown() override {
+        FilePlacement::InjectFaults({});
+        Globales::AktuelleSprache = 0;
+    }
+    QString folder() { return env.file(QStringLiteral("Austausch")); }
+    QString outside() { return env.file(QStringLiteral("Buero/Brief.txt")); }
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_TRUE(QDir().mkpath(env.file(QStringLiteral("Buero"))));
+        writeFile(outside(), "Brief");
+        writeFile(env.file(QStringLiteral("neu.xml")), "neu");
+    }
+};
+
+} // namespace file_placement_test
+
+using namespace file_placement_test;
+
+// A link planted at a target is replaced by the new file, never written
+// through: what it points to keeps its content.
+TEST_F(FilePlacementTest, ALinkAtTheTargetIsReplacedNotFollowed) {
+    const QString source = env.file(QStringLiteral("neu.xml"));
+    const struct {
+        const char* way;
+        std::function<FilePlacement::Outcome(const QString& target, QString* why)> place;
+    } ways[] = {
+        {"written into place",
+         [](const QString& target, QString* why) {
+             return FilePlacement::WriteInto(
+                 target, [](QIODevice& out) { out.write("neu"); }, why);
+         }},
+        {"moved by a rename",
+         [&](const QString& target, QString* why) {
+             return FilePlacement::MoveIntoPlace(source, target, why);
+         }},
+        {"moved across file systems",
+         [&](const QString& target, QString* why) {
+             FilePlacement::InjectFaults(acrossFileSystems(source));
+             return FilePlacement::MoveIntoPlace(source, target, why);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        writeFile(source, "neu");
+        const QString target = folder() + QStringLiteral("/daten.xml");
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::link(outside(), target));
+        QString why;
+        EXPECT_EQ(way.place(target, &why), FilePlacement::Outcome::Placed) << why.toStdString();
+        FilePlacement::InjectFaults({});
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(contentOf(target), "neu");
+        EXPECT_EQ(contentOf(outside()), "Brief");
+        EXPECT_EQ(entriesOf(folder()), QStringList{"daten.xml"});
+    }
+}
+
+// A full disk is said as such, with the file and its folder, in the firm's
+// language; the file in place and the one to be moved stay as they were,
+// and nothing is left beside them.
+TEST_F(FilePlacementTest, AFullDiskNamesTheFileAndItsFolder) {
+    const QString source = env.file(QStringLiteral("neu.xml"));
+    const QString target = folder() + QStringLiteral("/daten.xml");
+    writeFile(target, "alt");
+    const struct {
+        const char* way;
+        std::function<FilePlacement::Outcome(QString* why)> place;
+    } ways[] = {
+        {"written into place",
+         [&](QString* why) {
+             FilePlacement::InjectFaults({.rename = {}, .write = [](const QString&) { return ENOSPC; }});
+             return FilePlacement::WriteInto(
+                 target, [](QIODevice& out) { out.write("neu"); }, why);
+         }},
+        {"moved across file systems",
+         [&](QString* why) {
+             FilePlacement::InjectFaults(acrossFileSystems(source, ENOSPC));
+             return FilePlacement::MoveIntoPlace(source, target, why);
+         }},
+    };
+    const struct {
+        int language;
+        const char* says;
+    } languages[] = {{0, "Der Datenträger ist voll"}, {1, "il disco è pieno"}};
+    for (const auto& way : ways)
+        for (const auto& language : languages) {
+            SCOPED_TRACE(std::string(way.way) + " " + language.says);
+            Globales::AktuelleSprache = language.language;
+            QString why;
+            EXPECT_EQ(way.place(&why), FilePlacement::Outcome::DiskFull);
+            FilePlacement::InjectFaults({});
+            EXPECT_TRUE(why.contains(QString::fromUtf8(language.says))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QStringLiteral("'daten.xml'"))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QDir::toNativeSeparators(folder()))) << why.toStdString();
+            EXPECT_EQ(contentOf(target), "alt");
+            EXPECT_EQ(contentOf(source), "neu");
+            EXPECT_EQ(entriesOf(folder()), QStringList{"daten.xml"});
+        }
+}
+
+// The temporary folder is always one made anew, never a link planted under
+// a name it could take, and its removal takes only the named entries: a
+// link among them goes, not what it points to, and a link standing for the
+// folder is left alone.
+TEST_F(FilePlacementTest, AnOwnFolderIsNewAndIsRemovedByNameOnly) {
+    const QString office = env.file(QStringLiteral("Buero"));
+    for (int serial = 1; serial <= 5000; ++serial)
+        ASSERT_TRUE(QFile::link(office, folder() + QStringLiteral("/.kopien.ruvoltmp-%1-%2-%3")
+                                                       .arg(LocalProcess::hostName())
+                                                       .arg(LocalProcess::id())
+                                                       .arg(serial)));
+    const QString made = OwnTemporaryFiles::makeFolderIn(folder(), QStringLiteral("kopien"));
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_TRUE(QFileInfo(made).isDir() && !QFileInfo(made).isSymLink());
+    EXPECT_NE(OwnTemporaryFiles::makeFolderIn(folder(), QStringLiteral("kopien")), made);
+    EXPECT_TRUE(OwnTemporaryFiles::isOurs(made));
+    EXPECT_TRUE(entriesOf(made).isEmpty());
+
+    ASSERT_TRUE(QFile::link(outside(), made + QStringLiteral("/Kunden.xml")));
+    const QString linkedFolder =
+        folder() +
+        QStringLiteral("/.kopien.ruvoltmp-%1-%2-1").arg(LocalProcess::hostName()).arg(LocalProcess::id());
+    EXPECT_FALSE(OwnTemporaryFiles::removeFolderOf(linkedFolder, {QStringLiteral("Brief.txt")}));
+    EXPECT_TRUE(OwnTemporaryFiles::removeFolderOf(made, {QStringLiteral("Kunden.xml")}));
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_EQ(entriesOf(office), QStringList{"Brief.txt"});
+    EXPECT_EQ(contentOf(outside()), "Brief");
+}
