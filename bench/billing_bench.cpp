@@ -24,6 +24,7 @@
 #include "ledger/clsRueckstaende.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
@@ -118,14 +119,43 @@ qint64 countIn(sqlite3* db, const char* sql) {
     return sqlite3_column_int64(statement, 0);
 }
 
-// What a billing run left: its invoices, their lines and the months still
-// unbilled; the program and its anchors must leave the same.
+// The invoice lines' amounts in cents (amount, unit price, surcharge,
+// discount) with their quantity, each under its invoice's customer and its
+// place on the invoice, in a digest: a cent moved between two lines or two
+// customers shows, whatever order the lines were written in.
+QString lineAmountsDigest(sqlite3* db) {
+    PreparedStatement lines(
+        db,
+        "SELECT RG.RGKundenNr, RG.RGUnterKundenNr, d.RGDET_Zeile, d.RGDET_Gruppe, d.RGDET_LfdNr, "
+        "CAST(round(d.RGDET_Betrag * 100) AS INTEGER), CAST(round(d.RGDET_EinzelPreis * 100) AS INTEGER), "
+        "CAST(round(d.RGDET_Zuschlag * 100) AS INTEGER), CAST(round(d.RGDET_Rabatt * 100) AS INTEGER), "
+        "d.RGDET_Anzahl, d.RGDET_Menge FROM RGDetail d LEFT JOIN RG ON RG.ID = d.IDRG "
+        "ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11");
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    while (lines.row()) {
+        for (int c = 0; c < sqlite3_column_count(lines); ++c) {
+            // Null stays apart from 0.
+            digest.addData(sqlite3_column_type(lines, c) == SQLITE_NULL
+                               ? QByteArrayView("-")
+                               : QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(lines, c)),
+                                                sqlite3_column_bytes(lines, c)));
+            digest.addData(QByteArrayView("|"));
+        }
+    }
+    return QString::fromLatin1(digest.result().toHex().left(12));
+}
+
+// What a billing run left: its invoices, their lines with the sum and a
+// digest of their amounts, and the months still unbilled; the program and
+// its anchors must leave the same.
 QString billedCounts(const QString& path) {
     SqliteConnection connection(path);
     sqlite3* db = connection.file().handle();
-    return QStringLiteral("invoices %1, lines %2, unbilled months %3")
+    return QStringLiteral("invoices %1, lines %2 (amounts %3 cents, digest %4), unbilled months %5")
         .arg(countIn(db, "SELECT Count(*) FROM RG"))
         .arg(countIn(db, "SELECT Count(*) FROM RGDetail"))
+        .arg(countIn(db, "SELECT Sum(CAST(round(RGDET_Betrag * 100) AS INTEGER)) FROM RGDetail"))
+        .arg(lineAmountsDigest(db))
         .arg(countIn(db, "SELECT Count(*) FROM DLIstDetail WHERE Fakturiert = 0"));
 }
 

@@ -12,6 +12,7 @@
 #include "accounts/clsOP.h"
 #include "accounts/frmKundenbuchhaltung.h"
 #include "accounts/frmOPListe.h"
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -463,8 +464,8 @@ void AnchorBookingJournalQPdfWriter(benchmark::State& state) {
         QPainter painter(&writer);
         const double mm = writer.resolution() / 25.4;
         const double bottom = (210 - 30 - 8) * mm;
-        const QFont small(QStringLiteral("DejaVu Sans"), 8);
-        QFont title(QStringLiteral("DejaVu Sans"), 14);
+        const QFont small = AnchorFont(8);
+        QFont title = AnchorFont(14);
         title.setBold(true);
         const auto text = [&](double x, double y, double w, const QString& t, bool right = false) {
             painter.drawText(QRectF(x, y, w * mm, 5 * mm),

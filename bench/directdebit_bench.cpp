@@ -7,6 +7,7 @@
 // memory the run grows by; the data-carrier protocol of 10,000 debits; the
 // repeat print of 1,000 immediate invoices into PDF files beside the same
 // documents painted with QPdfWriter.
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -512,7 +513,7 @@ void RepeatPrint1000ToPdfQPdfWriter(benchmark::State& state) {
                     QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
                 QPainter painter(&writer);
                 const double mm = writer.resolution() / 25.4;
-                painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+                painter.setFont(AnchorFont(10));
                 const auto at = [&](double x, double y, const QString& t, Qt::Alignment a = Qt::AlignLeft) {
                     painter.drawText(QRectF(x * mm, y * mm, 60 * mm, 6 * mm), a | Qt::AlignTop, t);
                 };

@@ -1,6 +1,7 @@
 // The list print over a journeyman's handheld database: 10,000 rows of the
 // handheld file printed to a PDF file through the front end, next to the same
 // rows read through SQLite's C API and painted straight with QPdfWriter.
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchMain.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/clsDatabase.h"
@@ -131,8 +132,7 @@ void BM_HandheldRowsPaintedWithQPdfWriter(benchmark::State& state) {
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         QPainter painter(&writer);
         const double mm = writer.resolution() / 25.4;
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(9);
+        QFont font = AnchorFont(9);
         QFont titles = font;
         titles.setBold(true);
         const double top = 15, bottom = 297 - 15 - 8, rowHeight = 5;

@@ -12,6 +12,7 @@
 // the growth of the peak memory at a tenth and at the whole firm).
 #include "accounts/SelectionPeriod.h"
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -599,8 +600,7 @@ int paintRegisterRows(const std::shared_ptr<DatabaseFile>& file, const QString& 
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
     QPainter painter(&writer);
     const double mm = writer.resolution() / 25.4;
-    QFont small(QStringLiteral("DejaVu Sans"));
-    small.setPointSizeF(7);
+    QFont small = AnchorFont(7);
     QFont body = small;
     body.setPointSizeF(9);
     const double top = 15, bottom = 210 - 15 - 8;
@@ -1246,8 +1246,7 @@ int paintDefectStatistics(const std::shared_ptr<DatabaseFile>& file, const QStri
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     QPainter painter(&writer);
     const double mm = writer.resolution() / 25.4;
-    QFont body(QStringLiteral("DejaVu Sans"));
-    body.setPointSizeF(8);
+    QFont body = AnchorFont(8);
     QFont bold = body;
     bold.setBold(true);
     const double top = 15, bottom = 297 - 15 - 8;

@@ -7,6 +7,7 @@
 // PDF file beside the same rows painted with QPdfWriter, the two alternating
 // (speed and the growth of the peak memory).
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -208,8 +209,7 @@ int paintOverview(sqlite3* db, const QString& pdf) {
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
         QPainter painter(&writer);
         const double mm = writer.resolution() / 25.4;
-        QFont small(QStringLiteral("DejaVu Sans"));
-        small.setPointSizeF(8);
+        QFont small = AnchorFont(8);
         QFont body = small;
         body.setPointSizeF(10);
         const double top = 15, bottom = 210 - 15 - 8;

@@ -24,6 +24,7 @@
 #include "handheld/RescueImport.h"
 #include "handheld/clsEKKDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -137,16 +138,67 @@ void removeRewrittenCopies() {
 
 QStringList returnedFiles();
 
-// What a run left: the customers, services and signatures staged, and the
+// The columns of a staging table that the returned values decide: all but
+// the round's own key and the moment it was read in (the clock of the side
+// that read it).
+QStringList stagedColumns(sqlite3* db, const char* table) {
+    PreparedStatement info(db, QByteArray(QByteArray("PRAGMA table_info(") + table + ")").constData());
+    QStringList columns;
+    while (info.row()) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+        const bool ownOfTheRound = qstrcmp(table, "EKK_RUNDE") == 0 &&
+                                   (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 ||
+                                    name.compare(QLatin1String("Eingelesen"), Qt::CaseInsensitive) == 0);
+        if (!ownOfTheRound)
+            columns << QLatin1Char('[') + name + QLatin1Char(']');
+    }
+    return columns;
+}
+
+// A table's staged rows in a digest, every column as stored (a signature's
+// bytes among them), in an order of their own values: two sides that staged
+// a different value, or the same rows under other customers, differ.
+struct StagedRows {
+    qint64 rows = 0;
+    QString digest;
+};
+StagedRows stagedRows(sqlite3* db, const char* table) {
+    const QStringList columns = stagedColumns(db, table);
+    QStringList order;
+    for (int c = 1; c <= int(columns.size()); ++c)
+        order << QString::number(c);
+    PreparedStatement select(
+        db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                .arg(columns.join(QLatin1Char(',')), QLatin1String(table), order.join(QLatin1Char(',')))
+                .toUtf8()
+                .constData());
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    StagedRows staged;
+    while (select.row()) {
+        ++staged.rows;
+        for (int c = 0; c < sqlite3_column_count(select); ++c) {
+            // Null stays apart from an empty text or 0.
+            digest.addData(sqlite3_column_type(select, c) == SQLITE_NULL
+                               ? QByteArrayView("-")
+                               : QByteArrayView(static_cast<const char*>(sqlite3_column_blob(select, c)),
+                                                sqlite3_column_bytes(select, c)));
+            digest.addData(QByteArrayView("|"));
+        }
+    }
+    staged.digest = QString::fromLatin1(digest.result().toHex().left(12));
+    return staged;
+}
+
+// What a run left: the customers, services, register lines, signatures and
+// round marks staged (their number and a digest of their values), and the
 // finished customers still in the journeyman files. Sides that left
-// different counts did not do the same work.
+// different rows did not do the same work.
 QString stagedCounts() {
     const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
     QStringList counts;
     for (const char* table : {"EKK_KUNDEN", "EKK_LEISTUNGEN", "EKK_EVIDENZ", "EKK_SIGNATUR", "EKK_RUNDE"}) {
-        PreparedStatement count(company->handle(), QByteArray(QByteArray("SELECT COUNT(*) FROM ") + table).constData());
-        count.row();
-        counts << QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(sqlite3_column_int64(count, 0));
+        const StagedRows staged = stagedRows(company->handle(), table);
+        counts << QStringLiteral("%1 %2 (%3)").arg(QLatin1String(table)).arg(staged.rows).arg(staged.digest);
     }
     qint64 left = 0;
     for (int n = 1; n <= kJourneymen; ++n) {

@@ -5,6 +5,7 @@
 // rows through SQLite's C API and paints them with QPdfWriter, drawing the
 // same pictures.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PrintToPdf.h"
 #include "bench/firm/ShippedForms.h"
@@ -179,10 +180,9 @@ double beginA4(QPdfWriter& writer, QPainter& painter) {
     return writer.resolution() / 25.4;
 }
 
-// The anchors' text: DejaVu Sans at `points`.
+// The anchors' text: DejaVu Sans at `points`, as the program prints it.
 QFont anchorFont(double points) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(points);
+    QFont font = AnchorFont(points);
     return font;
 }
 

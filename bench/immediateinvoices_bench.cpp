@@ -12,6 +12,7 @@
 #include "articles/frmAR.h"
 #include "articles/frmARDetail.h"
 #include "bench/articles/BenchArticles.h"
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -424,7 +425,7 @@ void AnchorInvoiceQPdfWriter(benchmark::State& state) {
             writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
             QPainter painter(&writer);
             const double s = writer.resolution() / 25.4;
-            const QFont normal(QStringLiteral("DejaVu Sans"), 9);
+            const QFont normal = AnchorFont(9);
             QFont small = normal;
             small.setPointSize(8);
             QFont bold = normal;

@@ -10,6 +10,7 @@
 // 20,000 customers to a PDF file beside the same rows read through the C API
 // and painted with QPdfWriter.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/OutputFirm.h"
 #include "bench/firm/PreparedStatement.h"
@@ -273,7 +274,7 @@ void paintA4Invoices(int count, const QString& folder) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
     };
     const auto face = [](int size, bool bold) {
-        QFont font(QStringLiteral("DejaVu Sans"), size);
+        QFont font = AnchorFont(size);
         font.setBold(bold);
         return font;
     };
@@ -391,7 +392,7 @@ int paintSlips(int count, const QString& path) {
                                          QMarginsF()));
         QPainter painter(&writer);
         const double s = writer.resolution() / 25.4;
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        painter.setFont(AnchorFont(9));
         bool first = true;
         while (slips.row()) {
             if (!first)
@@ -502,8 +503,7 @@ void paintProposal(const QString& path) {
             writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
             QPainter painter(&writer);
             const double mm = writer.resolution() / 25.4;
-            const QFont title(QStringLiteral("DejaVu Sans"), 14), small(QStringLiteral("DejaVu Sans"), 8),
-                body(QStringLiteral("DejaVu Sans"), 9);
+            const QFont title = AnchorFont(14), small = AnchorFont(8), body = AnchorFont(9);
             QFont bold = body;
             bold.setBold(true);
             const auto at = [&](const QFont& font, double x, double y, double w, const QString& t,

@@ -5,6 +5,7 @@
 // print's start make for "Kunden", next to the same definition queries run
 // through the C API; and one "Rechnung" job of a ten-line invoice to a PDF
 // file, next to the same invoice painted straight with QPdfWriter.
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/services/BenchServices.h"
@@ -289,8 +290,7 @@ void BM_KundenRowsPaintedWithQPdfWriter(benchmark::State& state) {
             writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
             QPainter painter(&writer);
             const double s = writer.resolution() / 25.4;
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPointSizeF(8);
+            QFont font = AnchorFont(8);
             painter.setFont(font);
             double y = 37;
             int page = 1;
@@ -420,8 +420,7 @@ void BM_TenLineInvoicePaintedWithQPdfWriter(benchmark::State& state) {
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         QPainter painter(&writer);
         const double s = writer.resolution() / 25.4;
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(10);
+        QFont font = AnchorFont(10);
         painter.setFont(font);
         painter.drawText(QRectF(15 * s, 15 * s, 120 * s, 7 * s), QStringLiteral("Rauchfangkehrer Muster"));
         painter.drawText(QRectF(15 * s, 35 * s, 100 * s, 5 * s), QStringLiteral("Kunde Muster"));

@@ -1,6 +1,7 @@
 // Printing lists to PDF files: the engine's layout and PDF writing, a list of
 // 10,000 rows streamed page by page next to the same rows painted straight
 // with QPdfWriter, and the whole list print of the front end.
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchMain.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/clsDatabase.h"
@@ -143,8 +144,7 @@ void BM_ListOf10000RowsPaintedWithQPdfWriter(benchmark::State& state) {
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         QPainter painter(&writer);
         const double s = writer.resolution() / 25.4;
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(9);
+        QFont font = AnchorFont(9);
         QFont bold = font;
         bold.setBold(true);
         QFont header = font;

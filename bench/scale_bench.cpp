@@ -29,6 +29,7 @@
 // With --side: that side once (for timing whole processes from outside);
 // --repeat R runs it R times (for a profiler).
 // The firm is built on first use and kept (see BenchFirm::Ensure).
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/PrintToPdf.h"
 #include "core/base/Registry.h"
@@ -40,6 +41,7 @@
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/frmDBDirektErgebnis.h"
+#include "core/ui/NeverBlock.h"
 #include "customers/CustomerListPrints.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSDetail.h"
@@ -47,6 +49,7 @@
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "shell/Subsystems.h"
+#include "testsupport/SettingsOfItsOwn.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QAbstractTableModel>
@@ -433,12 +436,12 @@ void paintCustomerRows(sqlite3* db, const QString& sql, const QString& file) {
     writer.setResolution(600);
     QPainter painter(&writer);
     const double mm = 600 / 25.4;
-    const QFont rows(QStringLiteral("DejaVu Sans"), 8);
-    QFont titleFont(QStringLiteral("DejaVu Sans"), 14);
+    const QFont rows = AnchorFont(8);
+    QFont titleFont = AnchorFont(14);
     titleFont.setBold(true);
     QFont bold = rows;
     bold.setBold(true);
-    const QFont small(QStringLiteral("DejaVu Sans"), 7);
+    const QFont small = AnchorFont(7);
     const double widths[] = {18, 50, 40, 14, 30, 28};
     const char* const titles[] = {"KNR", "Name", "Straße", "PLZ", "Ort", "Telefon"};
     const double left = 15, row = 5, body = 15 + 22 + 5, bottom = 297 - 15 - 8;
@@ -556,6 +559,8 @@ Case sort(Firm& firm) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseSettingsOfItsOwn();
+    NeverBlock::enable();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -10,11 +10,13 @@
 //
 // Run both with a timer of whole processes, alternating, e.g. with
 //   /usr/bin/time -f '%e %U %S' build/bench/start_bench program /tmp/start
-// under QT_QPA_PLATFORM=offscreen and a HOME of its own.
+// under QT_QPA_PLATFORM=offscreen. Each process has settings of its own.
 #include "core/base/AppPath.h"
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/NeverBlock.h"
 #include "shell/ProgramStart.h"
+#include "testsupport/SettingsOfItsOwn.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +71,11 @@ int program(QApplication& app, const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program stores the firm's path in its settings: a start must
+    // neither read the user's firm nor leave this folder behind in them. A
+    // message at the start (a firm that cannot be reached) ends the run.
+    UseSettingsOfItsOwn();
+    NeverBlock::enable();
     QApplication app(argc, argv);
     FirstPaint firstPaint;
     app.installEventFilter(&firstPaint);

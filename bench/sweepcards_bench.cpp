@@ -15,6 +15,7 @@
 // its values (its own texts: only its cards compare); and the store reads
 // and cells of one customer's card.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/CardLayoutAnchor.h"
 #include "bench/firm/PeakMemory.h"
@@ -395,8 +396,7 @@ private:
             if (size != fontSize) {
                 auto font = fonts_.find(size);
                 if (font == fonts_.end()) {
-                    font = fonts_.insert(size, QFont(QStringLiteral("DejaVu Sans")));
-                    font->setPointSizeF(size);
+                    font = fonts_.insert(size, AnchorFont(size));
                 }
                 painter.setFont(*font);
                 fontSize = size;

@@ -8,6 +8,7 @@
 // arrears of every customer computed once beside the same sum through the C
 // API; and the timed list's appointments of 20,000 customers.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
@@ -137,8 +138,7 @@ public:
         writer.setPageOrientation(QPageLayout::Landscape);
         QPainter painter(&writer);
         const double mm = writer.resolution() / 25.4;
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(8);
+        QFont font = AnchorFont(8);
         painter.setFont(font);
         double y = 0;
         const auto row = [&](double height, const QStringList& cells) {

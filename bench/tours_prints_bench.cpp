@@ -9,6 +9,7 @@
 // written as text in a plain loop, the same inserts through Connector/C in a
 // plain loop, the same pages drawn with QPdfWriter. The sides alternate.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -474,7 +475,7 @@ struct MmPainter {
     }
     void draw(double x, double y, double w, double h, const QString& value, int points, bool bold = false,
               int flags = Qt::AlignLeft | Qt::AlignVCenter) {
-        QFont font(QStringLiteral("DejaVu Sans"), points);
+        QFont font = AnchorFont(points);
         font.setBold(bold);
         painter.setFont(font);
         painter.drawText(QRectF(x * mm, y * mm, w * mm, h * mm), flags, value);

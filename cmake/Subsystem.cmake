@@ -55,7 +55,8 @@ function(ruvol_subsystem name)
       add_test(NAME ${name} COMMAND ruvol_${name}_tests --gtest_brief=1)
       # Headless, on the smallest screen the program must serve.
       set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/testsupport/screen-1024x768.json")
+        "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/testsupport/screen-1024x768.json"
+        FIXTURES_REQUIRED UserSettings)
     endif()
   endif()
 endfunction()

@@ -1,5 +1,7 @@
 #include "testsupport/ScriptedInteraction.h"
 
+#include "core/ui/NeverBlock.h"
+
 #include <gtest/gtest.h>
 
 QStringList ScriptedInteraction::messageTexts() const {
@@ -31,6 +33,7 @@ int ScriptedInteraction::message(const QString& text, int style, const QString& 
     const QList<int> buttons = MsgStyle::buttonsOf(style);
     if (buttons.size() == 1)
         return buttons.first();
+    NeverBlock::refuseIfEnabled("question", text);
     ADD_FAILURE() << "unanswered question: " << text.toStdString();
     return buttons.contains(MsgResult::Cancel) ? MsgResult::Cancel : buttons.last();
 }
@@ -39,6 +42,7 @@ std::optional<QString> ScriptedInteraction::inputText(const QString& prompt, con
                                                       const QString&) {
     requests_.append({QStringLiteral("input"), prompt, title, 0, {}});
     if (inputs_.empty()) {
+        NeverBlock::refuseIfEnabled("input box", prompt);
         ADD_FAILURE() << "unanswered input box: " << prompt.toStdString();
         return std::nullopt;
     }
@@ -54,6 +58,7 @@ std::optional<QString> ScriptedInteraction::inputText(const QString& prompt, con
 QString ScriptedInteraction::nextFile(const QString& kind, const QString& caption, const QString& proposed) {
     requests_.append({kind, caption, QString(), 0, {proposed}});
     if (files_.empty()) {
+        NeverBlock::refuseIfEnabled("file picker", caption);
         ADD_FAILURE() << "unanswered file picker: " << caption.toStdString();
         return {};
     }
@@ -77,6 +82,7 @@ QString ScriptedInteraction::folderName(const QString& caption, const QString& f
 bool ScriptedInteraction::printDialog(QPrinter&, const QString& title) {
     requests_.append({QStringLiteral("print"), title, title, 0, {}});
     if (prints_.empty()) {
+        NeverBlock::refuseIfEnabled("print dialog", title);
         ADD_FAILURE() << "unanswered print dialog: " << title.toStdString();
         return false;
     }
@@ -88,6 +94,7 @@ bool ScriptedInteraction::printDialog(QPrinter&, const QString& title) {
 int ScriptedInteraction::runModal(QDialog& dialog) {
     requests_.append({QStringLiteral("dialog"), dialog.windowTitle(), dialog.windowTitle(), 0, {}});
     if (dialogs_.empty()) {
+        NeverBlock::refuseIfEnabled("dialog", dialog.windowTitle());
         ADD_FAILURE() << "unanswered dialog: " << dialog.windowTitle().toStdString();
         return QDialog::Rejected;
     }

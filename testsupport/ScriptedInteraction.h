@@ -11,10 +11,12 @@
 // from the queue the test filled. A message with only an OK button is
 // answered OK on its own; any other request without a scripted answer fails
 // the running test and gets the cancel-like answer, so nothing ever blocks.
+// In a benchmark (NeverBlock's mode) such a request ends the process instead.
 class ScriptedInteraction final : public Interaction {
 public:
     struct Request {
-        QString kind; // "message", "input", "open", "save", "folder", "print", "dialog", "start", "open document"
+        QString
+            kind; // "message", "input", "open", "save", "folder", "print", "dialog", "start", "open document"
         QString text; // message text, prompt, caption, program or path
         QString title;
         int style = 0;

@@ -1,15 +1,17 @@
 // main() of every test executable: a QApplication on the offscreen platform
-// (windows are tested headless), then all tests. A test of what the program
+// (windows are tested headless) with settings of its own, then all tests. A test of what the program
 // does with an exception escaping an event handler runs in a process of its
 // own with the program's application object; everywhere else such an
 // exception fails its test rather than being reported as a message.
 #include "core/ui/GuardedApplication.h"
+#include "testsupport/SettingsOfItsOwn.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
 int main(int argc, char** argv) {
+    UseSettingsOfItsOwn();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QApplication> app = qEnvironmentVariableIsSet("RUVOL_TEST_GUARDED_APPLICATION")

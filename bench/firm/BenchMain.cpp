@@ -1,6 +1,8 @@
 #include "bench/firm/BenchMain.h"
 
 #include "bench/firm/StatementProfile.h"
+#include "core/ui/NeverBlock.h"
+#include "testsupport/SettingsOfItsOwn.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -25,6 +27,8 @@ public:
 } // namespace
 
 int RunBenchmarks(int argc, char** argv) {
+    UseSettingsOfItsOwn();
+    NeverBlock::enable();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,7 @@
 #include "bench/firm/CardLayoutAnchor.h"
 
+#include "bench/firm/AnchorFont.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,9 +127,7 @@ int CardLayoutAnchor::fontOf(const QString& family, double size, bool bold) {
     const auto known = fontIndex_.constFind(key);
     if (known != fontIndex_.cend())
         return *known;
-    QFont font(family);
-    font.setPointSizeF(size);
-    font.setBold(bold);
+    const QFont font = AnchorFont(size, bold, family);
     fonts_ << font;
     fontIndex_.insert(key, int(fonts_.size()) - 1);
     return int(fonts_.size()) - 1;

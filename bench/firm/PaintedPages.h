@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/firm/AnchorFont.h"
+
 #include <QFont>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -25,8 +27,7 @@ public:
     }
 
     static QFont Font(double size, bool bold = false) {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(size);
+        QFont font = AnchorFont(size);
         font.setBold(bold);
         return font;
     }

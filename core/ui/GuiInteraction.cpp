@@ -3,6 +3,7 @@
 #include "core/base/LangText.h"
 #include "core/ui/CallerAsksBeforeReplacing.h"
 #include "core/ui/NameOnlyFileIconProvider.h"
+#include "core/ui/NeverBlock.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/frmMsgBox.h"
 #include "core/util/ProtectedFiles.h"
@@ -20,6 +21,7 @@
 #include <QUrl>
 
 int GuiInteraction::message(const QString& text, int style, const QString& title) {
+    NeverBlock::refuseIfEnabled("message", title + QStringLiteral(": ") + text);
     frmMsgBox box(QApplication::activeWindow());
     box.setMsgTitle(title);
     box.setMsgText(text);
@@ -30,6 +32,7 @@ int GuiInteraction::message(const QString& text, int style, const QString& title
 
 std::optional<QString> GuiInteraction::inputText(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
+    NeverBlock::refuseIfEnabled("input box", title + QStringLiteral(": ") + prompt);
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
                                                defaultText, &ok);
@@ -84,6 +87,7 @@ QString GuiInteraction::chosenPath(QFileDialog& dialog) {
 }
 
 QString GuiInteraction::openFileName(const QString& caption, const QString& folder, const QString& filter) {
+    NeverBlock::refuseIfEnabled("file picker", caption);
     QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
     prepareFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
     return chosenPath(dialog);
@@ -91,6 +95,7 @@ QString GuiInteraction::openFileName(const QString& caption, const QString& fold
 
 QString GuiInteraction::saveFileName(const QString& caption, const QString& suggestion,
                                      const QString& filter) {
+    NeverBlock::refuseIfEnabled("file picker", caption);
     makeMissingDocumentsFolder(suggestion);
     QFileDialog dialog(QApplication::activeWindow(), caption, suggestion, filter);
     prepareFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
@@ -100,12 +105,14 @@ QString GuiInteraction::saveFileName(const QString& caption, const QString& sugg
 }
 
 QString GuiInteraction::folderName(const QString& caption, const QString& folder) {
+    NeverBlock::refuseIfEnabled("folder picker", caption);
     QFileDialog dialog(QApplication::activeWindow(), caption, folder);
     prepareFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::Directory);
     return chosenPath(dialog);
 }
 
 bool GuiInteraction::printDialog(QPrinter& printer, const QString& title) {
+    NeverBlock::refuseIfEnabled("print dialog", title);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     NameOnlyFileIconProvider::applyTo(&dialog); // its "print to file" completer lists folders
     if (!title.isEmpty())
@@ -114,6 +121,7 @@ bool GuiInteraction::printDialog(QPrinter& printer, const QString& title) {
 }
 
 int GuiInteraction::runModal(QDialog& dialog) {
+    NeverBlock::refuseIfEnabled("dialog", dialog.windowTitle());
     NameOnlyFileIconProvider::applyTo(&dialog);
     Globales::PrepareToShow(&dialog);
     return dialog.exec();
