@@ -3,6 +3,7 @@
 #include "accounts/AutomaticPosting.h"
 #include "accounts/PaymentAllocation.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
@@ -20,6 +21,11 @@
 namespace {
 
 using AutomaticPosting::Money;
+
+// The run's result is read in the firm's language.
+QString cashRunText(const char* german, const char* italian) {
+    return LangText{german, italian}.text();
+}
 
 } // namespace
 
@@ -40,6 +46,17 @@ CashPayerPostingRun::CashPayerPostingRun(clsDatabase& db) : db_(db) {
     clsFS firm(db_);
     euroFactor_ = firm.EuroFaktor();
     vatRate_ = firm.Mehrwertsteuer();
+}
+
+// A payment as a result line names it: " (Beleg 17)".
+QString CashPayerPostingRun::receiptOf(const Row& row) {
+    return cashRunText(" (Beleg ", " (ricevuta ") + row.belegNr + QLatin1Char(')');
+}
+
+// "1000 Huber   EUR 10,00 (Beleg 17)".
+QString CashPayerPostingRun::paymentOf(const Row& row) {
+    return row.knr + QLatin1Char(' ') + row.name + QStringLiteral("   EUR ") + Money(row.amount) +
+           receiptOf(row);
 }
 
 void CashPayerPostingRun::addError(const QString& line) {
@@ -74,7 +91,8 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
     }
     read_ = int(rows.size());
     if (rows.isEmpty()) {
-        addError(QStringLiteral("Keine Barzahlungen im Stapel vorhanden!"));
+        addError(cashRunText("Keine Barzahlungen im Stapel vorhanden!",
+                             "Nessun pagamento in contanti nel lotto!"));
         return true;
     }
     JournalPage page;
@@ -89,29 +107,23 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
         // keyboard) stays in the batch to be corrected; it is never posted as
         // some other amount.
         if (!row.amountFault.isEmpty()) {
-            addError(row.dateText + QStringLiteral(": Nicht gebucht, ") + row.amountFault +
-                     QStringLiteral(": ") + row.knr + QLatin1Char(' ') + row.name +
-                     QStringLiteral(" (Beleg ") + row.belegNr + QLatin1Char(')'));
+            addError(row.dateText + cashRunText(": Nicht gebucht, ", ": non registrato, ") + row.amountFault +
+                     QStringLiteral(": ") + row.knr + QLatin1Char(' ') + row.name + receiptOf(row));
             continue;
         }
         if (row.customerId == 0) {
-            addError(row.dateText + QStringLiteral(": Unbekannt: ") + row.knr + QLatin1Char(' ') + row.name +
-                     QStringLiteral("   EUR ") + Money(row.amount) + QStringLiteral(" (Beleg ") + row.belegNr +
-                     QLatin1Char(')'));
+            addError(row.dateText + cashRunText(": Unbekannt: ", ": sconosciuto: ") + paymentOf(row));
             missing_ += row.amount;
             continue;
         }
         if (!row.date.isValid()) {
-            addError(QStringLiteral("Kein Buchungsdatum! ") + row.knr + QLatin1Char(' ') + row.name +
-                     QStringLiteral("   EUR ") + Money(row.amount) + QStringLiteral(" (Beleg ") + row.belegNr +
-                     QLatin1Char(')'));
+            addError(cashRunText("Kein Buchungsdatum! ", "Nessuna data di registrazione! ") + paymentOf(row));
             missing_ += row.amount;
             continue;
         }
         if (!row.journeymanKnown) {
-            addError(row.dateText + QStringLiteral(": Geselle unbekannt: ") + row.knr + QLatin1Char(' ') + row.name +
-                     QStringLiteral("   EUR ") + Money(row.amount) + QStringLiteral(" (Beleg ") + row.belegNr +
-                     QLatin1Char(')'));
+            addError(row.dateText + cashRunText(": Geselle unbekannt: ", ": operaio sconosciuto: ") +
+                     paymentOf(row));
             missing_ += row.amount;
             continue;
         }
@@ -127,9 +139,10 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
         } catch (const AppError& error) {
             page.RolledBack();
             errors_ = errorsBefore;
-            const QString line = row.dateText + QStringLiteral(": Fehler beim Buchen: ") + row.knr + QLatin1Char(' ') +
-                                 row.name + QStringLiteral("   EUR ") + Money(row.amount) + QStringLiteral(" (") +
-                                 error.err.Description.simplified() + QLatin1Char(')');
+            const QString line =
+                row.dateText + cashRunText(": Fehler beim Buchen: ", ": errore nella registrazione: ") +
+                row.knr + QLatin1Char(' ') + row.name + QStringLiteral("   EUR ") + Money(row.amount) +
+                QStringLiteral(" (") + error.err.Description.simplified() + QLatin1Char(')');
             clsLogging().LogEvent(line, 1);
             addError(line);
             missing_ += row.amount;
@@ -149,8 +162,9 @@ void CashPayerPostingRun::postRow(LedgerPosting& posting, const Row& row) {
     if (allocation.remainder > Cents()) {
         // A customer without open items gets his credit item without an error line.
         if (allocation.anyCandidate)
-            addError(QStringLiteral("Kein OP/Überzahlung: ") + row.knr + QLatin1Char(' ') + row.name +
-                     QStringLiteral("   EUR ") + Money(allocation.remainder));
+            addError(cashRunText("Kein OP/Überzahlung: ", "Nessuna partita aperta/pagamento in eccesso: ") +
+                     row.knr + QLatin1Char(' ') + row.name + QStringLiteral("   EUR ") +
+                     Money(allocation.remainder));
         posting.AddOpenItem({.KundenNr = row.customerId,
                              .BelegDatum = row.date,
                              .BelegArt = LedgerCode::Z,

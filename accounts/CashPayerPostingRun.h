@@ -37,6 +37,8 @@ private:
     struct Row;
     void postRow(LedgerPosting& posting, const Row& row);
     void addError(const QString& line);
+    static QString receiptOf(const Row& row);
+    static QString paymentOf(const Row& row);
 
     clsDatabase& db_;
     double euroFactor_ = 1;

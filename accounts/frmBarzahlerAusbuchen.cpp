@@ -4,6 +4,7 @@
 #include "accounts/CashPayerPostingRun.h"
 #include "accounts/clsBarzahlerStapel.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -52,6 +53,10 @@ namespace {
 const QString kFormKey = QStringLiteral("Barzahler Stapel");
 const QString kAmountField = QStringLiteral("Betrag EUR");
 
+QString cashBatchText(const char* german, const char* italian) {
+    return LangText{german, italian}.text();
+}
+
 } // namespace
 
 frmBarzahlerAusbuchen::frmBarzahlerAusbuchen(std::unique_ptr<clsBarzahlerStapel> baseObject, QWidget* parent)
@@ -77,6 +82,8 @@ frmBarzahlerAusbuchen::frmBarzahlerAusbuchen(std::unique_ptr<clsBarzahlerStapel>
             [this](const QModelIndex&, const QModelIndex& previous) { rowChanged(previous); });
     if (stapel_->RecordCount() > 0)
         cgBarzahler->setCurrentIndex(stapel_->Model()->index(0, 2));
+    else
+        beginNewPayment();
 }
 
 frmBarzahlerAusbuchen::~frmBarzahlerAusbuchen() = default;
@@ -221,17 +228,17 @@ QList<QWidget*> frmBarzahlerAusbuchen::fields() const {
 }
 
 void frmBarzahlerAusbuchen::markShown() {
-    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+    unsaved_.Remember();
     receiptShown_ = Text2->text();
 }
 
 bool frmBarzahlerAusbuchen::edited() const {
-    return UnsavedChanges::FieldValues(fields()) != fieldsShown_;
+    return unsaved_.Changed();
 }
 
 // A payment typed and not yet saved is never dropped without a word.
 bool frmBarzahlerAusbuchen::mayLeave() {
-    return UnsavedChanges::MayLeave(edited(), [this] { return Speichern(); });
+    return unsaved_.MayLeave(edited());
 }
 
 void frmBarzahlerAusbuchen::rowChanged(const QModelIndex& previous) {
@@ -257,6 +264,12 @@ void frmBarzahlerAusbuchen::rowChanged(const QModelIndex& previous) {
 void frmBarzahlerAusbuchen::NeueZahlung() {
     if (!mayLeave())
         return;
+    beginNewPayment();
+}
+
+// The fields take a new payment. A batch without rows shows its fields for
+// one: what is typed there is stored as a new row.
+void frmBarzahlerAusbuchen::beginNewPayment() {
     neu_ = true;
     stapel_->FillNeu();
     txtKNRVon->clear();
@@ -272,6 +285,8 @@ void frmBarzahlerAusbuchen::refill(qint64 keepId) {
         cgBarzahler->setCurrentIndex(stapel_->Model()->index(row, 2));
     else if (stapel_->RecordCount() > 0)
         cgBarzahler->setCurrentIndex(stapel_->Model()->index(0, 2));
+    else
+        beginNewPayment();
 }
 
 bool frmBarzahlerAusbuchen::Speichern() {
@@ -296,6 +311,7 @@ bool frmBarzahlerAusbuchen::Speichern() {
     }
     qint64 keepId = 0;
     bool saved = false;
+    QString why; // of a save that could not happen
     if (neu_) {
         saved = stapel_->CreateFromForm();
         if (saved)
@@ -303,10 +319,23 @@ bool frmBarzahlerAusbuchen::Speichern() {
     } else {
         const int row = cgBarzahler->currentIndex().row();
         keepId = row >= 0 ? stapel_->Model()->KeyAt(row).toLongLong() : 0;
-        saved = keepId != 0 && stapel_->FindID(keepId) && stapel_->SaveFromForm();
+        if (keepId == 0)
+            why = cashBatchText("Es ist keine Zahlung gewählt. Mit F3 beginnen Sie eine neue Zahlung.",
+                                "Nessun pagamento scelto. Con F3 si inizia un nuovo pagamento.");
+        else if (!stapel_->FindID(keepId))
+            why =
+                cashBatchText("Die Zahlung ist nicht mehr im Stapel: sie wurde an einem anderen Arbeitsplatz "
+                              "gelöscht oder ausgebucht.",
+                              "Il pagamento non è più nel lotto: è stato cancellato o registrato su un'altra "
+                              "postazione.");
+        else
+            saved = stapel_->SaveFromForm();
     }
-    AutomaticPosting::Tell(saved ? QStringLiteral("Speichern erfolgreich!") : QStringLiteral("Speichern nicht erfolgreich!"),
-            MsgStyle::Information);
+    QString said = saved ? cashBatchText("Speichern erfolgreich!", "Salvataggio riuscito!")
+                         : cashBatchText("Speichern nicht erfolgreich!", "Salvataggio non riuscito!");
+    if (!why.isEmpty())
+        said += QLatin1Char('\n') + why;
+    AutomaticPosting::Tell(said, saved ? MsgStyle::Information : MsgStyle::Exclamation);
     if (saved) {
         markShown();
         refill(keepId);
@@ -362,7 +391,8 @@ void frmBarzahlerAusbuchen::StapelDrucken(const QString& grouping) {
 bool frmBarzahlerAusbuchen::Ausbuchen() {
     if (!mayLeave())
         return false;
-    if (Globales::AskYesNo(QStringLiteral("Wollen Sie alle Zahlungen aus dem Barzahlerstapel ausbuchen?")) !=
+    if (Globales::AskYesNo(cashBatchText("Wollen Sie alle Zahlungen aus dem Barzahlerstapel ausbuchen?",
+                                         "Vuole registrare tutti i pagamenti in contanti del lotto?")) !=
         MsgResult::Yes)
         return false;
     if (!AutomaticPosting::BookingBatchPostedFirst())
@@ -374,7 +404,8 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
     try {
         clsDatabase db;
         CashPayerPostingRun run(db);
-        ProgressWithCancel progress(this, QStringLiteral("Barzahlungen werden ausgebucht ..."));
+        ProgressWithCancel progress(this, cashBatchText("Barzahlungen werden ausgebucht ...",
+                                                        "Registrazione dei pagamenti in contanti ..."));
         completed = run.Run([&](int done, int total) { return progress.step(done, total); });
         errors = run.Fehlertext();
         missing = run.Fehlbetrag();
@@ -382,7 +413,8 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
         summary.Amount({"Summe", "Totale"}, run.PostedAmount());
         summary.Count({"Im Stapel verblieben", "Rimasti"}, run.ReadRows() - run.PostedRows());
         if (run.ReadRows() == 0) {
-            summary.NothingToDo(LangText{"Der Barzahlerstapel ist leer.", "Non ci sono pagamenti in contanti."}.text());
+            summary.NothingToDo(
+                cashBatchText("Der Barzahlerstapel ist leer.", "Non ci sono pagamenti in contanti."));
             errors.clear();
         }
         clsLogging().LogEvent(QStringLiteral("Barzahlerstapel gelöscht. ") + QString::number(run.PostedRows()) +
@@ -394,24 +426,34 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
         return false;
     }
     if (!completed)
-        AutomaticPosting::Tell(QStringLiteral("Das Ausbuchen wurde abgebrochen. Die nicht ausgebuchten Zahlungen bleiben im Stapel."),
-                MsgStyle::Information);
+        AutomaticPosting::Tell(
+            cashBatchText(
+                "Das Ausbuchen wurde abgebrochen. Die nicht ausgebuchten Zahlungen bleiben im Stapel.",
+                "La registrazione è stata interrotta. I pagamenti non registrati rimangono nel lotto."),
+            MsgStyle::Information);
     if (summary.DidNothing()) {
         AutomaticPosting::Tell(summary.Text(), MsgStyle::Information);
     } else if (errors.isEmpty()) {
-        AutomaticPosting::Tell(summary.Text() + AutomaticPosting::CrLf + AutomaticPosting::CrLf +
-                                   QStringLiteral("Es sind KEINE Fehler beim Einbuchen der Barzahler aufgetreten. "
-                                                  "Tipp: Drucken Sie das Buchungsjournal aus um die verbuchten "
-                                                  "Beträge zu kontrollieren."),
-                               MsgStyle::Information);
+        AutomaticPosting::Tell(
+            summary.Text() + AutomaticPosting::CrLf + AutomaticPosting::CrLf +
+                cashBatchText("Es sind KEINE Fehler beim Einbuchen der Barzahler aufgetreten. "
+                              "Tipp: Drucken Sie das Buchungsjournal aus um die verbuchten "
+                              "Beträge zu kontrollieren.",
+                              "NON si sono verificati errori nella registrazione dei pagamenti "
+                              "in contanti. Consiglio: stampi il registro contabilità per "
+                              "controllare gli importi registrati."),
+            MsgStyle::Information);
     } else {
-        QString report = QStringLiteral("Es sind Fehler beim Einbuchen der Barzahler (") +
-                         Clock::today().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(") aufgetreten: ") +
-                         AutomaticPosting::CrLf + AutomaticPosting::CrLf + summary.Text() + AutomaticPosting::CrLf +
-                         AutomaticPosting::CrLf + errors + AutomaticPosting::CrLf + AutomaticPosting::CrLf;
+        QString report =
+            cashBatchText("Es sind Fehler beim Einbuchen der Barzahler (",
+                          "Si sono verificati errori nella registrazione dei pagamenti in contanti (") +
+            Clock::today().toString(QStringLiteral("dd.MM.yyyy")) + cashBatchText(") aufgetreten: ", "): ") +
+            AutomaticPosting::CrLf + AutomaticPosting::CrLf + summary.Text() + AutomaticPosting::CrLf +
+            AutomaticPosting::CrLf + errors + AutomaticPosting::CrLf + AutomaticPosting::CrLf;
         if (!missing.isZero())
-            report += QStringLiteral("Summe Fehlbetrag EUR: ") +
-                      Globales::Format(missing.toDouble(), QStringLiteral("#,##0.00")) + AutomaticPosting::CrLf;
+            report += cashBatchText("Summe Fehlbetrag EUR: ", "Totale importo mancante EUR: ") +
+                      Globales::Format(missing.toDouble(), QStringLiteral("#,##0.00")) +
+                      AutomaticPosting::CrLf;
         AutomaticPosting::Tell(report, MsgStyle::Information | AutomaticPosting::PrintButtonDefault);
     }
     markShown(); // posted: nothing left to ask about

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -45,6 +47,7 @@ protected:
 private:
     void buildControls();
     void rowChanged(const QModelIndex& previous);
+    void beginNewPayment();
     QList<QWidget*> fields() const;
     // Takes the fields as they stand for the values shown (loaded or saved).
     void markShown();
@@ -58,6 +61,7 @@ private:
     DesignerChord* designer_ = nullptr;
     bool neu_ = false;
     bool refilling_ = false;
-    QString fieldsShown_{};  // the fields' values as loaded or saved
+    UnsavedChanges::Watch unsaved_{[this] { return UnsavedChanges::FieldValues(fields()); },
+                                   [this] { return Speichern(); }};
     QString receiptShown_{}; // the receipt number as loaded or saved
 };

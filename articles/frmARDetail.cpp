@@ -506,6 +506,7 @@ void frmARDetail::showNew() {
     bool cancel = false;
     if (!base_->KundenNr().isEmpty())
         NeuerKunde(cancel, base_->KundenNr());
+    unsaved_.Remember();
 }
 
 void frmARDetail::showStored() {
@@ -529,6 +530,7 @@ void frmARDetail::showStored() {
     lines_->BerechneTabelleNeu();
     if (base_->Gedruckt())
         setReadOnly();
+    unsaved_.Remember();
 }
 
 // A booked document is shown as it was booked: nothing can be changed, and
@@ -952,6 +954,7 @@ void frmARDetail::copyDocument() {
     showDocumentAddress();
     Q_EMIT HasChanged();
     lines_->BerechneTabelleNeu();
+    unsaved_.Remember(); // the copy is stored already
 }
 
 // --- Text blocks -------------------------------------------------------------
@@ -1002,6 +1005,24 @@ void frmARDetail::AlsStandard(int index) {
 
 QString frmARDetail::StatusText() const {
     return status_->text();
+}
+
+// The head's fields and every cell and print flag of the lines, as one text.
+QString frmARDetail::shownValues() const {
+    QString values = UnsavedChanges::FieldValues(bound_);
+    for (const InvoiceLineModel::Line& line : lines_->Lines()->Lines()) {
+        for (const QString& cell : line.cells)
+            values += cell + QChar(0x1f);
+        for (const bool flag : line.flags)
+            values += flag ? QLatin1Char('1') : QLatin1Char('0');
+        values += QChar(0x1e);
+    }
+    return values;
+}
+
+void frmARDetail::reject() {
+    if (unsaved_.MayLeave(!readOnly_))
+        QDialog::reject();
 }
 
 void frmARDetail::done(int result) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -69,6 +71,8 @@ Q_SIGNALS:
 
 protected:
     void done(int result) override;
+    // Esc and closing ask before typed work in the head or the lines is lost.
+    void reject() override;
 
 private:
     void buildToolbar();
@@ -100,6 +104,7 @@ private:
     void copyDocument();
     QPlainTextEdit* textBox(int index) const;
     bool previewKey(class QKeyEvent& key);
+    QString shownValues() const;
 
     clsAR* base_;
     bool neu_;
@@ -134,4 +139,6 @@ private:
     QGroupBox* eurFrame_ = nullptr;
     DesignerChord* designer_ = nullptr;
     QString dummyKnr_;
+    UnsavedChanges::Watch unsaved_{[this] { return shownValues(); },
+                                   [this] { return Speichern(false, true); }};
 };

@@ -236,15 +236,15 @@ void frmASDetail::load() {
 }
 
 void frmASDetail::rememberShownValues() {
-    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+    unsaved_.Remember();
 }
 
 bool frmASDetail::Edited() const {
-    return UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+    return unsaved_.Changed();
 }
 
 void frmASDetail::reject() {
-    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+    if (unsaved_.MayLeave(Edited()))
         QDialog::reject();
 }
 

@@ -78,11 +78,13 @@ frmASZeilen::frmASZeilen(clsASZeilen& lines, qint64 artikelId, QWidget* parent)
                 newLine_ = false;
                 setFrameCaption(false);
                 lines_->SelectRow(current.row());
+                unsaved_.Remember();
             });
     lines_->FormControls(bound_);
     setWindowTitle(linesText("Zusatzzeilen für Artikel", "righi addizionale per articoli"));
     Globales::SelectAllOnFocus(this);
     Globales::RestoreWindowPos(this);
+    unsaved_.Remember();
 }
 
 frmASZeilen::~frmASZeilen() {
@@ -166,12 +168,13 @@ void frmASZeilen::startNewLine() {
     qobject_cast<QLineEdit*>(controls_.value(QStringLiteral("txtAS_Zeile2")))
         ->setText(QString::number(artikelId_));
     controls_.value(QStringLiteral("txtAS_Zeile0"))->setFocus();
+    unsaved_.Remember();
 }
 
-void frmASZeilen::save() {
+bool frmASZeilen::save() {
     const bool stored = newLine_ ? lines_->CreateFromForm() : lines_->SaveFromForm();
     if (!stored)
-        return; // the input stays for a correction
+        return false; // the input stays for a correction
     newLine_ = false;
     setFrameCaption(false);
     // The stored line stays the chosen one once the lines are shown anew.
@@ -180,6 +183,8 @@ void frmASZeilen::save() {
     showLines();
     if (row >= 0 && lines_->SelectRow(row))
         grid_->selectRow(row);
+    unsaved_.Remember();
+    return true;
 }
 
 void frmASZeilen::deleteLine() {
@@ -198,6 +203,7 @@ void frmASZeilen::deleteLine() {
     lines_->FillNeu();
     Q_EMIT HasChanged();
     showLines();
+    unsaved_.Remember();
 }
 
 // The function keys run their buttons; Enter closes nothing.
@@ -210,6 +216,12 @@ void frmASZeilen::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;
     QDialog::keyPressEvent(event);
+}
+
+// A line is changed in the frame only where one is chosen or begun.
+void frmASZeilen::reject() {
+    if (unsaved_.MayLeave(newLine_ || lines_->HasCurrentLine()))
+        QDialog::reject();
 }
 
 void frmASZeilen::done(int result) {

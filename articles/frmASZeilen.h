@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -44,11 +46,13 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
+    // Esc and closing ask before a typed line is lost.
+    void reject() override;
 
 private:
     void buildControls();
     void startNewLine();
-    void save();
+    bool save();
     void deleteLine();
     void showLines();
     void setFrameCaption(bool newLine);
@@ -61,4 +65,5 @@ private:
     QGroupBox* frame_ = nullptr;
     QHash<QString, QWidget*> controls_;
     QList<QWidget*> bound_;
+    UnsavedChanges::Watch unsaved_{UnsavedChanges::Watch::FieldsOf(bound_), [this] { return save(); }};
 };

@@ -59,28 +59,32 @@ std::optional<QString> invoiceNumberPart(const InvoiceOutputSelection& s) {
            QStringLiteral(") ");
 }
 
+// "Kundennummer von 1000 bis 2000", as the box and its bounds read.
+QString outputRangeChoice(const char* box, const QString& from, const QString& to) {
+    return InvoiceOutputSelection::ChoiceName(box) + QLatin1Char(' ') + from + QStringLiteral(" bis ") + to;
+}
+
 } // namespace
+
+QString InvoiceOutputSelection::ChoiceName(const char* box) {
+    return QString::fromUtf8(box).remove(QLatin1Char('&'));
+}
 
 std::optional<QList<InvoiceOutputSelection::Condition>>
 InvoiceOutputSelection::Conditions(bool strict) const {
     using namespace InvoiceOutputKinds;
     QList<Condition> ranges;
     if (byCustomer)
-        ranges.append(
-            {LangText{"Kundennummer von %1 bis %2", "Codice cliente da %1 a %2"}.text().arg(knrFrom, knrTo),
-             customerRangePart(*this)});
+        ranges.append({outputRangeChoice(kCustomerRangeBox, knrFrom, knrTo), customerRangePart(*this)});
     if (byNumber) {
         const std::optional<QString> part = invoiceNumberPart(*this);
         if (!part)
             return std::nullopt;
-        ranges.append({LangText{"Rechnungsnummer von %1 bis %2", "Numero fattura da %1 a %2"}.text().arg(
-                           numberFrom, numberTo),
-                       *part});
+        ranges.append({outputRangeChoice(kNumberRangeBox, numberFrom, numberTo), *part});
     }
     if (byDate)
-        ranges.append({LangText{"Rechnungsdatum von %1 bis %2", "Data fattura da %1 a %2"}.text().arg(
-                           dateFrom.toString(QStringLiteral("dd.MM.yyyy")),
-                           dateTo.toString(QStringLiteral("dd.MM.yyyy"))),
+        ranges.append({outputRangeChoice(kDateRangeBox, dateFrom.toString(QStringLiteral("dd.MM.yyyy")),
+                                         dateTo.toString(QStringLiteral("dd.MM.yyyy"))),
                        QStringLiteral("(RG.RGRechDatum between ") + Globales::SQLDate(dateFrom) +
                            QStringLiteral(" AND ") + Globales::SQLDate(dateTo) + QStringLiteral(") ")});
     QList<Condition> steps;
@@ -90,8 +94,7 @@ InvoiceOutputSelection::Conditions(bool strict) const {
     if (ranges.isEmpty())
         steps.append({QString(), QStringLiteral(" WHERE (RG.RGRechNr >= 0) ")});
 
-    const QString unprinted =
-        LangText{"Nur bisher ungedruckte ausgeben", "Emettere solo quelle non ancora stampate"}.text();
+    const QString unprinted = ChoiceName(kUnprintedBox);
     if (SelectsBankDocuments(kind))
         steps.append({onlyUnprinted ? LangText{"gedruckte Rechnungen ohne Bankbeleg",
                                                "fatture stampate senza documento bancario"}
@@ -110,9 +113,7 @@ InvoiceOutputSelection::Conditions(bool strict) const {
     const std::optional<int> mark = Spec(kind).formMark;
     if (byFormMark && mark) {
         const QString v = QString::number(*mark);
-        const QString choice = LangText{"Nur für Kunden mit diesem Formularkennzeichen",
-                                        "Solo per clienti con questo contrassegno modulo"}
-                                   .text();
+        const QString choice = ChoiceName(kFormMarkBox);
         if (!strict && (kind == PaymentSlip || kind == A4Invoice))
             steps.append({choice, QStringLiteral(" AND ((DS.Rechnungsformular = ") + v +
                                       QStringLiteral(") OR (DS.RechnungBeiAbbucher=True)) ")});

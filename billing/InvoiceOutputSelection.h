@@ -12,6 +12,17 @@ class Connection;
 // kind and criteria become the WHERE clause over DS and RG that the output
 // run, the count, the invoice list and the direct debit share.
 struct InvoiceOutputSelection {
+    // The output window's boxes as they read on screen, access keys marked
+    // with "&". The window reads German in every firm, so a reason that
+    // names a choice names it by its box, in either language.
+    static constexpr const char* kCustomerRangeBox = "Kundennummer von";
+    static constexpr const char* kNumberRangeBox = "Rechnungsnummer von";
+    static constexpr const char* kDateRangeBox = "Rechnungsdatum von";
+    static constexpr const char* kUnprintedBox = "Nur bisher &ungedruckte ausgeben";
+    static constexpr const char* kFormMarkBox = "Nur für Kunden mit diesem &Formularkennzeichen";
+    // A box's caption as a reason names it: without its access key.
+    static QString ChoiceName(const char* box);
+
     int kind = 2; // the output kind (InvoiceOutputKinds)
     bool byCustomer = true;
     QString knrFrom = QStringLiteral("[Erster]");

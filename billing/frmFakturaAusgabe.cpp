@@ -68,17 +68,17 @@ struct OutputOptionSpec {
 };
 
 const OutputOptionSpec kOutputOptions[] = {
-    {"Nur bisher &ungedruckte ausgeben", "OptUngedruckte", "1"},
+    {InvoiceOutputSelection::kUnprintedBox, "OptUngedruckte", "1"},
     {"&Vorschau (nur die erste Rechnung wird angezeigt!)", "OptVorschau", "1"},
     {"Als &Kopie kennzeichnen (nur bereits gedruckte Rechnungen!)", "OptKopie", "0"},
     {"&Neues Rechnungsdatum (nur bereits gedruckte Rechnungen)", "OptRechDatumNeu", "0"},
-    {"Nur für Kunden mit diesem &Formularkennzeichen", "OptFormularkennzeichen", "1"},
+    {InvoiceOutputSelection::kFormMarkBox, "OptFormularkennzeichen", "1"},
 };
 
 const OutputOptionSpec kOutputRanges[] = {
-    {"Kundennummer von", "SelKundennummer", "1"},
-    {"Rechnungsnummer von", "SelRechnungsnummer", "0"},
-    {"Rechnungsdatum von", "SelRechnungsdatum", "0"},
+    {InvoiceOutputSelection::kCustomerRangeBox, "SelKundennummer", "1"},
+    {InvoiceOutputSelection::kNumberRangeBox, "SelRechnungsnummer", "0"},
+    {InvoiceOutputSelection::kDateRangeBox, "SelRechnungsdatum", "0"},
 };
 
 const LangText kNoInvoices{"Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.",

@@ -5,12 +5,14 @@
 #include "core/base/Clock.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -177,6 +179,30 @@ QString CalendarView::boxText(const CalendarEvent& event) const {
     return text;
 }
 
+namespace {
+
+bool showsALetter(const QString& cut) {
+    return !cut.isEmpty() && cut != QString(QChar(0x2026));
+}
+
+// A text cut to the width: with an ellipsis where one fits beside a letter,
+// else as many of its first letters as fit (one at least), so that a narrow
+// column still tells one appointment from another.
+QString calendarFirstLetters(const QString& text, const QFontMetrics& metrics, int width) {
+    const QString elided = metrics.elidedText(text, Qt::ElideRight, width);
+    if (showsALetter(elided))
+        return elided;
+    QString letters = text.left(1);
+    for (qsizetype length = 2; length <= text.size(); ++length) {
+        if (metrics.horizontalAdvance(text.left(length)) > width)
+            break;
+        letters = text.left(length);
+    }
+    return letters;
+}
+
+} // namespace
+
 QStringList CalendarView::LinesInBox(const QString& text, const QFont& font, const QSize& inner) {
     const QFontMetrics metrics(font);
     const int fitting = std::max(1, inner.height() / metrics.lineSpacing());
@@ -193,10 +219,13 @@ QStringList CalendarView::LinesInBox(const QString& text, const QFont& font, con
             // the series sign stays where the subject is cut to nothing.
             const QString rest = text.mid(line.textStart()).trimmed();
             if (line.textStart() == 0 && rest.startsWith(kSeriesSign)) {
+                const QString subject = rest.mid(kSeriesSign.size());
                 const int left = inner.width() - metrics.horizontalAdvance(kSeriesSign);
-                lines << kSeriesSign + metrics.elidedText(rest.mid(kSeriesSign.size()), Qt::ElideRight, left);
+                const QString beside = metrics.elidedText(subject, Qt::ElideRight, left);
+                lines << (showsALetter(beside) ? kSeriesSign + beside
+                                               : calendarFirstLetters(subject, metrics, inner.width()));
             } else {
-                lines << metrics.elidedText(rest, Qt::ElideRight, inner.width());
+                lines << calendarFirstLetters(rest, metrics, inner.width());
             }
             break;
         }
@@ -217,6 +246,30 @@ QStringList CalendarView::shownLines(const CalendarEvent& event) const {
             return LinesInBox(boxText(placed), font(), textArea(p.box).size());
     }
     return {};
+}
+
+QString CalendarView::toolTipAt(const QPoint& point) const {
+    const Placed* p = placedAt(point);
+    if (!p)
+        return QString();
+    QString text = boxText(model_.events().at(p->index));
+    if (text.startsWith(kSeriesSign))
+        text.remove(0, kSeriesSign.size());
+    return text;
+}
+
+bool CalendarView::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip)
+        return QWidget::event(e);
+    const auto* help = static_cast<QHelpEvent*>(e);
+    const QString text = toolTipAt(help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        e->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
 }
 
 void CalendarView::paintEventBox(QPainter& painter, const QRect& box, const CalendarEvent& event,

@@ -70,7 +70,12 @@ public:
     QStringList shownLines(const CalendarEvent& event) const;
     // A box's text broken into the lines its inner size holds; the last
     // line that fits ends in an ellipsis when text is left over.
+    // A line too narrow for the series sign beside a letter shows the
+    // subject's first letters instead of the sign alone.
     static QStringList LinesInBox(const QString& text, const QFont& font, const QSize& inner);
+    // The tooltip over a point: the whole text of the appointment there
+    // (subject and place), however narrow its box; empty elsewhere.
+    QString toolTipAt(const QPoint& point) const;
 
 Q_SIGNALS:
     void doubleClicked(const CalendarHit& hit);
@@ -114,6 +119,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
 
     CalendarRangeModel& model_;
     struct Placed {

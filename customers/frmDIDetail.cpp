@@ -223,15 +223,15 @@ void frmDIDetail::showSelectedLine() {
 }
 
 void frmDIDetail::rememberShownValues() {
-    fieldsShown_ = UnsavedChanges::FieldValues(boundControls());
+    unsaved_.Remember();
 }
 
 bool frmDIDetail::Edited() const {
-    return fraEintrag->isEnabled() && UnsavedChanges::FieldValues(boundControls()) != fieldsShown_;
+    return fraEintrag->isEnabled() && unsaved_.Changed();
 }
 
 void frmDIDetail::reject() {
-    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+    if (unsaved_.MayLeave(Edited()))
         QDialog::reject();
 }
 

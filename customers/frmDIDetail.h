@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
+
 #include <QDialog>
 
 class QAction;
@@ -67,7 +69,8 @@ private:
 
     clsDI* lines_ = nullptr;
     bool newMode_ = false;
-    QString fieldsShown_; // the fields' values as loaded, begun or last saved
+    UnsavedChanges::Watch unsaved_{[this] { return UnsavedChanges::FieldValues(boundControls()); },
+                                   [this] { return Speichern(); }};
     QLineEdit* txtTimestamp_ = nullptr;
     QLineEdit* txtKundenID_ = nullptr;
     QAction* previous_ = nullptr;

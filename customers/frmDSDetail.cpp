@@ -938,15 +938,15 @@ void frmDSDetail::Load() {
 }
 
 void frmDSDetail::rememberShownFields() {
-    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+    unsaved_.Remember();
 }
 
 bool frmDSDetail::Geaendert() const {
-    return editor_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+    return editor_ && unsaved_.Changed();
 }
 
 void frmDSDetail::reject() {
-    if (UnsavedChanges::MayLeave(Geaendert(), [this] { return KundeSpeichern(false); }))
+    if (unsaved_.MayLeave(Geaendert()))
         QDialog::reject();
 }
 

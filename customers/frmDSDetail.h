@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
 #include "customers/clsDS.h"
 
 #include <QDialog>
@@ -159,7 +160,8 @@ private:
     bool neu_ = false;
     QHash<QString, QWidget*> controls_;
     QList<QWidget*> bound_;
-    QString fieldsShown_; // the fields' values as loaded or last saved
+    UnsavedChanges::Watch unsaved_{UnsavedChanges::Watch::FieldsOf(bound_),
+                                   [this] { return KundeSpeichern(false); }};
     QHash<QString, QAction*> buttons_;
     std::unique_ptr<CustomerDetailEditor> editor_;
     std::unique_ptr<clsAP> contacts_;

@@ -57,6 +57,10 @@ frmKD::frmKD(QWidget* parent) : QWidget(parent), installations_(std::make_unique
 
     installations_->Container(grid_);
     installations_->FillContainer();
+    // The detail window stores while the list stays in view: the count
+    // follows every refill of the grid, not only those this window starts.
+    if (grid_->model())
+        connect(grid_->model(), &QAbstractItemModel::modelReset, this, &frmKD::refreshCount);
     coolKey_ = new clsCoolKey(this);
     coolKey_->SetCoolGrid(grid_);
     coolKey_->SetSuchspalte(kInstallationSearchColumn);

@@ -474,15 +474,15 @@ bool frmKDDetail::Load() {
 }
 
 void frmKDDetail::rememberShownValues() {
-    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+    unsaved_.Remember();
 }
 
 bool frmKDDetail::Edited() const {
-    return base_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+    return base_ && unsaved_.Changed();
 }
 
 void frmKDDetail::reject() {
-    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+    if (unsaved_.MayLeave(Edited()))
         QDialog::reject();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QHash>
@@ -91,7 +93,7 @@ private:
     QToolButton* picker_ = nullptr;
     QLabel* address_ = nullptr;
     QList<QWidget*> bound_;
-    QString fieldsShown_; // the fields' values as loaded, paged to or last saved
+    UnsavedChanges::Watch unsaved_{UnsavedChanges::Watch::FieldsOf(bound_), [this] { return Speichern(); }};
     QList<QComboBox*> lookups_;
     QHash<QString, QAction*> actions_;
     DesignerChord* designerChord_ = nullptr;

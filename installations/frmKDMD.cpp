@@ -409,11 +409,11 @@ bool frmKDMD::Load() {
 }
 
 void frmKDMD::rememberShownValues() {
-    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+    unsaved_.Remember();
 }
 
 bool frmKDMD::Edited() const {
-    return base_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+    return base_ && unsaved_.Changed();
 }
 
 void frmKDMD::fillFromBase() {
@@ -686,7 +686,7 @@ void frmKDMD::Drucken(ReportKind kind) {
 }
 
 void frmKDMD::reject() {
-    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+    if (unsaved_.MayLeave(Edited()))
         QDialog::reject();
 }
 

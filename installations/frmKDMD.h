@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
 #include "installations/FlueGas.h"
 
 #include <QDate>
@@ -138,7 +139,7 @@ private:
     QLabel* warning_ = nullptr;
     QList<QLineEdit*> heizper_;
     QList<QWidget*> bound_;
-    QString fieldsShown_; // the fields' values as loaded, paged to or last saved
+    UnsavedChanges::Watch unsaved_{UnsavedChanges::Watch::FieldsOf(bound_), [this] { return Speichern(); }};
     QHash<QString, QAction*> actions_;
     std::unique_ptr<clsDS> customers_;
 };

@@ -315,15 +315,15 @@ void frmPRLDetail::load() {
 }
 
 void frmPRLDetail::rememberShownValues() {
-    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+    unsaved_.Remember();
 }
 
 bool frmPRLDetail::Edited() const {
-    return UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+    return unsaved_.Changed();
 }
 
 void frmPRLDetail::reject() {
-    if (UnsavedChanges::MayLeave(Edited(), [this] { return Speichern(); }))
+    if (unsaved_.MayLeave(Edited()))
         QDialog::reject();
 }
 

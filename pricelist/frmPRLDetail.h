@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -79,7 +81,7 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QWidget*> controls_;
     QList<QWidget*> bound_;
-    QString fieldsShown_; // the fields' values as loaded, paged to or last saved
+    UnsavedChanges::Watch unsaved_{UnsavedChanges::Watch::FieldsOf(bound_), [this] { return Speichern(); }};
     QList<QLineEdit*> numberBoxes_;
     QList<QLabel*> specialLabels_;
     LeaveCheck* leaveCheck_ = nullptr;

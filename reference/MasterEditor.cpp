@@ -277,15 +277,15 @@ void MasterEditor::ShowGridRow(int row) {
 }
 
 void MasterEditor::RememberShownFields() {
-    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+    unsaved_.Remember();
 }
 
 bool MasterEditor::Geaendert() const {
-    return base_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+    return base_ && unsaved_.Changed();
 }
 
 bool MasterEditor::MayClose() {
-    return UnsavedChanges::MayLeave(Geaendert(), [this] { return Speichern(); });
+    return unsaved_.MayLeave(Geaendert());
 }
 
 void MasterEditor::LockNumberField(bool locked) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/ListPrint.h"
+#include "core/ui/UnsavedChanges.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -93,7 +94,7 @@ private:
     bool placed_ = false;
     bool released_ = false;
     bool showingRow_ = false;
-    QString fieldsShown_;
+    UnsavedChanges::Watch unsaved_{UnsavedChanges::Watch::FieldsOf(bound_), [this] { return Speichern(); }};
 };
 
 // The modal twin: the same editor in a dialog of its own.

@@ -463,7 +463,7 @@ void frmFirmenstamm::Load() {
     }
     BundeslandGewaehlt();
     NummernkreisGeaendert();
-    fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+    unsaved_.Remember();
     setWindowTitle(Globales::AktuelleSprache == 1 ? QStringLiteral("dati ditta")
                                                   : QStringLiteral("Firmenstamm"));
     Control(QStringLiteral("Firmenkopf1"))->setFocus(); // the letter head's first line
@@ -504,7 +504,7 @@ bool frmFirmenstamm::Speichern() {
     const QStringList codesBefore = base_ ? storedUserCodes(*base_) : QStringList();
     const bool saved = base_ && base_->SaveFromForm();
     if (saved)
-        fieldsShown_ = UnsavedChanges::FieldValues(bound_);
+        unsaved_.Remember();
     QString text =
         saved ? QString::fromUtf8(Globales::Lang("Speichern des Firmenstamms war erfolgreich!",
                                                  "Il salvataggio del quadro delle ditte ha avuto successo!"))
@@ -519,11 +519,11 @@ bool frmFirmenstamm::Speichern() {
 }
 
 bool frmFirmenstamm::Geaendert() const {
-    return base_ && UnsavedChanges::FieldValues(bound_) != fieldsShown_;
+    return base_ && unsaved_.Changed();
 }
 
 void frmFirmenstamm::reject() {
-    if (UnsavedChanges::MayLeave(Geaendert(), [this] { return Speichern(); }))
+    if (unsaved_.MayLeave(Geaendert()))
         QDialog::reject();
 }
 

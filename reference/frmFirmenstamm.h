@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -72,6 +74,6 @@ private:
     LeaveCheck* numberCheck_ = nullptr; // the number boxes, checked when left
     QList<QWidget*> selectOnFocus_; // select their text when entered
     DesignerChord* designerChord_ = nullptr;
-    QString fieldsShown_; // the fields' values as loaded or last saved
+    UnsavedChanges::Watch unsaved_{UnsavedChanges::Watch::FieldsOf(bound_), [this] { return Speichern(); }};
     bool released_ = false;
 };

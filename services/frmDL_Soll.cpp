@@ -453,7 +453,7 @@ void frmDL_Soll::ZeileWaehlen(int row) {
     txtAnmerkung->setText(text("anmerkung"));
     for (int m = 0; m <= 12; ++m)
         txtMonat[m]->setText(values.value(QString::number(m)).toString());
-    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+    unsaved_.Remember();
 }
 
 QList<QWidget*> frmDL_Soll::fields() const {
@@ -465,14 +465,14 @@ QList<QWidget*> frmDL_Soll::fields() const {
 }
 
 bool frmDL_Soll::fieldsEdited() const {
-    return loaded_ && fieldArea_->isEnabled() && UnsavedChanges::FieldValues(fields()) != fieldsShown_;
+    return loaded_ && fieldArea_->isEnabled() && unsaved_.Changed();
 }
 
 // Typed work in the fields is never dropped without a word: leaving the
 // planned service shown (Esc, closing, paging, another customer or row)
 // asks first.
 bool frmDL_Soll::mayLeave() {
-    return UnsavedChanges::MayLeave(fieldsEdited(), [this] { return SollLeistungSpeichern(); });
+    return unsaved_.MayLeave(fieldsEdited());
 }
 
 void frmDL_Soll::rowChosen(const QModelIndex& current, const QModelIndex& previous) {
@@ -591,7 +591,7 @@ void frmDL_Soll::SollLeistungNeu() {
     cmbLNR->setCurrentIndex(-1);
     cmbLNR->setEditText(QString());
     cmbMuster->setCurrentIndex(-1);
-    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+    unsaved_.Remember();
     cmbLNR->setFocus();
 }
 
@@ -634,7 +634,7 @@ bool frmDL_Soll::SollLeistungSpeichern() {
         changedNumbers_ << lnr;
     if (!saved)
         return false;
-    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+    unsaved_.Remember();
     changed_ = true;
     fillGrid();
     for (int row = 0; row < rowValues_.size(); ++row)

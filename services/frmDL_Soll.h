@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
@@ -122,5 +124,6 @@ private:
     QString validatedKnr_;
     bool loaded_ = false;
     bool filling_ = false;     // the grid is being refilled: its row changes ask nothing
-    QString fieldsShown_{};    // the fields' values as loaded or saved
+    UnsavedChanges::Watch unsaved_{[this] { return UnsavedChanges::FieldValues(fields()); },
+                                   [this] { return SollLeistungSpeichern(); }};
 };

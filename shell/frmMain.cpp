@@ -9,6 +9,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/tools/Schnellsicherung.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/MdiTabCaptions.h"
 #include "core/ui/QtTranslations.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/Skins.h"
@@ -108,6 +109,7 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(mdiArea_, &QMdiArea::customContextMenuRequested, this, &frmMain::showWorkspaceMenu);
+    new MdiTabCaptions(*mdiArea_);
     setCentralWidget(mdiArea_);
     statusBar();
 
@@ -610,6 +612,8 @@ void frmMain::setTabbedWorkspace(bool tabbed) {
     mdiArea_->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
     mdiArea_->setTabsClosable(true);
     mdiArea_->setTabsMovable(true);
+    if (auto* captions = mdiArea_->findChild<MdiTabCaptions*>())
+        captions->Sync();
     Registry::setValue(kOptions, QStringLiteral("Arbeitsbereich"),
                        tabbed ? QStringLiteral("Register") : QStringLiteral("Fenster"));
 }

@@ -95,7 +95,7 @@ frmTarifberechnung::frmTarifberechnung(QWidget* parent) : CustomerRunWindow(pare
     const QDate today = Clock::today();
     dtpDatum = new TypedDateEdit(QDate(today.year(), today.month(), 1), period);
     dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
-    dtpDatum->setDisplayFormat(QStringLiteral("MM.yyyy"));
+    dtpDatum->setDisplayFormat(QStringLiteral("yyyy/MM"));
     auto* periodLayout = new QHBoxLayout(period);
     auto* untilLabel = new QLabel(LangText{"Bis Jahr/&Monat", "fino anno/&mese"}.text(), period);
     untilLabel->setBuddy(dtpDatum);

@@ -4,12 +4,14 @@
 #include "accounts/clsBarzahlerStapel.h"
 #include "accounts/frmBarzahlerAusbuchen.h"
 #include "accounts/tests/AutomaticPostingFixture.h"
+#include "core/base/ProcessValues.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/ListPrint.h"
 #include "services/tests/support/RawSql.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -391,6 +393,91 @@ TEST_F(CashPayerWindow, PrintsGroupedAndPosts) {
     EXPECT_TRUE(said.contains("Es sind KEINE Fehler beim Einbuchen der Barz"));
     EXPECT_EQ(count("BarzahlerStapel"), 0);
     EXPECT_EQ(count("KT", "BelegArt = 'B'"), 1);
+}
+
+// A batch without rows opens ready for a new payment: customer, receipt and
+// amount typed on arrival are stored by F11. A save that cannot happen says
+// why.
+TEST_F(CashPayerWindow, TheRowTypedOnArrivalIsStoredOrTheRefusalSaysWhy) {
+    const struct {
+        const char* name;
+        bool rowInBatch;
+        bool noRowChosen;
+        qint64 stored; // rows of receipt 17 afterwards
+        QString said;
+    } cases[] = {
+        {"empty batch", false, false, 1, "Speichern erfolgreich!"},
+        {"no row chosen", true, true, 0,
+         QString::fromUtf8(
+             "Speichern nicht erfolgreich!\nEs ist keine Zahlung gewählt. Mit F3 beginnen Sie eine "
+             "neue Zahlung.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM BarzahlerStapel");
+        if (c.rowInBatch)
+            row(bert, 2000);
+        auto window = open();
+        if (c.noRowChosen)
+            window->cgBarzahler->setCurrentIndex(QModelIndex());
+        window->txtKNRVon->setText("1000");
+        emit window->txtKNRVon->editingFinished();
+        window->Text2->setText("17");
+        window->Text5->setText("12,50");
+        emit window->Text5->editingFinished();
+        interaction().clear();
+        const QList<QAction*> actions = window->findChildren<QAction*>();
+        const auto save = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+            return action->shortcut() == QKeySequence(Qt::Key_F11);
+        });
+        ASSERT_NE(save, actions.end());
+        (*save)->trigger();
+        EXPECT_EQ(interaction().messageTexts(), QStringList{c.said});
+        EXPECT_EQ(count("BarzahlerStapel",
+                        QStringLiteral("Belegnr = '17' AND BetragEUR = 12.5 AND KundenID = %1").arg(anna)),
+                  c.stored);
+    }
+}
+
+// An Italian firm reads the posting's question and result in Italian, its
+// error lines among them.
+TEST_F(CashPayerWindow, AnItalianFirmReadsThePostingInItalian) {
+    const struct {
+        const char* name;
+        long journeyman; // -1: the firm's
+        QStringList parts;
+    } cases[] = {
+        {"posted",
+         -1,
+         {"Pagamenti registrati: 1",
+          "NON si sono verificati errori nella registrazione dei pagamenti in contanti.",
+          "Consiglio: stampi il registro contabilità"}},
+        {"unknown journeyman",
+         999,
+         {"Si sono verificati errori nella registrazione dei pagamenti in contanti (",
+          ": operaio sconosciuto: 1000", "EUR 10,00 (ricevuta B1)", "Totale importo mancante EUR: 10,00"}},
+    };
+    const int before = Globales::AktuelleSprache;
+    exec("UPDATE FS SET Code_Sprache = 1"); // the firm reads Italian
+    Globales::AktuelleSprache = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM BarzahlerStapel");
+        row(anna, 1000, c.journeyman);
+        auto window = open();
+        interaction().clear();
+        interaction().answerMessage(MsgResult::Yes);
+        EXPECT_TRUE(window->Ausbuchen());
+        const QStringList said = interaction().messageTexts();
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_EQ(said.first(), "Vuole registrare tutti i pagamenti in contanti del lotto?");
+        for (const QString& part : c.parts)
+            EXPECT_TRUE(said.last().contains(part)) << qPrintable(said.last());
+        for (const char* german : {"Es sind", "Fehler", "Beleg", "Geselle", "Summe", "Tipp"})
+            EXPECT_FALSE(said.last().contains(QLatin1String(german)))
+                << german << ": " << qPrintable(said.last());
+    }
+    Globales::AktuelleSprache = before;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -206,6 +207,45 @@ TEST_F(ArticleWrites, TextLinesKeepTheirNumbersApart) {
     interaction().answerMessage(MsgResult::Yes);
     press(&window, Qt::Key_F6);
     EXPECT_EQ(textLinesOf(article), (QStringList{"1 Eins! xxxxx", "5 Zwei xxxxx"}));
+}
+
+// A line typed into the text-line window is not lost to Esc: "Nein" stores
+// nothing, "Ja" stores the line, "Abbrechen" keeps the window and the typed
+// text. A window left untouched closes at once.
+TEST_F(ArticleWrites, EscAsksBeforeATypedTextLineIsLost) {
+    const qint64 article = addArticle("100");
+    const QString question = QString::fromUtf8("Änderungen speichern?");
+    const struct {
+        const char* name;
+        bool typed;
+        int answer;
+        bool staysOpen;
+        QStringList lines;
+    } cases[] = {
+        {"untouched", false, 0, false, {}},
+        {"Nein", true, MsgResult::No, false, {}},
+        {"Abbrechen", true, MsgResult::Cancel, true, {}},
+        {"Ja", true, MsgResult::Yes, false, {"1 Neu xxxxx"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction().clear();
+        clsASZeilen lines;
+        frmASZeilen window(lines, article);
+        window.show();
+        window.Command("F3");
+        auto* text = qobject_cast<QLineEdit*>(window.Control("txtAS_Zeile1"));
+        if (c.typed) {
+            qobject_cast<QLineEdit*>(window.Control("txtAS_Zeile0"))->setText("1");
+            QTest::keyClicks(text, "Neu");
+            interaction().answerMessage(c.answer);
+        }
+        press(&window, Qt::Key_Escape);
+        EXPECT_EQ(interaction().messageTexts(), c.typed ? QStringList{question} : QStringList());
+        EXPECT_EQ(window.isVisible(), c.staysOpen);
+        EXPECT_EQ(text->text(), c.typed ? "Neu" : "");
+        EXPECT_EQ(textLinesOf(article), c.lines);
+    }
 }
 
 } // namespace

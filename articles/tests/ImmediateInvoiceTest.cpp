@@ -411,6 +411,71 @@ TEST_F(ImmediateInvoices, TheEditorBooksWhatItStoredUnderADrawnNumber) {
               0);
 }
 
+// Esc asks before typed work is lost, in the head of a new document and in
+// the lines of a stored one: "Nein" stores nothing, "Ja" stores it,
+// "Abbrechen" keeps the window and what was typed. Untouched, Esc closes at
+// once.
+TEST_F(ImmediateInvoices, EscAsksBeforeTypedWorkIsLost) {
+    using M = InvoiceLineModel;
+    const QString question = QString::fromUtf8("Änderungen speichern?");
+    const QStringList stored{"1 x 100 @ 20"};
+    const QStringList withAddedLine{"1 x 100 @ 20", "2 x 15 @ 20"};
+    const struct {
+        const char* name;
+        bool neu;
+        bool typed;
+        QList<int> answers; // the question's, then the store's message
+        bool staysOpen;
+        QStringList lines; // of the stored document afterwards
+        int newDocuments;  // stored with the typed head text
+    } cases[] = {
+        {"untouched stored document", false, false, {}, false, stored, 0},
+        {"added line, Nein", false, true, {MsgResult::No}, false, stored, 0},
+        {"added line, Abbrechen", false, true, {MsgResult::Cancel}, true, stored, 0},
+        {"added line, Ja", false, true, {MsgResult::Yes, MsgResult::OK}, false, withAddedLine, 0},
+        {"untouched new document", true, false, {}, false, stored, 0},
+        {"new document's head text, Nein", true, true, {MsgResult::No}, false, stored, 0},
+        {"new document's head text, Abbrechen", true, true, {MsgResult::Cancel}, true, stored, 0},
+        {"new document's head text, Ja", true, true, {MsgResult::Yes, MsgResult::OK}, false, stored, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM ARDetail");
+        exec("DELETE FROM AR");
+        const qint64 id = addPricedDocument();
+        clsAR documents;
+        if (c.neu)
+            documents.KundenNr("1001");
+        else
+            ASSERT_TRUE(documents.MoveToId(id));
+        frmARDetail editor(documents, c.neu);
+        ASSERT_TRUE(editor.Ready());
+        editor.show();
+        interaction().clear();
+        auto* head = qobject_cast<QPlainTextEdit*>(editor.control("Text2"));
+        if (c.typed && c.neu) {
+            head->setFocus();
+            QTest::keyClicks(head, "Kopf neu");
+        } else if (c.typed) {
+            ASSERT_TRUE(typeCell(editor, 1, M::ColMenge, "2"));
+            ASSERT_TRUE(typeCell(editor, 1, M::ColVKPreis, "15"));
+            ASSERT_TRUE(typeCell(editor, 1, M::ColSteuer, "20"));
+        }
+        for (const int answer : c.answers)
+            interaction().answerMessage(answer);
+        editor.Command("ESC");
+        const QStringList asked = interaction().messageTexts();
+        EXPECT_EQ(asked.isEmpty() ? QString() : asked.first(), c.typed ? question : QString());
+        EXPECT_EQ(editor.isVisible(), c.staysOpen);
+        EXPECT_EQ(storedLines(id), c.lines);
+        EXPECT_EQ(count("AR", "Kopftext = 'Kopf neu'"), c.newDocuments);
+        if (c.staysOpen) {
+            EXPECT_EQ(c.neu ? head->toPlainText() : editor.lines().Lines()->Text(1, M::ColVKPreis),
+                      c.neu ? "Kopf neu" : "15,00");
+        }
+    }
+}
+
 // The totals follow each edited line, without a move of the cursor.
 TEST_F(ImmediateInvoices, TotalsFollowEachEditedLine) {
     clsAR documents;

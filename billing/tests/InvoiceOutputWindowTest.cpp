@@ -16,14 +16,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -311,6 +312,55 @@ TEST_F(OutputWindow, ItalianCaptionWithoutTheOptionsButton) {
         interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
         window.press("F12");
         EXPECT_EQ(interaction().requests().size(), 1);
+    }
+    Globales::AktuelleSprache = before;
+}
+
+// An Italian firm reads why nothing is output in Italian, with the choice
+// that left nothing named exactly as its box reads on screen.
+TEST_F(OutputWindow, AnItalianFirmsReasonNamesTheChoiceAsItsBoxReads) {
+    invoice(7, true);
+    const int before = Globales::AktuelleSprache;
+    exec("UPDATE FS SET Code_Sprache = 1"); // the firm reads Italian
+    Globales::AktuelleSprache = 1;
+    {
+        frmFakturaAusgabe window;
+        const auto onScreen = [](const QCheckBox* box) { return box->text().remove(QLatin1Char('&')); };
+        const struct {
+            const char* name;
+            int kind;
+            std::function<void()> choose;
+            QString choice; // as the reason names it
+        } cases[] = {
+            {"printed already", PaymentSlip, [] {}, onScreen(window.chkOption[0])},
+            {"another form mark", A4Invoice, [&window] { window.chkOption[0]->setChecked(false); },
+             onScreen(window.chkOption[4])},
+            {"invoice numbers", PaymentSlip,
+             [&window] {
+                 window.chkOption[0]->setChecked(false);
+                 window.txtRechVon->setText("100");
+                 window.txtRechBis->setText("200");
+                 window.chkSelektion[1]->setChecked(true);
+             },
+             onScreen(window.chkSelektion[1]) + " 100 bis 200"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            window.optAusgabe[c.kind]->setChecked(true);
+            window.chkOption[0]->setChecked(true);
+            window.chkOption[4]->setChecked(true);
+            c.choose();
+            interaction().clear();
+            window.press("F7");
+            // the form mark's reason goes on to name the marks the customers have
+            const QString reason =
+                QString::fromUtf8("I criteri di emissione scelti non forniscono alcuna fattura.\r\n"
+                                  "Nessuna fattura soddisfa \"") +
+                c.choice + "\".";
+            ASSERT_EQ(interaction().messageTexts().size(), 1);
+            EXPECT_TRUE(interaction().messageTexts().first().startsWith(reason))
+                << qPrintable(interaction().messageTexts().first());
+        }
     }
     Globales::AktuelleSprache = before;
 }

@@ -256,6 +256,10 @@ TEST_F(PaneTest, AHalfHourSeriesAppointmentShowsItsSubjectInTheWeek) {
         EXPECT_TRUE(lines.first().startsWith(QStringLiteral("\u21bb\u00a0Rauch")))
             << lines.first().toStdString();
     }
+    // However narrow the box, the tooltip names the whole subject.
+    DayView& day = control.dayView();
+    EXPECT_EQ(day.toolTipAt(pointOf(day, QTime(9, 0), 10)), QStringLiteral("Rauchfangkehrung Hauptplatz"));
+    EXPECT_EQ(day.toolTipAt(pointOf(day, QTime(15, 0))), QString());
     // What a narrow box cannot hold ends in an ellipsis; a tall one wraps
     // at the words, the sign staying with the subject.
     const QFont font = control.weekView().font();
@@ -265,12 +269,33 @@ TEST_F(PaneTest, AHalfHourSeriesAppointmentShowsItsSubjectInTheWeek) {
     const QStringList cut = CalendarView::LinesInBox(text, font, QSize(narrow, metrics.lineSpacing()));
     ASSERT_EQ(cut.size(), 1);
     EXPECT_TRUE(cut.first().endsWith(QChar(0x2026))) << cut.first().toStdString();
-    // A day of a narrow pane's week: the sign stays, the subject cut as far as it must.
+    // A day of a narrow pane's week: the sign stays while a letter and the
+    // ellipsis fit beside it; narrower, the subject's first letters take the
+    // line, never the sign alone.
     const int sign = metrics.horizontalAdvance(QStringLiteral("\u21bb\u00a0"));
-    for (const int width : {sign, sign + metrics.horizontalAdvance(QStringLiteral("R\u2026"))}) {
-        const QStringList line = CalendarView::LinesInBox(text, font, QSize(width, metrics.lineSpacing()));
+    const QString subject = QStringLiteral("Rauchfangkehrung Hauptplatz");
+    const struct {
+        int width;
+        bool withSign;
+    } narrowDays[] = {
+        {sign + metrics.horizontalAdvance(QStringLiteral("Rau\u2026")), true},
+        {sign, false},
+        {metrics.horizontalAdvance(QStringLiteral("Ra")), false},
+        {1, false},
+    };
+    for (const auto& day : narrowDays) {
+        SCOPED_TRACE(day.width);
+        const QStringList line =
+            CalendarView::LinesInBox(text, font, QSize(day.width, metrics.lineSpacing()));
         ASSERT_EQ(line.size(), 1);
-        EXPECT_TRUE(line.first().startsWith(QStringLiteral("\u21bb"))) << width << ": " << line.first().toStdString();
+        QString letters = line.first();
+        if (day.withSign) {
+            ASSERT_TRUE(letters.startsWith(QStringLiteral("\u21bb\u00a0")));
+            letters.remove(0, 2);
+        }
+        letters.remove(QChar(0x2026));
+        EXPECT_FALSE(letters.isEmpty()) << line.first().toStdString();
+        EXPECT_TRUE(subject.startsWith(letters)) << line.first().toStdString();
     }
     const int wide = metrics.horizontalAdvance(QStringLiteral("\u21bb\u00a0Rauchfangkehrung")) + 4;
     EXPECT_EQ(CalendarView::LinesInBox(text, font, QSize(wide, metrics.lineSpacing() * 3)),

@@ -58,4 +58,22 @@ QString FieldValues(const QList<QWidget*>& controls) {
     return values;
 }
 
+Watch::Watch(Shown shown, std::function<bool()> save) : shown_(std::move(shown)), save_(std::move(save)) {}
+
+Watch::Shown Watch::FieldsOf(const QList<QWidget*>& controls) {
+    return [&controls] { return FieldValues(controls); };
+}
+
+void Watch::Remember() {
+    remembered_ = shown_();
+}
+
+bool Watch::Changed() const {
+    return shown_() != remembered_;
+}
+
+bool Watch::MayLeave(bool watching) const {
+    return UnsavedChanges::MayLeave(watching && Changed(), save_);
+}
+
 } // namespace UnsavedChanges

@@ -24,4 +24,32 @@ bool MayLeave(bool changed, const std::function<bool()>& save);
 // after loading or saving that differs from one taken now means changes.
 QString FieldValues(const QList<QWidget*>& controls);
 
+// One editor's watch over its typed work: what the editor showed when it
+// last loaded, began or stored a record, held against what it shows now.
+// The editor names what it shows (its bound fields, and where it has them
+// its lines) and how it stores; it remembers after every load and store,
+// and asks MayLeave on Esc and on closing.
+class Watch {
+public:
+    using Shown = std::function<QString()>;
+    Watch(Shown shown, std::function<bool()> save);
+
+    // The values of these controls: the list is read when asked, so an
+    // editor may hand over its bound fields before it has made them.
+    static Shown FieldsOf(const QList<QWidget*>& controls);
+
+    // What is shown now is no change.
+    void Remember();
+    bool Changed() const;
+    // Whether the editor may throw its work away: see MayLeave above. An
+    // editor that holds no record to change (nothing loaded, read-only)
+    // passes `watching` false and leaves at once.
+    bool MayLeave(bool watching = true) const;
+
+private:
+    Shown shown_;
+    std::function<bool()> save_;
+    QString remembered_;
+};
+
 } // namespace UnsavedChanges

@@ -9,6 +9,7 @@
 #include "customers/Install.h"
 #include "installations/clsKD.h"
 #include "installations/frmKD.h"
+#include "installations/frmKDDetail.h"
 #include "installations/frmKDDrucken.h"
 #include "installations/tests/support/InstallationFixture.h"
 #include "reports/clsFormulare.h"
@@ -221,6 +222,30 @@ TEST_F(InstallationListsTest, WindowSelectsDeletesAndSearches) {
     window.coolKey().SetSuchbegriff(QString());
     EXPECT_EQ(window.SearchText(), "");
     EXPECT_EQ(window.grid()->model()->rowCount(), 3);
+}
+
+// The list's count follows a save in the detail window it opened, while
+// that window is still open: its first installation reads "1 Datensätze".
+TEST_F(InstallationListsTest, TheCountFollowsEverySaveOfTheDetailWindow) {
+    exec("DELETE FROM KDKesseldaten");
+    frmKD window;
+    EXPECT_EQ(window.RecordCountText(), "   0 Datensätze ");
+    QStringList counted; // after each save, the detail window still open
+    interaction().answerDialog([&](QDialog& dialog) {
+        auto& detail = dynamic_cast<frmKDDetail&>(dialog);
+        detail.CustomerNumberBox()->setText("12");
+        detail.LeaveCustomerNumber();
+        EXPECT_TRUE(detail.Speichern());
+        counted << window.RecordCountText();
+        qobject_cast<QLineEdit*>(detail.Field("BFabr"))->setText("Hoval");
+        EXPECT_TRUE(detail.Speichern());
+        counted << window.RecordCountText();
+        return int(QDialog::Rejected);
+    });
+    window.Command("F3");
+    EXPECT_EQ(counted, (QStringList{"   1 Datensätze ", "   1 Datensätze "}));
+    EXPECT_EQ(window.RecordCountText(), "   1 Datensätze ");
+    EXPECT_EQ(window.grid()->model()->rowCount(), 1);
 }
 
 TEST_F(InstallationListsTest, WindowPrintsRenderTheListedRows) {

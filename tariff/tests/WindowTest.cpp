@@ -1,4 +1,6 @@
+#include "core/base/Clock.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/TypedDateEdit.h"
 #include "core/ui/WindowCatalog.h"
 #include "tariff/Install.h"
 #include "tariff/frmPauschalberechnung.h"
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -143,6 +146,28 @@ TEST_F(RunWindow, CountingTellsHowManyCustomersTheSelectionHolds) {
         QStringList({"Sie haben 2 Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen.",
                      "Sie haben keine Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen! "
                      "Die Tarifberechnung wurde NICHT durchgeführt!"}));
+}
+
+// The month pickers of the tariff runs read as their label does, year
+// first, and take a month typed that way as a whole.
+TEST_F(RunWindow, TheRunsMonthPickersShowAndTakeYearThenMonth) {
+    addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Name", "Hans Huber"}});
+    for (const char* name :
+         {"frmTarifberechnung", "frmPauschalberechnung", "frmTarifFakturItalienberechnung"}) {
+        SCOPED_TRACE(name);
+        const WindowCatalog::Target* target = WindowCatalog::find(QString::fromLatin1(name));
+        ASSERT_TRUE(target && target->window);
+        std::unique_ptr<QWidget> window(target->window());
+        window->show();
+        auto* month = window->findChild<TypedDateEdit*>(QStringLiteral("dtpDatum"));
+        ASSERT_TRUE(month);
+        EXPECT_EQ(month->text(), Clock::today().toString(QStringLiteral("yyyy/MM")));
+        month->setFocus();
+        month->selectAll();
+        QTest::keyClicks(month, QStringLiteral("2027/03"));
+        EXPECT_TRUE(month->acceptInput());
+        EXPECT_EQ(month->date(), QDate(2027, 3, 1));
+    }
 }
 
 } // namespace
