@@ -1,7 +1,6 @@
 #include "articles/clsASZeilen.h"
 
 #include "core/base/LangText.h"
-#include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
@@ -259,18 +258,6 @@ bool clsASZeilen::SaveFromForm() {
     return store(Write::Update);
 }
 
-// Another workstation's change of the line since it was shown is asked
-// about before the save's transaction: nobody waits while the office decides.
-bool clsASZeilen::lineMayBeSaved() {
-    try {
-        return Globales::DecideOnOtherChanges(formControls_, kLineTag, *list_, [this] { FillForm(); }) ==
-               Globales::SaveDecision::Save;
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
-}
-
 // The number's check and the write share one transaction, so that two
 // workstations cannot both give a number away.
 bool clsASZeilen::store(Write write) {
@@ -278,8 +265,6 @@ bool clsASZeilen::store(Write write) {
         return false;
     const std::optional<int> number = typedLineNumber();
     if (!number)
-        return false;
-    if (write == Write::Update && !lineMayBeSaved())
         return false;
     bool taken = false;
     bool stored = false;

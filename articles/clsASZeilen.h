@@ -81,7 +81,6 @@ public:
 private:
     enum class Write { Insert, Update };
     bool store(Write write);
-    bool lineMayBeSaved();
     std::optional<int> typedLineNumber();
     bool numberTaken(int number, const QVariant& ownNumber);
     bool selectLine(int number);
