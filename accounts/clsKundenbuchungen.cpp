@@ -97,31 +97,37 @@ void clsKundenbuchungen::FillContainer() {
 }
 
 bool clsKundenbuchungen::FillTempDatabase() {
+    bool batchPending = false;
     try {
         clsDatabase db;
         Connection& connection = db.GetConnection();
         TransactionScope transaction(connection);
         // Checked inside the transaction: no batch line can arrive between
         // the check and the rebuild.
-        if (LedgerPosting::BookingBatchPending(connection)) {
-            Globales::ShowMessage(LangText{"Es ist ein Buchungsstapel vorhanden. Die Offenen Posten der "
-                                           "Kundenbuchhaltung können erst "
-                                           "nach dem Auflösen des Buchungsstapels neu aufgebaut werden.",
-                                           "Sono presenti righi contabili. Le partite aperte della "
-                                           "contabilitá clienti possono essere "
-                                           "ricostruite solo dopo aver sciolto i righi contabili."}
-                                      .text(),
-                                  MsgStyle::Information, QString());
-            return false;
+        batchPending = LedgerPosting::BookingBatchPending(connection);
+        if (batchPending) {
+            transaction.rollback();
+        } else {
+            connection.Execute(QStringLiteral("DELETE FROM BuchungsOP"));
+            WorkingCopyRows::CopyOpenItems(connection);
+            transaction.commit();
         }
-        connection.Execute(QStringLiteral("DELETE FROM BuchungsOP"));
-        WorkingCopyRows::CopyOpenItems(connection);
-        transaction.commit();
-        return true;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;
     }
+    // Said once the write lock is given back: the others keep booking while
+    // the message is read.
+    if (batchPending)
+        Globales::ShowMessage(LangText{"Es ist ein Buchungsstapel vorhanden. Die Offenen Posten der "
+                                       "Kundenbuchhaltung können erst "
+                                       "nach dem Auflösen des Buchungsstapels neu aufgebaut werden.",
+                                       "Sono presenti righi contabili. Le partite aperte della "
+                                       "contabilitá clienti possono essere "
+                                       "ricostruite solo dopo aver sciolto i righi contabili."}
+                                  .text(),
+                              MsgStyle::Information, QString());
+    return !batchPending;
 }
 
 bool clsKundenbuchungen::WriteToDatabase(clsBuchungen& batch, const QDate& buchungsDatum) {

@@ -443,11 +443,6 @@ Globales::SaveDecision clsAR::SaveFromForm(const std::function<void(Connection&)
     Recordset* row = documentRow();
     if (formControls_.isEmpty() || !row)
         return SaveDecision::Refused;
-    // Not while it is on paper elsewhere: the booking there books what was
-    // printed.
-    const DocumentClaim claim(currentId_, LangText{"Sie wurde nicht gespeichert.", "Non è stata salvata."});
-    if (claim.refused())
-        return SaveDecision::Refused;
     auto forget = qScopeGuard([this] { document_.reset(); });
     try {
         // Asked before the write lock is taken; the reload shows the stored
@@ -460,6 +455,11 @@ Globales::SaveDecision clsAR::SaveFromForm(const std::function<void(Connection&)
         clsErrHandler::Report(error);
         return SaveDecision::Refused;
     }
+    // Not while it is on paper elsewhere: the booking there books what was
+    // printed. Claimed for the write alone, never while a question waits.
+    const DocumentClaim claim(currentId_, LangText{"Sie wurde nicht gespeichert.", "Non è stata salvata."});
+    if (claim.refused())
+        return showStoredAfterRefusal();
     bool booked = false;
     bool stored = false;
     try {
@@ -480,19 +480,27 @@ Globales::SaveDecision clsAR::SaveFromForm(const std::function<void(Connection&)
         clsErrHandler::Report(error);
         return SaveDecision::Refused;
     }
-    if (!stored) {
-        if (booked)
-            Globales::ShowMessage(
-                LangText{"Diese Sofortfaktura wurde inzwischen an einem anderen Arbeitsplatz "
-                         "verbucht; sie wird nicht mehr geändert.",
-                         "Questa fattura è stata registrata nel frattempo su un'altra postazione; "
-                         "non viene più modificata."}
-                    .text(),
-                MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
-        return SaveDecision::Refused;
+    if (booked) {
+        Globales::ShowMessage(LangText{"Diese Sofortfaktura wurde inzwischen an einem anderen Arbeitsplatz "
+                                       "verbucht; sie wird nicht mehr geändert.",
+                                       "Questa fattura è stata registrata nel frattempo su un'altra "
+                                       "postazione; non viene più modificata."}
+                                  .text(),
+                              MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        return showStoredAfterRefusal();
     }
+    if (!stored)
+        return SaveDecision::Refused;
     changed_ = true;
     return SaveDecision::Save;
+}
+
+// A document another workstation prints or has booked keeps what is stored
+// there: the window shows that instead of input that can no longer be saved.
+Globales::SaveDecision clsAR::showStoredAfterRefusal() {
+    document_.reset();
+    FillForm();
+    return Globales::SaveDecision::Reloaded;
 }
 
 // --- Numbering ---------------------------------------------------------------

@@ -109,8 +109,9 @@ public:
     // same transaction, what `together` writes (the document's lines): all
     // of it or nothing. Another workstation's change of the header is asked
     // about before the transaction; a document booked meanwhile is never
-    // written. Save: stored; Reloaded: the controls show the stored header;
-    // Refused: nothing was stored (said or reported).
+    // written. Save: stored; Reloaded: the controls show the stored header
+    // (also after the refusal of a document printed or booked elsewhere,
+    // said once); Refused: nothing was stored (said or reported).
     Globales::SaveDecision SaveFromForm(const std::function<void(Connection&)>& together);
     bool SaveFromForm() { return SaveFromForm({}) == Globales::SaveDecision::Save; }
     // The editor stored, copied or printed.
@@ -168,6 +169,7 @@ private:
     // Writes the drawn number and the arrears or credit into the current
     // document (inside the numbering's transaction).
     void updateBelegNr(Connection& connection, qint64 number);
+    Globales::SaveDecision showStoredAfterRefusal();
     // Tells the office that the number the document held is replaced by a
     // drawn one (or drawn as it was).
     void tellNumberReplaced(qint64 replaced, qint64 number) const;

@@ -742,15 +742,15 @@ bool frmARDetail::Speichern(bool neuAnlegen, bool meldungen) {
         const qint64 id = base_->ID();
         const Globales::SaveDecision decision =
             base_->SaveFromForm([this, id](Connection& connection) { lines_->WriteLines(connection, id); });
-        if (decision == Globales::SaveDecision::Reloaded)
+        if (decision == Globales::SaveDecision::Reloaded) {
             showStored(); // the stored document, its lines with it
+            Q_EMIT HasChanged();
+        }
         stored = decision == Globales::SaveDecision::Save;
     }
-    if (!stored) {
-        if (meldungen)
-            informUser(invoiceText("Beim Speichern ist ein Fehler aufgetreten!", "Si é verificato un errore nella fase di salvataggio!"));
+    // A save that stored nothing has said why.
+    if (!stored)
         return false;
-    }
     if (neuAnlegen) {
         base_->KundenNr(QString());
         showNew();

@@ -1,8 +1,18 @@
 #include "testsupport/ScriptedInteraction.h"
 
+#include "core/ui/HeldMessages.h"
 #include "core/ui/NeverBlock.h"
 
 #include <gtest/gtest.h>
+
+void ScriptedInteraction::record(Request request, bool waits) {
+    // A window waiting for the user inside a write transaction keeps every
+    // other workstation from saving for as long as nobody answers.
+    if (waits && HeldMessages::Writing())
+        ADD_FAILURE() << request.kind.toStdString()
+                      << " shown while the write lock is held: " << request.text.toStdString();
+    requests_.append(std::move(request));
+}
 
 QStringList ScriptedInteraction::messageTexts() const {
     QStringList out;
@@ -24,7 +34,7 @@ void ScriptedInteraction::clear() {
 }
 
 int ScriptedInteraction::message(const QString& text, int style, const QString& title) {
-    requests_.append({QStringLiteral("message"), text, title, style, {}});
+    record({QStringLiteral("message"), text, title, style, {}});
     if (!messages_.empty()) {
         const MessageAction answer = std::move(messages_.front());
         messages_.pop_front();
@@ -40,7 +50,7 @@ int ScriptedInteraction::message(const QString& text, int style, const QString& 
 
 std::optional<QString> ScriptedInteraction::inputText(const QString& prompt, const QString& title,
                                                       const QString&) {
-    requests_.append({QStringLiteral("input"), prompt, title, 0, {}});
+    record({QStringLiteral("input"), prompt, title, 0, {}});
     if (inputs_.empty()) {
         NeverBlock::refuseIfEnabled("input box", prompt);
         ADD_FAILURE() << "unanswered input box: " << prompt.toStdString();
@@ -56,7 +66,7 @@ std::optional<QString> ScriptedInteraction::inputText(const QString& prompt, con
 }
 
 QString ScriptedInteraction::nextFile(const QString& kind, const QString& caption, const QString& proposed) {
-    requests_.append({kind, caption, QString(), 0, {proposed}});
+    record({kind, caption, QString(), 0, {proposed}});
     if (files_.empty()) {
         NeverBlock::refuseIfEnabled("file picker", caption);
         ADD_FAILURE() << "unanswered file picker: " << caption.toStdString();
@@ -80,7 +90,7 @@ QString ScriptedInteraction::folderName(const QString& caption, const QString& f
 }
 
 bool ScriptedInteraction::printDialog(QPrinter&, const QString& title) {
-    requests_.append({QStringLiteral("print"), title, title, 0, {}});
+    record({QStringLiteral("print"), title, title, 0, {}});
     if (prints_.empty()) {
         NeverBlock::refuseIfEnabled("print dialog", title);
         ADD_FAILURE() << "unanswered print dialog: " << title.toStdString();
@@ -92,7 +102,7 @@ bool ScriptedInteraction::printDialog(QPrinter&, const QString& title) {
 }
 
 int ScriptedInteraction::runModal(QDialog& dialog) {
-    requests_.append({QStringLiteral("dialog"), dialog.windowTitle(), dialog.windowTitle(), 0, {}});
+    record({QStringLiteral("dialog"), dialog.windowTitle(), dialog.windowTitle(), 0, {}});
     if (dialogs_.empty()) {
         NeverBlock::refuseIfEnabled("dialog", dialog.windowTitle());
         ADD_FAILURE() << "unanswered dialog: " << dialog.windowTitle().toStdString();
@@ -103,9 +113,9 @@ int ScriptedInteraction::runModal(QDialog& dialog) {
     return action(dialog);
 }
 
-bool ScriptedInteraction::startProgram(const QString& program, const QStringList& arguments, bool,
+bool ScriptedInteraction::startProgram(const QString& program, const QStringList& arguments, bool wait,
                                        int* exitCode) {
-    requests_.append({QStringLiteral("start"), program, QString(), 0, arguments});
+    record({QStringLiteral("start"), program, QString(), 0, arguments}, wait);
     if (starts_.empty())
         return true;
     const auto [started, code] = starts_.front();
@@ -116,7 +126,7 @@ bool ScriptedInteraction::startProgram(const QString& program, const QStringList
 }
 
 bool ScriptedInteraction::openDocument(const QString& path) {
-    requests_.append({QStringLiteral("open document"), path, QString(), 0, {}});
+    record({QStringLiteral("open document"), path, QString(), 0, {}}, false);
     if (opens_.empty())
         return true;
     const bool opened = opens_.front();

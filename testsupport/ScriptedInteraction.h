@@ -12,6 +12,9 @@
 // answered OK on its own; any other request without a scripted answer fails
 // the running test and gets the cancel-like answer, so nothing ever blocks.
 // In a benchmark (NeverBlock's mode) such a request ends the process instead.
+// A request reached inside a write transaction of this thread (a
+// TransactionScope) fails the running test as well: nothing may wait for the
+// user under the write lock.
 class ScriptedInteraction final : public Interaction {
 public:
     struct Request {
@@ -58,6 +61,9 @@ public:
     bool openDocument(const QString& path) override;
 
 private:
+    // Keeps the request; one that waits for the user fails the running test
+    // when it is reached inside a write transaction of this thread.
+    void record(Request request, bool waits = true);
     QString nextFile(const QString& kind, const QString& caption, const QString& proposed);
 
     QList<Request> requests_;

@@ -3,7 +3,10 @@
 #include "accounts/clsBuchungen.h"
 #include "accounts/clsKundenbuchungen.h"
 #include "accounts/tests/AccountsFixture.h"
+#include "core/db/clsDatabase.h"
+#include "testsupport/SecondProcess.h"
 
+#include <QProcess>
 #include <QTableView>
 
 namespace {
@@ -58,7 +61,14 @@ TEST_F(CustomerBookings, RebuildsTheWorkingCopyOnlyWithoutPendingBatch) {
     exec("INSERT INTO BuchungsOP (KundenNr, BelegArt, Betrag, Zahlungsbetrag, AusgleichsKZ) VALUES (1, 'Z', "
          "0, 5, False)");
     clsBuchungen().AddBuchung(line(4, eur(500), "Z", anna));
-    interaction().answerMessage(MsgResult::OK);
+    // While the refusal is read, another workstation saves at once.
+    interaction().answerMessageWith([this](const QString&) {
+        QProcess other;
+        SecondProcess::start(other, "RUVOL_SAVING_WORKSTATION", db->FileName(),
+                             "QuestionsWhileOthersSave.SecondWorkstationSaves");
+        EXPECT_TRUE(SecondProcess::passed(other));
+        return int(MsgResult::OK);
+    });
     clsKundenbuchungen bookings;
     EXPECT_FALSE(bookings.FillTempDatabase());
     ASSERT_EQ(interaction().requests().size(), 1);

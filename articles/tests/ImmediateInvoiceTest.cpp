@@ -13,6 +13,7 @@
 #include "core/base/Registry.h"
 #include "core/binding/FilterRowGrid.h"
 #include "core/db/GlobalesDatenbank.h"
+#include "core/lookup/frmListe.h"
 #include "core/tools/Install.h"
 #include "core/ui/GuardedApplication.h"
 #include "core/ui/WindowCatalog.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -694,12 +696,33 @@ TEST_F(ImmediateInvoices, ADocumentOnPaperElsewhereIsNotPrintedChangedOrDeletedH
     EXPECT_TRUE(jobs.isEmpty());
     EXPECT_EQ(interaction().messageTexts(), QStringList{onPaper + "Hier wurde nichts gedruckt."});
     {
+        // Said once, and the editor shows the document as it is on paper.
         interaction().clear();
         frmARDetail editor(documents, false);
         ASSERT_TRUE(editor.Ready());
+        const QModelIndex quantity = editor.lines().Lines()->index(0, InvoiceLineModel::ColMenge);
+        const QVariant stored = quantity.data();
         ASSERT_TRUE(typeCell(editor, 0, InvoiceLineModel::ColMenge, "2"));
         EXPECT_FALSE(editor.Speichern(false, true));
-        EXPECT_EQ(interaction().messageTexts().value(0), onPaper + "Sie wurde nicht gespeichert.");
+        EXPECT_EQ(interaction().messageTexts(), QStringList{onPaper + "Sie wurde nicht gespeichert."});
+        EXPECT_EQ(editor.lines().Lines()->index(0, InvoiceLineModel::ColMenge).data(), stored);
+
+        // F9 copies nothing into it either.
+        interaction().clear();
+        interaction().answerDialog([another](QDialog& dialog) {
+            auto& list = dynamic_cast<frmListe&>(dialog);
+            QTableView* view = list.VSFlexGridListenansicht;
+            for (int row = 1; row < view->model()->rowCount(); ++row) {
+                view->setCurrentIndex(view->model()->index(row, 2));
+                list.PickByEnter();
+                if (list.Parameter2().toLongLong() == another)
+                    return list.result();
+            }
+            ADD_FAILURE() << "the document to copy from is not listed";
+            return int(QDialog::Rejected);
+        });
+        editor.Command("F9");
+        EXPECT_EQ(interaction().messageTexts(), QStringList{onPaper + "Es wurde nichts kopiert."});
     }
     interaction().clear();
     EXPECT_FALSE(documents.LoeschenID(id));
@@ -764,6 +787,52 @@ TEST_F(ImmediateInvoices, BooksOnlyWhatWentToPaper) {
     }
 }
 
+constexpr char kWritingWorkstation[] = "RUVOL_IMMEDIATE_INVOICE_WRITER";
+
+// Runs only as the other workstation of the test below: writes at once.
+TEST_F(ImmediateInvoices, OtherWorkstationWrites) {
+    const QString file = qEnvironmentVariable(kWritingWorkstation);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the other workstation of ARefusedSaveSaysWhyWithoutHoldingTheOthers";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    QElapsedTimer timer;
+    timer.start();
+    clsDatabase other;
+    ASSERT_TRUE(other.BeginTrans());
+    other.GetConnection().Execute(QStringLiteral("UPDATE DS SET Name2 = 'anderswo'"));
+    EXPECT_TRUE(other.CommitTrans());
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
+// A date the save refuses, new or stored document: while the refusal is on
+// screen another workstation writes at once, and nothing was stored.
+TEST_F(ImmediateInvoices, ARefusedSaveSaysWhyWithoutHoldingTheOthers) {
+    for (const bool neu : {true, false}) {
+        SCOPED_TRACE(neu ? "new document" : "stored document");
+        const qint64 id = addPricedDocument();
+        const int documents = count("AR");
+        clsAR base;
+        ASSERT_TRUE(base.MoveToId(id));
+        frmARDetail editor(base, neu);
+        ASSERT_TRUE(editor.Ready());
+        static_cast<QLineEdit*>(editor.control("dtpDatum"))->setText("31.02.2026");
+        interaction().clear();
+        interaction().answerMessageWith([this](const QString&) {
+            QProcess other;
+            SecondProcess::start(other, kWritingWorkstation, db->FileName(),
+                                 "ImmediateInvoices.OtherWorkstationWrites");
+            EXPECT_TRUE(SecondProcess::passed(other));
+            return int(MsgResult::OK);
+        });
+        EXPECT_FALSE(editor.Speichern(false, true));
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().contains("Datum"))
+            << interaction().messageTexts().first().toStdString();
+        EXPECT_EQ(count("AR"), documents);
+        EXPECT_EQ(document(id, "Datum").toDate(), kDate);
+    }
+}
+
 constexpr char kGuardedWorkstation[] = "RUVOL_TEST_GUARDED_APPLICATION";
 
 // Runs only as the workstation of the test below, with the program's
@@ -798,6 +867,27 @@ TEST_F(ImmediateInvoices, GuardedWorkstationSaves) {
     EXPECT_TRUE(editor.Speichern(false, true));
     EXPECT_EQ(interaction().messageTexts(), QStringList{"Das Speichern war erfolgreich!"});
     SecondProcess::holdAt(arguments.at(2));
+}
+
+// The save's own transaction ends when an exception leaves it, with no
+// last-resort handler to clean up after it: nothing of it is stored and the
+// next window of this workstation writes at once.
+TEST_F(ImmediateInvoices, AnExceptionInsideTheSaveLeavesNoTransactionOpen) {
+    const qint64 id = addPricedDocument();
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(id));
+    frmARDetail editor(documents, false);
+    ASSERT_TRUE(editor.Ready());
+    ASSERT_TRUE(typeCell(editor, 0, InvoiceLineModel::ColMenge, "2"));
+    EXPECT_THROW(documents.SaveFromForm([&editor, id](Connection& connection) {
+        editor.lines().WriteLines(connection, id);
+        throw std::bad_alloc();
+    }),
+                 std::bad_alloc);
+    clsDatabase otherWindow;
+    EXPECT_TRUE(otherWindow.BeginTrans());
+    EXPECT_TRUE(otherWindow.RollbackTrans());
+    EXPECT_EQ(storedLines(id), QStringList{"1 x 100 @ 20"});
 }
 
 // An unexpected error in a save leaves nothing open: the window's next save
@@ -1033,6 +1123,34 @@ TEST_F(ImmediateInvoices, ADocumentBookedMeanwhileIsNotDeleted) {
     const qint64 open = addPricedDocument();
     EXPECT_TRUE(documents.LoeschenID(open));
     EXPECT_EQ(count("ARDetail", QStringLiteral("ARID = %1").arg(open)), 0);
+}
+
+// An editor opened before another workstation booked its document: the save
+// says so once and the editor shows the document as booked there.
+TEST_F(ImmediateInvoices, AnEditorSavingADocumentBookedElsewhereShowsTheBookedOne) {
+    const qint64 id = addPricedDocument();
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(id));
+    frmARDetail editor(documents, false);
+    ASSERT_TRUE(editor.Ready());
+    const QVariant stored = editor.lines().Lines()->index(0, InvoiceLineModel::ColMenge).data();
+    ASSERT_TRUE(typeCell(editor, 0, InvoiceLineModel::ColMenge, "2"));
+
+    QProcess other;
+    SecondProcess::start(other, kBookingWorkstation, db->FileName() + '|' + QString::number(id),
+                         "ImmediateInvoices.OtherWorkstationBooks");
+    ASSERT_TRUE(SecondProcess::passed(other));
+
+    interaction().clear();
+    EXPECT_FALSE(editor.Speichern(false, true));
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{QString::fromUtf8("Diese Sofortfaktura wurde inzwischen an einem anderen Arbeitsplatz "
+                                      "verbucht; sie wird nicht mehr geändert.")});
+    EXPECT_EQ(storedLines(id), QStringList{"1 x 100 @ 20"});
+    EXPECT_TRUE(editor.ReadOnly());
+    EXPECT_EQ(editor.lines().Lines()->index(0, InvoiceLineModel::ColMenge).data(), stored);
+    expectConsistent();
 }
 
 // --- Lists and searches ------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "billing/InvoiceOutputKinds.h"
 #include "core/base/Clock.h"
 #include "core/base/Registry.h"
-#include "core/db/TransactionScope.h"
+#include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "ledger/tests/support/LedgerCheck.h"
@@ -167,6 +167,20 @@ TEST(FeeInvoiceRemittance, LinesPerCase) {
 
 const QDate kDebitDay(2026, 12, 14);
 const QDate kBilledDay(2026, 11, 2);
+
+// Undoes each case's arrangements: a transaction begun by hand around the
+// case, outside the run's own write scopes, so the run asks and says what it
+// would ask and say without one.
+class UndoAfterCase {
+public:
+    explicit UndoAfterCase(Connection& connection) : connection_(connection) { connection_.BeginTrans(); }
+    ~UndoAfterCase() { connection_.RollbackTrans(); }
+    UndoAfterCase(const UndoAfterCase&) = delete;
+    UndoAfterCase& operator=(const UndoAfterCase&) = delete;
+
+private:
+    Connection& connection_;
+};
 
 class FeeInvoiceDirectDebitTest : public LedgerFixture {
 protected:
@@ -405,7 +419,7 @@ TEST_F(FeeInvoiceDirectDebitTest, StopsBeforeAnythingIsBuiltOrBooked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TransactionScope restore(db->GetConnection());
+        const UndoAfterCase restore(db->GetConnection());
         c.arrange();
         const QString before = ledgerState();
         interaction().clear();
@@ -661,7 +675,7 @@ TEST_F(FeeInvoiceCollection, AChangeSinceTheSelectionBooksNothing) {
     invoice(moser, 12, 3000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TransactionScope restore(db->GetConnection());
+        const UndoAfterCase restore(db->GetConnection());
         QFile older(bankFile());
         ASSERT_TRUE(older.open(QIODevice::WriteOnly));
         older.write("older file");

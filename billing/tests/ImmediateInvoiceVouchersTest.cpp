@@ -315,16 +315,19 @@ TEST_F(ImmediateInvoiceVouchersTest, DirectDebitStopsBeforeBookingWhenItCannotGo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TransactionScope restore(db->GetConnection());
-        c.arrange();
-        const QString before = ledgerState();
-        interaction().clear();
-        ImmediateInvoiceDirectDebit run(*db);
-        EXPECT_EQ(runDebit(run), 0);
-        EXPECT_EQ(run.writer(), nullptr);
+        {
+            // Undoes the arrangements; what the run says is shown once it has ended.
+            TransactionScope restore(db->GetConnection());
+            c.arrange();
+            const QString before = ledgerState();
+            interaction().clear();
+            ImmediateInvoiceDirectDebit run(*db);
+            EXPECT_EQ(runDebit(run), 0);
+            EXPECT_EQ(run.writer(), nullptr);
+            EXPECT_EQ(ledgerState(), before);
+            EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 0);
+        }
         EXPECT_EQ(interaction().messageTexts(), QStringList{c.message});
-        EXPECT_EQ(ledgerState(), before);
-        EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 0);
         EXPECT_FALSE(QFile::exists(bankFile()));
         clsOption().LetTextBoxRegistryValue(bankFolder(), "DTADateiPfad");
         clsOption().LetTextBoxRegistryValue("DTAus.txt", "DTADateiname");

@@ -7,6 +7,7 @@
 #include "core/db/Recordset.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/HeldMessages.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -115,6 +116,19 @@ SaveDecision DecideOnOtherChanges(const QList<QWidget*>& controls, const QString
         return SaveDecision::Refused;
     case RowChange::Changed:
         break;
+    }
+    if (HeldMessages::Writing()) {
+        // Seen again under the write lock, where nothing is asked: the next
+        // save asks before its write begins.
+        ShowMessage(lang("Der Datensatz wurde soeben an einem anderen Arbeitsplatz geändert (%1). Es wurde "
+                         "nichts gespeichert; Ihre Eingaben bleiben erhalten. Beim nächsten Speichern "
+                         "können Sie wählen, ob Sie die Änderungen überschreiben.",
+                         "Il record è appena stato modificato su un'altra postazione (%1). Non è stato "
+                         "salvato nulla; i dati inseriti restano. Al prossimo salvataggio si potrà scegliere "
+                         "se sovrascrivere le modifiche.")
+                        .arg(fields.join(QStringLiteral(", "))),
+                    MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        return SaveDecision::Refused;
     }
     const int answer = ShowMessage(
         lang("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (%1).\r\n\r\n"

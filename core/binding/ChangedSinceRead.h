@@ -43,7 +43,9 @@ enum class SaveDecision { Save, Reloaded, Refused };
 // the bound controls are filled from the record) or cancel (the input
 // stays); a row deleted meanwhile is said so and nothing is saved. Ask it
 // before a save's transaction begins, so no write lock is held while the
-// user decides. Throws AppError when the row cannot be read.
+// user decides; reached inside a write, it asks nothing and refuses the save
+// (said once the write has ended), so the next save asks. Throws AppError
+// when the row cannot be read.
 SaveDecision DecideOnOtherChanges(const QList<QWidget*>& controls, const QString& table, Recordset& record,
                                   const std::function<void()>& reload = {});
 // The same for the row of the table with that ID, read on the connection

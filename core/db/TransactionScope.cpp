@@ -2,8 +2,10 @@
 
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
+#include "core/ui/HeldMessages.h"
 
 #include <QMutex>
+#include <QScopeGuard>
 #include <QVector>
 
 namespace {
@@ -34,29 +36,41 @@ TransactionScope::TransactionScope(Connection& connection) : connection_(connect
     const QMutexLocker lock(&held.mutex);
     held.owners.append(ownerOf(connection_));
     open_ = true;
+    writing_ = true;
+    HeldMessages::WriteBegun();
 }
 
 TransactionScope::~TransactionScope() {
-    if (!open_)
-        return;
-    close();
-    try {
-        connection_.RollbackTrans();
-    } catch (...) {
-        // The level is gone already (its connection or the last-resort
-        // handler ended it), or the rollback failed, which ends the
-        // transaction in SQLite anyway; a destructor has nobody to tell.
+    if (open_) {
+        close();
+        try {
+            connection_.RollbackTrans();
+        } catch (...) {
+            // The level is gone already (its connection or the last-resort
+            // handler ended it), or the rollback failed, which ends the
+            // transaction in SQLite anyway; a destructor has nobody to tell.
+        }
     }
+    endWrite();
 }
 
 void TransactionScope::commit() {
     connection_.CommitTrans();
     close();
+    endWrite();
 }
 
 void TransactionScope::rollback() {
     close();
+    const auto ended = qScopeGuard([this] { endWrite(); });
     connection_.RollbackTrans();
+}
+
+void TransactionScope::endWrite() {
+    if (!writing_)
+        return;
+    writing_ = false;
+    HeldMessages::WriteEnded();
 }
 
 void TransactionScope::close() {

@@ -23,7 +23,9 @@ public:
 
     void commit();
     // Ends the level now, before the operation says why it stops: nothing is
-    // asked or shown while the write lock is held.
+    // asked or shown while the write lock is held. A message with a single
+    // button reached inside the scope is held until the thread's last scope
+    // has ended (HeldMessages), then shown.
     void rollback();
 
     // Rolls back every transaction of this process that no living scope
@@ -35,7 +37,10 @@ public:
 
 private:
     void close();
+    // Shows the held messages once this was the thread's last scope.
+    void endWrite();
 
     Connection& connection_;
     bool open_ = false;
+    bool writing_ = false;
 };

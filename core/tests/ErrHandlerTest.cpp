@@ -104,6 +104,51 @@ TEST_F(ErrHandlerTest, ReportedErrorsReachTheLogThroughTheMessage) {
         QStringLiteral("Sie können gegebenenfalls normal weiterarbeiten! 16 Allgemeiner Fehler 1")));
 }
 
+// The box of an unexpected error reads in the firm's language throughout,
+// the last handler's sentence in its frame, and says once that work can go on.
+TEST_F(ErrHandlerTest, UnexpectedErrorsFollowTheLanguage) {
+    const struct {
+        int language;
+        QString title;
+        QString reported;
+        QString unexpected;
+    } cases[] = {
+        {0, QStringLiteral("Allgemeiner Fehler"),
+         QString::fromUtf8("Ein Fehler ist aufgetreten. \r\nAuslöser: modX\r\nBeschreibung: weg\r\n"
+                           "Fehlernummer: 42\r\nSie können gegebenenfalls normal weiterarbeiten!"),
+         QString::fromUtf8(
+             "Ein Fehler ist aufgetreten. \r\nAuslöser: Ruvol7100\r\nBeschreibung: Unerwarteter "
+             "Fehler: kaputt. Der Vorgang wurde abgebrochen. Die unterbrochene Arbeit wurde "
+             "nicht gespeichert.\r\nFehlernummer: 51\r\nSie können gegebenenfalls normal "
+             "weiterarbeiten!")},
+        {1, QStringLiteral("Errore generale"),
+         QString::fromUtf8(
+             "Si è verificato un errore. \r\nOrigine: modX\r\nDescrizione: weg\r\n"
+             "Numero errore: 42\r\nEventualmente è possibile continuare a lavorare normalmente!"),
+         QString::fromUtf8("Si è verificato un errore. \r\nOrigine: Ruvol7100\r\nDescrizione: Errore "
+                           "imprevisto: kaputt. L'operazione è stata interrotta. Il lavoro interrotto non è "
+                           "stato salvato.\r\nNumero errore: 51\r\nEventualmente è possibile continuare a "
+                           "lavorare normalmente!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        interaction().clear();
+        Globales::AktuelleSprache = c.language;
+        clsErrHandler::Report(AppError(42, QStringLiteral("weg"), QStringLiteral("modX")));
+        try {
+            throw std::runtime_error("kaputt");
+        } catch (...) {
+            GuardedApplication::ReportUnexpected();
+        }
+        Globales::AktuelleSprache = 0;
+        ASSERT_EQ(interaction().requests().size(), 2);
+        EXPECT_EQ(interaction().requests().at(0).title, Globales::MessageCaption(c.title));
+        EXPECT_EQ(interaction().requests().at(0).text, c.reported);
+        EXPECT_EQ(interaction().requests().at(1).title, Globales::MessageCaption(c.title));
+        EXPECT_EQ(interaction().requests().at(1).text, c.unexpected);
+    }
+}
+
 TEST_F(ErrHandlerTest, DatabaseMessageFollowsTheLanguage) {
     Globales::AktuelleSprache = 1;
     clsErrHandler::Report(clsErrObject{-2147217900, QStringLiteral("x"), QStringLiteral("s"), 0});
@@ -250,14 +295,29 @@ TEST_F(ErrHandlerTest, GuardedApplicationTransactionsProcess) {
     };
 
     // An operation that goes on beneath a nested event loop keeps its
-    // transaction: it was not the interrupted work.
+    // transaction: it was not the interrupted work. Its message waits for the
+    // end of that save, which decides what is stored, and says so; while it
+    // is read, another window of this workstation writes at once.
     {
         TransactionScope running(connection);
         insert(1);
         failInEventHandler([] { throw std::runtime_error("Zustand kaputt"); });
         EXPECT_TRUE(window.TransactionInProgress());
+        EXPECT_TRUE(interaction().messageTexts().isEmpty());
+        interaction().answerMessageWith([&arguments](const QString& text) {
+            clsDatabase another(arguments.at(0));
+            EXPECT_TRUE(another.BeginTrans()) << "the message is shown under the write lock";
+            another.GetConnection().Execute(QStringLiteral("INSERT INTO Beleg (Nr) VALUES (5)"));
+            EXPECT_TRUE(another.CommitTrans());
+            EXPECT_FALSE(text.contains(kNotStored)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Der laufende Speichervorgang wurde fortgesetzt")))
+                << text.toStdString();
+            return int(MsgResult::OK);
+        });
         running.commit();
+        EXPECT_EQ(interaction().messageTexts().size(), 1);
     }
+    connection.Execute(QStringLiteral("DELETE FROM Beleg WHERE Nr = 5"));
     // A transaction begun by hand and left open by the exception is rolled
     // back before the message, which says so.
     interaction().clear();

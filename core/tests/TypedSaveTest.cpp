@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "core/ui/DateInput.h"
@@ -215,6 +216,31 @@ TEST_F(ChangedElsewhere, ARowDeletedMeanwhileIsSaidSoAndTheInputStays) {
     EXPECT_TRUE(interaction().messageTexts().first().startsWith(
         "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
     EXPECT_FALSE(rows->EditMode());
+}
+
+// A change seen only inside the save's transaction (made after the window
+// looked): nothing is asked under the write lock; the save is refused, said
+// once the transaction has ended, and the next save asks.
+TEST_F(ChangedElsewhere, AChangeSeenUnderTheWriteLockRefusesTheSaveWithoutAQuestion) {
+    elsewhere("UPDATE Probe SET Name = 'Huber'");
+    {
+        TransactionScope transaction(db->GetConnection());
+        EXPECT_FALSE(save(false));
+        EXPECT_TRUE(interaction().requests().isEmpty());
+    }
+    EXPECT_EQ(row(), "Huber|10");
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+        "Der Datensatz wurde soeben an einem anderen Arbeitsplatz geändert (Name). Es wurde nichts "
+        "gespeichert"))
+        << qPrintable(interaction().messageTexts().first());
+    EXPECT_EQ(interaction().requests().first().style & 7, MsgStyle::OKOnly);
+
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(save(false));
+    EXPECT_EQ(interaction().requests().first().style & 7, MsgStyle::YesNoCancel);
+    EXPECT_EQ(row(), "Maier|20");
 }
 
 const char* const kSecondEditorFile = "RUVOL_SECOND_EDITOR_FILE";

@@ -2,6 +2,7 @@
 
 #include "core/base/LangText.h"
 #include "core/ui/AltChordFilter.h"
+#include "core/ui/HeldMessages.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
@@ -46,10 +47,20 @@ QString notStored() {
         .text();
 }
 
+// The fault came beneath a save that went on (a nested event loop): what the
+// interrupted work wrote belongs to that save, which decides its fate.
+QString leftToRunningSave() {
+    return LangText{"Der laufende Speichervorgang wurde fortgesetzt; prüfen Sie, ob die unterbrochene "
+                    "Arbeit gespeichert wurde.",
+                    "Il salvataggio in corso è proseguito; verificare se il lavoro interrotto è stato "
+                    "salvato."}
+        .text();
+}
+
 clsErrObject unexpected(qint32 number, const QString& what) {
     return {number,
-            LangText{"Unerwarteter Fehler: %1. Der Vorgang wurde abgebrochen, das Programm bleibt geöffnet.",
-                     "Errore imprevisto: %1. L'operazione è stata interrotta, il programma resta aperto."}
+            LangText{"Unerwarteter Fehler: %1. Der Vorgang wurde abgebrochen.",
+                     "Errore imprevisto: %1. L'operazione è stata interrotta."}
                 .text()
                 .arg(what),
             kSource, 0};
@@ -90,12 +101,15 @@ void GuardedApplication::SetCleanup(Cleanup cleanup) {
 }
 
 void GuardedApplication::ReportUnexpected() {
+    const bool beneathRunningSave = HeldMessages::Writing();
     // Before the message: while it is shown, the other workstations wait for
-    // nothing of this one.
+    // nothing of this one. Beneath a save that goes on, the message waits for
+    // its end (HeldMessages).
     undoUnfinishedWork();
     try {
         clsErrObject error = describedCurrent();
-        error.Description = withSentence(error.Description, notStored());
+        error.Description =
+            withSentence(error.Description, beneathRunningSave ? leftToRunningSave() : notStored());
         clsErrHandler::Report(error);
     } catch (...) {
         // The report itself failed (no memory for its text): the error

@@ -19,8 +19,10 @@ public:
 
     // Undoes what the exception being handled left unfinished, then reports
     // it (call it inside a catch block) as an unexpected error, through the
-    // error handler, saying that the interrupted work was not stored. Never
-    // throws.
+    // error handler, saying that the interrupted work was not stored. Beneath
+    // a save that goes on (a nested event loop inside its transaction) the
+    // work belongs to that save: the message says so and is shown once the
+    // save has ended (HeldMessages). Never throws.
     static void ReportUnexpected();
 
     // The undo that runs before the report: the database layer rolls back

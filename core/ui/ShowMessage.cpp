@@ -1,6 +1,7 @@
 #include "core/ui/ShowMessage.h"
-#include "RuvolVersion.h"
 
+#include "RuvolVersion.h"
+#include "core/ui/HeldMessages.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsLogging.h"
 
@@ -52,6 +53,8 @@ QString MessageCaption(const QString& title) {
 }
 
 int ShowMessage(const QString& prompt, int style, const QString& title) {
+    if (HeldMessages::Hold(prompt, style, title))
+        return MsgStyle::buttonsOf(style).first();
     int result = MsgResult::None;
     {
         NormalPointerWhileAsking pointer;

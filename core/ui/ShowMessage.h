@@ -8,7 +8,9 @@ namespace Globales {
 // the button pressed (MsgResult; 0 when closed without one). The caption is
 // the program's name and version before the title. Messages with the
 // critical bit (critical and exclamation) are written to the log as warnings.
-// Never fails: a step that fails is skipped.
+// Never fails: a step that fails is skipped. A message with a single button
+// reached while this thread writes is shown when the write has ended (see
+// HeldMessages) and returns that button at once.
 int ShowMessage(const QString& prompt, int style, const QString& title);
 
 // A Yes/No question with the question icon and the title "Ruvol 7100";

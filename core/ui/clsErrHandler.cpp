@@ -63,9 +63,12 @@ clsErrHandler::Message printMessage(const clsErrObject& e) {
 }
 
 clsErrHandler::Message generalMessage(const clsErrObject& e) {
-    return {QStringLiteral("Allgemeiner Fehler"),
-            QStringLiteral("Ein Fehler ist aufgetreten. ") + details(e, e.Description) + kBreak +
-                QStringLiteral("Sie können gegebenenfalls normal weiterarbeiten!")};
+    return {QString::fromUtf8(Globales::Lang("Allgemeiner Fehler", "Errore generale")),
+            QString::fromUtf8(Globales::Lang("Ein Fehler ist aufgetreten. ", "Si è verificato un errore. ")) +
+                detailsInLanguage(e, e.Description) + kBreak +
+                QString::fromUtf8(
+                    Globales::Lang("Sie können gegebenenfalls normal weiterarbeiten!",
+                                   "Eventualmente è possibile continuare a lavorare normalmente!"))};
 }
 
 // Our own archive code packs and unpacks backups, updates and the

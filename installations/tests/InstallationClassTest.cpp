@@ -1,13 +1,19 @@
+#include "core/base/Registry.h"
 #include "core/binding/RecordsetModel.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "installations/clsKD.h"
 #include "installations/clsKDMD.h"
 #include "installations/tests/support/InstallationFixture.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QAction>
-#include "core/ui/DateInput.h"
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTableView>
 
 namespace {
@@ -339,6 +345,93 @@ TEST_F(MeasurementClassTest, PagingRelayMovesToTheNextInstallation) {
     EXPECT_EQ(refreshed, 1);
     installations.MessungenBlaettern(measurements, 0);
     EXPECT_EQ(refreshed, 1) << "no installation after the last";
+}
+
+} // namespace
+
+namespace {
+
+constexpr char kWritingWorkstation[] = "RUVOL_INSTALLATION_WRITER";
+
+class RefusalWhileOthersWrite : public InstallationFixture {
+protected:
+    // The next message is answered once another workstation has written.
+    void answerOnceAnotherWrote() {
+        interaction().answerMessageWith([this](const QString&) {
+            QProcess other;
+            SecondProcess::start(other, kWritingWorkstation, db->FileName(),
+                                 "RefusalWhileOthersWrite.OtherWorkstationWrites");
+            EXPECT_TRUE(SecondProcess::passed(other));
+            return int(MsgResult::OK);
+        });
+    }
+    void expectRefusedOnce() {
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().contains("nur eine ganze Zahl"))
+            << interaction().messageTexts().first().toStdString();
+        interaction().clear();
+    }
+};
+
+// Runs only as the other workstation of the test below: writes at once.
+TEST_F(RefusalWhileOthersWrite, OtherWorkstationWrites) {
+    const QString file = qEnvironmentVariable(kWritingWorkstation);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the other workstation of ARefusedFieldLeavesTheOthersFreeToSave";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    QElapsedTimer timer;
+    timer.start();
+    clsDatabase other;
+    ASSERT_TRUE(other.BeginTrans());
+    other.GetConnection().Execute(QStringLiteral("UPDATE DS SET Name2 = 'anderswo'"));
+    EXPECT_TRUE(other.CommitTrans());
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
+// "2,5" in a whole-number field of a new and of a stored installation and
+// measurement: while the refusal is on screen another workstation saves at
+// once, and nothing of the refused save is stored.
+TEST_F(RefusalWhileOthersWrite, ARefusedFieldLeavesTheOthersFreeToSave) {
+    const long customer = addCustomer("1", "Huber");
+    {
+        clsKD installations;
+        QLineEdit kundenId, keNr;
+        kundenId.setProperty("tag", "DB;KDKesseldaten;KundenID;N");
+        keNr.setProperty("tag", "DB;KDKesseldaten;KeNr;N");
+        installations.FormControls({&kundenId, &keNr});
+        kundenId.setText(QString::number(customer));
+        keNr.setText("2,5");
+        answerOnceAnotherWrote();
+        EXPECT_FALSE(installations.CreateFromForm());
+        expectRefusedOnce();
+        EXPECT_EQ(scalar("SELECT Count(*) FROM KDKesseldaten").toInt(), 0);
+        keNr.setText("2");
+        ASSERT_TRUE(installations.CreateFromForm());
+        keNr.setText("2,5");
+        answerOnceAnotherWrote();
+        EXPECT_FALSE(installations.SaveFromForm());
+        expectRefusedOnce();
+        EXPECT_EQ(scalar("SELECT KeNr FROM KDKesseldaten").toInt(), 2);
+    }
+    clsKDMD measurements;
+    measurements.KeID(addInstallation(customer, 1));
+    measurements.Initialize();
+    QLineEdit number;
+    number.setProperty("tag", "DB;KDMessdaten;Nr;N");
+    measurements.FormControls({&number});
+    number.setText("2,5");
+    answerOnceAnotherWrote();
+    EXPECT_FALSE(measurements.CreateFromForm());
+    expectRefusedOnce();
+    EXPECT_EQ(scalar("SELECT Count(*) FROM KDMessdaten").toInt(), 0);
+    number.setText("2");
+    ASSERT_TRUE(measurements.CreateFromForm());
+    number.setText("2,5");
+    answerOnceAnotherWrote();
+    EXPECT_FALSE(measurements.SaveFromForm());
+    expectRefusedOnce();
+    EXPECT_EQ(scalar("SELECT Nr FROM KDMessdaten").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM DS WHERE Name2 = 'anderswo'").toInt(), 1);
 }
 
 } // namespace

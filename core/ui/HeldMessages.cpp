@@ -1,0 +1,57 @@
+#include "core/ui/HeldMessages.h"
+
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+
+#include <QList>
+
+namespace {
+
+struct HeldMessage {
+    QString text;
+    int style = 0;
+    QString title;
+};
+
+struct ThreadWrites {
+    int levels = 0;
+    QList<HeldMessage> held;
+};
+
+ThreadWrites& threadWrites() {
+    thread_local ThreadWrites writes;
+    return writes;
+}
+
+} // namespace
+
+void HeldMessages::WriteBegun() {
+    ++threadWrites().levels;
+}
+
+void HeldMessages::WriteEnded() noexcept {
+    ThreadWrites& writes = threadWrites();
+    if (writes.levels > 0)
+        --writes.levels;
+    if (writes.levels > 0)
+        return;
+    try {
+        const QList<HeldMessage> due = std::exchange(writes.held, {});
+        for (const HeldMessage& message : due)
+            Globales::ShowMessage(message.text, message.style, message.title);
+    } catch (...) {
+        // A message that cannot be shown has nobody left to tell.
+    }
+}
+
+bool HeldMessages::Writing() {
+    return threadWrites().levels > 0;
+}
+
+bool HeldMessages::Hold(const QString& text, int style, const QString& title) {
+    ThreadWrites& writes = threadWrites();
+    if (writes.levels == 0 || MsgStyle::buttonsOf(style).size() != 1)
+        return false;
+    writes.held.append({text, style, title});
+    return true;
+}
