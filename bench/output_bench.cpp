@@ -197,7 +197,10 @@ void ListF8FirstPage(benchmark::State& state) {
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(ListF8FirstPage)->Unit(benchmark::kMillisecond);
+// A fixed count of lists: each is read to its end untimed, which would
+// otherwise repeat for as many lists as the timed first pages take to fill
+// the benchmark's minimum time.
+BENCHMARK(ListF8FirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void ListF8FirstPageCApi(benchmark::State& state) {
     fixture();
