@@ -25,8 +25,10 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -340,18 +342,21 @@ const QString kLastHeadKnr = QStringLiteral("002500");
 
 // The billing firm with 1,000 heads of collective invoices (customer numbers
 // 001501 to 002500), each with two dependents (002501 to 004500): groups of
-// three members.
+// three members. Made from a copy of the billing firm of 20,000 customers,
+// which the other benchmarks keep anyway, so the same firm is not filled twice.
 QString collectiveFirm() {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    const QString name = QStringLiteral("billing-collective-v%1.%2.%3-r3.db")
+    const QString name = QStringLiteral("billing-collective-v%1.%2.%3-r4.db")
                              .arg(version.major)
                              .arg(version.minor)
                              .arg(version.revision);
-    return BenchFirm::BuildOnce(name, [](DatabaseFile& file) {
-        BenchFirm::Fill(file, {.customers = 20000});
-        BenchServices::Fill(file, {.customers = 20000, .flatRateCustomers = 5000});
-        BenchLedger::Fill(file, {.customers = 20000});
-        prepareForBilling(file);
+    const QString billing = billingFirm(20000);
+    return BenchFirm::KeepOnce(QFileInfo(billing).dir().filePath(name), [&billing](const QString& building) {
+        if (!QFile::copy(billing, building))
+            qFatal("cannot copy %s", qPrintable(billing));
+        QFile(building).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        SqliteConnection connection(building);
+        DatabaseFile& file = connection.file();
         // Customer numbers do not follow the IDs: the groups are chosen by
         // number, and whatever depended on them before is let go.
         BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET AbhaengigVon = NULL WHERE AbhaengigVon BETWEEN '001501' "

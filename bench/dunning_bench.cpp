@@ -502,10 +502,15 @@ void anchorA4Letters(sqlite3* db, const QString& pdf, const QByteArray& lastCust
                     pages.text(145, y + 81 + 5 * i, 30, 5, amount(values[i]), i == 3 ? bold : normal,
                                Qt::AlignRight);
                 }
+                // The bank as the letter's bank line names it: the parts it
+                // has, each labelled, joined by commas.
+                QStringList bank;
+                for (const auto& [label, value] : {std::pair{"", column(21)}, std::pair{"BLZ ", column(22)},
+                                                   std::pair{"Konto ", column(23)}})
+                    if (!value.isEmpty())
+                        bank << QLatin1String(label) + value;
                 pages.text(0, y + 104, 175, 5,
-                           QString::fromUtf8("Bitte überweisen Sie auf: ") + column(21) +
-                               QStringLiteral("  BLZ ") + column(22) + QStringLiteral("  Konto ") +
-                               column(23),
+                           QString::fromUtf8("Bitte überweisen Sie auf: ") + bank.join(QStringLiteral(", ")),
                            normal);
                 pages.text(0, y + 113, 25, 5, QStringLiteral("Beleg"), bold);
                 pages.text(25, y + 113, 30, 5, QStringLiteral("Belegdatum"), bold);

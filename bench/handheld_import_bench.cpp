@@ -590,9 +590,10 @@ QStringList returnedFiles() {
     return paths;
 }
 
-// Binds an attribute's value to a ?, typed as its column takes it: "NULL"
-// and missing ones as Null, Booleans as -1/0, dates as ISO text, numbers as
-// numbers.
+// Binds an attribute's value to a ?, typed as its column takes it: missing
+// ones as Null, "NULL" as Null except in a text column, which keeps the
+// word; Booleans as -1/0, dates as the database's text of a moment, numbers
+// as numbers.
 void bindTyped(sqlite3_stmt* statement, int index, const QXmlStreamAttributes& attributes, const char* name) {
     static const QSet<QByteArray> texts = {"knr", "name", "name2", "matchcode", "strasse", "plz", "ort", "telefon",
                                            "code2", "belegnummer", "lnr", "bauartkurz", "bauartlang", "kennung",
@@ -600,7 +601,7 @@ void bindTyped(sqlite3_stmt* statement, int index, const QXmlStreamAttributes& a
     static const QSet<QByteArray> flags = {"barzahler", "erledigt", "durchgefuehrt"};
     static const QSet<QByteArray> dates = {"plandatum", "istdatum", "plandatumneu", "timestamp"};
     const QStringView value = attributes.value(QLatin1String(name));
-    if (value.isNull() || value == QLatin1String("NULL")) {
+    if (value.isNull() || (value == QLatin1String("NULL") && !texts.contains(name))) {
         sqlite3_bind_null(statement, index);
     } else if (texts.contains(name)) {
         const QByteArray utf8 = value.toUtf8();
@@ -611,7 +612,12 @@ void bindTyped(sqlite3_stmt* statement, int index, const QXmlStreamAttributes& a
         QDateTime moment = QDateTime::fromString(value.toString(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         if (!moment.isValid())
             moment = QDateTime::fromString(value.toString(), Qt::ISODate);
-        const QByteArray iso = moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8();
+        // Stored as the company database keeps a moment: a day alone without its midnight.
+        const QByteArray iso =
+            moment
+                .toString(moment.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
+                                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                .toUtf8();
         sqlite3_bind_text(statement, index, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
     } else {
         sqlite3_bind_double(statement, index, value.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
@@ -643,9 +649,10 @@ int anchorRescue(const QStringList& files) {
            "KundenID = ?1");
     // The planned service a returned service names, looked up for its owner.
     PreparedStatement plannedOwner(c, "SELECT KundenNr FROM DLSoll WHERE ID = ?1");
-    PreparedStatement roundInsert(c,
-                                  "INSERT INTO EKK_RUNDE (KundenID, GeselleID, Barzahler, BezahlterBetrag, "
-                                  "BelegNummer, Eingelesen) VALUES (?, ?, ?, ?, ?, ?)");
+    PreparedStatement roundInsert(
+        c, "INSERT INTO EKK_RUNDE (KundenID, GeselleID, Barzahler, BezahlterBetrag, "
+           "BelegNummer, Eingelesen, EKKSignaturID, Jahr, Monat, Zeitpunkt) VALUES (?, ?, "
+           "?, ?, ?, ?, ?, ?, ?, ?)");
     const QByteArray now =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     const QString backup = RescueImport::SicherungsOrdner();
@@ -658,8 +665,15 @@ int anchorRescue(const QStringList& files) {
             qFatal("cannot read %s", qPrintable(path));
         QXmlStreamReader xml(&file);
         exec(c, QStringLiteral("BEGIN IMMEDIATE"));
+        bool roundPending = false, roundSigned = false;
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("Kunde") &&
+                roundPending) {
+                roundInsert.run(c);
+                roundPending = roundSigned = false;
+            }
+            if (token != QXmlStreamReader::StartElement)
                 continue;
             const QXmlStreamAttributes attributes = xml.attributes();
             if (xml.name() == QLatin1String("Kundendaten")) {
@@ -676,13 +690,23 @@ int anchorRescue(const QStringList& files) {
                     bindTyped(roundInsert, i + 3, attributes,
                               std::array{"barzahler", "bezahlterbetrag", "belegnummer"}[i]);
                 sqlite3_bind_text(roundInsert, 6, now.constData(), int(now.size()), SQLITE_STATIC);
-                roundInsert.run(c);
+                // The round carries its first signature's key, month and moment,
+                // which follow the customer in the file.
+                for (int i = 7; i <= 10; ++i)
+                    sqlite3_bind_null(roundInsert, i);
+                roundPending = true;
                 imported[attributes.value(QLatin1String("geselleid")).toInt()].push_back(
                     attributes.value(QLatin1String("id")).toLongLong());
                 ++staged;
             } else if (xml.name() == QLatin1String("Signatur")) {
                 for (int i = 0; i < 5; ++i)
                     bindTyped(signatureInsert, i + 1, attributes, std::array{"id", "kundenid", "jahr", "monat", "timestamp"}[i]);
+                if (roundPending && !roundSigned) {
+                    for (int i = 0; i < 4; ++i)
+                        bindTyped(roundInsert, i + 7, attributes,
+                                  std::array{"id", "jahr", "monat", "timestamp"}[i]);
+                    roundSigned = true;
+                }
                 const QByteArray image = QByteArray::fromBase64(xml.readElementText().toLatin1());
                 sqlite3_bind_blob(signatureInsert, 6, image.constData(), int(image.size()), SQLITE_TRANSIENT);
                 signatureInsert.run(c);

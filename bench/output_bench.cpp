@@ -6,7 +6,7 @@
 // PDF files only through the per-invoice loop beside the same rows read
 // through the C API and painted with QPdfWriter into one protected file each
 // (peak memory at 1,000 and 10,000 invoices), the slips for A4 invoices as
-// one card job beside the QPdfWriter anchor, and the billing proposal of
+// one card job into a PDF file beside the QPdfWriter anchor, and the billing proposal of
 // 20,000 customers to a PDF file beside the same rows read through the C API
 // and painted with QPdfWriter.
 #include "bench/firm/AlternatingRuns.h"
@@ -197,7 +197,10 @@ void ListF8FirstPage(benchmark::State& state) {
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(ListF8FirstPage)->Unit(benchmark::kMillisecond);
+// A fixed count of lists: each is read to its end untimed, which would
+// otherwise repeat for as many lists as the timed first pages take to fill
+// the benchmark's minimum time.
+BENCHMARK(ListF8FirstPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void ListF8FirstPageCApi(benchmark::State& state) {
     fixture();
@@ -359,10 +362,19 @@ BENCHMARK(A4InvoicesPdfOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->U
 // --- Slips for A4 invoices as one card job -----------------------------------------
 
 // The slips of the A4 customers' invoices (the form mark), every other
-// invoice: the same invoices as the anchor paints.
-double printSlips(int count) {
+// invoice: the same invoices as the anchor paints. The print options go to
+// a PDF file, whose name is answered with `path`: a card job has no archive,
+// and its preview would wait for someone to close it. The slips marked, or
+// -1 when the job left no file at `path`.
+double printSlips(int count, const QString& path) {
     clsDatabase db;
-    answerOptionsWithArchive();
+    ScriptedInteraction& interaction = fixture().env.interaction();
+    interaction.answerDialog([](QDialog& dialog) {
+        if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+            options->setMedium(QStringLiteral("PDF"));
+        return int(QDialog::Accepted);
+    });
+    interaction.answerFile(path);
     LLDesignInvoicePrinter printer;
     clsFormulare forms;
     InvoiceOutputRun run(printer, db.GetConnection(), forms);
@@ -371,7 +383,9 @@ double printSlips(int count) {
     settings.selection.byFormMark = true;
     settings.pdf = true;
     settings.pdfOnly = true;
-    return double(run.Start(settings).marked.size());
+    const InvoiceOutputRun::Outcome outcome = run.Start(settings);
+    return outcome.pdfFiles == QStringList{path} && QFileInfo::exists(path) ? double(outcome.marked.size())
+                                                                            : -1;
 }
 
 int paintSlips(int count, const QString& path) {
@@ -404,7 +418,8 @@ int paintSlips(int count, const QString& path) {
                                  QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(slips, c))));
         }
     }
-    protectWithQpdf(path);
+    // Unprotected, as the program's file: a PDF file the user names is
+    // written as it is, only the archive's files are protected.
     return painted;
 }
 
@@ -412,19 +427,19 @@ void SlipsForA4AsOneCardJob(benchmark::State& state) {
     fixture();
     const int count = int(state.range(0));
     QTemporaryDir dir;
+    const QString programPdf = dir.filePath(QStringLiteral("Zahlscheine.pdf"));
     double slips = 0;
     double painted = 0;
-    const AlternatingRuns::Side program{.name = QStringLiteral("program"),
-                                        .prepare =
-                                            [] {
-                                                installFirm();
-                                                clsDatabase().GetConnection().Execute(
-                                                    QStringLiteral("UPDATE RG SET RGAusgegeben = True"));
-                                                QDir(Globales::AppFile(QStringLiteral("PDFDateien")))
-                                                    .removeRecursively();
-                                            },
-                                        .run = [count, &slips] { slips = printSlips(count); },
-                                        .check = [&slips] { return QStringLiteral("slips %1").arg(slips); }};
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare =
+            [&programPdf] {
+                installFirm();
+                clsDatabase().GetConnection().Execute(QStringLiteral("UPDATE RG SET RGAusgegeben = True"));
+                QFile::remove(programPdf);
+            },
+        .run = [count, &slips, &programPdf] { slips = printSlips(count, programPdf); },
+        .check = [&slips] { return QStringLiteral("slips %1").arg(slips); }};
     const AlternatingRuns::Side anchor{
         .name = QStringLiteral("anchor"),
         .prepare = installFirm,

@@ -1,12 +1,14 @@
 #include "bench/services/BenchServices.h"
 
 #include "bench/firm/BenchFirm.h"
-
 #include "core/base/AppPath.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/SqliteConnection.h"
 #include "core/util/AppError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 
@@ -135,15 +137,40 @@ void Fill(DatabaseFile& file, const Size& size) {
     file.exec(QStringLiteral("ANALYZE"));
 }
 
+namespace {
+
+QString keptName(const Size& size) {
+    return BenchFirm::KeptFileName(QStringLiteral("services"),
+                                   {size.customers, size.priceList, size.plannedLines(),
+                                    size.performed ? size.year : 0, size.flatRateCustomers, size.bundesland},
+                                   {kRevision});
+}
+
+} // namespace
+
 QString Ensure(const Size& size) {
-    return BenchFirm::BuildOnce(
-        BenchFirm::KeptFileName(QStringLiteral("services"),
-                                {size.customers, size.priceList, size.plannedLines(),
-                                 size.performed ? size.year : 0, size.flatRateCustomers, size.bundesland},
-                                {kRevision}),
-        [&size](DatabaseFile& file) {
+    const Size inVienna = [&size] {
+        Size s = size;
+        s.bundesland = 1;
+        return s;
+    }();
+    if (size.bundesland == inVienna.bundesland)
+        return BenchFirm::BuildOnce(keptName(size), [&size](DatabaseFile& file) {
             addCustomers(file, size.customers);
             Fill(file, size);
+        });
+    // The federal state is the firm's setting alone, no row depends on it:
+    // the same firm in another state is a copy of the kept one with its
+    // state changed, not filled a second time.
+    const QString same = Ensure(inVienna);
+    return BenchFirm::KeepOnce(
+        QFileInfo(same).dir().filePath(keptName(size)), [&same, &size](const QString& building) {
+            if (!QFile::copy(same, building))
+                fail(QStringLiteral("cannot copy ") + same);
+            QFile(building).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            SqliteConnection connection(building);
+            BenchFirm::Exec(connection.file(), QStringLiteral("UPDATE FS SET Code_Bundesland = ") +
+                                                   QString::number(size.bundesland));
         });
 }
 
