@@ -1,5 +1,8 @@
 #include "testsupport/SecondProcess.h"
 
+#include "core/base/Registry.h"
+#include "core/db/clsDatabase.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,6 +65,17 @@ bool waitUntilHeld(const QString& folder) {
 
 void letGo(const QString& folder) {
     touch(folder + QStringLiteral("/go"));
+}
+
+void writeAtOnce(const QString& file) {
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    QElapsedTimer timer;
+    timer.start();
+    clsDatabase other;
+    ASSERT_TRUE(other.BeginTrans());
+    other.GetConnection().Execute(QStringLiteral("UPDATE DS SET Name2 = 'anderswo'"));
+    EXPECT_TRUE(other.CommitTrans());
+    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 } // namespace SecondProcess

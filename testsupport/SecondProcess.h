@@ -18,6 +18,11 @@ void start(QProcess& process, const char* variable, const QString& value, const 
 // failure message holds what the process wrote.
 ::testing::AssertionResult passed(QProcess& process);
 
+// Run as the other workstation: opens the company database `file` and
+// changes every customer's Name2 to "anderswo" in a write of its own, which
+// must begin and commit at once (no wait for a lock the first process holds).
+void writeAtOnce(const QString& file);
+
 // A hand-shake through marker files in a folder both processes see, so a
 // test can hold the second process at a chosen point of its work:
 // the second process calls holdAt when it gets there and waits (at most two

@@ -794,14 +794,7 @@ TEST_F(ImmediateInvoices, OtherWorkstationWrites) {
     const QString file = qEnvironmentVariable(kWritingWorkstation);
     if (file.isEmpty())
         GTEST_SKIP() << "runs only as the other workstation of ARefusedSaveSaysWhyWithoutHoldingTheOthers";
-    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
-    QElapsedTimer timer;
-    timer.start();
-    clsDatabase other;
-    ASSERT_TRUE(other.BeginTrans());
-    other.GetConnection().Execute(QStringLiteral("UPDATE DS SET Name2 = 'anderswo'"));
-    EXPECT_TRUE(other.CommitTrans());
-    EXPECT_LT(timer.elapsed(), 1000);
+    SecondProcess::writeAtOnce(file);
 }
 
 // A date the save refuses, new or stored document: while the refusal is on

@@ -10,7 +10,6 @@
 #include "testsupport/SecondProcess.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -378,14 +377,7 @@ TEST_F(RefusalWhileOthersWrite, OtherWorkstationWrites) {
     const QString file = qEnvironmentVariable(kWritingWorkstation);
     if (file.isEmpty())
         GTEST_SKIP() << "runs only as the other workstation of ARefusedFieldLeavesTheOthersFreeToSave";
-    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
-    QElapsedTimer timer;
-    timer.start();
-    clsDatabase other;
-    ASSERT_TRUE(other.BeginTrans());
-    other.GetConnection().Execute(QStringLiteral("UPDATE DS SET Name2 = 'anderswo'"));
-    EXPECT_TRUE(other.CommitTrans());
-    EXPECT_LT(timer.elapsed(), 1000);
+    SecondProcess::writeAtOnce(file);
 }
 
 // "2,5" in a whole-number field of a new and of a stored installation and
