@@ -2,6 +2,7 @@
 
 #include "core/base/LangText.h"
 #include "core/ui/AltChordFilter.h"
+#include "core/ui/EnterKeepsShownText.h"
 #include "core/ui/HeldMessages.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -84,7 +85,12 @@ clsErrObject describedCurrent() {
 } // namespace
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    installEventFilter(new AltChordFilter(this));
+    InstallKeyFilters(*this);
+}
+
+void GuardedApplication::InstallKeyFilters(QApplication& application) {
+    application.installEventFilter(new AltChordFilter(&application));
+    application.installEventFilter(new EnterKeepsShownText(&application));
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

@@ -10,12 +10,16 @@
 // office's open windows and unsaved work. Here what the exception left
 // unfinished is undone, it is reported as an unexpected error, and the event
 // counts as not handled. An Alt chord types nothing into a field
-// (AltChordFilter).
+// (AltChordFilter); Enter in an editable list keeps its text (EnterKeepsShownText).
 class GuardedApplication final : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The program's keyboard rules on an application object (this one's, and
+    // the tests' plain one, so windows under test take keys as the program's do).
+    static void InstallKeyFilters(QApplication& application);
 
     // Undoes what the exception being handled left unfinished, then reports
     // it (call it inside a catch block) as an unexpected error, through the
