@@ -23,9 +23,11 @@
 #include "core/util/ValueReading.h"
 #include "core/ui/DateInput.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -423,21 +425,65 @@ std::optional<QString> typedText(QWidget* control) {
     }
 }
 
-// The caption of the label standing for the control ("&Tage netto:" reads
-// "Tage netto"); the tag's field name when no label names it as its buddy.
-QString fieldCaption(QWidget* control, const clsTag& tag) {
-    for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
-        if (label->buddy() != control)
-            continue;
-        QString caption = label->text();
-        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        caption = caption.trimmed();
-        if (caption.endsWith(QLatin1Char(':')))
-            caption.chop(1);
-        if (!caption.isEmpty())
-            return caption;
+// A caption as the screen shows it: "&Tage netto:" reads "Tage netto".
+QString plainCaption(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption.replace(QLatin1String("&&"), QLatin1String("&"));
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+// Whether the layout holds the control, directly or in a layout of its own.
+bool layoutHolds(QLayout* layout, const QWidget* control) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == control || (item->layout() && layoutHolds(item->layout(), control)))
+            return true;
     }
-    return tag.DBField();
+    return false;
+}
+
+// The text of the label standing for the control in its window: its buddy,
+// or the label of the form row holding it (a postcode's row also holds the
+// place beside it).
+QString labelCaptionOf(const QWidget* control) {
+    QWidget* window = control->window();
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label->text();
+    for (QFormLayout* form : window->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            const auto* text = label ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
+            if (text && field &&
+                (field->widget() == control || (field->layout() && layoutHolds(field->layout(), control))))
+                return text->text();
+        }
+    }
+    return QString();
+}
+
+// The caption the window shows for the control: its "caption" property
+// where the window names a display that way, the label standing for it, or
+// a check box's own text; empty when nothing names it.
+QString shownCaption(const QWidget* control) {
+    QString caption = control->property("caption").toString();
+    if (caption.isEmpty())
+        caption = labelCaptionOf(control);
+    if (caption.isEmpty())
+        if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+            caption = button->text();
+    return plainCaption(caption);
+}
+
+// The caption for a message about the control; the tag's field name when the
+// window names it nowhere.
+QString fieldCaption(QWidget* control, const clsTag& tag) {
+    const QString caption = shownCaption(control);
+    return caption.isEmpty() ? tag.DBField() : caption;
 }
 
 // The value a control showed when it was last filled from its column or
@@ -786,6 +832,10 @@ void RememberShownValues(const QList<QWidget*>& controls, const QString& table) 
         rememberShown(control);
         return true;
     });
+}
+
+QString ShownCaption(const QWidget* control) {
+    return control ? shownCaption(control) : QString();
 }
 
 QList<std::pair<QWidget*, QString>> BoundFields(const QList<QWidget*>& controls, const QString& table) {
