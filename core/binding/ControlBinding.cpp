@@ -8,6 +8,7 @@
 #include "core/binding/ChangedSinceRead.h"
 #include "core/db/DbErrors.h"
 #include "core/db/Recordset.h"
+#include "core/db/TransactionScope.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QRegularExpression>
@@ -729,6 +731,50 @@ void fillFromField(QWidget* control, const QString& fieldName, const Recordset& 
     }
 }
 
+// What the controls are to remember of a row the save has just written:
+// each control's value as stored and the row's fields as the save left them,
+// taken now (the recordset may move on) and handed to the controls once the
+// write is stored. A save whose transaction does not commit leaves the
+// controls as they were, so the next save writes the input again and
+// compares with the row as it was really read.
+void rememberOnceStored(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
+    struct Remembered {
+        QPointer<QWidget> control;
+        std::optional<QVariant> shown;
+        bool read = false;
+        bool known = true; // false: the row could not be read, no check
+        QVariant value;
+    };
+    auto remembered = std::make_shared<QList<Remembered>>();
+    const QVariant key = ControlMemory::RowKeyOf(record);
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
+        Remembered item{control, currentValue(control), false, true, {}};
+        try {
+            const int index = record.FieldIndex(tag.DBField());
+            if (index >= 0) {
+                item.read = true;
+                item.value = record.Value(index);
+            }
+        } catch (const AppError&) {
+            item.read = true;
+            item.known = false;
+        }
+        remembered->append(std::move(item));
+        return true;
+    });
+    TransactionScope::WhenCommitted([remembered, key] {
+        for (const Remembered& item : std::as_const(*remembered)) {
+            if (!item.control)
+                continue;
+            ControlMemory& memory = ControlMemory::Of(item.control);
+            if (item.shown)
+                memory.shown = item.shown;
+            if (item.read)
+                memory.rememberAsRead(item.known ? key : QVariant(), item.value);
+        }
+    });
+}
+
 } // namespace
 
 namespace Globales {
@@ -898,9 +944,8 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
         for (const auto& [field, value] : values)
             record.SetValue(field, value);
         record.Update();
-        RememberShownValues(controls, table);
-        // The next save compares with what this one stored.
-        RememberRowAsRead(controls, table, record);
+        // The next save compares with what this one stored, once it is.
+        rememberOnceStored(controls, table, record);
         return true;
     } catch (const AppError& error) {
         try {

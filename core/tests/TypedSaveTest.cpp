@@ -2,6 +2,9 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/DatabaseFile.h"
+#include "core/util/AppError.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
@@ -244,6 +247,45 @@ TEST_F(ChangedElsewhere, AChangeSeenUnderTheWriteLockRefusesTheSaveWithoutAQuest
     EXPECT_TRUE(save(false));
     EXPECT_EQ(interaction().requests().first().style & 7, MsgStyle::YesNoCancel);
     EXPECT_EQ(row(), "Maier|20");
+}
+
+// A save whose transaction does not commit (here a deferred rule of another
+// table the same transaction broke, as a read-only or full file refuses the
+// commit) stores nothing, and the window keeps what it knew of the row: the
+// next save stores the input without asking about a change nobody made.
+TEST_F(ChangedElsewhere, ASaveWhoseCommitFailedIsNoChangeOfAnotherWorkstation) {
+    auto& file = static_cast<SqliteConnection&>(db->GetConnection()).file();
+    file.exec("CREATE TABLE Kopf (ID INTEGER PRIMARY KEY)");
+    file.exec("CREATE TABLE Position (ID INTEGER PRIMARY KEY, KopfID INTEGER REFERENCES Kopf(ID) "
+              "DEFERRABLE INITIALLY DEFERRED)");
+    {
+        TransactionScope transaction(db->GetConnection());
+        EXPECT_TRUE(save(false));
+        DbTest::run(db->GetConnection(), {"INSERT INTO Position (ID, KopfID) VALUES (1, 99)"});
+        EXPECT_THROW(transaction.commit(), AppError);
+    }
+    EXPECT_EQ(row(), "Maier|10");
+    EXPECT_TRUE(save(false));
+    EXPECT_TRUE(interaction().requests().isEmpty()) << qPrintable(interaction().messageTexts().join(u'\n'));
+    EXPECT_EQ(row(), "Maier|20");
+}
+
+// Stored within a savepoint, the row counts as stored once the level
+// holding it commits: the next save compares with it.
+TEST_F(ChangedElsewhere, ASaveInsideASavepointIsRememberedWithItsLevelsCommit) {
+    {
+        TransactionScope level(db->GetConnection());
+        {
+            TransactionScope savepoint(db->GetConnection());
+            EXPECT_TRUE(save(false));
+            savepoint.commit();
+        }
+        level.commit();
+    }
+    amount->setText("30");
+    EXPECT_TRUE(save(false));
+    EXPECT_TRUE(interaction().requests().isEmpty()) << qPrintable(interaction().messageTexts().join(u'\n'));
+    EXPECT_EQ(row(), "Maier|30");
 }
 
 const char* const kSecondEditorFile = "RUVOL_SECOND_EDITOR_FILE";
