@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
         app = std::make_unique<GuardedApplication>(argc, argv);
     } else {
         app = std::make_unique<QApplication>(argc, argv);
-        // Windows under test take keys as the program's do.
-        GuardedApplication::InstallKeyFilters(*app);
+        // Windows under test take keys and clicks as the program's do.
+        GuardedApplication::InstallInputFilters(*app);
     }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 #include "core/ui/AltChordFilter.h"
 #include "core/ui/EnterKeepsShownText.h"
 #include "core/ui/HeldMessages.h"
+#include "core/ui/InputWhileWriting.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
@@ -85,12 +86,13 @@ clsErrObject describedCurrent() {
 } // namespace
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    InstallKeyFilters(*this);
+    InstallInputFilters(*this);
 }
 
-void GuardedApplication::InstallKeyFilters(QApplication& application) {
+void GuardedApplication::InstallInputFilters(QApplication& application) {
     application.installEventFilter(new AltChordFilter(&application));
     application.installEventFilter(new EnterKeepsShownText(&application));
+    application.installEventFilter(new InputWhileWriting(&application));
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
