@@ -251,18 +251,6 @@ bool clsBuchungsOP::Guthaben(int row) const {
     return openAmount(row, true) <= Cents();
 }
 
-bool clsBuchungsOP::BeginTrans() {
-    return db_->BeginTrans();
-}
-
-bool clsBuchungsOP::CommitTrans() {
-    return db_->CommitTrans();
-}
-
-bool clsBuchungsOP::RollbackTrans() {
-    return db_->RollbackTrans();
-}
-
 WorkingPayment clsBuchungsOP::ChangeOP(qint64 idbop, const LedgerAmount& payment, const QDate& date) {
     Connection& connection = db_->GetConnection();
     RecordsetPtr row = connection.Execute(

@@ -85,10 +85,6 @@ public:
     // Whether the row's euro open amount is 0 or less (a credit).
     bool Guthaben(int row) const;
 
-    bool BeginTrans();
-    bool CommitTrans();
-    bool RollbackTrans();
-
     // Applies a payment (both currencies) to the row as it stands now: the
     // row takes its open amount when the payment covers it, else the
     // payment. A row that is not there takes nothing. Throws AppError.

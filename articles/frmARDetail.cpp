@@ -400,6 +400,8 @@ QWidget* frmARDetail::buildTotals() {
             vat->setProperty("tag", QStringLiteral("DB;AR;Mwst%1Mwst%2;N2").arg(k).arg(cur));
             vat->setAlignment(Qt::AlignRight);
             for (QLabel* label : {base, vat}) {
+                // what a message about the stored totals calls them
+                label->setProperty("caption", QString(QStringLiteral("MwSt ") + cur));
                 controls_.insert(label->objectName(), label);
                 bound_.append(label);
             }
@@ -418,6 +420,8 @@ QWidget* frmARDetail::buildTotals() {
         auto* end = new QLabel(box);
         end->setObjectName(endName);
         end->setProperty("tag", QStringLiteral("DB;AR;EndBetrag%1;N2").arg(cur));
+        goods->setProperty("caption", QString(QStringLiteral("Warenwert ") + cur));
+        end->setProperty("caption", QString(QStringLiteral("Endbetrag ") + cur));
         for (QLabel* label : {goods, end}) {
             label->setAlignment(Qt::AlignRight);
             controls_.insert(label->objectName(), label);

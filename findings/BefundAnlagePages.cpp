@@ -304,7 +304,7 @@ QWidget* Acceptance(FindingForm& form, QWidget* owner, QList<QRadioButton*>& res
     }
 
     QGridLayout* confirmation = frame(layout, owner, "");
-    confirmation->addWidget(new QLabel(QStringLiteral("Bestätigung Sicherheitseinrichtungen & hydraulische Funktion"),
+    confirmation->addWidget(new QLabel(QStringLiteral("Bestätigung Sicherheitseinrichtungen && hydraulische Funktion"),
                                        owner),
                             0, 0, 1, 3);
     QRadioButton* enclosed = form.Option(confirmation, 1, -1, QStringLiteral("Siehe Beilage"),

@@ -152,18 +152,37 @@ void FindingEditor::AttachPick(CataloguePick& pick) {
     pick.FillComboHersteller();
 }
 
-void FindingEditor::Speichern() {
+bool FindingEditor::store() {
     BeforeSave();
-    const bool saved = neu_ ? base_.CreateFromForm() : base_.SaveFromForm();
-    if (!saved)
-        return;
+    if (!(neu_ ? base_.CreateFromForm() : base_.SaveFromForm()))
+        return false;
     ok_ = true;
-    accept();
+    return true;
+}
+
+void FindingEditor::Speichern() {
+    if (store())
+        accept();
 }
 
 void FindingEditor::Abbrechen() {
-    ok_ = false;
     reject();
+}
+
+void FindingEditor::reject() {
+    if (!unsaved_.MayLeave())
+        return;
+    // "Ja" stored the input: the window closes as after OK.
+    if (ok_)
+        accept();
+    else
+        QDialog::reject();
+}
+
+void FindingEditor::setLoading(bool loading) {
+    loading_ = loading;
+    if (!loading)
+        unsaved_.Remember();
 }
 
 void FindingEditor::done(int result) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -75,9 +77,12 @@ public:
     bool OK() const { return ok_; }
     bool Loading() const { return loading_; }
 
-    // The toolbar's buttons: save (and close on success), cancel.
+    // The toolbar's buttons: save (and close on success), cancel (asking
+    // first when something typed is not stored).
     void Speichern();
     void Abbrechen();
+    // Esc and the window's close button ask as Abbrechen does.
+    void reject() override;
 
     QWidget* Field(const QString& column) const { return form_.Field(column); }
     // The catalogue pick: the manufacturer drop-down and the model list.
@@ -96,7 +101,8 @@ protected:
     void AddProductPick(QGridLayout* grid, int span);
     // Hands the bound controls to the list class and fills the manufacturers.
     void AttachPick(CataloguePick& pick);
-    void setLoading(bool loading) { loading_ = loading; }
+    // The end of loading is what the window shows unchanged.
+    void setLoading(bool loading);
 
 private:
     FindingList& base_;
@@ -107,4 +113,7 @@ private:
     bool neu_;
     bool ok_ = false;
     bool loading_ = false;
+    // Stores the input; true when stored.
+    bool store();
+    UnsavedChanges::Watch unsaved_{UnsavedChanges::Watch::FieldsOf(form_.Bound()), [this] { return store(); }};
 };

@@ -54,6 +54,7 @@ frmBefundAP::frmBefundAP(clsBefundAP& base, bool neu) : base_(base), neu_(neu) {
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);
         boxes_.append(box);
+        fields_.append(box);
         ++row;
     }
     layout->addLayout(grid);
@@ -69,24 +70,40 @@ frmBefundAP::frmBefundAP(clsBefundAP& base, bool neu) : base_(base), neu_(neu) {
         base_.FillNeu();
     else
         base_.FillForm();
+    unsaved_.Remember();
 }
 
 frmBefundAP::~frmBefundAP() {
     base_.FormControls({});
 }
 
-void frmBefundAP::Speichern() {
+bool frmBefundAP::store() {
     if (boxes_.first()->text().trimmed().isEmpty()) {
         Globales::ShowMessage(QStringLiteral("Geben Sie bitte einen Namen für den Befundempfänger an!"),
                               MsgStyle::Information, QStringLiteral("Ruvol 7100"));
         boxes_.first()->setFocus();
-        return;
+        return false;
     }
-    const bool saved = neu_ ? base_.CreateFromForm() : base_.SaveFromForm();
-    if (saved) {
-        neu_ = false;
+    if (!(neu_ ? base_.CreateFromForm() : base_.SaveFromForm()))
+        return false;
+    neu_ = false;
+    stored_ = true;
+    return true;
+}
+
+void frmBefundAP::Speichern() {
+    if (store())
         accept();
-    }
+}
+
+void frmBefundAP::reject() {
+    if (!unsaved_.MayLeave())
+        return;
+    // "Ja" stored the addressee: the window closes as after OK.
+    if (stored_)
+        accept();
+    else
+        QDialog::reject();
 }
 
 void frmBefundAP::done(int result) {

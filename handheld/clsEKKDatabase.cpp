@@ -112,46 +112,6 @@ RecordsetPtr clsEKKDatabase::ADORecordset(const QString& sql, long* errorNumber,
     }
 }
 
-namespace {
-
-template <typename Step> bool reported(Step step) {
-    try {
-        step();
-        return true;
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
-}
-
-void requireOpen(const std::unique_ptr<SqliteConnection>& connection) {
-    if (!connection)
-        DbError::raise(DbError::Closed, QStringLiteral("Die Gesellendatenbank ist nicht geöffnet."));
-}
-
-} // namespace
-
-bool clsEKKDatabase::BeginTrans() {
-    return reported([this] {
-        requireOpen(connection_);
-        connection_->BeginTrans();
-    });
-}
-
-bool clsEKKDatabase::CommitTrans() {
-    return reported([this] {
-        requireOpen(connection_);
-        connection_->CommitTrans();
-    });
-}
-
-bool clsEKKDatabase::RollbackTrans() {
-    return reported([this] {
-        requireOpen(connection_);
-        connection_->RollbackTrans();
-    });
-}
-
 QStringList clsEKKDatabase::Structure() {
     QStringList tables;
     QStringList queries;

@@ -48,11 +48,6 @@ public:
     // Runs SQL text; null on failure, which was reported and whose number is
     // put into *errorNumber (0 on success).
     RecordsetPtr ADORecordset(const QString& sql, long* errorNumber = nullptr, long* recordsAffected = nullptr);
-    // Each reports its failure and returns false.
-    bool BeginTrans();
-    bool CommitTrans();
-    bool RollbackTrans();
-
     // "Name;TABLE" for every table, then "Name;2" for every stored query.
     QStringList Structure();
     // Who has the file open: one line per user (computer, tab, login in

@@ -14,9 +14,14 @@ int main(int argc, char** argv) {
     UseSettingsOfItsOwn();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QApplication> app = qEnvironmentVariableIsSet("RUVOL_TEST_GUARDED_APPLICATION")
-                                                  ? std::make_unique<GuardedApplication>(argc, argv)
-                                                  : std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QApplication> app;
+    if (qEnvironmentVariableIsSet("RUVOL_TEST_GUARDED_APPLICATION")) {
+        app = std::make_unique<GuardedApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QApplication>(argc, argv);
+        // Windows under test take keys and clicks as the program's do.
+        GuardedApplication::InstallInputFilters(*app);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -327,6 +327,33 @@ bool holdsFocus(const QWidget* control) {
 
 // "Serien&typ..." opens the series dialog from wherever the cursor stands;
 // the key is no letter typed into the subject.
+// Enter in the start box closes the dialog through its default button, so
+// the series keeps the time the box shows, as a click on OK does, also with
+// the box's text selected (as Tab or Alt+B leave it): the list's completion
+// of nothing typed must not put its first entry, 00:00, in its place.
+TEST_F(EditorTest, EnterInTheStartBoxKeepsTheShownTime) {
+    frmEditEvent editor(*store);
+    editor.NewEvent(selection(at(2026, 12, 14, 12), at(2026, 12, 14, 12, 30)));
+    interaction().answerDialog([](QDialog& d) {
+        auto& r = dynamic_cast<frmEditRecurrence&>(d);
+        r.show();
+        EXPECT_EQ(r.cmbEventStartTime->currentText(), QStringLiteral("12:00"));
+        r.cmbEventStartTime->setFocus();
+        r.cmbEventStartTime->lineEdit()->selectAll();
+        QTest::keyClick(r.cmbEventStartTime, Qt::Key_Return);
+        EXPECT_EQ(r.cmbEventStartTime->currentText(), QStringLiteral("12:00"));
+        return r.result();
+    });
+    editor.btnRecurrence->click();
+    editor.cmdOk->click();
+    ASSERT_EQ(editor.result(), QDialog::Accepted);
+    const auto stored = store->event(editor.event().EventID);
+    ASSERT_TRUE(stored && stored->hasPattern());
+    EXPECT_EQ(stored->pattern().EventStartTime, QTime(12, 0));
+    EXPECT_EQ(stored->pattern().EventDuration, 30);
+    EXPECT_EQ(stored->pattern().PatternStartDate, QDate(2026, 12, 14));
+}
+
 TEST_F(EditorTest, AltWithTheSeriesKeyOpensTheSeriesDialog) {
     frmEditEvent editor(*store);
     editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));

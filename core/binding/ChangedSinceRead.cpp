@@ -13,6 +13,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
+#include <QStackedWidget>
 #include <QWidget>
 
 namespace {
@@ -50,6 +51,34 @@ void remember(QWidget* control, const QVariant& key, const QVariant& value) {
 const ControlMemory* asRead(const QWidget* control) {
     const ControlMemory* memory = ControlMemory::Find(control);
     return memory && memory->rowKey.isValid() ? memory : nullptr;
+}
+
+// Whether the office sees the control in its window: not hidden for good
+// (a column kept in a hidden box, a frame of another currency). A tab page
+// not in front is still part of what the window shows.
+bool shownToTheOffice(const QWidget* control) {
+    for (const QWidget* widget = control; widget && !widget->isWindow(); widget = widget->parentWidget())
+        if (widget->isHidden() && !qobject_cast<const QStackedWidget*>(widget->parentWidget()))
+            return false;
+    return true;
+}
+
+// The changed fields as the window names them, each once and in the
+// window's order, as " (Telefon 1, PLZ/Ort)" (a shown field the window names
+// nowhere by its column); nothing where none of them is shown (only columns
+// the office never sees changed).
+QString changedCaptions(const QList<QWidget*>& controls, const QString& table, const QStringList& fields) {
+    QStringList captions;
+    for (const auto& [control, field] : Globales::BoundFields(controls, table)) {
+        if (!fields.contains(field) || !shownToTheOffice(control))
+            continue;
+        QString caption = Globales::ShownCaption(control);
+        if (caption.isEmpty())
+            caption = field;
+        if (!captions.contains(caption))
+            captions.append(caption);
+    }
+    return captions.isEmpty() ? QString() : QStringLiteral(" (") + captions.join(QStringLiteral(", ")) + u')';
 }
 
 } // namespace
@@ -117,29 +146,31 @@ SaveDecision DecideOnOtherChanges(const QList<QWidget*>& controls, const QString
     case RowChange::Changed:
         break;
     }
+    const QString named = changedCaptions(controls, table, fields);
     if (HeldMessages::Writing()) {
         // Seen again under the write lock, where nothing is asked: the next
         // save asks before its write begins.
-        ShowMessage(lang("Der Datensatz wurde soeben an einem anderen Arbeitsplatz geändert (%1). Es wurde "
+        ShowMessage(lang("Der Datensatz wurde soeben an einem anderen Arbeitsplatz geändert%1. Es wurde "
                          "nichts gespeichert; Ihre Eingaben bleiben erhalten. Beim nächsten Speichern "
                          "können Sie wählen, ob Sie die Änderungen überschreiben.",
-                         "Il record è appena stato modificato su un'altra postazione (%1). Non è stato "
+                         "Il record è appena stato modificato su un'altra postazione%1. Non è stato "
                          "salvato nulla; i dati inseriti restano. Al prossimo salvataggio si potrà scegliere "
                          "se sovrascrivere le modifiche.")
-                        .arg(fields.join(QStringLiteral(", "))),
+                        .arg(named),
                     MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
         return SaveDecision::Refused;
     }
+    // The buttons are named as the message box shows them in each language.
     const int answer = ShowMessage(
-        lang("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (%1).\r\n\r\n"
+        lang("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert%1.\r\n\r\n"
              "Ja: Ihre Eingaben speichern und die Änderungen des anderen Arbeitsplatzes überschreiben.\r\n"
              "Nein: den gespeicherten Datensatz neu laden; Ihre Eingaben werden verworfen.\r\n"
              "Abbrechen: nichts speichern; Ihre Eingaben bleiben erhalten.",
-             "Il record è stato modificato nel frattempo su un'altra postazione (%1).\r\n\r\n"
-             "Sì: salvare i dati inseriti sovrascrivendo le modifiche dell'altra postazione.\r\n"
-             "No: ricaricare il record salvato; i dati inseriti vanno persi.\r\n"
-             "Annulla: non salvare nulla; i dati inseriti restano.")
-            .arg(fields.join(QStringLiteral(", "))),
+             "Il record è stato modificato nel frattempo su un'altra postazione%1.\r\n\r\n"
+             "si: salvare i dati inseriti sovrascrivendo le modifiche dell'altra postazione.\r\n"
+             "no: ricaricare il record salvato; i dati inseriti vanno persi.\r\n"
+             "cancellare: non salvare nulla; i dati inseriti restano.")
+            .arg(named),
         MsgStyle::YesNoCancel | MsgStyle::Exclamation | MsgStyle::DefaultButton3,
         QStringLiteral("Ruvol 7100"));
     switch (answer) {

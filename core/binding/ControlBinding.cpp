@@ -8,6 +8,7 @@
 #include "core/binding/ChangedSinceRead.h"
 #include "core/db/DbErrors.h"
 #include "core/db/Recordset.h"
+#include "core/db/TransactionScope.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
@@ -23,12 +24,15 @@
 #include "core/util/ValueReading.h"
 #include "core/ui/DateInput.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QRegularExpression>
@@ -423,21 +427,65 @@ std::optional<QString> typedText(QWidget* control) {
     }
 }
 
-// The caption of the label standing for the control ("&Tage netto:" reads
-// "Tage netto"); the tag's field name when no label names it as its buddy.
-QString fieldCaption(QWidget* control, const clsTag& tag) {
-    for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
-        if (label->buddy() != control)
-            continue;
-        QString caption = label->text();
-        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        caption = caption.trimmed();
-        if (caption.endsWith(QLatin1Char(':')))
-            caption.chop(1);
-        if (!caption.isEmpty())
-            return caption;
+// A caption as the screen shows it: "&Tage netto:" reads "Tage netto".
+QString plainCaption(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption.replace(QLatin1String("&&"), QLatin1String("&"));
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+// Whether the layout holds the control, directly or in a layout of its own.
+bool layoutHolds(QLayout* layout, const QWidget* control) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == control || (item->layout() && layoutHolds(item->layout(), control)))
+            return true;
     }
-    return tag.DBField();
+    return false;
+}
+
+// The text of the label standing for the control in its window: its buddy,
+// or the label of the form row holding it (a postcode's row also holds the
+// place beside it).
+QString labelCaptionOf(const QWidget* control) {
+    QWidget* window = control->window();
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label->text();
+    for (QFormLayout* form : window->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            const auto* text = label ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
+            if (text && field &&
+                (field->widget() == control || (field->layout() && layoutHolds(field->layout(), control))))
+                return text->text();
+        }
+    }
+    return QString();
+}
+
+// The caption the window shows for the control: its "caption" property
+// where the window names a display that way, the label standing for it, or
+// a check box's own text; empty when nothing names it.
+QString shownCaption(const QWidget* control) {
+    QString caption = control->property("caption").toString();
+    if (caption.isEmpty())
+        caption = labelCaptionOf(control);
+    if (caption.isEmpty())
+        if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+            caption = button->text();
+    return plainCaption(caption);
+}
+
+// The caption for a message about the control; the tag's field name when the
+// window names it nowhere.
+QString fieldCaption(QWidget* control, const clsTag& tag) {
+    const QString caption = shownCaption(control);
+    return caption.isEmpty() ? tag.DBField() : caption;
 }
 
 // The value a control showed when it was last filled from its column or
@@ -683,6 +731,50 @@ void fillFromField(QWidget* control, const QString& fieldName, const Recordset& 
     }
 }
 
+// What the controls are to remember of a row the save has just written:
+// each control's value as stored and the row's fields as the save left them,
+// taken now (the recordset may move on) and handed to the controls once the
+// write is stored. A save whose transaction does not commit leaves the
+// controls as they were, so the next save writes the input again and
+// compares with the row as it was really read.
+void rememberOnceStored(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
+    struct Remembered {
+        QPointer<QWidget> control;
+        std::optional<QVariant> shown;
+        bool read = false;
+        bool known = true; // false: the row could not be read, no check
+        QVariant value;
+    };
+    auto remembered = std::make_shared<QList<Remembered>>();
+    const QVariant key = ControlMemory::RowKeyOf(record);
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
+        Remembered item{control, currentValue(control), false, true, {}};
+        try {
+            const int index = record.FieldIndex(tag.DBField());
+            if (index >= 0) {
+                item.read = true;
+                item.value = record.Value(index);
+            }
+        } catch (const AppError&) {
+            item.read = true;
+            item.known = false;
+        }
+        remembered->append(std::move(item));
+        return true;
+    });
+    TransactionScope::WhenCommitted([remembered, key] {
+        for (const Remembered& item : std::as_const(*remembered)) {
+            if (!item.control)
+                continue;
+            ControlMemory& memory = ControlMemory::Of(item.control);
+            if (item.shown)
+                memory.shown = item.shown;
+            if (item.read)
+                memory.rememberAsRead(item.known ? key : QVariant(), item.value);
+        }
+    });
+}
+
 } // namespace
 
 namespace Globales {
@@ -788,6 +880,10 @@ void RememberShownValues(const QList<QWidget*>& controls, const QString& table) 
     });
 }
 
+QString ShownCaption(const QWidget* control) {
+    return control ? shownCaption(control) : QString();
+}
+
 QList<std::pair<QWidget*, QString>> BoundFields(const QList<QWidget*>& controls, const QString& table) {
     QList<std::pair<QWidget*, QString>> bound;
     forEachBound(controls, table, [&bound](QWidget* control, const clsTag& tag) {
@@ -848,9 +944,8 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
         for (const auto& [field, value] : values)
             record.SetValue(field, value);
         record.Update();
-        RememberShownValues(controls, table);
-        // The next save compares with what this one stored.
-        RememberRowAsRead(controls, table, record);
+        // The next save compares with what this one stored, once it is.
+        rememberOnceStored(controls, table, record);
         return true;
     } catch (const AppError& error) {
         try {

@@ -63,6 +63,11 @@ void SetFieldRange(QWidget* control, double min, double max);
 // Takes what the controls bound to the table show as their unchanged state
 // (SetControlFromField does so for each control it fills).
 void RememberShownValues(const QList<QWidget*>& controls, const QString& table);
+// The caption the window shows for a control: its "caption" property (a
+// display the window names so), the label standing for it (its buddy, its
+// form row's label) or a check box's own text, without the access key's
+// "&" and a closing ":"; empty when the window names the control nowhere.
+QString ShownCaption(const QWidget* control);
 // The controls tagged "DB;<table>;..." in the order of the list, each with
 // its field name.
 QList<std::pair<QWidget*, QString>> BoundFields(const QList<QWidget*>& controls, const QString& table);

@@ -1,6 +1,7 @@
 #include "core/db/SqlLiterals.h"
 
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/util/DecimalNumber.h"
 #include "core/util/Format.h"
 #include "core/util/TextHelpers.h"
@@ -141,9 +142,10 @@ QString SQLLiteralByFieldType(int typeCode, const QVariant& value) {
     case 12:
         return quoted(TextOf(value));
     default:
-        Interaction::current().message(QStringLiteral("Keine richtige Zuordnung") +
-                                           QString::number(typeCode) + QLatin1Char(' ') + TextOf(value),
-                                       MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+        // Through the message routine: inside a write it is shown once the write has ended.
+        Globales::ShowMessage(QStringLiteral("Keine richtige Zuordnung") + QString::number(typeCode) +
+                                  QLatin1Char(' ') + TextOf(value),
+                              MsgStyle::Information, QStringLiteral("Ruvol 7100"));
         return QString();
     }
 }

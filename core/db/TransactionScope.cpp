@@ -5,6 +5,8 @@
 #include "core/ui/HeldMessages.h"
 
 #include <QMutex>
+#include <algorithm>
+#include <vector>
 #include <QScopeGuard>
 #include <QVector>
 
@@ -28,6 +30,29 @@ const void* ownerOf(const Connection& connection) {
     return dynamic_cast<const void*>(&connection);
 }
 
+// The open scopes of this thread, innermost last, each with the actions
+// waiting for its commit.
+struct ScopeFrame {
+    const TransactionScope* scope;
+    const void* owner;
+    std::vector<std::function<void()>> actions;
+};
+
+std::vector<ScopeFrame>& threadFrames() {
+    thread_local std::vector<ScopeFrame> frames;
+    return frames;
+}
+
+void runAll(const std::vector<std::function<void()>>& actions) {
+    for (const std::function<void()>& action : actions) {
+        try {
+            action();
+        } catch (...) {
+            // What a window remembers is lost at worst; the stored rows stand.
+        }
+    }
+}
+
 } // namespace
 
 TransactionScope::TransactionScope(Connection& connection) : connection_(connection) {
@@ -37,10 +62,12 @@ TransactionScope::TransactionScope(Connection& connection) : connection_(connect
     held.owners.append(ownerOf(connection_));
     open_ = true;
     writing_ = true;
+    threadFrames().push_back({this, ownerOf(connection_), {}});
     HeldMessages::WriteBegun();
 }
 
 TransactionScope::~TransactionScope() {
+    settleActions(false); // after a commit nothing is left here
     if (open_) {
         close();
         try {
@@ -57,10 +84,12 @@ TransactionScope::~TransactionScope() {
 void TransactionScope::commit() {
     connection_.CommitTrans();
     close();
+    settleActions(true);
     endWrite();
 }
 
 void TransactionScope::rollback() {
+    settleActions(false);
     close();
     const auto ended = qScopeGuard([this] { endWrite(); });
     connection_.RollbackTrans();
@@ -80,6 +109,37 @@ void TransactionScope::close() {
     HeldLevels& held = heldLevels();
     const QMutexLocker lock(&held.mutex);
     held.owners.removeOne(ownerOf(connection_));
+}
+
+void TransactionScope::settleActions(bool committed) {
+    std::vector<ScopeFrame>& frames = threadFrames();
+    const auto own = std::find_if(frames.rbegin(), frames.rend(),
+                                  [this](const ScopeFrame& frame) { return frame.scope == this; });
+    if (own == frames.rend())
+        return;
+    std::vector<std::function<void()>> actions = std::move(own->actions);
+    const void* owner = own->owner;
+    frames.erase(std::next(own).base());
+    if (!committed)
+        return;
+    // A savepoint's work is stored only with its level's commit.
+    const auto level = std::find_if(frames.rbegin(), frames.rend(),
+                                    [owner](const ScopeFrame& frame) { return frame.owner == owner; });
+    if (level != frames.rend()) {
+        for (std::function<void()>& action : actions)
+            level->actions.push_back(std::move(action));
+        return;
+    }
+    runAll(actions);
+}
+
+void TransactionScope::WhenCommitted(std::function<void()> action) {
+    std::vector<ScopeFrame>& frames = threadFrames();
+    if (frames.empty()) {
+        runAll({std::move(action)});
+        return;
+    }
+    frames.back().actions.push_back(std::move(action));
 }
 
 QStringList TransactionScope::RollBackAbandoned() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 class Connection;
 
@@ -35,8 +36,19 @@ public:
     // back. For the last-resort error handler; never throws.
     static QStringList RollBackAbandoned();
 
+    // Runs the action once what this thread writes now is stored: at once
+    // outside any scope, else when the thread's innermost scope ends
+    // committed (a savepoint hands it on to its level, whose commit runs it).
+    // A scope that ends rolled back, or whose commit fails, drops it. For
+    // what a window remembers of a stored row: after a failed save it keeps
+    // what it knew before. The action must not throw.
+    static void WhenCommitted(std::function<void()> action);
+
 private:
     void close();
+    // This scope's actions: handed to the enclosing level of its connection
+    // (a savepoint's), else run. `committed` false drops them.
+    void settleActions(bool committed);
     // Shows the held messages once this was the thread's last scope.
     void endWrite();
 

@@ -2,6 +2,9 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/DatabaseFile.h"
+#include "core/util/AppError.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
@@ -146,6 +149,9 @@ class ChangedElsewhere : public TypedSaveTest {
 protected:
     void SetUp() override {
         TypedSaveTest::SetUp();
+        // A column the window keeps but never shows (as the customer's
+        // Timestamp or an invoice's schilling totals).
+        field<QLineEdit>("Stufe", "N", nullptr)->hide();
         DbTest::run(db->GetConnection(), {"INSERT INTO Probe (Name, Betrag, Menge) VALUES ('Maier', 10, 1)"});
         rows->Requery();
         Globales::FillControlsFromRecord(Globales::ControlsOf(&window), "Probe", *rows);
@@ -186,7 +192,7 @@ TEST_F(ChangedElsewhere, TheUserChoosesToOverwriteReloadOrKeepTheInput) {
         EXPECT_EQ(QString(name->text() + QLatin1Char(' ') + amount->text()).toStdString(), c.showing);
         ASSERT_EQ(interaction().messageTexts().size(), 1);
         EXPECT_TRUE(interaction().messageTexts().first().startsWith(
-            "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (Name)."))
+            "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (Name des Kunden)."))
             << qPrintable(interaction().messageTexts().first());
         EXPECT_EQ(interaction().requests().first().style & 7, MsgStyle::YesNoCancel);
 
@@ -231,7 +237,7 @@ TEST_F(ChangedElsewhere, AChangeSeenUnderTheWriteLockRefusesTheSaveWithoutAQuest
     EXPECT_EQ(row(), "Huber|10");
     ASSERT_EQ(interaction().messageTexts().size(), 1);
     EXPECT_TRUE(interaction().messageTexts().first().startsWith(
-        "Der Datensatz wurde soeben an einem anderen Arbeitsplatz geändert (Name). Es wurde nichts "
+        "Der Datensatz wurde soeben an einem anderen Arbeitsplatz geändert (Name des Kunden). Es wurde nichts "
         "gespeichert"))
         << qPrintable(interaction().messageTexts().first());
     EXPECT_EQ(interaction().requests().first().style & 7, MsgStyle::OKOnly);
@@ -241,6 +247,45 @@ TEST_F(ChangedElsewhere, AChangeSeenUnderTheWriteLockRefusesTheSaveWithoutAQuest
     EXPECT_TRUE(save(false));
     EXPECT_EQ(interaction().requests().first().style & 7, MsgStyle::YesNoCancel);
     EXPECT_EQ(row(), "Maier|20");
+}
+
+// A save whose transaction does not commit (here a deferred rule of another
+// table the same transaction broke, as a read-only or full file refuses the
+// commit) stores nothing, and the window keeps what it knew of the row: the
+// next save stores the input without asking about a change nobody made.
+TEST_F(ChangedElsewhere, ASaveWhoseCommitFailedIsNoChangeOfAnotherWorkstation) {
+    auto& file = static_cast<SqliteConnection&>(db->GetConnection()).file();
+    file.exec("CREATE TABLE Kopf (ID INTEGER PRIMARY KEY)");
+    file.exec("CREATE TABLE Position (ID INTEGER PRIMARY KEY, KopfID INTEGER REFERENCES Kopf(ID) "
+              "DEFERRABLE INITIALLY DEFERRED)");
+    {
+        TransactionScope transaction(db->GetConnection());
+        EXPECT_TRUE(save(false));
+        DbTest::run(db->GetConnection(), {"INSERT INTO Position (ID, KopfID) VALUES (1, 99)"});
+        EXPECT_THROW(transaction.commit(), AppError);
+    }
+    EXPECT_EQ(row(), "Maier|10");
+    EXPECT_TRUE(save(false));
+    EXPECT_TRUE(interaction().requests().isEmpty()) << qPrintable(interaction().messageTexts().join(u'\n'));
+    EXPECT_EQ(row(), "Maier|20");
+}
+
+// Stored within a savepoint, the row counts as stored once the level
+// holding it commits: the next save compares with it.
+TEST_F(ChangedElsewhere, ASaveInsideASavepointIsRememberedWithItsLevelsCommit) {
+    {
+        TransactionScope level(db->GetConnection());
+        {
+            TransactionScope savepoint(db->GetConnection());
+            EXPECT_TRUE(save(false));
+            savepoint.commit();
+        }
+        level.commit();
+    }
+    amount->setText("30");
+    EXPECT_TRUE(save(false));
+    EXPECT_TRUE(interaction().requests().isEmpty()) << qPrintable(interaction().messageTexts().join(u'\n'));
+    EXPECT_EQ(row(), "Maier|30");
 }
 
 const char* const kSecondEditorFile = "RUVOL_SECOND_EDITOR_FILE";
@@ -262,19 +307,43 @@ TEST_F(TypedSaveProcess, SecondEditor) {
     EXPECT_EQ(name->text(), "Maier");
     name->setText("Zweiter");
     EXPECT_TRUE(Globales::SaveControlsToRecord({name}, "Probe", *row, false));
+    // Its window also keeps the amount, the quantity and a column nobody sees.
+    DbTest::run(db.GetConnection(), {"UPDATE Probe SET Betrag = 15, Menge = 2, Stufe = 3 WHERE ID = 1"});
 }
 
+// The question names the changed fields as the window shows them (a label's
+// caption; a field no label names by its column) and never a column the
+// window does not show; its buttons are named as the box shows them.
 TEST_F(ChangedElsewhere, TwoEditorsOnOneRow) {
     QProcess second;
     SecondProcess::start(second, kSecondEditorFile, db->FileName(), "TypedSaveProcess.SecondEditor");
     ASSERT_TRUE(SecondProcess::passed(second));
-    interaction().answerMessage(MsgResult::Cancel);
-    EXPECT_FALSE(save(false));
-    EXPECT_EQ(row(), "Zweiter|10");
+    const struct {
+        int language;
+        const char* named;
+        const char* buttons;
+    } cases[] = {
+        {0, "geändert (Name des Kunden, Betrag in Euro, Menge).\r\n", "\r\nJa: |\r\nNein: |\r\nAbbrechen: "},
+        {1, "postazione (Name des Kunden, Betrag in Euro, Menge).\r\n", "\r\nsi: |\r\nno: |\r\ncancellare: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Globales::AktuelleSprache = c.language;
+        interaction().clear();
+        interaction().answerMessage(MsgResult::Cancel);
+        EXPECT_FALSE(save(false));
+        Globales::AktuelleSprache = 0;
+        EXPECT_EQ(row(), "Zweiter|15");
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        const QString asked = interaction().messageTexts().first();
+        EXPECT_TRUE(asked.contains(QString::fromUtf8(c.named))) << qPrintable(asked);
+        for (const QString& button : QString::fromUtf8(c.buttons).split(u'|'))
+            EXPECT_TRUE(asked.contains(button)) << qPrintable(button);
+        EXPECT_FALSE(asked.contains(QLatin1String("Stufe"))) << qPrintable(asked);
+    }
     interaction().answerMessage(MsgResult::Yes);
     EXPECT_TRUE(save(false));
     EXPECT_EQ(row(), "Maier|20");
-    EXPECT_EQ(interaction().messageTexts().size(), 2);
 }
 
 TEST_F(TypedSaveTest, AFailedWriteIsReportedAndDropsThePendingRow) {

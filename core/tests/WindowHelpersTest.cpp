@@ -484,6 +484,40 @@ TEST_F(WindowPlaces, PlaceSavedOnALargerScreenIsRestoredWithinReach) {
         EXPECT_TRUE(available.contains(window->geometry())) << window->objectName().toStdString();
 }
 
+// A window's place is its inner rectangle; the window system adds its frame
+// (title bar and borders) around it. A window restored at the screen's edge
+// or centred on the screen shows its whole frame on the screen, the main
+// window already open showing how thick frames are here.
+TEST_F(WindowPlaces, ARestoredOrCentredWindowShowsItsWholeFrame) {
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_NE(main.frameGeometry(), main.geometry()) << "the platform draws no frame to test with";
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const double twips = Globales::TwipsPerPixel();
+    for (const auto& [suffix, pixels] : {std::pair{"_WINDOW_L", available.right() - 300},
+                                         {"_WINDOW_T", available.bottom() - 200},
+                                         {"_WINDOW_W", 300},
+                                         {"_WINDOW_H", 200}})
+        Registry::setValue(kWindows, QStringLiteral("frmUnten") + QLatin1String(suffix),
+                           QString::number(pixels * twips));
+    QWidget restored;
+    restored.setObjectName(QStringLiteral("frmUnten"));
+    restored.resize(300, 200);
+    Globales::RestoreWindowPos(&restored);
+    QWidget centred;
+    centred.resize(available.width() - 2, available.height() - 2);
+    Globales::CenterOnScreen(&centred);
+    for (QWidget* window : {&restored, &centred}) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << window->objectName().toStdString() << " " << window->frameGeometry().bottom() << " > "
+            << available.bottom();
+    }
+}
+
 TEST(QtTranslations, QtsOwnButtonsSpeakTheFirmsLanguage) {
     for (const auto& [language, cancel] : {std::pair{1, "Annulla"}, {0, "Abbrechen"}}) {
         ASSERT_TRUE(Globales::LoadQtTranslations(language)) << "Qt's translation files are missing";

@@ -2,7 +2,9 @@
 
 #include "core/base/LangText.h"
 #include "core/ui/AltChordFilter.h"
+#include "core/ui/EnterKeepsShownText.h"
 #include "core/ui/HeldMessages.h"
+#include "core/ui/InputWhileWriting.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
@@ -84,7 +86,13 @@ clsErrObject describedCurrent() {
 } // namespace
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    installEventFilter(new AltChordFilter(this));
+    InstallInputFilters(*this);
+}
+
+void GuardedApplication::InstallInputFilters(QApplication& application) {
+    application.installEventFilter(new AltChordFilter(&application));
+    application.installEventFilter(new EnterKeepsShownText(&application));
+    application.installEventFilter(new InputWhileWriting(&application));
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

@@ -10,12 +10,19 @@
 // office's open windows and unsaved work. Here what the exception left
 // unfinished is undone, it is reported as an unexpected error, and the event
 // counts as not handled. An Alt chord types nothing into a field
-// (AltChordFilter).
+// (AltChordFilter); Enter in an editable list keeps its text (EnterKeepsShownText);
+// while a write is open, no input but a progress's cancel (InputWhileWriting).
 class GuardedApplication final : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The program's rules for the office's input on an application object
+    // (this one's, and the tests' plain one, so windows under test take keys
+    // and clicks as the program's do): AltChordFilter, EnterKeepsShownText,
+    // InputWhileWriting.
+    static void InstallInputFilters(QApplication& application);
 
     // Undoes what the exception being handled left unfinished, then reports
     // it (call it inside a catch block) as an unexpected error, through the

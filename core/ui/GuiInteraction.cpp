@@ -2,8 +2,10 @@
 
 #include "core/base/LangText.h"
 #include "core/ui/CallerAsksBeforeReplacing.h"
+#include "core/ui/HeldMessages.h"
 #include "core/ui/NameOnlyFileIconProvider.h"
 #include "core/ui/NeverBlock.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/frmMsgBox.h"
 #include "core/util/ProtectedFiles.h"
@@ -20,7 +22,27 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace {
+
+// Nothing may wait for the office while this workstation holds the write
+// lock: every other workstation's save would wait as long. An operation asks
+// before its write begins; what asks inside one anyway is answered as
+// cancelled and written to the log, so the fault is found.
+bool refusedWhileWriting(const char* kind, const QString& text) {
+    if (!HeldMessages::Writing())
+        return false;
+    Globales::WriteLog(QStringLiteral("Während eines Schreibvorgangs nicht gefragt (%1): %2")
+                           .arg(QLatin1String(kind), text),
+                       3);
+    return true;
+}
+
+} // namespace
+
 int GuiInteraction::message(const QString& text, int style, const QString& title) {
+    const QList<int> buttons = MsgStyle::buttonsOf(style);
+    if (buttons.size() > 1 && refusedWhileWriting("question", text))
+        return buttons.contains(MsgResult::Cancel) ? int(MsgResult::Cancel) : int(MsgResult::None);
     NeverBlock::refuseIfEnabled("message", title + QStringLiteral(": ") + text);
     frmMsgBox box(QApplication::activeWindow());
     box.setMsgTitle(title);
@@ -32,6 +54,8 @@ int GuiInteraction::message(const QString& text, int style, const QString& title
 
 std::optional<QString> GuiInteraction::inputText(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
+    if (refusedWhileWriting("input box", prompt))
+        return std::nullopt;
     NeverBlock::refuseIfEnabled("input box", title + QStringLiteral(": ") + prompt);
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
@@ -87,6 +111,8 @@ QString GuiInteraction::chosenPath(QFileDialog& dialog) {
 }
 
 QString GuiInteraction::openFileName(const QString& caption, const QString& folder, const QString& filter) {
+    if (refusedWhileWriting("file picker", caption))
+        return QString();
     NeverBlock::refuseIfEnabled("file picker", caption);
     QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
     prepareFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
@@ -95,6 +121,8 @@ QString GuiInteraction::openFileName(const QString& caption, const QString& fold
 
 QString GuiInteraction::saveFileName(const QString& caption, const QString& suggestion,
                                      const QString& filter) {
+    if (refusedWhileWriting("file picker", caption))
+        return QString();
     NeverBlock::refuseIfEnabled("file picker", caption);
     makeMissingDocumentsFolder(suggestion);
     QFileDialog dialog(QApplication::activeWindow(), caption, suggestion, filter);
@@ -105,6 +133,8 @@ QString GuiInteraction::saveFileName(const QString& caption, const QString& sugg
 }
 
 QString GuiInteraction::folderName(const QString& caption, const QString& folder) {
+    if (refusedWhileWriting("folder picker", caption))
+        return QString();
     NeverBlock::refuseIfEnabled("folder picker", caption);
     QFileDialog dialog(QApplication::activeWindow(), caption, folder);
     prepareFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::Directory);
@@ -112,6 +142,8 @@ QString GuiInteraction::folderName(const QString& caption, const QString& folder
 }
 
 bool GuiInteraction::printDialog(QPrinter& printer, const QString& title) {
+    if (refusedWhileWriting("print dialog", title))
+        return false;
     NeverBlock::refuseIfEnabled("print dialog", title);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     NameOnlyFileIconProvider::applyTo(&dialog); // its "print to file" completer lists folders
@@ -121,6 +153,8 @@ bool GuiInteraction::printDialog(QPrinter& printer, const QString& title) {
 }
 
 int GuiInteraction::runModal(QDialog& dialog) {
+    if (refusedWhileWriting("dialog", dialog.windowTitle()))
+        return QDialog::Rejected;
     NeverBlock::refuseIfEnabled("dialog", dialog.windowTitle());
     NameOnlyFileIconProvider::applyTo(&dialog);
     Globales::PrepareToShow(&dialog);

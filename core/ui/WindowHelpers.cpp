@@ -233,6 +233,23 @@ QRect FitIntoArea(const QRect& place, const QRect& area) {
     return fitted;
 }
 
+QMargins WindowFrameMargins(const QWidget* window) {
+    const auto marginsOf = [](const QWidget* shown) {
+        const QRect outer = shown->frameGeometry();
+        const QRect inner = shown->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    if (window && window->isWindow() && !marginsOf(window).isNull())
+        return marginsOf(window);
+    // Before its first showing a window knows no frame yet: the window
+    // system gives it the frame the windows already open have.
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top != window && top->isVisible() && !marginsOf(top).isNull())
+            return marginsOf(top);
+    return {};
+}
+
 QRect AvailableArea(const QWidget* form, const QRect& place) {
     if (const auto* sub = qobject_cast<const QMdiSubWindow*>(form->parentWidget());
         sub && sub->parentWidget())
@@ -240,7 +257,8 @@ QRect AvailableArea(const QWidget* form, const QRect& place) {
     const QScreen* screen = QGuiApplication::screenAt(place.center());
     if (!screen)
         screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    // A place is the window's inner rectangle: its frame must fit around it.
+    return screen ? screen->availableGeometry().marginsRemoved(WindowFrameMargins(form->window())) : QRect();
 }
 
 void SaveWindowPos(QWidget* form) {
@@ -302,13 +320,19 @@ void RestoreMDIWindowPos(QMainWindow* mainWindow) {
 }
 
 void CenterOnScreen(QWidget* form) {
-    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
     QWidget* frame = frameOf(form);
-    frame->move(area.x() + (area.width() - frame->width()) / 2,
-                area.y() + (area.height() - frame->height()) / 2);
+    const QRect area = AvailableArea(frame, frame->geometry());
+    if (!area.isValid())
+        return;
+    const QRect centred(QPoint(area.x() + (area.width() - frame->width()) / 2,
+                               area.y() + (area.height() - frame->height()) / 2),
+                        frame->size());
+    // A window larger than the screen is made smaller where it can be.
+    const QRect fitted = FitIntoArea(centred, area);
+    if (IsSizable(form))
+        frame->setGeometry(fitted);
+    else
+        frame->move(fitted.topLeft());
 }
 
 void CenterInMainWindow(QWidget* form, QMainWindow* mainWindow) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -34,8 +35,12 @@ bool IsSizable(const QWidget* form);
 // The place moved and, where it does not fit, shrunk so that it lies wholly
 // inside the area: a place saved on a larger screen stays within reach.
 QRect FitIntoArea(const QRect& place, const QRect& area);
-// The area a window's place must fit: the MDI area for a child of the main
-// window, else the available part of the screen the place lies on.
+// The frame the window system draws around a top-level window (title bar,
+// borders): the window's own once shown, else that of a window already open.
+QMargins WindowFrameMargins(const QWidget* window);
+// The area a window's place (its inner rectangle) must fit: the MDI area for
+// a child of the main window, else the available part of the screen the
+// place lies on, less the window's frame.
 QRect AvailableArea(const QWidget* form, const QRect& place);
 
 void SaveWindowPos(QWidget* form);

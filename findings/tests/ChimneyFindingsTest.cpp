@@ -159,9 +159,11 @@ TEST_F(ChimneyFindings, AModelPickAsksBeforeItOverwritesTypedData) {
         chooseModel(editor, 1, 11);
         EXPECT_EQ(box(editor, "Bezeichnung4")->text(), "Rondo");
         EXPECT_EQ(box(editor, "Bezeichnung6")->text(), "") << "fields the model lacks are emptied";
+        interaction().answerMessage(MsgResult::No);
         editor.Abbrechen();
     });
-    EXPECT_EQ(interaction().messageTexts().size(), 2);
+    ASSERT_EQ(interaction().messageTexts().size(), 3);
+    EXPECT_EQ(interaction().messageTexts().last(), "Änderungen speichern?");
     EXPECT_EQ(scalar("SELECT Count(*) FROM BefundFang").toInt(), 0);
 }
 
@@ -210,6 +212,7 @@ TEST_F(ChimneyFindings, NextTestDatesCarryTheDayAndRefuseAnIntervalThatIsNoWhole
             const bool refused = !c.next.isValid() && c.last.isValid();
             EXPECT_EQ(interaction().messageTexts().size(), refused ? 1 : 0);
         }
+        interaction().answerMessage(MsgResult::No);
         editor.Abbrechen();
     });
 }
@@ -221,6 +224,7 @@ TEST_F(ChimneyFindings, AnEntryThatIsNoNumberIsRefusedAndNothingStored) {
         EXPECT_FALSE(editor.OK());
         ASSERT_EQ(interaction().messageTexts().size(), 1);
         EXPECT_TRUE(interaction().messageTexts().first().contains("Höhe (m)"));
+        interaction().answerMessage(MsgResult::No);
         editor.Abbrechen();
     });
     EXPECT_EQ(scalar("SELECT Count(*) FROM BefundFang").toInt(), 0);
@@ -235,9 +239,10 @@ TEST_F(ChimneyFindings, ASaveOverAnotherWorkstationsChangeAsksFirst) {
         interaction().answerMessage(MsgResult::Cancel);
         editor.Speichern();
         EXPECT_FALSE(editor.OK());
+        interaction().answerMessage(MsgResult::No);
         editor.Abbrechen();
     });
-    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    ASSERT_EQ(interaction().messageTexts().size(), 2);
     EXPECT_TRUE(interaction().messageTexts().first().contains("anderen Arbeitsplatz"));
     EXPECT_DOUBLE_EQ(column("BefundFang", id, "Hoehe").toDouble(), 11.0);
 }

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(InstallationFindings, ANewInstallationStartsAsTheReportPrescribes) {
-    edit(true, [](frmBefundeAnlage& editor) {
+    edit(true, [this](frmBefundeAnlage& editor) {
         EXPECT_EQ(editor.Befundart()->currentText(), "?");
         EXPECT_EQ(editor.Tabs()->currentIndex(), 0);
         EXPECT_EQ(box(editor, "AnlageNummer")->text(), "0");
@@ -59,6 +59,7 @@ TEST_F(InstallationFindings, ANewInstallationStartsAsTheReportPrescribes) {
         editor.Results()[2]->setChecked(true);
         EXPECT_TRUE(editor.ResultFrames()[0]->isHidden());
         EXPECT_FALSE(editor.ResultFrames()[2]->isHidden());
+        interaction().answerMessage(MsgResult::No); // the changed result is thrown away
         editor.Abbrechen();
     });
 }
@@ -102,6 +103,7 @@ TEST_F(InstallationFindings, ABuildYearOutsideItsRangeBecomesTheBoundAndTextStay
         editor.Speichern();
         EXPECT_FALSE(editor.OK());
         EXPECT_FALSE(interaction().messageTexts().isEmpty());
+        interaction().answerMessage(MsgResult::No);
         editor.Abbrechen();
     });
     EXPECT_EQ(scalar("SELECT Count(*) FROM BefundAnlage").toInt(), 0);

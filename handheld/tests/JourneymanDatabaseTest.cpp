@@ -550,21 +550,6 @@ TEST_F(JourneymanDatabase, ASaveKilledBetweenItsRenamesIsMadeWholeByTheNext) {
         << "the killed save's folder is gone";
 }
 
-TEST_F(JourneymanDatabase, TransactionFailuresAreReportedAndReturned) {
-    createDatabase(1);
-    clsEKKDatabase database;
-    database.SetDatenBankNummer(1);
-    EXPECT_FALSE(database.BeginTrans()); // not open yet
-    ASSERT_EQ(interaction().requests().size(), 1);
-    ASSERT_TRUE(database.DBInitialize());
-    EXPECT_FALSE(database.CommitTrans()); // none begun
-    EXPECT_TRUE(database.BeginTrans());
-    database.ADORecordset("INSERT INTO Textbausteine (Textbaustein) VALUES ('x')");
-    EXPECT_TRUE(database.RollbackTrans());
-    EXPECT_TRUE(rows(databaseOf(1), "SELECT * FROM Textbausteine").isEmpty());
-    EXPECT_EQ(interaction().requests().size(), 2);
-}
-
 TEST_F(JourneymanDatabase, StructureAndRosterDescribeTheOpenFile) {
     createDatabase(1);
     clsEKKDatabase database;

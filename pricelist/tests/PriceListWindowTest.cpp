@@ -345,8 +345,8 @@ TEST_F(PriceListWindow, EditorSaveAsksBeforeOverwritingAnotherWorkstationsChange
                        interaction().clear();
                        interaction().answerMessage(c.answer);
                        EXPECT_EQ(editor.Speichern(), c.saved);
-                       EXPECT_TRUE(interaction().messageTexts().value(0).startsWith(
-                           "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (Preis1)."));
+                       EXPECT_EQ(interaction().messageTexts().value(0).section(u'\r', 0, 0),
+                                 "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (Preis Ortsklasse A).");
                        EXPECT_EQ(box(editor, "txtPRLZahl0")->text(), c.showing);
                    });
         EXPECT_EQ(scalar("SELECT Preis1 FROM PL WHERE LNR = '1000'").toDouble(), c.stored);

@@ -245,7 +245,7 @@ TEST_F(ReferenceFixture, ARowChangedOrDeletedElsewhereIsNotOverwrittenSilently) 
     EXPECT_EQ(scalar(QStringLiteral("SELECT Skonto FROM ZB")).toDouble(), 2.0);
     ASSERT_EQ(interaction().messageTexts().size(), 1);
     EXPECT_TRUE(interaction().messageTexts().first().startsWith(QStringLiteral(
-        "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (FaelligNetto).")))
+        "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (Tage netto).")))
         << qPrintable(interaction().messageTexts().first());
 
     // The reload shows what was stored while the question was open too;

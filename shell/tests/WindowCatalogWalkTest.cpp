@@ -15,6 +15,10 @@
 #include "customers/clsDS.h"
 #include "customers/frmDSDetail.h"
 #include "customers/tests/support/CustomerFixture.h"
+#include "findings/clsBefundAP.h"
+#include "findings/clsBefundAnlage.h"
+#include "findings/clsBefundFang.h"
+#include "findings/clsBefundMaengel.h"
 #include "reference/MasterEditor.h"
 #include "reference/frmFirmenstamm.h"
 #include "shell/CommandTable.h"
@@ -171,6 +175,19 @@ protected:
         visit(QStringLiteral("frmFirmenstamm"), firmSettings);
         frmKriterienauswahl criteria;
         visit(QStringLiteral("frmKriterienauswahl"), criteria);
+        // The findings window's editors of a new chimney, installation,
+        // defect and addressee, as its "+" buttons open them.
+        clsBefundFang chimneys;
+        clsBefundAnlage installations;
+        clsBefundMaengel defects;
+        for (FindingList* list : std::initializer_list<FindingList*>{&chimneys, &installations, &defects}) {
+            list->KundeID(customerId_);
+            openThroughRoutine(QString::fromLatin1(list->metaObject()->className()) + QStringLiteral(".ShowNeu"),
+                               [list](int) { list->ShowNeu(); }, visit);
+        }
+        clsBefundAP addressees;
+        openThroughRoutine(QStringLiteral("clsBefundAP.ShowNeu"), [&addressees](int) { addressees.ShowNeu(); },
+                           visit);
     }
 
     // A routine opens a window when its name says so: a class's detail
@@ -529,7 +546,11 @@ bool savesTypedWork(QWidget& window) {
     };
     const QList<QAction*> actions = window.findChildren<QAction*>();
     const QList<QAbstractButton*> buttons = window.findChildren<QAbstractButton*>();
-    return std::any_of(actions.begin(), actions.end(), [&](const QAction* a) { return says(a->text()); }) ||
+    // A toolbar's "OK" (its key Enter) stores what the editor holds, too.
+    const auto stores = [&says](const QAction* a) {
+        return says(a->text()) || a->objectName() == QLatin1String("ENTER");
+    };
+    return std::any_of(actions.begin(), actions.end(), stores) ||
            std::any_of(buttons.begin(), buttons.end(), [&](const QAbstractButton* b) { return says(b->text()); });
 }
 
@@ -616,7 +637,8 @@ TEST_F(WindowWalk, EditorsAskBeforeEscThrowsAChangeAway) {
         });
         // The save is recognised: the editors of each kind of opening are among them.
         for (const char* editor :
-             {"clsGS.ShowDetail", "frmKDAA", "frmDIDetail", "frmEvidenz", "clsFS.ShowDetail", "frmDSDetail"})
+             {"clsGS.ShowDetail", "frmKDAA", "frmDIDetail", "frmEvidenz", "clsFS.ShowDetail", "frmDSDetail",
+              "clsBefundFang.ShowNeu", "clsBefundAnlage.ShowNeu", "clsBefundMaengel.ShowNeu", "clsBefundAP.ShowNeu"})
             EXPECT_TRUE(found.contains(QLatin1String(editor)))
                 << editor << ": " << found.join(u' ').toStdString();
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
