@@ -249,6 +249,8 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
                     bool alikeEarlier = false;
                     if (staging.BereitsEingelesen(round, &alikeEarlier)) {
                         ++result.bereitsEingelesen;
+                        result.bereitsEingeleseneRunden << customer.label(staging) + QStringLiteral(": ") +
+                                                               StagingWriter::RundeText(round);
                     } else {
                         if (alikeEarlier)
                             result.gleicheRunden << customer.label(staging);
@@ -275,6 +277,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
     } catch (const AppError& error) {
         result.eingelesen = 0;
         result.bereitsEingelesen = 0;
+        result.bereitsEingeleseneRunden.clear();
         result.abgewiesen.clear();
         result.gekuerzt.clear();
         result.gleicheRunden.clear();
@@ -342,11 +345,11 @@ void ImportRun::ImportStarten() {
                          .arg(StagingWriter::GleicheRundeHinweis(),
                               e.gleicheRunden.join(QStringLiteral("\n  ")));
     for (const Ergebnis& e : ergebnisse_)
-        if (e.bereitsEingelesen > 0)
-            notes << QStringLiteral("Geselle %1: %2 Kunde(n) waren bereits eingelesen und wurden nicht noch "
-                                    "einmal eingelesen.")
+        if (!e.bereitsEingeleseneRunden.isEmpty())
+            notes << QStringLiteral("Geselle %1: Diese Runden waren bereits eingelesen und wurden nicht noch "
+                                    "einmal eingelesen, nur aus der Gesellendatenbank entfernt:\n  %2")
                          .arg(e.nummer)
-                         .arg(e.bereitsEingelesen);
+                         .arg(e.bereitsEingeleseneRunden.join(QStringLiteral("\n  ")));
     if (!failures.isEmpty()) {
         Globales::MouseNormal();
         Globales::ShowMessage(QStringLiteral("Der Import war nicht für alle Gesellen erfolgreich:\n\n") +

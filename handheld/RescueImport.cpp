@@ -303,6 +303,7 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
         bool alikeEarlier = false;
         if (staging.BereitsEingelesen(round, &alikeEarlier)) {
             ++counts.bereitsEingelesen;
+            counts.bereitsEingeleseneRunden << customer.label + QStringLiteral(": ") + StagingWriter::RundeText(round);
             continue;
         }
         if (alikeEarlier)
@@ -567,6 +568,8 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                     ergebnis_.gekuerzt << name + QStringLiteral(", ") + cut;
                 for (const QString& alike : counts.gleicheRunden)
                     ergebnis_.gleicheRunden << name + QStringLiteral(", ") + alike;
+                for (const QString& read : counts.bereitsEingeleseneRunden)
+                    ergebnis_.bereitsEingeleseneRunden << name + QStringLiteral(", ") + read;
                 for (auto it = fromFile.cbegin(); it != fromFile.cend(); ++it)
                     imported[it.key()] += it.value();
                 QString reason;
@@ -608,6 +611,9 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
     if (!ergebnis_.gleicheRunden.isEmpty())
         lines << StagingWriter::GleicheRundeHinweis() + QLatin1Char('\n') +
                      ergebnis_.gleicheRunden.join(QStringLiteral("\n"));
+    if (!ergebnis_.bereitsEingeleseneRunden.isEmpty())
+        lines << QStringLiteral("Diese Runden waren bereits eingelesen und wurden nicht noch einmal eingelesen:\n") +
+                     ergebnis_.bereitsEingeleseneRunden.join(QStringLiteral("\n"));
     lines += ergebnis_.fehler;
     if (!lines.isEmpty()) {
         Globales::MouseNormal();

@@ -230,6 +230,32 @@ public:
         return day.isValid() ? Clock::wallClock(day) : Clock::now();
     }
 
+    struct UnsignedMarks {
+        QVariant jahr, monat, zeitpunkt;
+    };
+    // The latest month the customer's staged services were planned for and
+    // the last day one was done (Null where none says).
+    UnsignedMarks unsignedMarks(qint64 customerId) {
+        BoundStatement& read = statement(
+            unsignedMarks_, "SELECT Jahr, Monat FROM EKK_LEISTUNGEN WHERE KundenID = ? AND Jahr > 0 AND Monat "
+                            "BETWEEN 1 AND 12 ORDER BY Jahr DESC, Monat DESC");
+        read.query(customerId);
+        UnsignedMarks marks;
+        if (read.next()) {
+            marks.jahr = read.integer(0);
+            marks.monat = read.integer(1);
+        }
+        read.finish();
+        BoundStatement& done =
+            statement(servicesDone_, "SELECT Max(IstDatum) FROM EKK_LEISTUNGEN WHERE KundenID = ?");
+        done.query(customerId);
+        const QDate day = done.next() ? done.date(0) : QDate();
+        done.finish();
+        if (day.isValid())
+            marks.zeitpunkt = Clock::wallClock(day);
+        return marks;
+    }
+
     // The inspection slots the journeyman marked as done move to their date;
     // only the customer's own register rows.
     void advanceRegister(qint64 customerId) {
@@ -288,10 +314,19 @@ public:
             keepRound_,
             "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
             "Barzahler, BezahlterBetrag, BelegNummer, Uebernommen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const StagedSignature& signature : work.signatures)
-            keep.execute(c.ID, c.GeselleID, signature.staged ? QVariant(signature.ID) : QVariant(),
-                         signature.Jahr, signature.Monat, signature.staged ? signature.TimeStamp : QVariant(),
-                         c.Barzahler, c.BezahlterBetrag, c.BelegNummer, now);
+        for (const StagedSignature& signature : work.signatures) {
+            if (signature.staged) {
+                keep.execute(c.ID, c.GeselleID, signature.ID, signature.Jahr, signature.Monat, signature.TimeStamp,
+                             c.Barzahler, c.BezahlterBetrag, c.BelegNummer, now);
+                continue;
+            }
+            // Unsigned, the round is known by the month of the export its
+            // services came with and the day they were done, as the import
+            // keeps such a round.
+            const UnsignedMarks marks = unsignedMarks(c.ID);
+            keep.execute(c.ID, c.GeselleID, QVariant(), marks.jahr, marks.monat, marks.zeitpunkt, c.Barzahler,
+                         c.BezahlterBetrag, c.BelegNummer, now);
+        }
     }
 
 private:
@@ -304,7 +339,7 @@ private:
     std::unique_ptr<RowInserter> signatureRows_;
     std::unique_ptr<BoundStatement> customer_, customerExists_, signatures_, services_Read_, findSignature_,
         updateSignature_, register_, mark_, markRounds_, rounds_, foreignPlans_, foreignRegister_,
-        servicesDone_, keepRound_;
+        servicesDone_, keepRound_, unsignedMarks_;
     std::map<int, std::pair<std::unique_ptr<BoundStatement>, std::unique_ptr<BoundStatement>>> slots_;
 };
 
