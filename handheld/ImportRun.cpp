@@ -1,7 +1,6 @@
 #include "handheld/ImportRun.h"
 
 #include "core/base/Clock.h"
-#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
@@ -12,6 +11,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/ReturnedValues.h"
 #include "handheld/StagingWriter.h"
 #include "handheld/clsEKKDatabase.h"
@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -181,12 +182,8 @@ void ImportRun::SetStagedHook(StagedHook hook) {
 }
 
 QString ImportRun::Zeitmanipulation(int nummer, qint64 anzahl, const QDateTime& letzte) {
-    return LangText{
-        "Bei dem Handheld des Gesellen %1 wurde eine Zeitmanipulation festgestellt. Die Zeit wurde "
-        "%2 mal umgestellt, das letzte Mal am: %3",
-        "Sul palmare del garzone %1 è stata rilevata una manipolazione dell'ora. L'ora è stata "
-        "cambiata %2 volte, l'ultima volta il: %3"}
-        .text()
+    return QStringLiteral("Bei dem Handheld des Gesellen %1 wurde eine Zeitmanipulation festgestellt. Die Zeit "
+                          "wurde %2 mal umgestellt, das letzte Mal am: %3")
         .arg(nummer)
         .arg(anzahl)
         .arg(letzte.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
@@ -282,7 +279,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
         result.gekuerzt.clear();
         result.gleicheRunden.clear();
         result.fehler = QStringLiteral("Nichts eingelesen, die Kunden bleiben in der Gesellendatenbank: ") +
-                        error.err.Description;
+                        GermanOnly::Cause(error.err.Description);
         database.Close(false);
         return result;
     }
@@ -303,6 +300,9 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
 }
 
 void ImportRun::ImportStarten() {
+    const GermanOnly german;
+    const auto firmProgress = std::exchange(Fortschritt, german.inFirmLanguage(Fortschritt));
+    const auto progressBack = qScopeGuard([&] { Fortschritt = firmProgress; });
     ergebnisse_.clear();
     Globales::MouseBusy();
     const auto normal = qScopeGuard([] { Globales::MouseNormal(); });
@@ -310,7 +310,7 @@ void ImportRun::ImportStarten() {
     try {
         numbers = journeymanNumbers();
     } catch (const AppError& error) {
-        Globales::ShowMessage(error.err.Description, MsgStyle::Exclamation, kImportTitle);
+        Globales::ShowMessage(GermanOnly::Cause(error.err.Description), MsgStyle::Exclamation, kImportTitle);
         return;
     }
     Company company;

@@ -12,6 +12,7 @@
 #include "core/util/AppError.h"
 #include "core/util/BoundedXml.h"
 #include "core/util/FileNames.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/ReturnedValues.h"
 #include "handheld/StagingWriter.h"
 #include "handheld/clsEKKDatabase.h"
@@ -26,6 +27,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -528,6 +530,9 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
     ergebnis_ = Ergebnis();
     if (dateien.isEmpty())
         return;
+    const GermanOnly german;
+    const auto firmProgress = std::exchange(Fortschritt, german.inFirmLanguage(Fortschritt));
+    const auto progressBack = qScopeGuard([&] { Fortschritt = firmProgress; });
     Globales::MouseBusy();
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
     const int maximum = int(dateien.size());
@@ -580,14 +585,14 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
             } catch (const FileRefusal& refusal) {
                 ergebnis_.abgewiesen << name + QStringLiteral(": ") + refusal.reason;
             } catch (const AppError& error) {
-                ergebnis_.abgewiesen << name + QStringLiteral(": ") + error.err.Description;
+                ergebnis_.abgewiesen << name + QStringLiteral(": ") + GermanOnly::Cause(error.err.Description);
             }
             ++done;
             if (Fortschritt)
                 Fortschritt(QStringLiteral("Fortschritt %1%").arg(qRound(100.0 * done / maximum)), done, maximum);
         }
     } catch (const AppError& error) {
-        ergebnis_.fehler << error.err.Description;
+        ergebnis_.fehler << GermanOnly::Cause(error.err.Description);
     }
 
     for (auto it = imported.cbegin(); it != imported.cend(); ++it) {

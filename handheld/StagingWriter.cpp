@@ -1,7 +1,6 @@
 #include "handheld/StagingWriter.h"
 
 #include "core/base/Clock.h"
-#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
@@ -362,14 +361,10 @@ std::optional<StagingWriter::KeptRound> StagingWriter::roundStagedBeforeRoundsWe
 }
 
 QString StagingWriter::GleicheRundeHinweis() {
-    return LangText{
-        "Diese Kunden kamen ohne Beleg und ohne Leistungen zurück und bezahlten dasselbe wie eine "
-        "schon eingelesene Runde; sie wurden eingelesen. War es dieselbe Runde noch einmal, löschen "
-        "Sie nach der Übernahme ihren Barzahlerbeleg im Barzahlerstapel:",
-        "Questi clienti sono tornati senza ricevuta e senza prestazioni e hanno pagato quanto un "
-        "giro già importato; sono stati importati. Se era lo stesso giro un'altra volta, dopo il "
-        "trasferimento cancellate la loro ricevuta nei pagamenti in contanti:"}
-        .text();
+    return QStringLiteral(
+        "Diese Kunden kamen ohne Beleg und ohne Leistungen zurück und bezahlten dasselbe wie eine schon "
+        "eingelesene Runde; sie wurden eingelesen. War es dieselbe Runde noch einmal, löschen Sie nach der "
+        "Übernahme ihren Barzahlerbeleg im Barzahlerstapel:");
 }
 
 QString StagingWriter::RundeText(const Runde& runde) {

@@ -1,7 +1,6 @@
 #include "handheld/TakeOverRun.h"
 
 #include "core/base/Clock.h"
-#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/TransactionScope.h"
@@ -10,6 +9,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "handheld/GermanOnly.h"
 #include "ledger/CashPayerRow.h"
 #include "services/RowInserter.h"
 
@@ -418,7 +418,7 @@ long deleteMarkedRows(Connection& connection) {
     const QString question = QStringLiteral("Wollen Sie die bearbeiteten Datensätze löschen? Es werden ") +
                              QString::number(n) +
                              QStringLiteral(" temporäre Datensätze (Kunden, Leistungen, Signaturen, Evidenzen) gelöscht.");
-    if (Globales::AskYesNo(question) != MsgResult::Yes)
+    if (GermanOnly::AskYesNo(question) != MsgResult::Yes)
         return 0;
     {
         TransactionScope transaction(connection);
@@ -575,12 +575,9 @@ QString closingText(const TakeOverOutcome& outcome) {
                 << outcome.nothingPaid;
     if (!outcome.receiptsAsZero.isEmpty())
         closing << QString()
-                << LangText{"Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal "
-                            "buchen sie mit der Belegnummer 0, nur der Buchungstext behält sie:",
-                            "Ricevute di pagamento in contanti il cui numero non è un numero: conto cliente "
-                            "e giornale le registrano con il numero 0, solo il testo della registrazione lo "
-                            "conserva:"}
-                       .text()
+                << QStringLiteral("Barzahlerbelege, deren Belegnummer nicht nur aus Ziffern besteht: "
+                                  "Kundenkonto und Journal buchen sie mit der Belegnummer 0, nur der "
+                                  "Buchungstext behält sie:")
                 << outcome.receiptsAsZero;
     return closing.join(QLatin1Char('\n'));
 }
@@ -613,6 +610,7 @@ std::pair<QDate, QDate> TakeOverRun::RegisterDates(const QDate& befDat, const QD
 }
 
 TakeOverOutcome TakeOverRun::UebernahmeStarten() {
+    const GermanOnly german;
     TakeOverOutcome outcome;
     DatabaseAccessLock running(clsDatabase::CurrentCompanyDatabasePath(), QStringLiteral("EKKUebernahme"));
     if (running.refused()) {
@@ -635,13 +633,13 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
         }
     } catch (const AppError& error) {
         if (!error.err.Description.isEmpty())
-            clsErrHandler::Report(error);
+            GermanOnly::Report(error);
         return outcome;
     }
     outcome.started = true;
     int dialogAnswer = TakeOverAnswer::NoChange;
     for (const qint64 id : customers) {
-        QCoreApplication::processEvents();
+        german.inFirmLanguage([] { QCoreApplication::processEvents(); });
         CustomerWork work;
         try {
             const std::optional<StagedCustomer> staged = store.customer(id);
@@ -687,7 +685,7 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
                 continue;
             }
         } catch (const AppError& error) {
-            clsErrHandler::Report(error);
+            GermanOnly::Report(error);
             outcome.skipped << QStringLiteral("Kunde %1: nicht lesbar").arg(id);
             continue;
         }
@@ -709,14 +707,14 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
             outcome.nothingPaid << counts.nothingPaid;
             outcome.receiptsAsZero << counts.receiptsAsZero;
         } catch (const AppError& error) {
-            clsErrHandler::Report(error);
+            GermanOnly::Report(error);
             outcome.skipped << work.customer.label() + QStringLiteral(": nicht übernommen (Fehler)");
         }
     }
     try {
         outcome.deleted = deleteMarkedRows(store.connection());
     } catch (const AppError& error) {
-        clsErrHandler::Report(error);
+        GermanOnly::Report(error);
     }
     Globales::ShowMessage(closingText(outcome), MsgStyle::Information, kTakeOverTitle);
     return outcome;

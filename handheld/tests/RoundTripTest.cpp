@@ -380,8 +380,8 @@ TEST_F(RoundTrip, TheTakeOverSaysWhatItTookOverAndWhichDatesFoundNoPerformedMont
               "markiert, "
               "das Datum der Durchführung wurde aber nirgends gespeichert:\n"
               "100 Kunde100: Leistung 1203, Monat 03/2026, durchgeführt am 12.03.2026\n\n"
-              "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie mit der "
-              "Belegnummer 0, nur der Buchungstext behält sie:\n"
+"Barzahlerbelege, deren Belegnummer nicht nur aus Ziffern besteht: Kundenkonto und Journal buchen "
+              "sie mit der Belegnummer 0, nur der Buchungstext behält sie:\n"
               "100 Kunde100: M");
 }
 
