@@ -249,6 +249,8 @@ bool JourneymanRun::price(const ExportCustomer& customer) {
 void JourneymanRun::exportCustomer(ExportWriters& writers, const ExportCustomer& customer,
                                    const clsRueckstaende& arrears, LogBlock& log, ExportRun::Ergebnis& result,
                                    QStringList& problems) {
+    // The tariff engine reads the firm settings for a cash payer.
+    const GermanOnly german;
     const ExportPeriod& p = selection_.period();
     const qint64 id = customer.id();
     const QString knr = customer.text(QStringLiteral("KNR"));
@@ -387,6 +389,7 @@ QString summaryLine(const ExportSettings& s, const Journeyman& j, const ExportRu
 }
 
 ExportRun::Ergebnis JourneymanRun::run(qint64 geselleId, QStringList& problems) {
+    const GermanOnly german;
     ExportRun::Ergebnis result;
     const std::optional<Journeyman> journeyman = readJourneyman(company_.GetConnection(), geselleId);
     if (!journeyman) {
@@ -499,17 +502,23 @@ bool ExportRun::ExportStarten() {
     QString refusal;
     const std::optional<ExportSelection> selection = ExportSelection::Build(settings_, &refusal);
     if (!selection) {
-        Globales::ShowMessage(refusal, MsgStyle::Exclamation, QStringLiteral("Export"));
+        GermanOnly::ShowMessage(refusal, MsgStyle::Exclamation, QStringLiteral("Export"));
         return false;
     }
     Globales::MouseBusy();
     QStringList problems;
     try {
         clsDatabase company;
-        const ExportFirm firm = readFirm(company.GetConnection());
+        const ExportFirm firm = [&company] {
+            const GermanOnly whileReading; // the firm settings set the firm's language when they end
+            return readFirm(company.GetConnection());
+        }();
         CompanyReads reads(company.GetConnection(), *selection);
         clsTarifberechnung engine;
-        engine.Database(company);
+        {
+            const GermanOnly whileReading;
+            engine.Database(company);
+        }
         QString engineError;
         QObject::connect(&engine, &clsTarifberechnung::TarifFehler,
                          [&engineError](const AppError& error) { engineError = error.err.Description; });
@@ -590,7 +599,7 @@ bool ExportRun::ExportStarten() {
         text += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     if (!warnings.isEmpty())
         text += QStringLiteral("\n\n") + warnings.join(QStringLiteral("\n\n"));
-    Globales::ShowMessage(text, warnings.isEmpty() ? MsgStyle::Information : MsgStyle::Exclamation,
+    GermanOnly::ShowMessage(text, warnings.isEmpty() ? MsgStyle::Information : MsgStyle::Exclamation,
                           QStringLiteral("Export"));
     return true;
 }

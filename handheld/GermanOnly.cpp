@@ -33,6 +33,11 @@ GermanOnly::Progress GermanOnly::inFirmLanguage(Progress progress) const {
     };
 }
 
+int GermanOnly::ShowMessage(const QString& prompt, int style, const QString& title) {
+    const GermanOnly german;
+    return Globales::ShowMessage(prompt, style, title);
+}
+
 int GermanOnly::AskYesNo(const QString& prompt) {
     const GermanOnly german;
     return Globales::AskYesNo(prompt);
@@ -73,6 +78,7 @@ QString GermanOnly::Cause(const QString& description) {
 }
 
 void GermanOnly::Report(const AppError& error) {
+    const GermanOnly german;
     if (Cause(error.err.Description) != error.err.Description.trimmed())
         Globales::WriteLog(error.err.Source + QStringLiteral(": ") + error.err.Description, 1);
     clsErrHandler::Report(AppError(error.err.Number, Cause(error.err.Description), error.err.Source));

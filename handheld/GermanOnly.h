@@ -9,8 +9,12 @@ class AppError;
 // windows and messages exist in German only. While one of its runs goes on,
 // every text picks German, also those the lower layers give for a failure
 // (a full disk, a damaged file, a refused save) and the buttons of its
-// questions, so no message mixes two languages. The firm's language returns
+// messages, so no message mixes two languages. The firm's language returns
 // when the scope ends, and for the moments the run lets other windows work.
+// Reading the firm settings (clsFS) sets the firm's language again when it
+// ends: a step that may do so runs in a scope of its own, which leaves
+// German behind it, and every message of the exchange is shown in a scope
+// of its own.
 class GermanOnly {
 public:
     GermanOnly();
@@ -26,8 +30,9 @@ public:
     using Progress = std::function<void(const QString& caption, int value, int maximum)>;
     Progress inFirmLanguage(Progress progress) const;
 
-    // A yes/no question of a window that speaks German only, with German
-    // buttons (Yes 6, No 7).
+    // A message and a yes/no question (Yes 6, No 7) of a window that speaks
+    // German only, with German buttons.
+    static int ShowMessage(const QString& prompt, int style, const QString& title);
     static int AskYesNo(const QString& prompt);
 
     // What failed, as the office reads it: the first line of a failure's

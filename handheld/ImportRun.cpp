@@ -155,7 +155,7 @@ void checkClock(Connection& file, int nummer) {
     const qint64 anzahl = options.integer(2);
     const QVariant letzte = options.value(3);
     options.finish();
-    Globales::ShowMessage(ImportRun::Zeitmanipulation(nummer, anzahl, letzte.toDateTime()), MsgStyle::Information,
+    GermanOnly::ShowMessage(ImportRun::Zeitmanipulation(nummer, anzahl, letzte.toDateTime()), MsgStyle::Information,
                           kImportTitle);
     BoundStatement reset(file, QStringLiteral("UPDATE Optionen SET Manipulation = False, ManipulationAnzahl = 0, "
                                               "ManipulationLetzte = ? WHERE ID = ?"));
@@ -215,7 +215,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
         if (finished.isEmpty()) {
             result.keineKunden = true;
             database.Close(true);
-            Globales::ShowMessage(QStringLiteral("In dieser Gesellendatenbank (%1) sind keine "
+            GermanOnly::ShowMessage(QStringLiteral("In dieser Gesellendatenbank (%1) sind keine "
                                                  "Kunden/Leistungen/Signaturen zum Importieren vorhanden!")
                                       .arg(nummer),
                                   MsgStyle::Information, kImportTitle);
@@ -310,7 +310,7 @@ void ImportRun::ImportStarten() {
     try {
         numbers = journeymanNumbers();
     } catch (const AppError& error) {
-        Globales::ShowMessage(GermanOnly::Cause(error.err.Description), MsgStyle::Exclamation, kImportTitle);
+        GermanOnly::ShowMessage(GermanOnly::Cause(error.err.Description), MsgStyle::Exclamation, kImportTitle);
         return;
     }
     Company company;
@@ -352,11 +352,11 @@ void ImportRun::ImportStarten() {
                          .arg(e.bereitsEingeleseneRunden.join(QStringLiteral("\n  ")));
     if (!failures.isEmpty()) {
         Globales::MouseNormal();
-        Globales::ShowMessage(QStringLiteral("Der Import war nicht für alle Gesellen erfolgreich:\n\n") +
+        GermanOnly::ShowMessage(QStringLiteral("Der Import war nicht für alle Gesellen erfolgreich:\n\n") +
                                   (failures + notes).join(QStringLiteral("\n")),
                               MsgStyle::Exclamation, kImportTitle);
     } else if (!notes.isEmpty()) {
         Globales::MouseNormal();
-        Globales::ShowMessage(notes.join(QStringLiteral("\n")), MsgStyle::Information, kImportTitle);
+        GermanOnly::ShowMessage(notes.join(QStringLiteral("\n")), MsgStyle::Information, kImportTitle);
     }
 }

@@ -248,7 +248,7 @@ void GesellendatenbankenAktualisieren(bool network, int journeyman) {
     Globales::MouseBusy();
     const auto normal = qScopeGuard([] { Globales::MouseNormal(); });
     if (GermanOnly::AskYesNo(question(journeyman)) != 6) {
-        Globales::ShowMessage(QStringLiteral("Die Aktualisierung wurde NICHT durchgeführt!"), 64, kUpgradeTitle);
+        GermanOnly::ShowMessage(QStringLiteral("Die Aktualisierung wurde NICHT durchgeführt!"), 64, kUpgradeTitle);
         return;
     }
     QList<int> numbers;
@@ -263,9 +263,9 @@ void GesellendatenbankenAktualisieren(bool network, int journeyman) {
     for (int number : numbers)
         upgradeOne(number, network, messages);
     if (!messages.isEmpty())
-        Globales::ShowMessage(QStringLiteral("Meldungen: \n") + messages.mid(1), 64, kUpgradeTitle);
+        GermanOnly::ShowMessage(QStringLiteral("Meldungen: \n") + messages.mid(1), 64, kUpgradeTitle);
     if (network || !numbers.isEmpty())
-        Globales::ShowMessage(copyOverNetwork(numbers), 64, kUpgradeTitle);
+        GermanOnly::ShowMessage(copyOverNetwork(numbers), 64, kUpgradeTitle);
 }
 
 } // namespace Globales

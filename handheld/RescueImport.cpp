@@ -622,6 +622,6 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
     lines += ergebnis_.fehler;
     if (!lines.isEmpty()) {
         Globales::MouseNormal();
-        Globales::ShowMessage(lines.join(QStringLiteral("\n\n")), MsgStyle::Exclamation, kRescueTitle);
+        GermanOnly::ShowMessage(lines.join(QStringLiteral("\n\n")), MsgStyle::Exclamation, kRescueTitle);
     }
 }

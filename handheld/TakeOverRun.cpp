@@ -433,7 +433,7 @@ long deleteMarkedRows(Connection& connection) {
             return deleted;
         }
     } // rolled back before the user is told: other workstations wait on no message
-    Globales::ShowMessage(
+    GermanOnly::ShowMessage(
         QStringLiteral("Die temporären Datensätze wurden inzwischen geändert und daher nicht "
                        "gelöscht. Bitte starten Sie die Übernahme erneut."),
         MsgStyle::Exclamation, kTakeOverTitle);
@@ -614,7 +614,7 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     TakeOverOutcome outcome;
     DatabaseAccessLock running(clsDatabase::CurrentCompanyDatabasePath(), QStringLiteral("EKKUebernahme"));
     if (running.refused()) {
-        Globales::ShowMessage(QStringLiteral("Die Übernahme der Handheld-Daten läuft bereits an einem anderen "
+        GermanOnly::ShowMessage(QStringLiteral("Die Übernahme der Handheld-Daten läuft bereits an einem anderen "
                                              "Arbeitsplatz. Bitte versuchen Sie es später noch einmal."),
                               MsgStyle::Exclamation, kTakeOverTitle);
         return outcome;
@@ -627,7 +627,7 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     try {
         customers = stagedCustomersToTakeOver(database, options_);
         if (customers.empty() && countMarkedRows(store.connection()) == 0) {
-            Globales::ShowMessage(QStringLiteral("Es sind keine Daten zur Bearbeitung vorhanden!"),
+            GermanOnly::ShowMessage(QStringLiteral("Es sind keine Daten zur Bearbeitung vorhanden!"),
                                   MsgStyle::Information, kTakeOverTitle);
             return outcome;
         }
@@ -690,6 +690,9 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
             continue;
         }
         CustomerCounts counts;
+        // The ledger's posting reads the firm settings, which set the
+        // firm's language when they end.
+        const GermanOnly perCustomer;
         try {
             TransactionScope transaction(store.connection());
             writeCustomer(store, work, counts);
@@ -716,6 +719,6 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     } catch (const AppError& error) {
         GermanOnly::Report(error);
     }
-    Globales::ShowMessage(closingText(outcome), MsgStyle::Information, kTakeOverTitle);
+    GermanOnly::ShowMessage(closingText(outcome), MsgStyle::Information, kTakeOverTitle);
     return outcome;
 }

@@ -74,7 +74,7 @@ struct RunCase {
     std::function<void(OneLanguage&)> arrange;
     std::function<void(OneLanguage&)> run;
     std::function<int(const QString&)> answer;
-    int messages; // how many the run shows at least
+    const char* says; // what one of the messages says: the run met what the case is about
 };
 
 void PrintTo(const RunCase& c, std::ostream* out) {
@@ -103,11 +103,16 @@ TEST_P(OneLanguageFor, EveryMessageAndItsButtonsReadGermanForEveryFirm) {
     c.arrange(*this);
     for (int language : {0, 1}) {
         SCOPED_TRACE(language == 0 ? "German firm" : "Italian firm");
+        exec(QStringLiteral("UPDATE FS SET Code_Sprache = %1").arg(language));
         Globales::AktuelleSprache = language;
         const QList<Shown> shown = shownWhile([&] { c.run(*this); }, c.answer);
         EXPECT_EQ(Globales::AktuelleSprache, language) << "the firm keeps its language";
+        exec("UPDATE FS SET Code_Sprache = 0");
         Globales::AktuelleSprache = 0;
-        EXPECT_GE(shown.size(), c.messages);
+        QStringList texts;
+        for (const Shown& message : shown)
+            texts << message.text;
+        EXPECT_TRUE(texts.join('|').contains(QString::fromUtf8(c.says))) << texts.join('|').toStdString();
         for (const Shown& message : shown) {
             for (const char* word : kForeign)
                 EXPECT_FALSE(message.text.contains(QString::fromUtf8(word))) << word << " in: " << message.text.toStdString();
@@ -124,9 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                  for (int i = 0; i < 101; ++i)
                      t.plan(t.customer(QString::number(200 + i)), 3, "K");
              },
-             [](OneLanguage& t) { t.exportWith(t.settings()); }, &noToQuestionsOkOtherwise, 2},
+             [](OneLanguage& t) { t.exportWith(t.settings()); }, &noToQuestionsOkOtherwise,
+             "Mit diesem Export werden mehr als 100 Kunden"},
         RunCase{"ExportIntoADamagedFile", [](OneLanguage& t) { t.damage(1); },
-             [](OneLanguage& t) { t.exportWith(t.settings()); }, &noToQuestionsOkOtherwise, 1},
+             [](OneLanguage& t) { t.exportWith(t.settings()); }, &noToQuestionsOkOtherwise,
+             "Die Datei ist keine Datenbank."},
         RunCase{"ImportOfAClockChange",
              [](OneLanguage& t) {
                  t.sqliteExec(t.file(1), "INSERT INTO Optionen (Manipulation, ManipulationAnzahl, "
@@ -136,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                  t.sqliteExec(t.file(1), "UPDATE Optionen SET Manipulation = -1, ManipulationAnzahl = 3");
                  ImportRun().ImportStarten();
              },
-             &noToQuestionsOkOtherwise, 2},
+             &noToQuestionsOkOtherwise, "Zeitmanipulation"},
         RunCase{"ImportFromADamagedFile", [](OneLanguage& t) { t.damage(1); },
-             [](OneLanguage&) { ImportRun().ImportStarten(); }, &noToQuestionsOkOtherwise, 1},
+             [](OneLanguage&) { ImportRun().ImportStarten(); }, &noToQuestionsOkOtherwise,
+             "Die Datei ist keine Datenbank."},
         RunCase{"TakeOverOfAReceiptOfLetters", [](OneLanguage&) {},
              [](OneLanguage& t) {
                  t.cashPayerImported();
@@ -148,9 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
                  TakeOverRun(options, [](const ServiceQuestion&) { return int(TakeOverAnswer::Both); })
                      .UebernahmeStarten();
              },
-             &yesToAll, 3},
+             &yesToAll, "nicht nur aus Ziffern"},
         RunCase{"UpgradeOfADamagedFile", [](OneLanguage& t) { t.damage(1); },
-             [](OneLanguage&) { Globales::GesellendatenbankenAktualisieren(false, 1); }, &yesToAll, 3}),
+             [](OneLanguage&) { Globales::GesellendatenbankenAktualisieren(false, 1); }, &yesToAll,
+             "Die Datei ist keine Datenbank."}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 } // namespace one_language_test
