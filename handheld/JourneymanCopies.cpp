@@ -210,7 +210,8 @@ void markPending(const QString& folder, const QStringList& tables) {
 }
 
 // The tables a save was told to write, for its mark when it does not
-// complete: those of `changed` the layout has, every one when none is named.
+// complete: those of `changed` the layout has (empty, meaning every table,
+// when `changed` is null).
 QStringList toWrite(const QStringList& tables, const QStringList* changed) {
     if (!changed)
         return {};
@@ -405,7 +406,9 @@ void Write(SqliteConnection& connection, const QString& folder, const QStringLis
            const QStringList* changed) {
     const FolderClaim claim(folder);
     if (claim.state() != DatabaseAccessLock::State::Held) {
-        markPending(folder, toWrite(tables, changed));
+        const QStringList named = toWrite(tables, changed);
+        if (!changed || !named.isEmpty())
+            markPending(folder, named);
         const QString holder = DatabaseAccessLock::Holder({ClaimFile(folder)});
         if (claim.state() == DatabaseAccessLock::State::Refused)
             raiseUnwritable(folder, QStringLiteral("Die Dateien dieses Gesellen werden gerade an einem anderen "

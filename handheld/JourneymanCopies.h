@@ -26,10 +26,12 @@ class SqliteConnection;
 namespace JourneymanCopies {
 
 // Writes into `folder` (ending in a separator) the copies of those of
-// `tables` that `changed` names or that have no copy yet; of every one when
-// `changed` is null or the set there is unfinished (a save died or could not
-// put the old copies back). Throws AppError, naming the file, when one
-// cannot be written; the old set then stays whole.
+// `tables` that `changed` names, that a save which did not complete marked,
+// or that have no copy yet; of every one when `changed` is null or the set
+// there is unfinished (a save died or could not put the old copies back).
+// Throws AppError, naming the file or the folder, when one cannot be
+// written or the folder cannot be claimed; the old set then stays whole and
+// the tables are marked for the next save.
 void Write(SqliteConnection& connection, const QString& folder, const QStringList& tables,
            const QStringList* changed);
 
