@@ -2,7 +2,6 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
-#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/TransactionScope.h"
@@ -17,6 +16,7 @@
 #include "handheld/CashPayerRule.h"
 #include "handheld/ExportSelection.h"
 #include "handheld/ExportWriters.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/JourneymanUpgrade.h"
 #include "handheld/clsEKKDatabase.h"
 #include "ledger/clsRueckstaende.h"
@@ -249,6 +249,8 @@ bool JourneymanRun::price(const ExportCustomer& customer) {
 void JourneymanRun::exportCustomer(ExportWriters& writers, const ExportCustomer& customer,
                                    const clsRueckstaende& arrears, LogBlock& log, ExportRun::Ergebnis& result,
                                    QStringList& problems) {
+    // The tariff engine reads the firm settings for a cash payer.
+    const GermanOnly german;
     const ExportPeriod& p = selection_.period();
     const qint64 id = customer.id();
     const QString knr = customer.text(QStringLiteral("KNR"));
@@ -387,6 +389,7 @@ QString summaryLine(const ExportSettings& s, const Journeyman& j, const ExportRu
 }
 
 ExportRun::Ergebnis JourneymanRun::run(qint64 geselleId, QStringList& problems) {
+    const GermanOnly german;
     ExportRun::Ergebnis result;
     const std::optional<Journeyman> journeyman = readJourneyman(company_.GetConnection(), geselleId);
     if (!journeyman) {
@@ -424,13 +427,10 @@ ExportRun::Ergebnis JourneymanRun::run(qint64 geselleId, QStringList& problems) 
     show(QStringLiteral("Export: Selektiere Kunden"));
     const QList<ExportCustomer> customers = selectCustomers();
     if (customers.size() > kAskAbove &&
-        Globales::AskYesNo(
-            LangText{"Mit diesem Export werden mehr als 100 Kunden auf das Handheld exportiert "
-                     "(%1 Kunden). Wollen Sie diesen Export wirklich durchführen?",
-                     "Con questa esportazione più di 100 clienti vengono trasferiti sul palmare "
-                     "(%1 clienti). Eseguire davvero questa esportazione?"}
-                .text()
-                .arg(customers.size())) != MsgResult::Yes) {
+        GermanOnly::AskYesNo(QStringLiteral("Mit diesem Export werden mehr als 100 Kunden auf das Handheld "
+                                          "exportiert (%1 Kunden). Wollen Sie diesen Export wirklich "
+                                          "durchführen?")
+                               .arg(customers.size())) != MsgResult::Yes) {
         // The user said no: nothing is written, nothing to report.
         database.Close(false);
         log.append(ExportRun::LogPath());
@@ -464,9 +464,9 @@ ExportRun::Ergebnis JourneymanRun::run(qint64 geselleId, QStringList& problems) 
         database.Close(false);
         result = ExportRun::Ergebnis();
         result.nummer = journeyman->nummer;
-        result.fehler = error.err.Description;
+        result.fehler = GermanOnly::Cause(error.err.Description);
         log.line(kTab + QStringLiteral("Export abgebrochen, die Gesellendatenbank bleibt unverändert: ") +
-                 error.err.Description);
+                 result.fehler);
         log.line(QString(40, QLatin1Char('-')));
         log.append(ExportRun::LogPath());
         return result;
@@ -496,21 +496,29 @@ QString ExportRun::LogPath() {
 }
 
 bool ExportRun::ExportStarten() {
+    const GermanOnly german;
+    const GermanOnly::Progress progress = german.inFirmLanguage(Fortschritt);
     ergebnisse_.clear();
     QString refusal;
     const std::optional<ExportSelection> selection = ExportSelection::Build(settings_, &refusal);
     if (!selection) {
-        Globales::ShowMessage(refusal, MsgStyle::Exclamation, QStringLiteral("Export"));
+        GermanOnly::ShowMessage(refusal, MsgStyle::Exclamation, QStringLiteral("Export"));
         return false;
     }
     Globales::MouseBusy();
     QStringList problems;
     try {
         clsDatabase company;
-        const ExportFirm firm = readFirm(company.GetConnection());
+        const ExportFirm firm = [&company] {
+            const GermanOnly whileReading; // the firm settings set the firm's language when they end
+            return readFirm(company.GetConnection());
+        }();
         CompanyReads reads(company.GetConnection(), *selection);
         clsTarifberechnung engine;
-        engine.Database(company);
+        {
+            const GermanOnly whileReading;
+            engine.Database(company);
+        }
         QString engineError;
         QObject::connect(&engine, &clsTarifberechnung::TarifFehler,
                          [&engineError](const AppError& error) { engineError = error.err.Description; });
@@ -526,7 +534,7 @@ bool ExportRun::ExportStarten() {
         const qint64 ohneTarifjahr = count(selection->customersWithoutTariffYear());
 
         for (qint64 geselle : settings_.Gesellen) {
-            JourneymanRun run(settings_, *selection, company, reads, engine, firm, Fortschritt, ohneTarifjahr);
+            JourneymanRun run(settings_, *selection, company, reads, engine, firm, progress, ohneTarifjahr);
             ergebnisse_.append(run.run(geselle, problems));
         }
         if (ohneTarifjahr > 0)
@@ -551,7 +559,7 @@ bool ExportRun::ExportStarten() {
         if (!engineError.isEmpty())
             problems << QStringLiteral("Tarifberechnung: ") + engineError;
     } catch (const AppError& error) {
-        problems << error.err.Description;
+        problems << GermanOnly::Cause(error.err.Description);
     }
     Globales::MouseNormal();
 
@@ -591,7 +599,7 @@ bool ExportRun::ExportStarten() {
         text += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     if (!warnings.isEmpty())
         text += QStringLiteral("\n\n") + warnings.join(QStringLiteral("\n\n"));
-    Globales::ShowMessage(text, warnings.isEmpty() ? MsgStyle::Information : MsgStyle::Exclamation,
+    GermanOnly::ShowMessage(text, warnings.isEmpty() ? MsgStyle::Information : MsgStyle::Exclamation,
                           QStringLiteral("Export"));
     return true;
 }

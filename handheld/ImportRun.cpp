@@ -1,7 +1,6 @@
 #include "handheld/ImportRun.h"
 
 #include "core/base/Clock.h"
-#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
@@ -12,6 +11,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/ReturnedValues.h"
 #include "handheld/StagingWriter.h"
 #include "handheld/clsEKKDatabase.h"
@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -154,7 +155,7 @@ void checkClock(Connection& file, int nummer) {
     const qint64 anzahl = options.integer(2);
     const QVariant letzte = options.value(3);
     options.finish();
-    Globales::ShowMessage(ImportRun::Zeitmanipulation(nummer, anzahl, letzte.toDateTime()), MsgStyle::Information,
+    GermanOnly::ShowMessage(ImportRun::Zeitmanipulation(nummer, anzahl, letzte.toDateTime()), MsgStyle::Information,
                           kImportTitle);
     BoundStatement reset(file, QStringLiteral("UPDATE Optionen SET Manipulation = False, ManipulationAnzahl = 0, "
                                               "ManipulationLetzte = ? WHERE ID = ?"));
@@ -181,12 +182,8 @@ void ImportRun::SetStagedHook(StagedHook hook) {
 }
 
 QString ImportRun::Zeitmanipulation(int nummer, qint64 anzahl, const QDateTime& letzte) {
-    return LangText{
-        "Bei dem Handheld des Gesellen %1 wurde eine Zeitmanipulation festgestellt. Die Zeit wurde "
-        "%2 mal umgestellt, das letzte Mal am: %3",
-        "Sul palmare del garzone %1 è stata rilevata una manipolazione dell'ora. L'ora è stata "
-        "cambiata %2 volte, l'ultima volta il: %3"}
-        .text()
+    return QStringLiteral("Bei dem Handheld des Gesellen %1 wurde eine Zeitmanipulation festgestellt. Die Zeit "
+                          "wurde %2 mal umgestellt, das letzte Mal am: %3")
         .arg(nummer)
         .arg(anzahl)
         .arg(letzte.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
@@ -218,7 +215,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
         if (finished.isEmpty()) {
             result.keineKunden = true;
             database.Close(true);
-            Globales::ShowMessage(QStringLiteral("In dieser Gesellendatenbank (%1) sind keine "
+            GermanOnly::ShowMessage(QStringLiteral("In dieser Gesellendatenbank (%1) sind keine "
                                                  "Kunden/Leistungen/Signaturen zum Importieren vorhanden!")
                                       .arg(nummer),
                                   MsgStyle::Information, kImportTitle);
@@ -249,6 +246,8 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
                     bool alikeEarlier = false;
                     if (staging.BereitsEingelesen(round, &alikeEarlier)) {
                         ++result.bereitsEingelesen;
+                        result.bereitsEingeleseneRunden << customer.label(staging) + QStringLiteral(": ") +
+                                                               StagingWriter::RundeText(round);
                     } else {
                         if (alikeEarlier)
                             result.gleicheRunden << customer.label(staging);
@@ -275,11 +274,12 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
     } catch (const AppError& error) {
         result.eingelesen = 0;
         result.bereitsEingelesen = 0;
+        result.bereitsEingeleseneRunden.clear();
         result.abgewiesen.clear();
         result.gekuerzt.clear();
         result.gleicheRunden.clear();
         result.fehler = QStringLiteral("Nichts eingelesen, die Kunden bleiben in der Gesellendatenbank: ") +
-                        error.err.Description;
+                        GermanOnly::Cause(error.err.Description);
         database.Close(false);
         return result;
     }
@@ -300,6 +300,9 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
 }
 
 void ImportRun::ImportStarten() {
+    const GermanOnly german;
+    const auto firmProgress = std::exchange(Fortschritt, german.inFirmLanguage(Fortschritt));
+    const auto progressBack = qScopeGuard([&] { Fortschritt = firmProgress; });
     ergebnisse_.clear();
     Globales::MouseBusy();
     const auto normal = qScopeGuard([] { Globales::MouseNormal(); });
@@ -307,7 +310,7 @@ void ImportRun::ImportStarten() {
     try {
         numbers = journeymanNumbers();
     } catch (const AppError& error) {
-        Globales::ShowMessage(error.err.Description, MsgStyle::Exclamation, kImportTitle);
+        GermanOnly::ShowMessage(GermanOnly::Cause(error.err.Description), MsgStyle::Exclamation, kImportTitle);
         return;
     }
     Company company;
@@ -342,18 +345,18 @@ void ImportRun::ImportStarten() {
                          .arg(StagingWriter::GleicheRundeHinweis(),
                               e.gleicheRunden.join(QStringLiteral("\n  ")));
     for (const Ergebnis& e : ergebnisse_)
-        if (e.bereitsEingelesen > 0)
-            notes << QStringLiteral("Geselle %1: %2 Kunde(n) waren bereits eingelesen und wurden nicht noch "
-                                    "einmal eingelesen.")
+        if (!e.bereitsEingeleseneRunden.isEmpty())
+            notes << QStringLiteral("Geselle %1: Diese Runden waren bereits eingelesen und wurden nicht noch "
+                                    "einmal eingelesen, nur aus der Gesellendatenbank entfernt:\n  %2")
                          .arg(e.nummer)
-                         .arg(e.bereitsEingelesen);
+                         .arg(e.bereitsEingeleseneRunden.join(QStringLiteral("\n  ")));
     if (!failures.isEmpty()) {
         Globales::MouseNormal();
-        Globales::ShowMessage(QStringLiteral("Der Import war nicht für alle Gesellen erfolgreich:\n\n") +
+        GermanOnly::ShowMessage(QStringLiteral("Der Import war nicht für alle Gesellen erfolgreich:\n\n") +
                                   (failures + notes).join(QStringLiteral("\n")),
                               MsgStyle::Exclamation, kImportTitle);
     } else if (!notes.isEmpty()) {
         Globales::MouseNormal();
-        Globales::ShowMessage(notes.join(QStringLiteral("\n")), MsgStyle::Information, kImportTitle);
+        GermanOnly::ShowMessage(notes.join(QStringLiteral("\n")), MsgStyle::Information, kImportTitle);
     }
 }

@@ -27,6 +27,7 @@ public:
         int nummer = 0;
         int eingelesen = 0;        // customers staged by this run
         int bereitsEingelesen = 0; // customers staged before: only removed from his file
+        QStringList bereitsEingeleseneRunden; // those rounds: customer, receipt and amount
         int entfernt = 0;          // customers removed from his file
         bool keineKunden = false;  // his file held no finished customer
         QStringList abgewiesen;    // customers not staged for values no handheld returns, each with them

@@ -1,12 +1,12 @@
 #include "handheld/Install.h"
 
-#include "core/base/LangText.h"
 #include "core/db/JetAlterTable.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDetailHooks.h"
 #include "customers/frmDSDetail.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/JourneymanRepair.h"
 #include "handheld/JourneymanUpgrade.h"
 #include "handheld/clsEKKDatabase.h"
@@ -53,12 +53,11 @@ void install() {
                                       if (window->HatGesellen())
                                           return window;
                                       delete window;
+                                      const GermanOnly german;
                                       Globales::ShowMessage(
-                                          LangText{"Es ist noch kein Geselle erfasst. Bitte erfassen Sie die "
-                                                   "Gesellen unter Extras - Stammdaten - Gesellenstamm.",
-                                                   "Non è ancora registrato nessun garzone. Registrare i "
-                                                   "garzoni in Extras - Stammdaten - Gesellenstamm."}
-                                              .text(),
+                                          QStringLiteral("Es ist noch kein Geselle erfasst. Bitte erfassen Sie "
+                                                         "die Gesellen unter Extras - Stammdaten - "
+                                                         "Gesellenstamm."),
                                           MsgStyle::Information, QStringLiteral("Elektronische Kehrkartei"));
                                       return nullptr;
                                   });

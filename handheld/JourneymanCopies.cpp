@@ -1,7 +1,7 @@
 #include "handheld/JourneymanCopies.h"
 
-#include "core/base/LangText.h"
 #include "core/db/DatabaseAccessLock.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/RowsetXml.h"
 #include "core/db/SqliteConnection.h"
@@ -12,10 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
+#include <QBuffer>
 #include <QScopeGuard>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sqlite3.h>
 
 namespace JourneymanCopies {
 namespace {
@@ -24,8 +27,19 @@ const QString kStagingPurpose = QStringLiteral("kopien");
 // Stands in the folder while the copies there are not one set: the old ones
 // could not all be put back after a failed save.
 const QString kUnfinishedMark = QStringLiteral(".kopien-unvollstaendig");
+// A save of changed tables that did not complete leaves a mark of its own,
+// naming those tables (one per line, "*" for every table), so the next
+// save writes them whatever it was told changed. Each failed save makes a
+// mark under a new name, so a save that read the file before another
+// failed never takes the later mark away.
+const QString kPendingPrefix = QStringLiteral(".kopien-offen-");
+const QString kEveryTable = QStringLiteral("*");
+// The claim's lock file lies in the folder the save writes anyway.
+const QString kClaimFile = QStringLiteral(".kopien-sperre");
 const QString kAsideSuffix = QStringLiteral(".alt");
-constexpr std::chrono::seconds kClaimWait{60};
+// A save of a journeyman's copies takes a second or two: a workstation that
+// finds another saving waits that long, not longer, and then says so.
+constexpr std::chrono::seconds kClaimWait{5};
 
 std::function<void(int)>& movedHook() {
     static std::function<void(int)> hook;
@@ -102,20 +116,16 @@ void refuseFolders(const QString& folder, const QStringList& tables) {
         std::error_code code;
         if (std::filesystem::symlink_status(QFile::encodeName(path).toStdString(), code).type() ==
             std::filesystem::file_type::directory)
-            raiseUnwritable(
-                path, LangText{"An ihrer Stelle steht ein Ordner.", "Al suo posto c'è una cartella."}.text());
+            raiseUnwritable(path, QStringLiteral("An ihrer Stelle steht ein Ordner."));
     }
 }
 
 // The claim of a journeyman's folder for one save, held by the operating
-// system's record lock, which ends with the process.
+// system's record lock on a file in the folder, which ends with the process.
 class FolderClaim {
 public:
-    FolderClaim(const QString& folder, std::chrono::milliseconds wait)
-        : lock_(QDir::cleanPath(folder), QStringLiteral("Gesellenkopien"), wait) {}
-    bool refused() const { return lock_.refused(); }
-    // Whether no other save can be working in the folder now.
-    bool alone() const { return lock_.state() == DatabaseAccessLock::State::Held; }
+    explicit FolderClaim(const QString& folder) : lock_({ClaimFile(folder)}, kClaimWait) {}
+    DatabaseAccessLock::State state() const { return lock_.state(); }
 
 private:
     DatabaseAccessLock lock_;
@@ -159,25 +169,67 @@ bool clearDeadSaves(const QString& folder) {
     return found;
 }
 
-// A dead save may have stopped between its renames: the set is marked
-// unfinished before its leftovers go, so the next save writes every table
-// even when the leftovers were cleared by another run.
-bool unfinishedSet(const QString& folder, const FolderClaim& claim) {
-    if (!claim.alone() && OwnTemporaryFiles::clearStale(folder) > 0)
-        markUnfinished(folder);
-    else if (claim.alone())
-        clearDeadSaves(folder);
-    return entryExists(folder + kUnfinishedMark);
+// The marks of saves that did not complete, and the tables they name.
+struct PendingMarks {
+    QStringList files;
+    QStringList tables;
+    bool everyTable = false;
+};
+
+PendingMarks pendingIn(const QString& folder) {
+    PendingMarks pending;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList({kPendingPrefix + QLatin1Char('*')},
+                                                              QDir::Files | QDir::Hidden | QDir::System)) {
+        pending.files << entry.fileName();
+        QFile mark(entry.absoluteFilePath());
+        // A mark that cannot be read says nothing of its tables: all go.
+        if (!isCopy(entry.absoluteFilePath()) || !mark.open(QIODevice::ReadOnly)) {
+            pending.everyTable = true;
+            continue;
+        }
+        for (const QString& table : QString::fromUtf8(mark.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (table == kEveryTable)
+                pending.everyTable = true;
+            else
+                pending.tables << table;
+    }
+    return pending;
 }
 
-// Writes the copy of `table` at `path`; a failure names the copy's `target`.
-void writeTable(Connection& connection, const QString& table, const QString& path, const QString& target) {
+// Marks the tables for the next save; none named: every table. A mark that
+// cannot be made (the folder refuses it) leaves nothing behind.
+void markPending(const QString& folder, const QStringList& tables) {
+    const QString path = folder + kPendingPrefix +
+                         QString::number(QRandomGenerator::system()->generate64(), 16);
+    FilePlacement::NewFile mark(path);
+    if (!mark.created())
+        return;
+    mark.write((tables.isEmpty() ? kEveryTable : tables.join(QLatin1Char('\n'))).toUtf8());
+    if (!mark.finish())
+        QFile::remove(path);
+}
+
+// The tables a save was told to write, for its mark when it does not
+// complete: those of `changed` the layout has (empty, meaning every table,
+// when `changed` is null).
+QStringList toWrite(const QStringList& tables, const QStringList* changed) {
+    if (!changed)
+        return {};
+    QStringList named;
+    for (const QString& table : tables)
+        if (changed->contains(table, Qt::CaseInsensitive))
+            named << table;
+    return named;
+}
+
+// Writes a copy at `path` through `fill`; a failure names the copy's
+// `target`.
+void writeCopy(const QString& path, const QString& target, const std::function<void(QIODevice&)>& fill) {
     FilePlacement::NewFile out(path);
     if (!out.created())
         raiseUnwritable(path, out.reason());
-    RecordsetPtr rows = connection.OpenForwardOnly(QStringLiteral("SELECT * FROM [%1]").arg(table));
     BlockWriter blocks(out);
-    RowsetXml::Write(*rows, table, blocks);
+    fill(blocks);
     blocks.flushBlock();
     if (out.finish())
         return;
@@ -186,17 +238,55 @@ void writeTable(Connection& connection, const QString& table, const QString& pat
     raiseUnwritable(target, out.reason());
 }
 
+void writeRows(Connection& connection, const QString& table, QIODevice& out) {
+    RecordsetPtr rows = connection.OpenForwardOnly(QStringLiteral("SELECT * FROM [%1]").arg(table));
+    RowsetXml::Write(*rows, table, out);
+}
+
+// In the rollback journal a reader holds back every other workstation's
+// commit until it ends; in the log (WAL) readers hold nobody back.
+bool rollbackJournal(SqliteConnection& connection) {
+    Statement mode(connection.file(), QStringLiteral("PRAGMA journal_mode"));
+    const bool log = sqlite3_step(mode) == SQLITE_ROW &&
+                     QLatin1String(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)))
+                             .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    sqlite3_reset(mode);
+    return !log;
+}
+
 // Every table is read in one read transaction, so the copies show one
-// moment of the file though another workstation commits meanwhile.
+// moment of the file though another workstation commits meanwhile. In the
+// rollback journal (a network share) the copies are made in memory inside
+// it and written to the files only after it ended, so other workstations'
+// commits wait for the reading alone, not for the disk or the network.
 void writeAll(SqliteConnection& connection, const QString& folder, const QString& staging,
               const QStringList& tables) {
-    const bool reading = connection.BeginReadTrans();
-    const auto endReading = qScopeGuard([&] {
-        if (reading)
-            connection.RollbackTrans();
-    });
-    for (const QString& table : tables)
-        writeTable(connection, table, staging + QLatin1Char('/') + copyName(table), folder + copyName(table));
+    const auto path = [&staging](const QString& table) -> QString {
+        return staging + QLatin1Char('/') + copyName(table);
+    };
+    const bool inMemory = rollbackJournal(connection);
+    QList<QByteArray> copies;
+    {
+        const bool reading = connection.BeginReadTrans();
+        const auto endReading = qScopeGuard([&] {
+            if (reading)
+                connection.RollbackTrans();
+        });
+        for (const QString& table : tables) {
+            if (!inMemory) {
+                writeCopy(path(table), folder + copyName(table),
+                          [&](QIODevice& out) { writeRows(connection, table, out); });
+                continue;
+            }
+            QBuffer copy;
+            copy.open(QIODevice::WriteOnly);
+            writeRows(connection, table, copy);
+            copies << copy.data();
+        }
+    }
+    for (qsizetype t = 0; t < copies.size(); ++t)
+        writeCopy(path(tables.at(t)), folder + copyName(tables.at(t)),
+                  [&](QIODevice& out) { out.write(copies.at(t)); });
 }
 
 bool moved(const QString& from, const QString& to, QString* why, bool* full) {
@@ -219,7 +309,7 @@ public:
             const QString target = folder_ + copyName(table);
             const QString aside = staging_ + QLatin1Char('/') + copyName(table) + kAsideSuffix;
             const bool hadOld = entryExists(target);
-            if (hadOld && !moved(target, aside, &why, &full))
+            if (hadOld && !keptAside(target, aside, &why, &full))
                 fail(target, why, full);
             done_.append({table, hadOld, false});
             if (!moved(staging_ + QLatin1Char('/') + copyName(table), target, &why, &full))
@@ -236,6 +326,26 @@ private:
         bool hadOld;
         bool placed;
     };
+
+    // The old copy is kept aside under a second name, a hard link, while its
+    // own name stays: the new copy then replaces it in one rename, and a
+    // reader never finds the name missing. A file system without hard
+    // links gets a copy of the old copy instead; anything but a file (a
+    // link planted there) is moved aside as it is.
+    static bool keptAside(const QString& target, const QString& aside, QString* why, bool* full) {
+        if (!isCopy(target))
+            return moved(target, aside, why, full);
+        std::error_code code;
+        std::filesystem::create_hard_link(QFile::encodeName(target).toStdString(),
+                                          QFile::encodeName(aside).toStdString(), code);
+        if (!code)
+            return true;
+        QFile old(target);
+        if (old.copy(aside))
+            return true;
+        *why = old.errorString();
+        return false;
+    }
 
     [[noreturn]] void fail(const QString& target, const QString& why, bool full) {
         putBack();
@@ -266,12 +376,15 @@ private:
     QList<Step> done_;
 };
 
+// The tables `changed` names, those a failed save marked, and those without
+// a copy; every table when `changed` is null or the set is unfinished. In
+// the layout's order.
 QStringList chosenTables(const QString& folder, const QStringList& tables, const QStringList* changed,
-                         bool everyTable) {
+                         const PendingMarks& pending, bool everyTable) {
     QStringList chosen;
     for (const QString& table : tables)
         if (everyTable || !changed || changed->contains(table, Qt::CaseInsensitive) ||
-            !isCopy(folder + copyName(table)))
+            pending.tables.contains(table, Qt::CaseInsensitive) || !isCopy(folder + copyName(table)))
             chosen.append(table);
     return chosen;
 }
@@ -285,28 +398,52 @@ QStringList stagingNames(const QStringList& tables) {
 
 } // namespace
 
+QString ClaimFile(const QString& folder) {
+    return QDir(folder).filePath(kClaimFile);
+}
+
 void Write(SqliteConnection& connection, const QString& folder, const QStringList& tables,
            const QStringList* changed) {
-    const FolderClaim claim(folder, kClaimWait);
-    if (claim.refused())
-        raiseUnwritable(folder, LangText{"Die Dateien dieses Gesellen werden gerade an einem anderen "
-                                         "Arbeitsplatz gespeichert. Bitte später erneut versuchen.",
-                                         "I file di questo garzone vengono salvati in questo momento "
-                                         "da un'altra postazione. Riprovare più tardi."}
-                                    .text());
-    const QStringList chosen = chosenTables(folder, tables, changed, unfinishedSet(folder, claim));
+    const FolderClaim claim(folder);
+    if (claim.state() != DatabaseAccessLock::State::Held) {
+        const QStringList named = toWrite(tables, changed);
+        if (!changed || !named.isEmpty())
+            markPending(folder, named);
+        const QString holder = DatabaseAccessLock::Holder({ClaimFile(folder)});
+        if (claim.state() == DatabaseAccessLock::State::Refused)
+            raiseUnwritable(folder, QStringLiteral("Die Dateien dieses Gesellen werden gerade an einem anderen "
+                                                   "Arbeitsplatz gespeichert%1. Sie werden beim nächsten "
+                                                   "Speichern geschrieben.")
+                                        .arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
+        raiseUnwritable(folder, QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden; ohne sie "
+                                               "könnten zwei Arbeitsplätze die Dateien zugleich schreiben. "
+                                               "Bitte wählen Sie für die Dateien des Gesellen einen anderen "
+                                               "Ordner."));
+    }
+    // Under the claim every temporary entry of ours is a dead save's.
+    clearDeadSaves(folder);
+    // The marks are read before the file: a save that fails after this one
+    // began reading leaves its mark for the next.
+    const PendingMarks pending = pendingIn(folder);
+    const bool everyTable = pending.everyTable || entryExists(folder + kUnfinishedMark);
+    const QStringList chosen = chosenTables(folder, tables, changed, pending, everyTable);
     if (chosen.isEmpty())
         return;
-    refuseFolders(folder, chosen);
-    const QString staging = OwnTemporaryFiles::makeFolderIn(folder, kStagingPurpose);
-    if (staging.isEmpty())
-        raiseUnwritable(folder, LangText{"Der Ordner für die neuen Dateien kann nicht angelegt werden.",
-                                         "Non è possibile creare la cartella per i nuovi file."}
-                                    .text());
-    const auto removeStaging =
-        qScopeGuard([&] { OwnTemporaryFiles::removeFolderOf(staging, stagingNames(chosen)); });
-    writeAll(connection, folder, staging, chosen);
-    Renames(folder, staging).placeAll(chosen);
+    try {
+        refuseFolders(folder, chosen);
+        const QString staging = OwnTemporaryFiles::makeFolderIn(folder, kStagingPurpose);
+        if (staging.isEmpty())
+            raiseUnwritable(folder, QStringLiteral("Der Ordner für die neuen Dateien kann nicht angelegt werden."));
+        const auto removeStaging =
+            qScopeGuard([&] { OwnTemporaryFiles::removeFolderOf(staging, stagingNames(chosen)); });
+        writeAll(connection, folder, staging, chosen);
+        Renames(folder, staging).placeAll(chosen);
+    } catch (...) {
+        markPending(folder, chosen);
+        throw;
+    }
+    for (const QString& mark : pending.files)
+        QFile::remove(folder + mark);
     if (chosen.size() == tables.size())
         QFile::remove(folder + kUnfinishedMark);
 }

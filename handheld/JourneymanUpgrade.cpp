@@ -1,6 +1,5 @@
 #include "handheld/JourneymanUpgrade.h"
 
-#include "core/base/LangText.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/JetAlterTable.h"
@@ -12,6 +11,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "customers/HandheldServices.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/JourneymanLayout.h"
 #include "handheld/JourneymanNumber.h"
 #include "handheld/clsEKKDatabase.h"
@@ -52,17 +52,12 @@ bool inPlace(SqliteConnection& connection, const JourneymanUpgrade::Step& step) 
 
 
 QString question(int journeyman) {
-    const QString devices = journeyman == 0 ? LangText{"ALLE Handhelds", "TUTTI i palmari"}.text()
-                                            : LangText{"das Handheld Nr. ", "il palmare n. "}.text() +
+    const QString devices = journeyman == 0 ? QStringLiteral("ALLE Handhelds")
+                                            : QStringLiteral("das Handheld Nr. ") +
                                                   JourneymanNumber::ThreeDigits(journeyman);
-    return LangText{
-        "Sie müssen vor dem Aktualisieren der Gesellendatenbanken %1 synchronisiert haben! Nach der "
-        "Aktualisierung werden die Datenbanken neu auf die Handhelds installiert! \nSind die "
-        "entsprechenden Handhelds synchronisiert?",
-        "Prima di aggiornare le banche dati dei garzoni bisogna aver sincronizzato %1! Dopo "
-        "l'aggiornamento le banche dati vengono installate di nuovo sui palmari! \nI palmari "
-        "interessati sono sincronizzati?"}
-        .text()
+    return QStringLiteral("Sie müssen vor dem Aktualisieren der Gesellendatenbanken %1 synchronisiert haben! "
+                          "Nach der Aktualisierung werden die Datenbanken neu auf die Handhelds installiert! "
+                          "\nSind die entsprechenden Handhelds synchronisiert?")
         .arg(devices);
 }
 
@@ -123,14 +118,14 @@ bool DateiAnbieten(int number, QString* why) {
     const QString offer = QStringLiteral("Für den Gesellen %1 gibt es noch keine Gesellendatenbank ('%2'). "
                                          "Soll sie angelegt werden?")
                               .arg(JourneymanNumber::ThreeDigits(number), QDir::toNativeSeparators(path));
-    if (Globales::AskYesNo(offer) != 6)
+    if (GermanOnly::AskYesNo(offer) != 6)
         return false;
     try {
         JourneymanLayout::CreateDatabase(path);
         return true;
     } catch (const AppError& error) {
         if (why)
-            *why = error.err.Description;
+            *why = GermanOnly::Cause(error.err.Description);
         return false;
     }
 }
@@ -215,7 +210,7 @@ Outcome Apply(clsEKKDatabase& database) {
     try {
         run.emplace(*connection);
     } catch (const AppError& error) {
-        return {{error.err.Description}, {}};
+        return {{GermanOnly::Cause(error.err.Description)}, {}};
     }
     for (const Step& step : Steps()) {
         if (inPlace(*connection, step))
@@ -227,7 +222,7 @@ Outcome Apply(clsEKKDatabase& database) {
             if (!outcome.changedTables.contains(step.table, Qt::CaseInsensitive))
                 outcome.changedTables.append(step.table);
         } catch (const AppError& error) {
-            failures.append(error.err.Description);
+            failures.append(QStringLiteral("Tabelle %1: %2").arg(step.table, GermanOnly::Cause(error.err.Description)));
             if (!connection->TransactionInProgress()) {
                 outcome.changedTables.clear();
                 return outcome; // the database took the whole run back
@@ -238,7 +233,7 @@ Outcome Apply(clsEKKDatabase& database) {
     try {
         run->commit();
     } catch (const AppError& error) {
-        failures.append(error.err.Description);
+        failures.append(GermanOnly::Cause(error.err.Description));
         outcome.changedTables.clear();
     }
     return outcome;
@@ -249,10 +244,11 @@ Outcome Apply(clsEKKDatabase& database) {
 namespace Globales {
 
 void GesellendatenbankenAktualisieren(bool network, int journeyman) {
+    const GermanOnly german;
     Globales::MouseBusy();
     const auto normal = qScopeGuard([] { Globales::MouseNormal(); });
-    if (Globales::AskYesNo(question(journeyman)) != 6) {
-        Globales::ShowMessage(QStringLiteral("Die Aktualisierung wurde NICHT durchgeführt!"), 64, kUpgradeTitle);
+    if (GermanOnly::AskYesNo(question(journeyman)) != 6) {
+        GermanOnly::ShowMessage(QStringLiteral("Die Aktualisierung wurde NICHT durchgeführt!"), 64, kUpgradeTitle);
         return;
     }
     QList<int> numbers;
@@ -267,9 +263,9 @@ void GesellendatenbankenAktualisieren(bool network, int journeyman) {
     for (int number : numbers)
         upgradeOne(number, network, messages);
     if (!messages.isEmpty())
-        Globales::ShowMessage(QStringLiteral("Meldungen: \n") + messages.mid(1), 64, kUpgradeTitle);
+        GermanOnly::ShowMessage(QStringLiteral("Meldungen: \n") + messages.mid(1), 64, kUpgradeTitle);
     if (network || !numbers.isEmpty())
-        Globales::ShowMessage(copyOverNetwork(numbers), 64, kUpgradeTitle);
+        GermanOnly::ShowMessage(copyOverNetwork(numbers), 64, kUpgradeTitle);
 }
 
 } // namespace Globales

@@ -12,6 +12,7 @@
 #include "core/util/AppError.h"
 #include "core/util/BoundedXml.h"
 #include "core/util/FileNames.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/ReturnedValues.h"
 #include "handheld/StagingWriter.h"
 #include "handheld/clsEKKDatabase.h"
@@ -26,6 +27,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -303,6 +305,7 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
         bool alikeEarlier = false;
         if (staging.BereitsEingelesen(round, &alikeEarlier)) {
             ++counts.bereitsEingelesen;
+            counts.bereitsEingeleseneRunden << customer.label + QStringLiteral(": ") + StagingWriter::RundeText(round);
             continue;
         }
         if (alikeEarlier)
@@ -527,6 +530,9 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
     ergebnis_ = Ergebnis();
     if (dateien.isEmpty())
         return;
+    const GermanOnly german;
+    const auto firmProgress = std::exchange(Fortschritt, german.inFirmLanguage(Fortschritt));
+    const auto progressBack = qScopeGuard([&] { Fortschritt = firmProgress; });
     Globales::MouseBusy();
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
     const int maximum = int(dateien.size());
@@ -567,6 +573,8 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                     ergebnis_.gekuerzt << name + QStringLiteral(", ") + cut;
                 for (const QString& alike : counts.gleicheRunden)
                     ergebnis_.gleicheRunden << name + QStringLiteral(", ") + alike;
+                for (const QString& read : counts.bereitsEingeleseneRunden)
+                    ergebnis_.bereitsEingeleseneRunden << name + QStringLiteral(", ") + read;
                 for (auto it = fromFile.cbegin(); it != fromFile.cend(); ++it)
                     imported[it.key()] += it.value();
                 QString reason;
@@ -577,14 +585,14 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
             } catch (const FileRefusal& refusal) {
                 ergebnis_.abgewiesen << name + QStringLiteral(": ") + refusal.reason;
             } catch (const AppError& error) {
-                ergebnis_.abgewiesen << name + QStringLiteral(": ") + error.err.Description;
+                ergebnis_.abgewiesen << name + QStringLiteral(": ") + GermanOnly::Cause(error.err.Description);
             }
             ++done;
             if (Fortschritt)
                 Fortschritt(QStringLiteral("Fortschritt %1%").arg(qRound(100.0 * done / maximum)), done, maximum);
         }
     } catch (const AppError& error) {
-        ergebnis_.fehler << error.err.Description;
+        ergebnis_.fehler << GermanOnly::Cause(error.err.Description);
     }
 
     for (auto it = imported.cbegin(); it != imported.cend(); ++it) {
@@ -608,9 +616,12 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
     if (!ergebnis_.gleicheRunden.isEmpty())
         lines << StagingWriter::GleicheRundeHinweis() + QLatin1Char('\n') +
                      ergebnis_.gleicheRunden.join(QStringLiteral("\n"));
+    if (!ergebnis_.bereitsEingeleseneRunden.isEmpty())
+        lines << QStringLiteral("Diese Runden waren bereits eingelesen und wurden nicht noch einmal eingelesen:\n") +
+                     ergebnis_.bereitsEingeleseneRunden.join(QStringLiteral("\n"));
     lines += ergebnis_.fehler;
     if (!lines.isEmpty()) {
         Globales::MouseNormal();
-        Globales::ShowMessage(lines.join(QStringLiteral("\n\n")), MsgStyle::Exclamation, kRescueTitle);
+        GermanOnly::ShowMessage(lines.join(QStringLiteral("\n\n")), MsgStyle::Exclamation, kRescueTitle);
     }
 }

@@ -27,6 +27,7 @@ public:
         int gesichert = 0;         // files moved into the backup folder
         int eingelesen = 0;        // customers staged
         int bereitsEingelesen = 0; // customers staged before: not staged again
+        QStringList bereitsEingeleseneRunden; // those rounds: file, customer, receipt and amount
         QStringList abgewiesen;    // files left where they were, each with the reason
         QStringList
             kundenAbgewiesen; // customers not staged for values no handheld returns: file, customer, values

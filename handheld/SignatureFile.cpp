@@ -12,6 +12,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "handheld/GermanOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,7 +285,7 @@ bool SignaturenImportieren() {
             Globales::ShowMessage(error, MsgStyle::Exclamation, QString());
             return false;
         }
-        if (Globales::AskYesNo(QStringLiteral("Wollen Sie %1 Signaturen importieren?").arg(rows->size())) !=
+        if (GermanOnly::AskYesNo(QStringLiteral("Wollen Sie %1 Signaturen importieren?").arg(rows->size())) !=
             MsgResult::Yes)
             return false;
         Globales::MouseBusy();

@@ -1,12 +1,12 @@
 #include "handheld/StagingWriter.h"
 
 #include "core/base/Clock.h"
-#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/SqliteConnection.h"
 #include "core/util/Cents.h"
+#include "core/util/Format.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -68,6 +68,38 @@ int indexIn(const QList<ColumnInfo>& columns, const char* name) {
 QVariant valueOf(const QList<ColumnInfo>& columns, const QVariantList& values, const char* name) {
     const int c = indexIn(columns, name);
     return c >= 0 ? values.value(c) : QVariant();
+}
+
+// The latest month the services of a round were planned for (the export
+// they came with; the advance-payment line, month 0 of year 0, names none)
+// and the last day one was performed.
+struct ServiceMarks {
+    int latest = 0; // year * 12 + month - 1; 0: none
+    QDate lastDone;
+
+    void add(const QVariant& jahr, const QVariant& monat, const QVariant& istDatum) {
+        const int year = jahr.toInt();
+        const int month = monat.toInt();
+        if (year > 0 && month >= 1 && month <= 12)
+            latest = std::max(latest, year * 12 + month - 1);
+        const QDate done = istDatum.toDate();
+        if (done.isValid() && done > lastDone)
+            lastDone = done;
+    }
+    QVariant jahr() const { return latest > 0 ? QVariant(latest / 12) : QVariant(); }
+    QVariant monat() const { return latest > 0 ? QVariant(latest % 12 + 1) : QVariant(); }
+    QVariant durchgefuehrt() const { return lastDone.isValid() ? QVariant(Clock::wallClock(lastDone)) : QVariant(); }
+};
+
+// The month of an export as one number; nullopt when a round names none.
+std::optional<int> monthOf(const QVariant& jahr, const QVariant& monat) {
+    if (jahr.isNull() || monat.isNull())
+        return std::nullopt;
+    const int year = jahr.toInt();
+    const int month = monat.toInt();
+    if (year <= 0 || month < 1 || month > 12)
+        return std::nullopt;
+    return year * 12 + month - 1;
 }
 
 } // namespace
@@ -181,25 +213,13 @@ StagingWriter::Runde StagingWriter::RundeAus(qint64 kundenId, const QVariantList
                 .barzahler = valueOf(columns, kunde, "Barzahler").toBool(),
                 .bezahlterBetrag = valueOf(columns, kunde, "BezahlterBetrag"),
                 .belegNummer = valueOf(columns, kunde, "BelegNummer")};
-    // The advance-payment line (month 0, year 0) names no month.
     const QList<ColumnInfo>& services = columns_[Leistungen];
-    int latest = 0;
-    QDate lastDone;
-    for (const QVariantList& row : leistungen) {
-        const int year = valueOf(services, row, "Jahr").toInt();
-        const int month = valueOf(services, row, "Monat").toInt();
-        if (year > 0 && month >= 1 && month <= 12)
-            latest = std::max(latest, year * 12 + month - 1);
-        const QDate done = valueOf(services, row, "IstDatum").toDate();
-        if (done.isValid() && done > lastDone)
-            lastDone = done;
-    }
-    if (latest > 0) {
-        round.jahr = latest / 12;
-        round.monat = latest % 12 + 1;
-    }
-    if (lastDone.isValid())
-        round.durchgefuehrt = Clock::wallClock(lastDone);
+    ServiceMarks marks;
+    for (const QVariantList& row : leistungen)
+        marks.add(valueOf(services, row, "Jahr"), valueOf(services, row, "Monat"), valueOf(services, row, "IstDatum"));
+    round.jahr = marks.jahr();
+    round.monat = marks.monat();
+    round.durchgefuehrt = marks.durchgefuehrt();
     return round;
 }
 
@@ -238,92 +258,137 @@ bool StagingWriter::roundKept(const Runde& runde) {
 // A round returned without signature rows is known by the row EKK_RUNDE
 // keeps of it. A receipt number is the handheld's own running number, so
 // journeyman, receipt and amount name the round, whatever services it comes
-// back with (a returned file may list fewer than his journeyman file).
-// Without a receipt the month and day of the services tell one round from
-// the customer's next. A round without receipt and services carries nothing
+// back with (a returned file may list fewer than his journeyman file), but
+// only within one export: the export's month travels with the services, and
+// a round planned for a later month comes from a later export, so it is a
+// new round even with the receipt and amount of the kept one (a receipt
+// book may start again; a fee is the same at every visit). Without a
+// receipt the month and day of the services tell one round from the
+// customer's next. A round without receipt and services carries nothing
 // that tells it from an earlier such round paying alike: it is staged, not
 // dropped, and the caller names it to the office.
+bool StagingWriter::sameUnsignedRound(const Runde& runde, const KeptRound& kept, bool* alikeEarlier) {
+    const bool sameJourneyman =
+        kept.geselleId.isNull() || runde.geselleId.isNull() || sameNumber(kept.geselleId, runde.geselleId);
+    const QString receipt = StagingColumns::fit(15, runde.belegNummer).toString().trimmed();
+    if (!sameJourneyman || kept.belegNummer.toString().trimmed() != receipt ||
+        Cents::fromValueOrZero(kept.bezahlterBetrag) != Cents::fromValueOrZero(runde.bezahlterBetrag))
+        return false;
+    const std::optional<int> keptMonth = monthOf(kept.jahr, kept.monat);
+    const std::optional<int> month = monthOf(runde.jahr, runde.monat);
+    if (keptMonth && month && *month > *keptMonth)
+        return false; // a later export
+    const bool keptMarked = !kept.jahr.isNull() || !kept.monat.isNull() || !kept.zeitpunkt.isNull();
+    const bool roundMarked = !runde.jahr.isNull() || !runde.monat.isNull() || !runde.durchgefuehrt.isNull();
+    const bool sameMarks = sameNumber(kept.jahr, runde.jahr) && sameNumber(kept.monat, runde.monat) &&
+                           sameMoment(kept.zeitpunkt, runde.durchgefuehrt);
+    if (!receipt.isEmpty() || (keptMarked && sameMarks))
+        return true;
+    if (!keptMarked && !roundMarked && alikeEarlier)
+        *alikeEarlier = true;
+    return false;
+}
+
 bool StagingWriter::unsignedRoundKept(const Runde& runde, bool* alikeEarlier) {
     BoundStatement& kept = statement(unsignedRounds_, [] {
         return QStringLiteral("SELECT GeselleID, BelegNummer, BezahlterBetrag, Jahr, Monat, Zeitpunkt FROM "
                               "EKK_RUNDE WHERE KundenID = ? AND EKKSignaturID Is Null");
     });
-    const QString receipt = StagingColumns::fit(15, runde.belegNummer).toString().trimmed();
-    const Cents paid = Cents::fromValueOrZero(runde.bezahlterBetrag);
-    const bool roundMarked = !runde.jahr.isNull() || !runde.monat.isNull() || !runde.durchgefuehrt.isNull();
     kept.query(runde.kundenId);
     while (kept.next()) {
-        const bool sameJourneyman =
-            kept.isNull(0) || runde.geselleId.isNull() || sameNumber(kept.value(0), runde.geselleId);
-        if (!sameJourneyman || kept.value(1).toString().trimmed() != receipt ||
-            Cents::fromValueOrZero(kept.value(2)) != paid)
-            continue;
-        const bool keptMarked = !kept.isNull(3) || !kept.isNull(4) || !kept.isNull(5);
-        const bool sameMarks = sameNumber(kept.value(3), runde.jahr) &&
-                               sameNumber(kept.value(4), runde.monat) &&
-                               sameMoment(kept.value(5), runde.durchgefuehrt);
-        if (!receipt.isEmpty() || (keptMarked && sameMarks)) {
+        const KeptRound round{.geselleId = kept.value(0),
+                              .belegNummer = kept.value(1),
+                              .bezahlterBetrag = kept.value(2),
+                              .jahr = kept.value(3),
+                              .monat = kept.value(4),
+                              .zeitpunkt = kept.value(5)};
+        if (sameUnsignedRound(runde, round, alikeEarlier)) {
             kept.finish();
             return true;
         }
-        if (!keptMarked && !roundMarked && alikeEarlier)
-            *alikeEarlier = true;
     }
     return false;
 }
 
-// A customer staged by a version that kept no rounds: his EKK_KUNDEN row
-// stands, but no round of his waits for the take-over.
-bool StagingWriter::stagedBeforeRoundsWereKept(qint64 kundenId) {
-    if (!HatKunde(kundenId))
-        return false;
-    BoundStatement& pending = statement(pendingRounds_, [] {
-        return QStringLiteral("SELECT ID FROM EKK_RUNDE WHERE KundenID = ? AND Uebernommen Is Null");
+// The round of a customer staged by a version that kept no rounds: his
+// EKK_KUNDEN row stands, and no round of his was ever kept (every staging
+// since keeps one, and kept rounds are never deleted). What it says of
+// itself comes from his staging rows. Nullopt for any other customer.
+std::optional<StagingWriter::KeptRound> StagingWriter::roundStagedBeforeRoundsWereKept(qint64 kundenId) {
+    BoundStatement& any =
+        statement(anyRound_, [] { return QStringLiteral("SELECT ID FROM EKK_RUNDE WHERE KundenID = ?"); });
+    any.query(kundenId);
+    const bool roundKeptOnce = any.next();
+    any.finish();
+    if (roundKeptOnce)
+        return std::nullopt;
+    BoundStatement& customer = statement(stagedCustomer_, [] {
+        return QStringLiteral(
+            "SELECT GeselleID, BelegNummer, BezahlterBetrag, Barzahler FROM EKK_KUNDEN WHERE ID = ?");
     });
-    pending.query(kundenId);
-    const bool waiting = pending.next();
-    pending.finish();
-    return !waiting;
+    customer.query(kundenId);
+    if (!customer.next())
+        return std::nullopt;
+    KeptRound round{.geselleId = customer.value(0),
+                    .belegNummer = customer.value(1),
+                    .bezahlterBetrag = customer.value(2),
+                    .barzahler = customer.flag(3)};
+    customer.finish();
+    BoundStatement& signature = statement(firstStagedSignature_, [] {
+        return QStringLiteral(
+            "SELECT ID, Jahr, Monat, Timestamp FROM EKK_SIGNATUR WHERE KundenID = ? ORDER BY rowid");
+    });
+    signature.query(kundenId);
+    if (signature.next()) {
+        round.signaturId = signature.value(0);
+        round.jahr = signature.value(1);
+        round.monat = signature.value(2);
+        round.zeitpunkt = signature.value(3);
+        signature.finish();
+        return round;
+    }
+    BoundStatement& services = statement(stagedServices_, [] {
+        return QStringLiteral("SELECT Jahr, Monat, IstDatum FROM EKK_LEISTUNGEN WHERE KundenID = ?");
+    });
+    services.query(kundenId);
+    ServiceMarks marks;
+    while (services.next())
+        marks.add(services.value(0), services.value(1), services.value(2));
+    round.jahr = marks.jahr();
+    round.monat = marks.monat();
+    round.zeitpunkt = marks.durchgefuehrt();
+    return round;
 }
 
 QString StagingWriter::GleicheRundeHinweis() {
-    return LangText{
-        "Diese Kunden kamen ohne Beleg und ohne Leistungen zurück und bezahlten dasselbe wie eine "
-        "schon eingelesene Runde; sie wurden eingelesen. War es dieselbe Runde noch einmal, löschen "
-        "Sie nach der Übernahme ihren Barzahlerbeleg im Barzahlerstapel:",
-        "Questi clienti sono tornati senza ricevuta e senza prestazioni e hanno pagato quanto un "
-        "giro già importato; sono stati importati. Se era lo stesso giro un'altra volta, dopo il "
-        "trasferimento cancellate la loro ricevuta nei pagamenti in contanti:"}
-        .text();
+    return QStringLiteral(
+        "Diese Kunden kamen ohne Beleg und ohne Leistungen zurück und bezahlten dasselbe wie eine schon "
+        "eingelesene Runde; sie wurden eingelesen. War es dieselbe Runde noch einmal, löschen Sie nach der "
+        "Übernahme ihren Barzahlerbeleg im Barzahlerstapel:");
+}
+
+QString StagingWriter::RundeText(const Runde& runde) {
+    const QString receipt = StagingColumns::fit(15, runde.belegNummer).toString().trimmed();
+    const QString paid =
+        Globales::Format(Cents::fromValueOrZero(runde.bezahlterBetrag).toDouble(), QStringLiteral("#,##0.00"));
+    return receipt.isEmpty() ? QStringLiteral("ohne Beleg, %1 EUR").arg(paid)
+                             : QStringLiteral("Beleg %1, %2 EUR").arg(receipt, paid);
 }
 
 bool StagingWriter::BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer) {
     if (gleichtFrueherer)
         *gleichtFrueherer = false;
-    if (runde.signaturen.isEmpty())
-        return unsignedRoundKept(runde, gleichtFrueherer) || stagedBeforeRoundsWereKept(runde.kundenId);
+    if (runde.signaturen.isEmpty()) {
+        if (unsignedRoundKept(runde, gleichtFrueherer))
+            return true;
+        const std::optional<KeptRound> staged = roundStagedBeforeRoundsWereKept(runde.kundenId);
+        return staged && sameUnsignedRound(runde, *staged, gleichtFrueherer);
+    }
     return roundKept(runde) || signatureIn(kTables[Signatur], runde.kundenId, runde.signaturen) ||
            signatureIn(QStringLiteral("SIGNATUR"), runde.kundenId, runde.signaturen);
 }
 
-void StagingWriter::NeueRunde(const Runde& runde) {
-    roundSignatureRow_ = 0;
-    BoundStatement& takenOver = statement(
-        customerTakenOver_, [] { return QStringLiteral("SELECT Uebernommen FROM EKK_KUNDEN WHERE ID = ?"); });
-    takenOver.query(runde.kundenId);
-    const bool replace = takenOver.next() && !takenOver.isNull(0);
-    takenOver.finish();
-    if (replace) {
-        for (int t = Kunden; t <= Signatur; ++t)
-            statement(customerDeletes_[t], [t] {
-                return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                    .arg(kTables[t], t == Kunden ? QStringLiteral("ID") : QStringLiteral("KundenID"));
-            }).execute(runde.kundenId);
-    }
-    // A round without signature rows keeps the month and day of its
-    // services instead of a signature's.
-    const bool signedRound = !runde.signaturen.isEmpty();
-    const Signaturmarke first = runde.signaturen.value(0);
+void StagingWriter::keepRound(qint64 kundenId, const KeptRound& round) {
     statement(roundInsert_,
               [] {
                   return QStringLiteral(
@@ -331,10 +396,42 @@ void StagingWriter::NeueRunde(const Runde& runde) {
                       "Barzahler, BezahlterBetrag, BelegNummer, Eingelesen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
                       "?, ?)");
               })
-        .execute(runde.kundenId, runde.geselleId, first.id, signedRound ? first.jahr : runde.jahr,
-                 signedRound ? first.monat : runde.monat, signedRound ? first.timestamp : runde.durchgefuehrt,
-                 runde.barzahler, runde.bezahlterBetrag, StagingColumns::fit(15, runde.belegNummer),
-                 Clock::now());
+        .execute(kundenId, round.geselleId, round.signaturId, round.jahr, round.monat, round.zeitpunkt,
+                 round.barzahler, round.bezahlterBetrag, StagingColumns::fit(15, round.belegNummer), Clock::now());
+}
+
+void StagingWriter::NeueRunde(const Runde& runde) {
+    roundSignatureRow_ = 0;
+    BoundStatement& takenOver = statement(
+        customerTakenOver_, [] { return QStringLiteral("SELECT Uebernommen FROM EKK_KUNDEN WHERE ID = ?"); });
+    takenOver.query(runde.kundenId);
+    const bool staged = takenOver.next();
+    const bool replace = staged && !takenOver.isNull(0);
+    takenOver.finish();
+    if (replace) {
+        for (int t = Kunden; t <= Signatur; ++t)
+            statement(customerDeletes_[t], [t] {
+                return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                    .arg(kTables[t], t == Kunden ? QStringLiteral("ID") : QStringLiteral("KundenID"));
+            }).execute(runde.kundenId);
+    } else if (staged) {
+        // His customer row is overwritten below: the receipt and cash of
+        // rows staged before the rounds were kept stay with their round.
+        if (const std::optional<KeptRound> before = roundStagedBeforeRoundsWereKept(runde.kundenId))
+            keepRound(runde.kundenId, *before);
+    }
+    // A round without signature rows keeps the month and day of its
+    // services instead of a signature's.
+    const bool signedRound = !runde.signaturen.isEmpty();
+    const Signaturmarke first = runde.signaturen.value(0);
+    keepRound(runde.kundenId, KeptRound{.geselleId = runde.geselleId,
+                                        .belegNummer = runde.belegNummer,
+                                        .bezahlterBetrag = runde.bezahlterBetrag,
+                                        .jahr = signedRound ? first.jahr : runde.jahr,
+                                        .monat = signedRound ? first.monat : runde.monat,
+                                        .zeitpunkt = signedRound ? first.timestamp : runde.durchgefuehrt,
+                                        .signaturId = first.id,
+                                        .barzahler = runde.barzahler});
 }
 
 void StagingWriter::SchreibeKunde(const QVariantList& values) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BoundStatement;
 class Connection;
@@ -73,15 +74,21 @@ public:
     // EKK_RUNDE (or, for rounds staged before the rounds were kept, one of
     // its signatures in EKK_SIGNATUR or SIGNATUR). A round without any
     // signature row is known in EKK_RUNDE by its journeyman, receipt and
-    // amount, and without a receipt by the month and day of its services;
-    // staged before the rounds were kept, it counts as staged while its
-    // customer has an EKK_KUNDEN row and no round kept for him waits for the
-    // take-over. A round without receipt and services that pays as an
-    // earlier such round of his journeyman did is not taken as read:
-    // gleichtFrueherer then says so, for the office to be told.
+    // amount, and without a receipt by the month and day of its services,
+    // but only within the export it came from: a round whose services are
+    // planned for a later month than the kept one's is a new one, whatever
+    // its receipt (a receipt book may start again, a fee is the same at
+    // every visit). A customer staged before the rounds were kept (his
+    // EKK_KUNDEN row stands, no round of his was ever kept) is compared
+    // with what his staging rows say in the same way. A round without
+    // receipt and services that pays as an earlier such round of his
+    // journeyman did is not taken as read: gleichtFrueherer then says so,
+    // for the office to be told.
     bool BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer = nullptr);
     // The note naming the customers of such rounds, the names to follow.
     static QString GleicheRundeHinweis();
+    // How a report names a round: its receipt and the amount paid.
+    static QString RundeText(const Runde& runde);
     // Whether the customer has an EKK_KUNDEN row.
     bool HatKunde(qint64 kundenId);
 
@@ -96,7 +103,9 @@ public:
     // Begins the staging of a round not staged before: it is kept in
     // EKK_RUNDE. When the customer's staging rows belong to a round taken
     // over already (the office kept them), they make way for the new one,
-    // which is a round of its own and is taken over again.
+    // which is a round of its own and is taken over again. Staging rows of
+    // his from before the rounds were kept are kept as a round first, so
+    // that the cash of both is booked.
     void NeueRunde(const Runde& runde);
 
     // The customer row, updated by its ID or added.
@@ -111,9 +120,18 @@ private:
     BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const std::function<QString()>& sql);
     void bindFitted(BoundStatement& statement, Tabelle tabelle, const QVariantList& values, int first = 0);
     bool signatureIn(const QString& table, qint64 kundenId, const QList<Signaturmarke>& signaturen);
+    // What a kept round, or the staging rows of a customer staged before
+    // the rounds were kept, says of the round.
+    struct KeptRound {
+        QVariant geselleId{}, belegNummer{}, bezahlterBetrag{}, jahr{}, monat{}, zeitpunkt{};
+        QVariant signaturId{};
+        bool barzahler = false;
+    };
     bool roundKept(const Runde& runde);
     bool unsignedRoundKept(const Runde& runde, bool* alikeEarlier);
-    bool stagedBeforeRoundsWereKept(qint64 kundenId);
+    static bool sameUnsignedRound(const Runde& runde, const KeptRound& kept, bool* alikeEarlier);
+    std::optional<KeptRound> roundStagedBeforeRoundsWereKept(qint64 kundenId);
+    void keepRound(qint64 kundenId, const KeptRound& round);
 
     Connection& company_;
     std::array<QList<ColumnInfo>, 4> columns_;
@@ -129,7 +147,10 @@ private:
     std::unique_ptr<BoundStatement> keptSignatures_;
     std::unique_ptr<BoundStatement> rounds_;
     std::unique_ptr<BoundStatement> unsignedRounds_;
-    std::unique_ptr<BoundStatement> pendingRounds_;
+    std::unique_ptr<BoundStatement> anyRound_;
+    std::unique_ptr<BoundStatement> stagedCustomer_;
+    std::unique_ptr<BoundStatement> stagedServices_;
+    std::unique_ptr<BoundStatement> firstStagedSignature_;
     std::unique_ptr<BoundStatement> roundInsert_;
     std::unique_ptr<BoundStatement> customerTakenOver_;
     std::unique_ptr<BoundStatement> plannedOwner_;

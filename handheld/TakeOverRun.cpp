@@ -1,7 +1,6 @@
 #include "handheld/TakeOverRun.h"
 
 #include "core/base/Clock.h"
-#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/TransactionScope.h"
@@ -10,6 +9,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "handheld/GermanOnly.h"
 #include "ledger/CashPayerRow.h"
 #include "services/RowInserter.h"
 
@@ -230,6 +230,32 @@ public:
         return day.isValid() ? Clock::wallClock(day) : Clock::now();
     }
 
+    struct UnsignedMarks {
+        QVariant jahr, monat, zeitpunkt;
+    };
+    // The latest month the customer's staged services were planned for and
+    // the last day one was done (Null where none says).
+    UnsignedMarks unsignedMarks(qint64 customerId) {
+        BoundStatement& read = statement(
+            unsignedMarks_, "SELECT Jahr, Monat FROM EKK_LEISTUNGEN WHERE KundenID = ? AND Jahr > 0 AND Monat "
+                            "BETWEEN 1 AND 12 ORDER BY Jahr DESC, Monat DESC");
+        read.query(customerId);
+        UnsignedMarks marks;
+        if (read.next()) {
+            marks.jahr = read.integer(0);
+            marks.monat = read.integer(1);
+        }
+        read.finish();
+        BoundStatement& done =
+            statement(servicesDone_, "SELECT Max(IstDatum) FROM EKK_LEISTUNGEN WHERE KundenID = ?");
+        done.query(customerId);
+        const QDate day = done.next() ? done.date(0) : QDate();
+        done.finish();
+        if (day.isValid())
+            marks.zeitpunkt = Clock::wallClock(day);
+        return marks;
+    }
+
     // The inspection slots the journeyman marked as done move to their date;
     // only the customer's own register rows.
     void advanceRegister(qint64 customerId) {
@@ -288,10 +314,19 @@ public:
             keepRound_,
             "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
             "Barzahler, BezahlterBetrag, BelegNummer, Uebernommen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const StagedSignature& signature : work.signatures)
-            keep.execute(c.ID, c.GeselleID, signature.staged ? QVariant(signature.ID) : QVariant(),
-                         signature.Jahr, signature.Monat, signature.staged ? signature.TimeStamp : QVariant(),
-                         c.Barzahler, c.BezahlterBetrag, c.BelegNummer, now);
+        for (const StagedSignature& signature : work.signatures) {
+            if (signature.staged) {
+                keep.execute(c.ID, c.GeselleID, signature.ID, signature.Jahr, signature.Monat, signature.TimeStamp,
+                             c.Barzahler, c.BezahlterBetrag, c.BelegNummer, now);
+                continue;
+            }
+            // Unsigned, the round is known by the month of the export its
+            // services came with and the day they were done, as the import
+            // keeps such a round.
+            const UnsignedMarks marks = unsignedMarks(c.ID);
+            keep.execute(c.ID, c.GeselleID, QVariant(), marks.jahr, marks.monat, marks.zeitpunkt, c.Barzahler,
+                         c.BezahlterBetrag, c.BelegNummer, now);
+        }
     }
 
 private:
@@ -304,7 +339,7 @@ private:
     std::unique_ptr<RowInserter> signatureRows_;
     std::unique_ptr<BoundStatement> customer_, customerExists_, signatures_, services_Read_, findSignature_,
         updateSignature_, register_, mark_, markRounds_, rounds_, foreignPlans_, foreignRegister_,
-        servicesDone_, keepRound_;
+        servicesDone_, keepRound_, unsignedMarks_;
     std::map<int, std::pair<std::unique_ptr<BoundStatement>, std::unique_ptr<BoundStatement>>> slots_;
 };
 
@@ -383,7 +418,7 @@ long deleteMarkedRows(Connection& connection) {
     const QString question = QStringLiteral("Wollen Sie die bearbeiteten Datensätze löschen? Es werden ") +
                              QString::number(n) +
                              QStringLiteral(" temporäre Datensätze (Kunden, Leistungen, Signaturen, Evidenzen) gelöscht.");
-    if (Globales::AskYesNo(question) != MsgResult::Yes)
+    if (GermanOnly::AskYesNo(question) != MsgResult::Yes)
         return 0;
     {
         TransactionScope transaction(connection);
@@ -398,7 +433,7 @@ long deleteMarkedRows(Connection& connection) {
             return deleted;
         }
     } // rolled back before the user is told: other workstations wait on no message
-    Globales::ShowMessage(
+    GermanOnly::ShowMessage(
         QStringLiteral("Die temporären Datensätze wurden inzwischen geändert und daher nicht "
                        "gelöscht. Bitte starten Sie die Übernahme erneut."),
         MsgStyle::Exclamation, kTakeOverTitle);
@@ -540,12 +575,9 @@ QString closingText(const TakeOverOutcome& outcome) {
                 << outcome.nothingPaid;
     if (!outcome.receiptsAsZero.isEmpty())
         closing << QString()
-                << LangText{"Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal "
-                            "buchen sie mit der Belegnummer 0, nur der Buchungstext behält sie:",
-                            "Ricevute di pagamento in contanti il cui numero non è un numero: conto cliente "
-                            "e giornale le registrano con il numero 0, solo il testo della registrazione lo "
-                            "conserva:"}
-                       .text()
+                << QStringLiteral("Barzahlerbelege, deren Belegnummer nicht nur aus Ziffern besteht: "
+                                  "Kundenkonto und Journal buchen sie mit der Belegnummer 0, nur der "
+                                  "Buchungstext behält sie:")
                 << outcome.receiptsAsZero;
     return closing.join(QLatin1Char('\n'));
 }
@@ -578,10 +610,11 @@ std::pair<QDate, QDate> TakeOverRun::RegisterDates(const QDate& befDat, const QD
 }
 
 TakeOverOutcome TakeOverRun::UebernahmeStarten() {
+    const GermanOnly german;
     TakeOverOutcome outcome;
     DatabaseAccessLock running(clsDatabase::CurrentCompanyDatabasePath(), QStringLiteral("EKKUebernahme"));
     if (running.refused()) {
-        Globales::ShowMessage(QStringLiteral("Die Übernahme der Handheld-Daten läuft bereits an einem anderen "
+        GermanOnly::ShowMessage(QStringLiteral("Die Übernahme der Handheld-Daten läuft bereits an einem anderen "
                                              "Arbeitsplatz. Bitte versuchen Sie es später noch einmal."),
                               MsgStyle::Exclamation, kTakeOverTitle);
         return outcome;
@@ -594,19 +627,19 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     try {
         customers = stagedCustomersToTakeOver(database, options_);
         if (customers.empty() && countMarkedRows(store.connection()) == 0) {
-            Globales::ShowMessage(QStringLiteral("Es sind keine Daten zur Bearbeitung vorhanden!"),
+            GermanOnly::ShowMessage(QStringLiteral("Es sind keine Daten zur Bearbeitung vorhanden!"),
                                   MsgStyle::Information, kTakeOverTitle);
             return outcome;
         }
     } catch (const AppError& error) {
         if (!error.err.Description.isEmpty())
-            clsErrHandler::Report(error);
+            GermanOnly::Report(error);
         return outcome;
     }
     outcome.started = true;
     int dialogAnswer = TakeOverAnswer::NoChange;
     for (const qint64 id : customers) {
-        QCoreApplication::processEvents();
+        german.inFirmLanguage([] { QCoreApplication::processEvents(); });
         CustomerWork work;
         try {
             const std::optional<StagedCustomer> staged = store.customer(id);
@@ -652,11 +685,14 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
                 continue;
             }
         } catch (const AppError& error) {
-            clsErrHandler::Report(error);
+            GermanOnly::Report(error);
             outcome.skipped << QStringLiteral("Kunde %1: nicht lesbar").arg(id);
             continue;
         }
         CustomerCounts counts;
+        // The ledger's posting reads the firm settings, which set the
+        // firm's language when they end.
+        const GermanOnly perCustomer;
         try {
             TransactionScope transaction(store.connection());
             writeCustomer(store, work, counts);
@@ -674,15 +710,15 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
             outcome.nothingPaid << counts.nothingPaid;
             outcome.receiptsAsZero << counts.receiptsAsZero;
         } catch (const AppError& error) {
-            clsErrHandler::Report(error);
+            GermanOnly::Report(error);
             outcome.skipped << work.customer.label() + QStringLiteral(": nicht übernommen (Fehler)");
         }
     }
     try {
         outcome.deleted = deleteMarkedRows(store.connection());
     } catch (const AppError& error) {
-        clsErrHandler::Report(error);
+        GermanOnly::Report(error);
     }
-    Globales::ShowMessage(closingText(outcome), MsgStyle::Information, kTakeOverTitle);
+    GermanOnly::ShowMessage(closingText(outcome), MsgStyle::Information, kTakeOverTitle);
     return outcome;
 }

@@ -12,6 +12,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "customers/HandheldServices.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/JourneymanCopies.h"
 #include "handheld/JourneymanLayout.h"
 
@@ -58,6 +59,7 @@ QString clsEKKDatabase::DatenbankName() const {
 }
 
 bool clsEKKDatabase::DBInitialize() {
+    const GermanOnly german;
     Close(true);
     lastError_.clear();
     const QString path = HandheldServices::DatabasePath(number_);
@@ -72,7 +74,7 @@ bool clsEKKDatabase::DBInitialize() {
         presence_.reset();
         connection_.reset();
         reportFailure(error.err.Number, QStringLiteral("Die Gesellendatenbank '%1' kann nicht geöffnet werden: %2")
-                                            .arg(QDir::toNativeSeparators(path), error.err.Description));
+                                            .arg(QDir::toNativeSeparators(path), GermanOnly::Cause(error.err.Description)));
         return false;
     }
 }
@@ -156,6 +158,7 @@ void clsEKKDatabase::SetIsDirty(bool dirty) {
 }
 
 bool clsEKKDatabase::Close(bool saveTables, QString* error) {
+    const GermanOnly german;
     bool saved = true;
     if (connection_ && saveTables && IsDirty()) {
         QString reason;
@@ -179,6 +182,7 @@ QString clsEKKDatabase::KundenEntfernen(const QList<qint64>& ids, int* entfernt)
         {QStringLiteral("Signatur"), QStringLiteral("KundenID")}};
     if (!connection_)
         return QStringLiteral("Die Gesellendatenbank ist nicht geöffnet.");
+    const GermanOnly german;
     try {
         int removed = 0;
         TransactionScope transaction(*connection_);
@@ -195,7 +199,7 @@ QString clsEKKDatabase::KundenEntfernen(const QList<qint64>& ids, int* entfernt)
         if (entfernt)
             *entfernt = removed;
     } catch (const AppError& error) {
-        return error.err.Description;
+        return GermanOnly::Cause(error.err.Description);
     }
     // The handheld finds its customers in the copy of Kunden; the service,
     // register and signature rows of a customer it no longer lists are of no
@@ -226,6 +230,7 @@ QString clsEKKDatabase::xmlFolder(QString& error) const {
 }
 
 bool clsEKKDatabase::SaveTablesAsXML(const QStringList& changedTables, QString* error) {
+    const GermanOnly german;
     QString reason;
     const bool saved = connection_ && writeTablesAsXml(&changedTables, reason);
     if (!saved && connection_) {
@@ -249,7 +254,7 @@ bool clsEKKDatabase::writeTablesAsXml(const QStringList* changed, QString& error
         JourneymanCopies::Write(*connection_, folder, tablesOf(connection_->file()), changed);
         return true;
     } catch (const AppError& failure) {
-        error = failure.err.Description;
+        error = GermanOnly::Cause(failure.err.Description);
         return false;
     }
 }

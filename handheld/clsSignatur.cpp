@@ -8,6 +8,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "handheld/GermanOnly.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -171,7 +172,7 @@ void clsSignatur::Loeschen() {
 
 void clsSignatur::MenuChoice(int choice) {
     if (choice == 10) {
-        if (Globales::AskYesNo(QStringLiteral("Wollen Sie die markierte Anmerkung wirklich löschen?")) ==
+        if (GermanOnly::AskYesNo(QStringLiteral("Wollen Sie die markierte Anmerkung wirklich löschen?")) ==
             MsgResult::Yes)
             Loeschen();
     } else if (choice == 20) {

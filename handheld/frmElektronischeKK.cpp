@@ -19,6 +19,7 @@
 #include "core/util/Validators.h"
 #include "handheld/ExportRun.h"
 #include "handheld/ExportSelection.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/ImportRun.h"
 #include "handheld/JourneymanNumber.h"
 #include "handheld/RescueImport.h"
@@ -457,7 +458,7 @@ void frmElektronischeKK::BearbeitungAnbieten() {
                    : QStringLiteral("Es sind Bearbeitungsdaten von %1 Kunden vorhanden. Wollen Sie die Bearbeitung "
                                     "starten?")
                          .arg(count);
-    if (Globales::AskYesNo(question) == MsgResult::Yes)
+    if (GermanOnly::AskYesNo(question) == MsgResult::Yes)
         BearbeitungOeffnen();
 }
 
@@ -490,7 +491,7 @@ void frmElektronischeKK::GesellendatenbankLeeren() {
         RecordsetPtr counted = file.Execute(QStringLiteral("SELECT Count(*) FROM KUNDEN"));
         n = counted->Eof() ? 0 : long(counted->Value(0).toLongLong());
         counted.reset();
-        if (Globales::AskYesNo(QStringLiteral("Wollen Sie wirklich %1 Kunden und deren Leistungen aus der gewählten "
+        if (GermanOnly::AskYesNo(QStringLiteral("Wollen Sie wirklich %1 Kunden und deren Leistungen aus der gewählten "
                                               "Gesellendatenbank löschen? Sie sollten vorher die bereits "
                                               "durchgeführten Arbeiten importieren (F9). Sie können das Löschen "
                                               "NICHT rückgängig machen!")
@@ -531,7 +532,7 @@ void frmElektronischeKK::SollDatumRuecksetzen() {
     if (!periodTaken())
         return;
     const QDate month = dtpMonat->date();
-    if (Globales::AskYesNo(QStringLiteral("Wollen Sie die Soll-Leistungen der Kunden '%1' bis '%2' so Rücksetzen, "
+    if (GermanOnly::AskYesNo(QStringLiteral("Wollen Sie die Soll-Leistungen der Kunden '%1' bis '%2' so Rücksetzen, "
                                           "dass Sie für %3 wieder ausgegeben werden?")
                                .arg(txtKNRVon->text(), txtKNRBis->text(), month.toString(QStringLiteral("MM/yyyy")))) !=
         MsgResult::Yes)

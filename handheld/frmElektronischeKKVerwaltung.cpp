@@ -11,6 +11,7 @@
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "handheld/CustomerMove.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/JourneymanPlan.h"
 #include "handheld/clsEKKDatabase.h"
 #include "handheld/frmElektronischeKKVerwaltungDatum.h"
@@ -361,7 +362,7 @@ bool frmElektronischeKKVerwaltung::removeCustomers(int grid, const QList<qint64>
         clsErrHandler::Report(error);
         return false;
     }
-    if (Globales::AskYesNo(QStringLiteral("Wollen Sie diese(n) Kunden aus der Arbeitsplanung für den Gesellen %1 "
+    if (GermanOnly::AskYesNo(QStringLiteral("Wollen Sie diese(n) Kunden aus der Arbeitsplanung für den Gesellen %1 "
                                           "löschen?")
                                .arg(GeselleNummer(grid))) != MsgResult::Yes)
         return false;

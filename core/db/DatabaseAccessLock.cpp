@@ -2,6 +2,7 @@
 
 #include "core/db/UserPresence.h"
 #include "core/util/FileNames.h"
+#include "core/util/LocalProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,13 +53,41 @@ enum class Attempt { Locked, Busy, NoLocks };
 
 #if defined(Q_OS_UNIX)
 
-int openLockFile(const QString& path, bool mayReadOnly) {
+int openLockFile(const QString& path, bool mayReadOnly, bool followLinks = true) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray name = QFile::encodeName(path);
-    int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int links = followLinks ? 0 : O_NOFOLLOW;
+    int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | links, 0666);
     if (descriptor < 0 && mayReadOnly)
-        descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | links);
     return descriptor;
+}
+
+// The holder's note in its lock file: the whole file, replaced.
+void writeHolder(int descriptor, const QByteArray& note) {
+    if (::ftruncate(descriptor, 0) != 0)
+        return;
+    // A note that cannot be written leaves the holder unnamed, nothing more.
+    const ssize_t written = ::pwrite(descriptor, note.constData(), size_t(note.size()), 0);
+    Q_UNUSED(written);
+}
+
+QByteArray readHolder(int descriptor) {
+    char buffer[512];
+    const ssize_t read = ::pread(descriptor, buffer, sizeof buffer, 0);
+    return read > 0 ? QByteArray(buffer, int(read)) : QByteArray();
+}
+
+// Reads the note through a descriptor of its own: only for a file this
+// process holds no lock on, since closing any descriptor of a file ends
+// the process's locks there.
+QByteArray readHolderOf(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return {};
+    const QByteArray note = readHolder(descriptor);
+    ::close(descriptor);
+    return note;
 }
 
 // The whole file, or the byte at `record`.
@@ -109,8 +138,15 @@ void unlockAndClose(int descriptor) {
 
 #else
 
-int openLockFile(const QString&, bool) {
+int openLockFile(const QString&, bool, bool = true) {
     return -1;
+}
+void writeHolder(int, const QByteArray&) {}
+QByteArray readHolder(int) {
+    return {};
+}
+QByteArray readHolderOf(const QString&) {
+    return {};
 }
 Attempt tryLock(int, bool, qint64 = -1) {
     return Attempt::NoLocks;
@@ -154,6 +190,22 @@ DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, const QStrin
     takeRecord();
 }
 
+DatabaseAccessLock::DatabaseAccessLock(const LockFile& file, std::chrono::milliseconds wait)
+    : key_(QDir::cleanPath(QFileInfo(file.path).absoluteFilePath())), kind_(Kind::Task), ownFile_(true) {
+    take(wait);
+}
+
+QString DatabaseAccessLock::Holder(const LockFile& file) {
+    const QString key = QDir::cleanPath(QFileInfo(file.path).absoluteFilePath());
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker guard(&locks.mutex);
+    const auto held = locks.byFile.constFind(key);
+    const QByteArray note = held != locks.byFile.cend() ? (held->descriptor < 0 ? QByteArray()
+                                                                                 : readHolder(held->descriptor))
+                                                         : readHolderOf(key);
+    return QString::fromUtf8(note).trimmed();
+}
+
 void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
     ProcessLocks& locks = processLocks();
     const QMutexLocker guard(&locks.mutex);
@@ -168,7 +220,7 @@ void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
         state_ = held.descriptor < 0 ? State::Unsupported : State::Held;
         return;
     }
-    int descriptor = openLockFile(key_, shared);
+    int descriptor = openLockFile(key_, shared, !ownFile_);
     Attempt attempt = descriptor < 0 ? Attempt::NoLocks : lockWaiting(descriptor, !shared, wait);
     if (attempt == Attempt::Busy) {
         unlockAndClose(descriptor);
@@ -184,6 +236,10 @@ void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
     held.uses = shared ? 1 : 0;
     held.exclusive = !shared;
     state_ = descriptor < 0 ? State::Unsupported : State::Held;
+    if (ownFile_ && state_ == State::Held)
+        writeHolder(descriptor, (LocalProcess::hostName() + QStringLiteral(" (") + UserPresence::loginName() +
+                                 QStringLiteral(")"))
+                                    .toUtf8());
 }
 
 // The record's byte on the one descriptor this process keeps for the file:

@@ -50,12 +50,26 @@ public:
     // the task's lock file at the record's number, so the task's other
     // records stay free and no file is left behind per record.
     DatabaseAccessLock(const QString& databasePath, const QString& task, Record record);
+    // A lock file of the caller's choosing, in a folder the task writes to
+    // anyway (so the lock can be taken wherever the task can run at all).
+    // Others may write there too: a link at its name is never followed.
+    struct LockFile {
+        QString path;
+    };
+    // The exclusive lock of a whole task on such a file, waiting up to
+    // `wait`. The holder's workstation and login are written into the file,
+    // for whoever is refused meanwhile (Holder).
+    DatabaseAccessLock(const LockFile& file, std::chrono::milliseconds wait);
     ~DatabaseAccessLock();
     DatabaseAccessLock(const DatabaseAccessLock&) = delete;
     DatabaseAccessLock& operator=(const DatabaseAccessLock&) = delete;
 
     State state() const { return state_; }
     bool refused() const { return state_ == State::Refused; }
+
+    // Who holds the lock on such a file ("computer (login)"), as far as the
+    // holder wrote it; empty when nobody did.
+    static QString Holder(const LockFile& file);
 
     // Whether this process restores the database right now.
     static bool restoring(const QString& databasePath);
@@ -72,6 +86,7 @@ private:
 
     QString key_;
     Kind kind_;
+    bool ownFile_ = false; // a LockFile: no link followed, the holder written
     qint64 record_ = -1; // the record of a record lock; -1: the whole file
     State state_ = State::Refused;
 };

@@ -132,7 +132,10 @@ TEST_F(Import, AMissingJourneymanFileIsNamedAndTheOthersAreImported) {
 
 TEST_F(Import, AResultStagedBeforeIsNotStagedAgainButANewRoundIsStagedBesideIt) {
     const QList<qint64> ids = exportCustomers(geselle, 1, 100);
-    HandheldPlayer(1).finish(ids[0]);
+    HandheldVisit visit;
+    visit.paid = 25.5;
+    visit.receipt = "B-7";
+    HandheldPlayer(1).finish(ids[0], visit);
     // The first import stages him and is stopped before he leaves the file.
     ImportRun::SetStagedHook([](int) { throw AppError(1, "abgebrochen"); });
     EXPECT_THROW(importAll(), AppError);
@@ -142,7 +145,8 @@ TEST_F(Import, AResultStagedBeforeIsNotStagedAgainButANewRoundIsStagedBesideIt) 
     interaction().clear();
     const ImportRun again = importAll();
     EXPECT_EQ(interaction().messageTexts(),
-              QStringList{"Geselle 1: 1 Kunde(n) waren bereits eingelesen und wurden nicht noch einmal eingelesen."});
+              QStringList{"Geselle 1: Diese Runden waren bereits eingelesen und wurden nicht noch einmal "
+                          "eingelesen, nur aus der Gesellendatenbank entfernt:\n  Kunde 100 Kunde100: Beleg B-7, 25,50 EUR"});
     EXPECT_EQ(again.Ergebnisse()[0].eingelesen, 0);
     EXPECT_EQ(again.Ergebnisse()[0].bereitsEingelesen, 1);
     EXPECT_EQ(stagedCount("EKK_LEISTUNGEN"), 1);

@@ -2,6 +2,7 @@
 #include "core/base/AppPath.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
+#include "core/db/JetFunctions.h"
 #include "core/db/RowsetXml.h"
 #include "core/util/FilePlacement.h"
 #include "core/util/LocalProcess.h"
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -253,6 +255,60 @@ bool isStagedCopy(const QString& path) {
     return path.contains(QLatin1String("/.kopien.ruvoltmp-")) && !path.endsWith(QLatin1String(".alt"));
 }
 
+// The folder's entries, the claim's lock file left out.
+QStringList entriesIn(const QString& folder) {
+    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.removeAll(QFileInfo(JourneymanCopies::ClaimFile(folder)).fileName());
+    return entries;
+}
+
+// The marks a save that did not complete leaves for the next.
+QStringList marksIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".kopien-offen-*")}, QDir::Files | QDir::Hidden);
+}
+
+// Every copy in `folder` holds the rows its table holds in the file at `path`.
+::testing::AssertionResult copiesEqualTheFile(const QString& path, const QString& folder) {
+    for (const QString& table : JourneymanLayout::TableNames()) {
+        QFile copy(folder + table + QStringLiteral(".xml"));
+        if (!copy.open(QIODevice::ReadOnly))
+            return ::testing::AssertionFailure() << table.toStdString() << ": no copy";
+        const std::optional<RowsetXml::Table> read = RowsetXml::Read(copy);
+        QList<QVariantList> stored;
+        {
+            SqliteConnection file(path);
+            for (RecordsetPtr found = file.Execute(QStringLiteral("SELECT * FROM ") + table); !found->Eof();
+                 found->MoveNext()) {
+                QVariantList row;
+                for (int i = 0; i < found->FieldCount(); ++i)
+                    row << found->Value(i);
+                stored << row;
+            }
+        }
+        if (!read || read->rows.size() != stored.size())
+            return ::testing::AssertionFailure() << table.toStdString() << ": other rows than the file";
+        for (int r = 0; r < stored.size(); ++r)
+            for (int c = 0; c < stored[r].size(); ++c)
+                if (!sameValue(read->rows[r].value(c), stored[r][c]))
+                    return ::testing::AssertionFailure()
+                           << table.toStdString() << "." << read->columns[c].name.toStdString() << ": "
+                           << read->rows[r].value(c).toString().toStdString() << " in the copy, "
+                           << stored[r][c].toString().toStdString() << " in the file";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A save of the Kunden copy alone, after Kunden alone changed.
+bool saveKundenOnly(const char* remark, QString* error = nullptr) {
+    clsEKKDatabase database;
+    database.ZeigeFehler = false;
+    database.SetDatenBankNummer(2);
+    EXPECT_TRUE(database.DBInitialize());
+    database.ADORecordset(QStringLiteral("UPDATE Kunden SET TerminAnmerkung = '%1'").arg(QLatin1String(remark)));
+    database.SetIsDirty(false);
+    return database.SaveTablesAsXML({QStringLiteral("Kunden")}, error);
+}
+
 } // namespace journeyman_copies_test
 
 using namespace journeyman_copies_test;
@@ -260,7 +316,8 @@ using namespace journeyman_copies_test;
 // The handheld reads the copies as one set: a save that is refused, before
 // its renames or halfway through them, leaves every copy as it was, not the
 // first few new and the rest old, and says why, naming the file (a full
-// disk with its folder).
+// disk with its folder). It marks what it was to write, so the next save,
+// though told of one changed table only, brings every copy to the file.
 TEST_F(JourneymanDatabase, ARefusedSaveLeavesTheOldSetOfCopies) {
     const QString folder = env.file(QStringLiteral("GES_2/"));
     const QString seventh = folder + QStringLiteral("Leistungsuebersicht.xml");
@@ -309,7 +366,7 @@ TEST_F(JourneymanDatabase, ARefusedSaveLeavesTheOldSetOfCopies) {
          QStringLiteral("Leistungsuebersicht.xml"), QStringLiteral("Der Datenträger ist voll")},
     };
     addJourneyman(2);
-    createDatabase(2);
+    const QString path = createDatabase(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folder).removeRecursively();
@@ -317,8 +374,7 @@ TEST_F(JourneymanDatabase, ARefusedSaveLeavesTheOldSetOfCopies) {
         c.plant();
         const QMap<QString, QByteArray> old = copiesIn(folder);
         ASSERT_TRUE(old.value(QStringLiteral("Kunden")).contains("TerminAnmerkung=\"alt\""));
-        const QStringList entriesBefore =
-            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList entriesBefore = entriesIn(folder);
 
         QString error;
         EXPECT_FALSE(saveRemark("neu", &error));
@@ -329,9 +385,20 @@ TEST_F(JourneymanDatabase, ARefusedSaveLeavesTheOldSetOfCopies) {
         const QMap<QString, QByteArray> after = copiesIn(folder);
         for (const QString& table : JourneymanLayout::TableNames())
             EXPECT_EQ(after.value(table), old.value(table)) << table.toStdString();
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  entriesBefore)
-            << "nothing is left of the refused save";
+        const QStringList marks = marksIn(folder);
+        EXPECT_EQ(marks.size(), 1) << "the refused save marks what it was to write";
+        QStringList entriesAfter = entriesIn(folder);
+        for (const QString& mark : marks)
+            entriesAfter.removeAll(mark);
+        EXPECT_EQ(entriesAfter, entriesBefore) << "nothing else is left of the refused save";
+
+        for (const QString& table : JourneymanLayout::TableNames())
+            if (QFileInfo(folder + table + QStringLiteral(".xml")).isDir())
+                QDir(folder + table + QStringLiteral(".xml")).removeRecursively();
+        QString next;
+        EXPECT_TRUE(saveKundenOnly("drei", &next)) << next.toStdString();
+        EXPECT_TRUE(copiesEqualTheFile(path, folder));
+        EXPECT_EQ(marksIn(folder), QStringList()) << "the mark goes with the save that wrote its tables";
     }
 }
 
@@ -364,9 +431,160 @@ TEST_F(JourneymanDatabase, ASetThatCouldNotBePutBackIsWrittenWholeByTheNextSave)
     const QMap<QString, QByteArray> copies = copiesIn(folder);
     EXPECT_TRUE(copies.value(QStringLiteral("Anmerkungen")).contains("Anmerkung=\"neu\""));
     EXPECT_TRUE(copies.value(QStringLiteral("Textbausteine")).contains("Guten Tag"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-              JourneymanLayout::TableNames().size())
+    EXPECT_EQ(entriesIn(folder).size(), JourneymanLayout::TableNames().size())
         << "no mark and no folder is left once the set is whole";
+}
+
+// A reader opening the copies while a save puts the new ones in place finds
+// every copy under its name, whole, at every step: the old one stays until
+// the new one replaces it.
+TEST_F(JourneymanDatabase, AReaderDuringSavesNeverFindsACopyMissing) {
+    addJourneyman(2);
+    createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    ASSERT_TRUE(saveRemark("alt"));
+    int opened = 0;
+    QStringList missing;
+    FilePlacement::InjectFaults({.rename =
+                                     [&](const QString& from, const QString&) {
+                                         if (!isStagedCopy(from))
+                                             return 0;
+                                         for (const QString& table : JourneymanLayout::TableNames()) {
+                                             QFile copy(folder + table + QStringLiteral(".xml"));
+                                             ++opened;
+                                             if (!copy.open(QIODevice::ReadOnly) || !RowsetXml::Read(copy))
+                                                 missing << table;
+                                         }
+                                         return 0;
+                                     },
+                                 .write = {}});
+    for (const char* remark : {"eins", "zwei", "drei"})
+        EXPECT_TRUE(saveRemark(remark));
+    FilePlacement::InjectFaults({});
+    EXPECT_EQ(opened, 3 * 13 * 13);
+    EXPECT_EQ(missing, QStringList());
+    EXPECT_TRUE(copiesIn(folder).value(QStringLiteral("Kunden")).contains("TerminAnmerkung=\"drei\""));
+}
+
+// Where the folder's claim cannot be taken, nothing is saved unclaimed: the
+// save says so and marks its tables for the next save that can claim the
+// folder.
+TEST_F(JourneymanDatabase, WhereNoClaimCanBeTakenTheSaveSaysSoAndSavesNothing) {
+    addJourneyman(2);
+    const QString path = createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    ASSERT_TRUE(saveRemark("alt"));
+    const QMap<QString, QByteArray> old = copiesIn(folder);
+    // Folders where a lock file would have to be made, in the folder and
+    // beside it: no lock can be taken on either.
+    const QStringList blocked = {JourneymanCopies::ClaimFile(folder),
+                                 QDir::cleanPath(folder) + QStringLiteral(".users/Gesellenkopien.lock")};
+    for (const QString& lockFile : blocked) {
+        QFile::remove(lockFile);
+        ASSERT_TRUE(QDir().mkpath(lockFile));
+    }
+    QString error;
+    EXPECT_FALSE(saveRemark("neu", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("keine Sperre"))) << error.toStdString();
+    EXPECT_EQ(copiesIn(folder), old);
+
+    for (const QString& lockFile : blocked)
+        QDir(lockFile).removeRecursively();
+    EXPECT_TRUE(saveKundenOnly("drei", &error)) << error.toStdString();
+    EXPECT_TRUE(copiesEqualTheFile(path, folder));
+}
+
+// The second workstation of the next test: saves every table of journeyman
+// 2 and is held while it is halfway through putting the copies in place.
+constexpr const char* kHalfwaySavingWorkstation = "RUVOL_HALFWAY_SAVING_WORKSTATION";
+
+TEST_F(JourneymanDatabase, SavesAndHoldsHalfwayAsAnotherWorkstation) {
+    const QStringList given = qEnvironmentVariable(kHalfwaySavingWorkstation).split('\n');
+    if (given.size() != 3)
+        GTEST_SKIP() << "runs only as the workstation of TwoWorkstationsSavingOneJourneymanTakeTurns";
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", given[0]);
+    Registry::setValue("Options\\TextBox_Values", clsEKKDatabase::SettingKey(2), given[1]);
+    JourneymanCopies::SetMovedHook([folder = given[2]](int moved) {
+        if (moved == 3)
+            SecondProcess::holdAt(folder);
+    });
+    QString error;
+    EXPECT_TRUE(saveRemark("zweiter", &error)) << error.toStdString();
+}
+
+// Two workstations saving one journeyman's copies at once take turns, also
+// where the folder beside the journeyman's cannot be written: the one that
+// finds the other saving waits a moment, then says who is saving, and its
+// tables are written by its next save. The copies end as the file is.
+TEST_F(JourneymanDatabase, TwoWorkstationsSavingOneJourneymanTakeTurns) {
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    addJourneyman(2, folder);
+    const QString path = createDatabase(2);
+    // A file where a folder beside the journeyman's would be made.
+    QFile beside(QDir::cleanPath(folder) + QStringLiteral(".users"));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    ASSERT_TRUE(saveRemark("alt"));
+
+    QProcess workstation;
+    SecondProcess::start(workstation, kHalfwaySavingWorkstation,
+                         clsDatabase::CurrentCompanyDatabasePath() + '\n' + path + '\n' + env.folder(),
+                         "JourneymanDatabase.SavesAndHoldsHalfwayAsAnotherWorkstation");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(env.folder()));
+    QElapsedTimer waited;
+    waited.start();
+    QString error;
+    EXPECT_FALSE(saveKundenOnly("erster", &error));
+    EXPECT_LT(waited.elapsed(), 10000) << "a moment, not a minute";
+    EXPECT_TRUE(error.contains(QStringLiteral("an einem anderen Arbeitsplatz gespeichert (%1 (")
+                                   .arg(LocalProcess::hostName())))
+        << error.toStdString();
+    SecondProcess::letGo(env.folder());
+    EXPECT_TRUE(SecondProcess::passed(workstation));
+
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(2);
+    ASSERT_TRUE(database.DBInitialize());
+    EXPECT_TRUE(database.SaveTablesAsXML({}, &error)) << error.toStdString();
+    EXPECT_TRUE(copiesEqualTheFile(path, folder));
+    EXPECT_TRUE(copiesIn(folder).value(QStringLiteral("Kunden")).contains("TerminAnmerkung=\"erster\""));
+    EXPECT_TRUE(copiesIn(folder).value(QStringLiteral("Anmerkungen")).contains("Anmerkung=\"zweiter\""));
+}
+
+// On a network share the file keeps the rollback journal, where a reader
+// holds back every other workstation's commit: a save reads the rows in its
+// read transaction and writes the files after it, so another workstation
+// commits while the copies are being written.
+TEST_F(JourneymanDatabase, InTheRollbackJournalOthersCommitWhileTheCopiesAreWritten) {
+    addJourneyman(2);
+    const QString path = createDatabase(2);
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(2);
+    ASSERT_TRUE(database.DBInitialize());
+    ASSERT_EQ(sqlite3_exec(database.Sqlite()->file().handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    database.ADORecordset("INSERT INTO Textbausteine (Textbaustein) VALUES ('Guten Tag')");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    JetFunctions::registerAll(other);
+    QList<int> commits;
+    FilePlacement::InjectFaults({.rename = {}, .write = [&](const QString& written) {
+                                     if (isStagedCopy(written) && commits.size() < 3)
+                                         commits << sqlite3_exec(other,
+                                                                 "UPDATE Textbausteine SET Textbaustein = "
+                                                                 "'Guten Abend'",
+                                                                 nullptr, nullptr, nullptr);
+                                     return 0;
+                                 }});
+    QString error;
+    EXPECT_TRUE(database.SaveTablesAsXML(JourneymanLayout::TableNames(), &error)) << error.toStdString();
+    FilePlacement::InjectFaults({});
+    EXPECT_EQ(commits, QList<int>({SQLITE_OK, SQLITE_OK, SQLITE_OK})) << sqlite3_errmsg(other);
+    EXPECT_TRUE(copiesIn(env.file(QStringLiteral("GES_2/"))).value(QStringLiteral("Textbausteine")).contains("Guten Tag"))
+        << "the copies show the file as it was read";
+    sqlite3_close_v2(other);
 }
 
 // Links planted at the names the hidden folder of a save could take lead
@@ -421,8 +639,7 @@ TEST_F(JourneymanDatabase, WhatAnotherHostsDeadSaveLeftIsClearedByTheNextSave) {
     ASSERT_TRUE(database.SaveTablesAsXML({QStringLiteral("Kunden")}));
     EXPECT_FALSE(QFileInfo::exists(left));
     EXPECT_TRUE(copiesIn(folder).value(QStringLiteral("Textbausteine")).contains("Guten Tag"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-              JourneymanLayout::TableNames().size());
+    EXPECT_EQ(entriesIn(folder).size(), JourneymanLayout::TableNames().size());
 }
 
 // The second workstation of the next test: commits the same number into the

@@ -104,7 +104,8 @@ TEST_F(JourneymanUpgradeRun, ARefusalChangesNothing) {
     EXPECT_EQ(columnsOf(databaseOf(1), QStringLiteral("Kunden")), before);
 }
 
-TEST_F(JourneymanUpgradeRun, TheQuestionNamesTheHandheldsInItalianToo) {
+// The upgrade speaks German for every firm: its texts exist in German only.
+TEST_F(JourneymanUpgradeRun, TheQuestionNamesTheHandheldInGermanForAnItalianFirmToo) {
     addJourneyman(7);
     Globales::AktuelleSprache = 1;
     interaction().answerMessage(7);
@@ -112,7 +113,7 @@ TEST_F(JourneymanUpgradeRun, TheQuestionNamesTheHandheldsInItalianToo) {
     Globales::AktuelleSprache = 0;
     ASSERT_FALSE(interaction().requests().isEmpty());
     EXPECT_TRUE(interaction().requests()[0].text.startsWith(QStringLiteral(
-        "Prima di aggiornare le banche dati dei garzoni bisogna aver sincronizzato il palmare n. 007!")))
+        "Sie müssen vor dem Aktualisieren der Gesellendatenbanken das Handheld Nr. 007 synchronisiert haben!")))
         << qPrintable(interaction().requests()[0].text);
 }
 

@@ -160,11 +160,17 @@ TEST_F(Rescue, AFileImportedTwiceIsStagedOnceAndKeepsItsOlderBackup) {
     }();
     rescue({path});
     writeFile("kunde.xml", content + "<!-- zweimal -->");
+    interaction().clear();
 
     const RescueImport again = rescue({path});
 
     EXPECT_EQ(again.Ergebnisse().eingelesen, 0);
     EXPECT_EQ(again.Ergebnisse().bereitsEingelesen, 1);
+    // The round left out is named with its receipt and amount.
+    EXPECT_TRUE(interaction().messageTexts().value(0).endsWith(
+        "Diese Runden waren bereits eingelesen und wurden nicht noch einmal eingelesen:\n" +
+        QDir::toNativeSeparators(path) + ", Kunde 100 Huber Anna: ohne Beleg, 12,50 EUR"))
+        << interaction().messageTexts().join('|').toStdString();
     EXPECT_EQ(stagedCount("EKK_LEISTUNGEN"), 1);
     EXPECT_EQ(stagedCount("EKK_SIGNATUR"), 1);
     // The first day's copy is the only one of what the handheld returned:

@@ -292,6 +292,65 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 },
                                                 {"M|1000|2026-03-12", "A|2000|2026-04-12"},
                                                 {"3|3", "4|4"}},
+                                           // The office kept the staging rows: the next round, unsigned,
+                                           // is still a round of its own.
+                                           Trip{"UnsignedRoundAfterKeptStagingRows",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, true, 10, "M");
+                                                    t.import();
+                                                    t.takeOver(false);
+                                                    t.exportMonth(4);
+                                                    t.visit(4, false, 20, "A");
+                                                    t.dropSignatureRow();
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"M|1000|2026-03-12", "A|2000|2026-04-12"},
+                                                {"3|3", "4|"}},
+                                           Trip{"NewRoundBesideRowsStagedBeforeTheUpgrade",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 10, "M");
+                                                    t.dropSignatureRow();
+                                                    t.import();
+                                                    t.forgetRounds();
+                                                    t.exportMonth(4);
+                                                    t.visit(4, false, 20, "A");
+                                                    t.dropSignatureRow();
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"M|1000|2026-03-12", "A|2000|2026-04-12"},
+                                                {"3|", "4|"}},
+                                           // A receipt book that starts again, a fee paid alike at every
+                                           // visit: the next export's round is a new one.
+                                           Trip{"UnsignedRoundsWithOneReceiptAndAmountInTwoMonths",
+                                                [](RoundTrip& t) {
+                                                    for (int month : {3, 4}) {
+                                                        t.exportMonth(month);
+                                                        t.visit(month, false, 41.2, "1");
+                                                        t.dropSignatureRow();
+                                                        t.import();
+                                                        t.takeOver(true);
+                                                    }
+                                                },
+                                                {"1|4120|2026-03-12", "1|4120|2026-04-12"},
+                                                {"3|", "4|"}},
+                                           Trip{"TheSecondOfThemMetAgain",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 41.2, "1");
+                                                    t.dropSignatureRow();
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                    t.exportMonth(4);
+                                                    t.visit(4, false, 41.2, "1");
+                                                    t.dropSignatureRow();
+                                                    t.fileKeepsHim();
+                                                },
+                                                {"1|4120|2026-03-12", "1|4120|2026-04-12"},
+                                                {"3|", "4|"}},
                                            Trip{"TwoRoundsStagedBeforeOneTakeOver",
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
@@ -321,8 +380,8 @@ TEST_F(RoundTrip, TheTakeOverSaysWhatItTookOverAndWhichDatesFoundNoPerformedMont
               "markiert, "
               "das Datum der Durchführung wurde aber nirgends gespeichert:\n"
               "100 Kunde100: Leistung 1203, Monat 03/2026, durchgeführt am 12.03.2026\n\n"
-              "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie mit der "
-              "Belegnummer 0, nur der Buchungstext behält sie:\n"
+"Barzahlerbelege, deren Belegnummer nicht nur aus Ziffern besteht: Kundenkonto und Journal buchen "
+              "sie mit der Belegnummer 0, nur der Buchungstext behält sie:\n"
               "100 Kunde100: M");
 }
 

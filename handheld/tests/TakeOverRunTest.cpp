@@ -67,15 +67,16 @@ protected:
 
 // A receipt of digits is posted with its number; any other is posted with
 // number 0, so the closing message names it, in the firm's language.
-TEST_F(TakeOverRunTest, OnlyReceiptsThatAreNoNumberAreNamedInTheFirmsLanguage) {
+// The take-over speaks German for every firm, as its window does.
+TEST_F(TakeOverRunTest, OnlyReceiptsThatAreNotDigitsAloneAreNamedInGermanForEveryFirm) {
     const struct {
         int language;
         const char* heading;
     } cases[] = {
-        {0, "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie mit der "
-            "Belegnummer 0, nur der Buchungstext behält sie:"},
-        {1, "Ricevute di pagamento in contanti il cui numero non è un numero: conto cliente e giornale le "
-            "registrano con il numero 0, solo il testo della registrazione lo conserva:"},
+        {0, "Barzahlerbelege, deren Belegnummer nicht nur aus Ziffern besteht: Kundenkonto und Journal buchen "
+            "sie mit der Belegnummer 0, nur der Buchungstext behält sie:"},
+        {1, "Barzahlerbelege, deren Belegnummer nicht nur aus Ziffern besteht: Kundenkonto und Journal buchen "
+            "sie mit der Belegnummer 0, nur der Buchungstext behält sie:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -124,8 +125,8 @@ TEST_F(TakeOverRunTest, TakesOverSignatureCashReceiptRegisterAndServicesThenDele
                      "(Kunden, Leistungen, Signaturen, Evidenzen) gelöscht.",
                      "Übernommen: 3 Kunden, 3 Leistungen, 3 Unterschriften, 2 Barzahlerbelege.\n"
                      "Gelöschte temporäre Datensätze: 10.\n\n"
-                     "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie "
-                     "mit der Belegnummer 0, nur der Buchungstext behält sie:\n"
+                     "Barzahlerbelege, deren Belegnummer nicht nur aus Ziffern besteht: Kundenkonto und "
+                     "Journal buchen sie mit der Belegnummer 0, nur der Buchungstext behält sie:\n"
                      "1 Kunde 1: EKK-Beleg\n"
                      "2 Kunde 2: R-17"}));
     const QString g = QString::number(geselle);
@@ -383,8 +384,8 @@ TEST_F(TakeOverRunTest, ACashPayerReturnedWithoutAnAmountGetsNoReceiptAndIsNamed
     EXPECT_EQ(cashBatch(), QStringList{QStringLiteral("EKK-Beleg|%1|1200|%2").arg(paying).arg(geselle)});
     EXPECT_TRUE(interaction().messageTexts().last().endsWith(
         "Barzahler ohne bezahlten Betrag (kein Barzahlerbeleg gebucht):\n1 Kunde 1\n2 Kunde 2\n3 Kunde 3\n\n"
-        "Barzahlerbelege, deren Belegnummer keine Zahl ist: Kundenkonto und Journal buchen sie mit der "
-        "Belegnummer 0, nur der Buchungstext behält sie:\n4 Kunde 4: EKK-Beleg"))
+        "Barzahlerbelege, deren Belegnummer nicht nur aus Ziffern besteht: Kundenkonto und Journal buchen "
+        "sie mit der Belegnummer 0, nur der Buchungstext behält sie:\n4 Kunde 4: EKK-Beleg"))
         << interaction().messageTexts().last().toStdString();
 }
 
