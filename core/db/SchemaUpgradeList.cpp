@@ -562,6 +562,10 @@ constexpr Entry kStatements[] = {
     // customer on file was ticked when the column came: otherwise the sweep
     // documents of a new office select nobody.
     {520, u"UPDATE FS SET KehrkarteiDrucken = true;"},
+    // A payment's reference is looked up as an immediate invoice's number for
+    // every line of a bank file: without the index each look-up reads all
+    // immediate invoices.
+    {521, u"CREATE INDEX [BelegNr] ON AR (BelegNr ASC);"},
 };
 
 } // namespace
