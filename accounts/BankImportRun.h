@@ -51,7 +51,9 @@ public:
 
 private:
     struct LineOutcome;
-    LineOutcome postLine(LedgerPosting& posting, const CremulZahlung& payment, const QDate& bookingDate);
+    class CustomerLookup;
+    LineOutcome postLine(LedgerPosting& posting, CustomerLookup& lookup, const CremulZahlung& payment,
+                         const QDate& bookingDate);
     void recordHandled(Connection& connection, int message, int line, bool posted, bool last);
     void addError(const QString& line);
     void addMissing(const CremulZahlung& payment);

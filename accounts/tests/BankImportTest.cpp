@@ -161,8 +161,10 @@ TEST_F(BankImport, ListsWhatCannotBePostedWithTheMissingSumPerCurrency) {
     ASSERT_TRUE(run.Run());
     const QStringList lines = run.Fehlertext().split("\r\n");
     const QStringList expected = {
-        "01.12.2026: Unbekannt: 4711 Zahler 1   EUR 10,00  KontoNr: AT1  Bank: Testbank",
-        "01.12.2026: Unbekannt: 4711 Zahler 2   ATS 100,00  KontoNr: AT2  Bank: Testbank",
+        "01.12.2026: Unbekannt: 4711 Zahler 1   EUR 10,00  KontoNr: AT1  Bank: Testbank  Bezug: RFF+AFO:4711 – "
+        "keine Kundennummer",
+        "01.12.2026: Unbekannt: 4711 Zahler 2   ATS 100,00  KontoNr: AT2  Bank: Testbank  Bezug: RFF+AFO:4711 – "
+        "keine Kundennummer",
         "01.12.2026: Unbekannte Währung: 1000 Zahler 3   CHF 7,50  KontoNr: AT3  Bank: Testbank",
         "Kein OP/Überzahlung: 1000 Anna   EUR -5,00  KontoNr: AT4  Bank: Testbank",
         "Kein Buchungsdatum! 1000 Zahler 1   EUR 2,00  KontoNr: AT1  Bank: Testbank",
@@ -248,31 +250,36 @@ QByteArray otherBanksAdvice(const QString& interchange, const QStringList& refer
            "'\n";
 }
 
-// Only what the firm gave (its reference, the customer detail of its slips,
-// its invoice numbers) and the payer's text name the customer, and only
-// where they agree. Every number in the files is also another customer's
-// number, so a reference read the wrong way settles the wrong item.
+// Only what the firm gave (its reference, the customer detail of its
+// slips) and what the payer wrote (his text, the invoices he quotes) name
+// the customer, and only where they agree. A number the payer wrote is read
+// both as a customer number and as an invoice number: customer and invoice
+// numbers are small numbers of one range, so either reading alone settles
+// the wrong customer's item.
 TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
     const long aigner = addCustomer("4711", "Aigner");
     const long berger = addCustomer("4712", "Berger");
+    const long siebener = addCustomer("7000", "Siebener");
     const QMap<QString, long> customers = {
         {"Aigner", aigner},
         {"Berger", berger},
+        {"Siebener", siebener},
         {"2", addCustomer("2", "Zwei")},
-        {"815", addCustomer("815", "Achtfuenfzehn")},
-        {"4721", addCustomer("4721", "Viersieben")},
         {"5555", addCustomer("5555", "Fuenfer")},
-        {"9001", addCustomer("9001", "Neuner")},
     };
-    // Berger's fee invoices 4721 and 815, Aigner's fee invoice 4712 and
-    // immediate invoice 9001.
-    addFeeInvoiceRow(berger, 4721, kDay);
-    addFeeInvoiceRow(berger, 815, kDay);
+    // Aigner's fee invoice 4712 (Berger's customer number) and immediate
+    // invoice 6002, Berger's fee invoices 6001 and 6003, and Siebener's fee
+    // invoice 7000, his own customer number.
     addFeeInvoiceRow(aigner, 4712, kDay);
-    addRow("AR", "ID", {{"BelegNr", 9001}, {"KundenID", qint64(aigner)}, {"Rechnungsart", 0}});
+    addRow("AR", "ID", {{"BelegNr", 6002}, {"KundenID", qint64(aigner)}, {"Rechnungsart", 0}});
+    addFeeInvoiceRow(berger, 6001, kDay);
+    addFeeInvoiceRow(berger, 6003, kDay);
+    addFeeInvoiceRow(siebener, 7000, kDay);
 
     const QString disagreeing =
         QString::fromUtf8("01.12.2026: Bezüge nennen verschiedene Kunden, nicht gebucht: ");
+    const QString unknown = QStringLiteral("01.12.2026: Unbekannt: ");
+    const QString tail = QStringLiteral("  KontoNr: AT026000000001349870  Bank: OPSKATWW");
     const struct {
         const char* what;
         QStringList references;
@@ -280,51 +287,78 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         QString listed;      // the start of the error line, empty for none
         int language = 0;    // 1: an Italian firm
     } cases[] = {
-        {"the payer's text alone", {"FTX+PMD+++4712"}, "Berger", {}},
-        {"the payer's order number beside his text", {"RFF+AEK:4711", "FTX+PMD+++4712"}, "Berger", {}},
-        {"the payer's reference beside his text", {"RFF+CR:2", "FTX+PMD+++4712"}, "Berger", {}},
-        {"the payer's numbers alone", {"RFF+CR:2", "RFF+AEK:4711"}, nullptr, "01.12.2026: Unbekannt: "},
-        {"an invoice of the payer beside his text", {"DOC+380+4721", "FTX+PMD+++4712"}, "Berger", {}},
-        {"an invoice alone names its customer, not the customer of that number",
-         {"DOC+380+4712"},
-         "Aigner",
-         {}},
-        {"two invoices of one customer",
-         {"DOC+380+4721", "MOA+12:10.00", "DOC+380+815", "MOA+12:20.00"},
-         "Berger",
-         {}},
-        {"an immediate invoice beside the firm's reference", {"RFF+AFO:4711", "DOC+380+9001"}, "Aigner", {}},
-        {"a document no invoice of the firm carries, beside the payer's text",
-         {"DOC+380+5555", "FTX+PMD+++4712"},
-         "Berger",
-         {}},
-        {"a document no invoice of the firm carries, alone",
-         {"DOC+380+5555"},
+        {"the payer's text, only a customer number", {"FTX+PMD+++5555"}, "5555", {}},
+        {"the payer's text, only an invoice number", {"FTX+PMD+++6001"}, "Berger", {}},
+        {"the payer's text, an invoice of the customer of that number", {"FTX+PMD+++7000"}, "Siebener", {}},
+        {"the payer's text, one customer's number and another's invoice",
+         {"FTX+PMD+++4712"},
          nullptr,
-         "01.12.2026: Unbekannt: 5555 "},
+         disagreeing + "FTX+PMD:4712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) Berger Karl   EUR 30,00" + tail},
+        {"an invoice document, only an invoice number", {"DOC+380+6002"}, "Aigner", {}},
+        {"an invoice document, only a customer number", {"DOC+380+5555"}, "5555", {}},
+        {"an invoice document, one customer's number and another's invoice",
+         {"DOC+380+4712"},
+         nullptr,
+         disagreeing + "DOC+380:4712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) "},
+        {"the payer's order number beside his text", {"RFF+AEK:4711", "FTX+PMD+++5555"}, "5555", {}},
+        {"the payer's reference beside his text", {"RFF+CR:2", "FTX+PMD+++6001"}, "Berger", {}},
+        {"the payer's numbers alone",
+         {"RFF+CR:2", "RFF+AEK:4711"},
+         nullptr,
+         unknown + "2 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezüge: RFF+CR:2 – eigene Nummer des Zahlers; RFF+AEK:4711 – eigene Nummer "
+                               "des Zahlers")},
+        {"an invoice of the payer beside the firm's reference", {"RFF+AFO:4712", "DOC+380+6001"}, "Berger", {}},
+        {"two invoices of one customer",
+         {"DOC+380+6001", "MOA+12:10.00", "DOC+380+6003", "MOA+12:20.00"},
+         "Berger",
+         {}},
+        {"an immediate invoice beside the firm's reference", {"RFF+AFO:4711", "DOC+380+6002"}, "Aigner", {}},
+        {"a number neither customer nor invoice, beside the payer's text",
+         {"DOC+380+5556", "FTX+PMD+++5555"},
+         "5555",
+         {}},
+        {"a number neither customer nor invoice, alone",
+         {"DOC+380+5556"},
+         nullptr,
+         unknown + "5556 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezug: DOC+380:5556 – weder Kunden- noch Rechnungsnummer")},
+        {"the firm's reference of no customer",
+         {"RFF+AFO:4799"},
+         nullptr,
+         unknown + "4799 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezug: RFF+AFO:4799 – keine Kundennummer")},
         {"the firm's reference after the payer's", {"RFF+CR:RE815", "RFF+AFO:4712"}, "Berger", {}},
         {"the slip's customer detail as the payer's reference", {"RFF+CR:040000004712"}, "Berger", {}},
         {"the slip's customer detail in the payer's text", {"FTX+PMD+++040000004711"}, "Aigner", {}},
+        {"the slip's customer detail of no customer",
+         {"RFF+CR:040000004799"},
+         nullptr,
+         unknown + "040000004799 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezug: RFF+CR:040000004799 – Kundenangabe eines Zahlscheins, aber keinen "
+                               "Kunden 4799 gibt es nicht")},
         {"the slip's customer detail agreeing with the firm's reference",
          {"RFF+AEK:040000004712", "RFF+AFO:4712"},
          "Berger",
          {}},
         {"an invoice of another customer beside the payer's text",
-         {"FTX+PMD+++4712", "DOC+380+4712"},
+         {"FTX+PMD+++5555", "DOC+380+6002"},
          nullptr,
-         disagreeing + "FTX+PMD:4712 (4712 Berger), DOC+380:4712 (4711 Aigner) Berger Karl   EUR 30,00"},
+         disagreeing + "FTX+PMD:5555 (Kunde 5555 Fuenfer), DOC+380:6002 (Rechnung von 4711 Aigner) Berger Karl   "
+                       "EUR 30,00"},
         {"the firm's reference against the payer's text",
-         {"RFF+AFO:4711", "FTX+PMD+++4712"},
+         {"RFF+AFO:4711", "FTX+PMD+++5555"},
          nullptr,
-         disagreeing + "RFF+AFO:4711 (4711 Aigner), FTX+PMD:4712 (4712 Berger) "},
+         disagreeing + "RFF+AFO:4711 (Kunde 4711 Aigner), FTX+PMD:5555 (Kunde 5555 Fuenfer) "},
         {"the slip's customer detail against the firm's reference",
          {"RFF+CR:040000004712", "RFF+AFO:4711"},
          nullptr,
-         disagreeing + "RFF+CR:040000004712 (4712 Berger), RFF+AFO:4711 (4711 Aigner) "},
-        {"invoices of two customers",
-         {"DOC+380+4721", "DOC+380+9001"},
+         disagreeing + "RFF+CR:040000004712 (Kunde 4712 Berger), RFF+AFO:4711 (Kunde 4711 Aigner) "},
+        {"invoices of two customers, for an Italian firm too",
+         {"DOC+380+6001", "DOC+380+6002"},
          nullptr,
-         disagreeing + "DOC+380:4721 (4712 Berger), DOC+380:9001 (4711 Aigner) "},
+         disagreeing + "DOC+380:6001 (Rechnung von 4712 Berger), DOC+380:6002 (Rechnung von 4711 Aigner) ",
+         1},
     };
     int number = 0;
     for (const auto& c : cases) {
