@@ -566,6 +566,11 @@ constexpr Entry kStatements[] = {
     // every line of a bank file: without the index each look-up reads all
     // immediate invoices.
     {521, u"CREATE INDEX [BelegNr] ON AR (BelegNr ASC);"},
+    // The lines a bank file's payment left in the error list (why it was not
+    // posted, or what its posting left over), kept with the record that it
+    // was handled: a run that did not end lists them again when the file is
+    // posted on.
+    {522, u"ALTER TABLE CREMULZahlungErledigt ADD COLUMN Fehlertext MEMO;"},
 };
 
 } // namespace
