@@ -17,8 +17,8 @@
 #include "reports/clsTruncation.h"
 #include "services/SqlValue.h"
 
+#include <QHash>
 #include <QPair>
-#include <QRegularExpression>
 #include <limits>
 
 namespace {
@@ -215,12 +215,6 @@ QString whyNobody(const QList<ReferenceReading>& readings) {
            reasons.join(QStringLiteral("; "));
 }
 
-// The database's own words of a failed write, without the statement that
-// failed: the office reads it.
-QString firstLineOf(const QString& description) {
-    return description.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0).simplified();
-}
-
 const QString kDisagreeing = QStringLiteral("Bezüge nennen verschiedene Kunden, nicht gebucht: ");
 
 } // namespace
@@ -272,12 +266,17 @@ QString BankImportRun::lineTail(const CremulZahlung& payment) const {
 bool BankImportRun::Run(const Progress& progress) {
     Connection& connection = db_.GetConnection();
     const QString interchange = file_.InterchangeNr();
-    QSet<QPair<int, int>> handled;
+    // Lines an earlier run handled, with the lines they left in its error
+    // list: that run may not have ended (stopped, killed, the power lost),
+    // and its list was never shown.
+    QHash<QPair<int, int>, HandledBefore> handled;
     for (RecordsetPtr row = connection.OpenForwardOnly(
-             QStringLiteral("SELECT Nachricht, Zeile FROM CREMULZahlungErledigt WHERE InterchangeNr = ") +
+             QStringLiteral("SELECT Nachricht, Zeile, Gebucht, Fehlertext FROM CREMULZahlungErledigt WHERE "
+                            "InterchangeNr = ") +
              SqlValue::Text(interchange));
          !row->Eof(); row->MoveNext())
-        handled.insert({row->Value(0).toInt(), row->Value(1).toInt()});
+        handled.insert({row->Value(0).toInt(), row->Value(1).toInt()},
+                       {.posted = row->Value(2).toBool(), .errors = row->Value(3).toString()});
     const int total = file_.AnzahlBuchungszeilen();
     int done = int(handled.size());
     skipped_ = done;
@@ -295,8 +294,10 @@ bool BankImportRun::Run(const Progress& progress) {
         int lineNumber = 0;
         for (const CremulZahlung& payment : message.Zahlungen()) {
             ++lineNumber;
-            if (handled.contains({messageNumber, lineNumber}))
+            if (const auto before = handled.constFind({messageNumber, lineNumber}); before != handled.cend()) {
+                listAgain(payment, bookingDate, *before);
                 continue;
+            }
             if (progress && !progress(done, total))
                 return false;
             const bool last = done + 1 == total;
@@ -304,22 +305,26 @@ bool BankImportRun::Run(const Progress& progress) {
             try {
                 TransactionScope transaction(connection);
                 outcome = postLine(posting, lookup, payment, bookingDate);
-                recordHandled(connection, messageNumber, lineNumber, outcome.posted, last);
+                recordHandled(connection, messageNumber, lineNumber, outcome, last);
                 transaction.commit();
                 page.Committed();
             } catch (const AppError& error) {
                 page.RolledBack();
+                // The database's description may carry the statement and the
+                // engine's English: the list names the error, the log says
+                // what it was.
                 outcome = {.posted = false,
                            .errors = {QStringLiteral("Fehler beim Buchen: ") + payment.Referenz() +
                                       QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") +
                                       payment.WaehrungCode() + QLatin1Char(' ') + Money(payment.Betrag()) +
-                                      lineTail(payment) + QStringLiteral(" (") + firstLineOf(error.err.Description) +
-                                      QLatin1Char(')')},
+                                      lineTail(payment) + QStringLiteral(" (Fehlernummer ") +
+                                      QString::number(error.err.Number) +
+                                      QStringLiteral(", Einzelheiten im Programmprotokoll)")},
                            .missing = true};
-                clsLogging().LogEvent(outcome.errors.first(), 1);
+                clsLogging().LogEvent(outcome.errors.first() + AutomaticPosting::CrLf + error.err.Description, 1);
                 try {
                     TransactionScope transaction(connection);
-                    recordHandled(connection, messageNumber, lineNumber, false, last);
+                    recordHandled(connection, messageNumber, lineNumber, outcome, last);
                     transaction.commit();
                 } catch (const AppError& recordError) {
                     // Left unrecorded: the next run tries the line again.
@@ -333,6 +338,8 @@ bool BankImportRun::Run(const Progress& progress) {
             if (outcome.posted) {
                 ++posted_;
                 postedSums_[payment.WaehrungCode()] += payment.Betrag();
+            } else {
+                ++notPosted_;
             }
             ++done;
         }
@@ -342,11 +349,33 @@ bool BankImportRun::Run(const Progress& progress) {
     return true;
 }
 
-void BankImportRun::recordHandled(Connection& connection, int message, int line, bool posted, bool last) {
+// A line an earlier run handled shows in the list as it did then; one it
+// did not post counts as not posted again.
+void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& bookingDate, const HandledBefore& before) {
+    if (!before.errors.isEmpty())
+        addError(before.errors);
+    if (before.posted)
+        return;
+    ++notPosted_;
+    ++notPostedBefore_;
+    addMissing(payment);
+    // Handled by a version that kept no error lines: amount and payer
+    // still say which payment it is.
+    if (before.errors.isEmpty())
+        addError((bookingDate.isValid() ? ShortDate(bookingDate) + QStringLiteral(": ") : QString()) +
+                 QStringLiteral("Nicht gebucht (früherer Lauf, Grund nicht bekannt): ") + payment.Referenz() +
+                 QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") + payment.WaehrungCode() +
+                 QLatin1Char(' ') + Money(payment.Betrag()) + lineTail(payment));
+}
+
+void BankImportRun::recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome,
+                                  bool last) {
+    const QString errors = outcome.errors.join(AutomaticPosting::CrLf);
     BoundStatement(connection,
                    QStringLiteral("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, "
-                                  "Gebucht, Datum) VALUES (?, ?, ?, ?, ?)"))
-        .execute(file_.InterchangeNr(), message, line, posted, handledMoment(Clock::now()));
+                                  "Gebucht, Datum, Fehlertext) VALUES (?, ?, ?, ?, ?, ?)"))
+        .execute(file_.InterchangeNr(), message, line, outcome.posted, handledMoment(Clock::now()),
+                 errors.isEmpty() ? QVariant() : QVariant(errors));
     if (!last)
         return;
     const QString interchange = SqlValue::Text(file_.InterchangeNr());
