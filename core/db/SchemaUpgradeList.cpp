@@ -528,14 +528,22 @@ constexpr Entry kStatements[] = {
     // told: it is not kept, each such document gets a drawn number when it is
     // printed and the office is told. Where the documents draw from the fee
     // invoices' counter, a fee invoice carrying the number counts as another
-    // document. Once, in the run from a version before this step: later on a
-    // number without the mark was never drawn.
+    // document. The ledger's invoice lines (open items and account sheet)
+    // count too: the clean-up deletes a settled fee invoice's row, or an
+    // immediate invoice's, while its lines stay. Once, in the run from a
+    // version before this step: later on a number without the mark was never
+    // drawn.
     {471, u"UPDATE AR SET BelegNrGezogen = True WHERE BelegNrGezogen = False AND Gedruckt = False AND "
           u"BelegNr > 0 AND BelegNr <= (SELECT IIf(RechnungArtikelEigenerNummernKreis, RechnungArtikelNummer, "
           u"RechnungNummer) FROM FS) AND NOT EXISTS (SELECT Gleich.ID FROM AR AS Gleich WHERE "
           u"Gleich.BelegNr = AR.BelegNr AND Gleich.ID <> AR.ID) AND NOT EXISTS (SELECT Gebuehr.ID FROM RG "
           u"AS Gebuehr, FS WHERE Gebuehr.RGRechNr = AR.BelegNr AND IIf(FS.RechnungArtikelEigenerNummernKreis, "
-          u"1, 0) = 0) AND (SELECT Major * 10000 + Minor * 100 + Revision FROM DBVersion) < 70116;"},
+          u"1, 0) = 0) AND NOT EXISTS (SELECT Posten.ID FROM OP AS Posten, FS WHERE Posten.BelegNr = "
+          u"AR.BelegNr AND (Posten.BelegArt = 'RA' OR (Posten.BelegArt = 'RR' AND "
+          u"IIf(FS.RechnungArtikelEigenerNummernKreis, 1, 0) = 0))) AND NOT EXISTS (SELECT Zeile.ID FROM KT AS "
+          u"Zeile, FS WHERE Zeile.BelegNr = AR.BelegNr AND (Zeile.BelegArt = 'RA' OR (Zeile.BelegArt = 'RR' AND "
+          u"IIf(FS.RechnungArtikelEigenerNummernKreis, 1, 0) = 0))) AND (SELECT Major * 10000 + Minor * 100 + "
+          u"Revision FROM DBVersion) < 70116;"},
     // Each register file of the outside findings program taken over, by
     // its checksum, written with its services: every workstation and user
     // knows that a file was read (reading it again would count every month
