@@ -80,6 +80,7 @@ void TariffContext::startCustomer(const QList<TariffLine>& ownRows) {
     LetzteMenge = 0;
     rebuilt_.clear();
     rewritten_.clear();
+    notPriced_.clear();
     for (const TariffLine& row : ownRows)
         rebuilt_.insert(row.ID);
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -69,6 +70,10 @@ public:
     // Gives those of ownRows that this run did not write again their
     // calculated mark back: their source was not priced again.
     void finishCustomer();
+    // Why a month of the customer's run got no price (a code without its
+    // entry, a service not in the price list), by its row (ID_DLDetail).
+    void noteNotPriced(qint64 detailId, const QString& why) { notPriced_.insert(detailId, why); }
+    const QHash<qint64, QString>& notPriced() const { return notPriced_; }
     Cents LetzterBetrag{};
     int LetzteMenge = 0;
     std::function<void(int)> progress{};
@@ -198,6 +203,7 @@ private:
         Cents Betrag{};
     };
     MetRow meetMonthRow(const Monat& monat);
+    QHash<qint64, QString> notPriced_;
     // The statements run for every customer and month row, prepared on
     // first use and kept for the run.
     struct Statements;

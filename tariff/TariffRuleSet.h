@@ -141,4 +141,7 @@ protected:
     virtual Cents storeCode(TariffContext& context, const TariffLine& line, int units, const clsDLSollPauschal::Zeile& own);
     // Whether the month is priced as the line's own service.
     bool pricedAsService(TariffContext& context, const QString& code);
+    // Why a month with that code got no price where it is not priced as
+    // the service: its code's entry is missing or has no price.
+    QString whyCodeNotPriced(TariffContext& context, const QString& code);
 };

@@ -5,11 +5,13 @@
 #include "tariff/TariffOutcome.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class BoundStatement;
 class clsDatabase;
 
 // The tariff run over a range of customers, without a window: the
@@ -36,6 +38,11 @@ public:
         QString KNR{};
         TariffOutcome Outcome = TariffOutcome::NothingToPrice;
         QString Fehler{}; // the error of a failed customer
+        QString Text{};   // number and name, as the progress shows them
+        // The done months the run found and could not price, each with why
+        // ("03/2026 0510 „1“: ..."). A customer counts as priced only when
+        // a month of his was.
+        QStringList NichtBerechnet{};
     };
     struct Result {
         QList<CustomerResult> Kunden{};
@@ -80,6 +87,16 @@ private:
         bool Abhaengig = false;
     };
     QList<Customer> readCustomers(const Settings& settings);
+    // A done month the run prices: its row, month and what it is.
+    struct DoneMonth {
+        qint64 detailId = 0;
+        int jahr = 0;
+        int monat = 0;
+        QString lnr{};
+        QString code{};
+    };
+    static QList<DoneMonth> readDoneMonths(BoundStatement& months, qint64 customer, int jahr, int monat);
+    static QStringList notPriced(const QList<DoneMonth>& left, const QHash<qint64, QString>& reasons);
     void sumReadyMonths(Result& result);
 
     clsDatabase& db_;

@@ -45,6 +45,10 @@ void clsTarifberechnung::Database(clsDatabase& database) {
 
 // A caller that hands its database in before anything else never makes the
 // engine open one of its own.
+QHash<qint64, QString> clsTarifberechnung::notPricedReasons() const {
+    return context_ ? context_->notPriced() : QHash<qint64, QString>();
+}
+
 TariffContext& clsTarifberechnung::context() {
     if (!context_)
         initialise();

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -73,6 +74,9 @@ public:
     int BerechneTarifFuerEinenKunden(int nurKopf, int kleinbuchstaben);
     // What the last of the two calls did.
     TariffOutcome lastOutcome() const { return lastOutcome_; }
+    // Why months of the customer priced last got no price, by their row
+    // (ID_DLDetail); in permanent mode.
+    QHash<qint64, QString> notPricedReasons() const;
 
     // Always empty.
     QString Text() const { return {}; }
