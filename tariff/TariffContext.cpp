@@ -81,6 +81,7 @@ void TariffContext::startCustomer(const QList<TariffLine>& ownRows) {
     rebuilt_.clear();
     rewritten_.clear();
     notPriced_.clear();
+    pricedMonths_ = 0;
     for (const TariffLine& row : ownRows)
         rebuilt_.insert(row.ID);
 }

@@ -1,6 +1,5 @@
 #include "tariff/TariffRuleSet.h"
 
-#include "core/base/LangText.h"
 #include "tariff/TariffContext.h"
 #include "tariff/TariffLine.h"
 #include "tariff/clsDLSollPauschal.h"
@@ -108,10 +107,7 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
         context.setPricingMonth(line.Jahr, line.Monat);
         const qint64 geselle = context.journeymanOf(line);
         if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
-            context.noteNotPriced(line.ID, LangText{"die Leistungsnummer %1 steht nicht in der Preisliste",
-                                                    "il numero di prestazione %1 non è nel listino prezzi"}
-                                               .text()
-                                               .arg(line.LNR));
+            context.noteNotPriced(notPriced(line, NotPricedMonth::Why::ServiceNotInPriceList));
             context.reportProgress(++done, lines.size());
             continue;
         }
@@ -154,7 +150,9 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
         // One write per month: its priced values and, after a code line,
         // its done mark from the code's entry.
         if (!priced && !codeDone)
-            context.noteNotPriced(line.ID, whyCodeNotPriced(context, code));
+            context.noteNotPriced(notPriced(line, whyCodeNotPriced(context, code)));
+        else
+            context.notePriced();
         if (priced || codeDone) {
             clsDL_Ist::Tarifwerte werte =
                 priced ? *priced : clsDL_Ist::Tarifwerte{.DetailID = line.ID, .MitBetraegen = false};
@@ -169,34 +167,20 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
     return TariffOutcome::Priced;
 }
 
+NotPricedMonth TariffRuleSet::notPriced(const TariffLine& line, NotPricedMonth::Why why) {
+    return {.Jahr = line.Jahr, .Monat = line.Monat, .LNR = line.LNR, .Code = line.Vorgabe, .why = why};
+}
+
 // A month whose code is neither priced as the service nor by its entry:
 // the entry it needs is missing, or has no price.
-QString TariffRuleSet::whyCodeNotPriced(TariffContext& context, const QString& code) {
+NotPricedMonth::Why TariffRuleSet::whyCodeNotPriced(TariffContext& context, const QString& code) {
+    using Why = NotPricedMonth::Why;
     if (code.trimmed().isEmpty())
-        return LangText{"der Monat hat keine Monatskennung", "il mese non ha un codice mensile"}.text();
+        return Why::NoMonthCode;
     clsPL& codes = context.codePL();
-    if (surchargePercent(code)) {
-        if (!codes.GotoKennung(QStringLiteral("0")))
-            return LangText{"die Monatskennung „%1“ ist ein Zuschlag, und für Zuschläge gibt es keinen "
-                            "Kennungseintrag „0“ in der Preisliste",
-                            "il codice mensile «%1» è una maggiorazione, e per le maggiorazioni non esiste la "
-                            "voce «0» nel listino prezzi"}
-                .text()
-                .arg(code);
-    } else if (!codes.GotoKennung(code)) {
-        return LangText{"für die Monatskennung „%1“ gibt es keinen Kennungseintrag in der Preisliste",
-                        "per il codice mensile «%1» non esiste una voce nel listino prezzi"}
-            .text()
-            .arg(code);
-    } else {
-        return LangText{"der Kennungseintrag „%1“ der Preisliste hat keinen Preis",
-                        "la voce «%1» del listino prezzi non ha un prezzo"}
-            .text()
-            .arg(code);
-    }
-    return LangText{"die Monatskennung „%1“ ergab keinen Preis", "il codice mensile «%1» non ha dato un prezzo"}
-        .text()
-        .arg(code);
+    if (surchargePercent(code))
+        return codes.GotoKennung(QStringLiteral("0")) ? Why::Other : Why::SurchargeWithoutEntry;
+    return codes.GotoKennung(code) ? Why::CodeWithoutPrice : Why::CodeWithoutEntry;
 }
 
 std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const TariffLine& line, int units,
@@ -301,10 +285,6 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
         beforeLine(context, line, false);
         context.setPricingMonth(context.Jahr, pricingMonth(context, line));
         if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
-            context.noteNotPriced(line.ID, LangText{"die Leistungsnummer %1 steht nicht in der Preisliste",
-                                                    "il numero di prestazione %1 non è nel listino prezzi"}
-                                               .text()
-                                               .arg(line.LNR));
             context.reportProgress(++done, lines.size());
             continue;
         }

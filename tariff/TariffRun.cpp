@@ -1,6 +1,5 @@
 #include "tariff/TariffRun.h"
 
-#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/TransactionScope.h"
@@ -60,19 +59,6 @@ QList<TariffRun::Customer> TariffRun::readCustomers(const Settings& settings) {
     return customers;
 }
 
-QList<TariffRun::DoneMonth> TariffRun::readDoneMonths(BoundStatement& months, qint64 customer, int jahr,
-                                                      int monat) {
-    QList<DoneMonth> done;
-    months.query(jahr, jahr, monat, customer);
-    while (months.next())
-        done.append({.detailId = months.integer(0),
-                     .jahr = int(months.integer(1)),
-                     .monat = int(months.integer(2)),
-                     .lnr = months.text(3),
-                     .code = months.text(4)});
-    return done;
-}
-
 TariffRun::Result TariffRun::Run(const Settings& settings) {
     cancelled_ = false;
     Result result;
@@ -110,24 +96,12 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
     Connection& connection = db_.GetConnection();
     BoundStatement moveTariffMonth(
         connection, QStringLiteral("UPDATE DS SET TarifberJahr = ?, TarifberMonat = ? WHERE ID = ?"));
-    // The done months not yet priced that the engine's permanent run reads
-    // (earlier years, then this year up to the month), read before and after
-    // the customer is priced: a customer counts as priced only when one of
-    // them was.
-    BoundStatement doneMonths(
-        connection,
-        QStringLiteral("SELECT DLIstDetail.ID_DLDetail, DLIstDetail.Jahr, DLIstDetail.Monat, DLIst.LNRNr, "
-                       "DLIstDetail.IstVorgabe FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
-                       "DLIstDetail.ID_DLIst WHERE ((DLIstDetail.Jahr < ? AND DLIstDetail.Monat <> 0) OR "
-                       "(DLIstDetail.Jahr = ? AND DLIstDetail.Monat BETWEEN 1 AND ?)) AND "
-                       "DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = False AND "
-                       "DLIstDetail.Fakturiert = False AND DLIstDetail.TarifErzeugt = False AND "
-                       "DLIst.KundenNr = ? ORDER BY DLIstDetail.Jahr, DLIstDetail.Monat, DLIst.LNRNr"));
     // The window system runs between customers, often enough for the window
     // to show the progress and take a cancel, seldom enough not to slow the
     // run down with repainting.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    int listed = 0;
     for (int n = 0; n < customers.size(); ++n) {
         const Customer& customer = customers.at(n);
         emit Kunde(n + 1, static_cast<int>(customers.size()), customer.text);
@@ -139,15 +113,20 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
         CustomerResult done{.ID = customer.ID, .KNR = customer.KNR, .Text = customer.text};
         try {
             TransactionScope transaction(connection);
-            const QList<DoneMonth> before = readDoneMonths(doneMonths, customer.ID, jahr, monat);
             engine.KundeID(customer.ID);
             engine.BerechneTarifFuerEinenKunden(0, 0);
             done.Outcome = engine.lastOutcome();
             if (done.Outcome == TariffOutcome::Priced) {
-                const QList<DoneMonth> left = readDoneMonths(doneMonths, customer.ID, jahr, monat);
-                done.NichtBerechnet = notPriced(left, engine.notPricedReasons());
-                // Lines read and nothing written: nothing was priced.
-                if (left.size() == before.size())
+                const QList<NotPricedMonth> missed = engine.notPricedMonths();
+                done.NichtBerechneteMonate = int(missed.size());
+                for (const NotPricedMonth& month : missed) {
+                    if (listed == ListedNotPriced)
+                        break;
+                    done.NichtBerechnet << month.Text();
+                    ++listed;
+                }
+                // Months read and none priced: nothing was priced.
+                if (engine.pricedMonths() == 0)
                     done.Outcome = TariffOutcome::NothingToPrice;
             }
             int newJahr = customer.TarifberJahr;
@@ -188,21 +167,6 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
     result.LogText = engine.LogText();
     sumReadyMonths(result);
     return result;
-}
-
-// "03/2026 0510 „1“: why" for each month left unpriced.
-QStringList TariffRun::notPriced(const QList<DoneMonth>& left, const QHash<qint64, QString>& reasons) {
-    QStringList named;
-    for (const DoneMonth& month : left)
-        named << QStringLiteral("%1/%2 %3 „%4“: ")
-                     .arg(month.monat, 2, 10, QLatin1Char('0'))
-                     .arg(month.jahr)
-                     .arg(month.lnr, month.code) +
-                     reasons.value(month.detailId,
-                                   LangText{"die Tarifregeln ergaben keinen Preis",
-                                            "le regole tariffarie non hanno dato un prezzo"}
-                                       .text());
-    return named;
 }
 
 void TariffRun::sumReadyMonths(Result& result) {

@@ -5,13 +5,11 @@
 #include "tariff/TariffOutcome.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class BoundStatement;
 class clsDatabase;
 
 // The tariff run over a range of customers, without a window: the
@@ -39,11 +37,16 @@ public:
         TariffOutcome Outcome = TariffOutcome::NothingToPrice;
         QString Fehler{}; // the error of a failed customer
         QString Text{};   // number and name, as the progress shows them
-        // The done months the run found and could not price, each with why
-        // ("03/2026 0510 „1“: ..."). A customer counts as priced only when
-        // a month of his was.
+        // The done months the run found and could not price, and (for the
+        // run's first ListedNotPriced of them) each with why ("03/2026 0510
+        // „1“: ..."). A customer counts as priced only when a month of his
+        // was.
+        int NichtBerechneteMonate = 0;
         QStringList NichtBerechnet{};
     };
+    // How many months not priced a run names with why; a firm whose rules
+    // leave many months unpriced on purpose gets a readable report.
+    static constexpr int ListedNotPriced = 200;
     struct Result {
         QList<CustomerResult> Kunden{};
         QString LogText{};
@@ -87,16 +90,7 @@ private:
         bool Abhaengig = false;
     };
     QList<Customer> readCustomers(const Settings& settings);
-    // A done month the run prices: its row, month and what it is.
-    struct DoneMonth {
-        qint64 detailId = 0;
-        int jahr = 0;
-        int monat = 0;
-        QString lnr{};
-        QString code{};
-    };
-    static QList<DoneMonth> readDoneMonths(BoundStatement& months, qint64 customer, int jahr, int monat);
-    static QStringList notPriced(const QList<DoneMonth>& left, const QHash<qint64, QString>& reasons);
+
     void sumReadyMonths(Result& result);
 
     clsDatabase& db_;

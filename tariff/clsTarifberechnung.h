@@ -3,11 +3,11 @@
 #include "core/util/AppError.h"
 #include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
+#include "tariff/NotPricedMonth.h"
 #include "tariff/TariffOutcome.h"
 
 #include <QList>
 #include <QObject>
-#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -74,9 +74,10 @@ public:
     int BerechneTarifFuerEinenKunden(int nurKopf, int kleinbuchstaben);
     // What the last of the two calls did.
     TariffOutcome lastOutcome() const { return lastOutcome_; }
-    // Why months of the customer priced last got no price, by their row
-    // (ID_DLDetail); in permanent mode.
-    QHash<qint64, QString> notPricedReasons() const;
+    // Of the customer priced last in permanent mode: how many of his done
+    // months were priced, and those that got no price with why.
+    int pricedMonths() const;
+    QList<NotPricedMonth> notPricedMonths() const;
 
     // Always empty.
     QString Text() const { return {}; }

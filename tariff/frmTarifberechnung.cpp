@@ -277,9 +277,19 @@ RunReport frmTarifberechnung::report(const TariffRun::Result& result, int total)
     // Done months the run met and could not price, so the office learns why
     // instead of finding them unbilled.
     QStringList notPriced;
-    for (const TariffRun::CustomerResult& customer : result.Kunden)
+    int notPricedMonths = 0;
+    int namedMonths = 0;
+    for (const TariffRun::CustomerResult& customer : result.Kunden) {
+        notPricedMonths += customer.NichtBerechneteMonate;
+        namedMonths += int(customer.NichtBerechnet.size());
         if (!customer.NichtBerechnet.isEmpty())
             notPriced << customer.Text + QStringLiteral(": ") + customer.NichtBerechnet.join(QStringLiteral("; "));
+    }
+    if (notPricedMonths > namedMonths)
+        notPriced << LangText{"... und %1 weitere nicht berechnete Leistungsmonate",
+                              "... e altri %1 mesi di prestazioni non calcolati"}
+                         .text()
+                         .arg(notPricedMonths - namedMonths);
     if (!notPriced.isEmpty())
         report.Line(LangText{"Nicht berechnete Leistungsmonate:", "Mesi di prestazioni non calcolati:"}.text() +
                     QStringLiteral("\r\n") + notPriced.join(QStringLiteral("\r\n")));

@@ -97,6 +97,21 @@ TEST_F(Run, ACustomerIsPricedOnlyWhenAMonthOfHisIsAndTheOthersAreNamed) {
     }
 }
 
+// A firm whose rules leave many months unpriced gets a report it can read:
+// the run names the first of them with why and counts the rest.
+TEST_F(Run, ItNamesAtMostAListOfUnpricedMonthsAndCountsTheRest) {
+    const qint64 id = customer("1");
+    QMap<int, QString> everyMonth;
+    for (int month = 1; month <= 12; ++month)
+        everyMonth.insert(month, QStringLiteral("1"));
+    for (int line = 0; line < 17; ++line)
+        addLine(id, "0510", everyMonth);
+    const TariffRun::Result result = run(QDate(2026, 12, 1));
+    ASSERT_EQ(result.Kunden.size(), 1);
+    EXPECT_EQ(result.Kunden.first().NichtBerechneteMonate, 17 * 12);
+    EXPECT_EQ(result.Kunden.first().NichtBerechnet.size(), TariffRun::ListedNotPriced);
+}
+
 TEST_F(Run, AFailingCustomerIsRolledBackReportedAndKeepsItsTariffMonth) {
     const qint64 first = customer("1");
     const qint64 failing = customer("2");
