@@ -4,7 +4,6 @@
 #include "accounts/CremulDatentraeger.h"
 #include "accounts/PaymentAllocation.h"
 #include "core/base/Clock.h"
-#include "core/base/LangText.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/TransactionScope.h"
@@ -18,6 +17,7 @@
 #include "reports/clsTruncation.h"
 #include "services/SqlValue.h"
 
+#include <QHash>
 #include <QPair>
 #include <limits>
 
@@ -34,6 +34,7 @@ QDate bookingDateOf(const QString& text) {
 
 struct Customer {
     long id = 0;
+    QString knr;
     QString name;
 };
 
@@ -42,117 +43,156 @@ QDateTime handledMoment(const QDateTime& now) {
     return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
 }
 
-Customer customerWhere(Connection& connection, const QString& condition, const QVariant& value) {
-    BoundStatement row(connection, QStringLiteral("SELECT ID, Name1, Vorname FROM DS WHERE ") + condition);
-    row.query(value);
-    if (!row.next())
-        return {};
-    QString name = row.text(1);
-    const QString firstName = row.text(2);
-    if (!firstName.isEmpty())
-        name += QLatin1Char(' ') + firstName;
-    return {long(row.integer(0)), name};
-}
-
-// The customer whose number is the text, compared as it stands.
-Customer customerOf(Connection& connection, const QString& number) {
-    if (number.isEmpty())
-        return {};
-    return customerWhere(connection, QStringLiteral("KNR = ?"), number);
-}
-
-// The customers of the firm's invoices (fee and immediate invoices share
-// their numbers) that carry the number; none for a number the firm never
-// gave.
-QList<Customer> invoiceCustomers(Connection& connection, const QString& number) {
-    bool ok = false;
-    const qint64 invoice = number.toLongLong(&ok);
-    if (!ok || invoice <= 0 || invoice > std::numeric_limits<qint32>::max())
-        return {};
-    QList<Customer> customers;
-    BoundStatement rows(connection, QStringLiteral("SELECT RGKundenNr FROM RG WHERE RGRechNr = ? UNION "
-                                                   "SELECT KundenID FROM AR WHERE BelegNr = ?"));
-    rows.query(invoice, invoice);
-    QList<qint64> ids;
-    while (rows.next())
-        ids.append(rows.integer(0));
-    for (const qint64 id : ids)
-        if (const Customer customer = customerWhere(connection, QStringLiteral("ID = ?"), id);
-            customer.id != 0)
-            customers.append(customer);
-    return customers;
-}
-
-// The customers one reference names. The customer detail of the firm's own
-// slips names its customer in whichever reference the bank returns it; else
-// the firm's reference and the payment text are read as a customer number,
-// an invoice document by the invoice of that number, and the payer's own
-// numbering of his order names no one.
-QList<Customer> customersNamedBy(Connection& connection, const CremulReference& reference) {
-    if (const QString fromSlip = clsTruncation::KundenNummerAusDetail(reference.value); !fromSlip.isEmpty()) {
-        const Customer customer = customerOf(connection, fromSlip);
-        return customer.id ? QList<Customer>{customer} : QList<Customer>{};
-    }
-    switch (reference.kind) {
-    case CremulReference::Kind::FirmReference:
-    case CremulReference::Kind::PaymentText:
-        if (const Customer customer = customerOf(connection, reference.value); customer.id)
-            return {customer};
-        return {};
-    case CremulReference::Kind::Invoice:
-        return invoiceCustomers(connection, reference.value);
-    case CremulReference::Kind::PayerReference:
-        return {};
-    }
-    return {};
-}
-
-struct NamingReference {
-    const CremulReference* reference;
-    QList<Customer> customers;
+// How a reference came to name a customer.
+enum class Reading {
+    CustomerNumber, // the reference is his customer number
+    Invoice,        // the reference is the number of an invoice of his
 };
 
-QList<NamingReference> namingReferences(Connection& connection, const CremulZahlung& payment) {
-    QList<NamingReference> namings;
-    for (const CremulReference& reference : payment.References())
-        namings.append({&reference, customersNamedBy(connection, reference)});
-    return namings;
-}
+struct Named {
+    Customer customer;
+    Reading reading;
+};
+
+// What one reference of a payment names: the customers it can be read as,
+// or why it names no one.
+struct ReferenceReading {
+    const CremulReference* reference = nullptr;
+    QList<Named> named{};
+    QString nobody{};
+};
+
+} // namespace
+
+// Finds the customers a payment's references name. The statements are
+// prepared once for the run: a bank file carries thousands of payments.
+class BankImportRun::CustomerLookup {
+public:
+    explicit CustomerLookup(Connection& connection)
+        : byNumber_(connection, QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE KNR = ?")),
+          byId_(connection, QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE ID = ?")),
+          feeInvoice_(connection, QStringLiteral("SELECT DISTINCT RGKundenNr FROM RG WHERE RGRechNr = ?")),
+          immediateInvoice_(connection, QStringLiteral("SELECT DISTINCT KundenID FROM AR WHERE BelegNr = ?")) {}
+
+    // A reference the firm gave (its reference, the customer detail of its
+    // slips) names the customer of that number. A number the payer wrote in
+    // his text, or an invoice number he quotes, is read both ways: as a
+    // customer number and as the number of one of the firm's invoices (fee
+    // and immediate invoices share their numbers), for customer and invoice
+    // numbers are small numbers of one range, and either reading alone puts
+    // the money on another customer. The payer's own numbering of his order
+    // names no one.
+    ReferenceReading Read(const CremulReference& reference) {
+        ReferenceReading reading{.reference = &reference};
+        if (const QString fromSlip = clsTruncation::KundenNummerAusDetail(reference.value); !fromSlip.isEmpty()) {
+            addCustomerOfNumber(reading, fromSlip);
+            if (reading.named.isEmpty())
+                reading.nobody = QStringLiteral("Kundenangabe eines Zahlscheins, aber keinen Kunden ") + fromSlip +
+                                 QStringLiteral(" gibt es nicht");
+            return reading;
+        }
+        switch (reference.kind) {
+        case CremulReference::Kind::FirmReference:
+            addCustomerOfNumber(reading, reference.value);
+            if (reading.named.isEmpty())
+                reading.nobody = QStringLiteral("keine Kundennummer");
+            break;
+        case CremulReference::Kind::Invoice:
+        case CremulReference::Kind::PaymentText:
+            addCustomerOfNumber(reading, reference.value);
+            addCustomersOfInvoice(reading, reference.value);
+            if (reading.named.isEmpty())
+                reading.nobody = QStringLiteral("weder Kunden- noch Rechnungsnummer");
+            break;
+        case CremulReference::Kind::PayerReference:
+            reading.nobody = QStringLiteral("eigene Nummer des Zahlers");
+            break;
+        }
+        return reading;
+    }
+
+private:
+    static Customer customerOfRow(const BoundStatement& row) {
+        QString name = row.text(2);
+        if (const QString firstName = row.text(3); !firstName.isEmpty())
+            name += QLatin1Char(' ') + firstName;
+        return {long(row.integer(0)), row.text(1), name};
+    }
+
+    // The customer whose number is the text, compared as it stands.
+    void addCustomerOfNumber(ReferenceReading& reading, const QString& number) {
+        if (number.isEmpty())
+            return;
+        byNumber_.query(number);
+        if (byNumber_.next())
+            reading.named.append({customerOfRow(byNumber_), Reading::CustomerNumber});
+        byNumber_.finish();
+    }
+
+    // The customers of the firm's invoices of that number; none for a
+    // number the firm never gave.
+    void addCustomersOfInvoice(ReferenceReading& reading, const QString& number) {
+        bool ok = false;
+        const qint64 invoice = number.toLongLong(&ok);
+        if (!ok || invoice <= 0 || invoice > std::numeric_limits<qint32>::max())
+            return;
+        QList<qint64> ids;
+        for (BoundStatement* owners : {&feeInvoice_, &immediateInvoice_}) {
+            owners->query(invoice);
+            while (owners->next())
+                if (!ids.contains(owners->integer(0)))
+                    ids.append(owners->integer(0));
+        }
+        for (const qint64 id : ids) {
+            byId_.query(id);
+            if (byId_.next())
+                reading.named.append({customerOfRow(byId_), Reading::Invoice});
+            byId_.finish();
+        }
+    }
+
+    BoundStatement byNumber_;
+    BoundStatement byId_;
+    BoundStatement feeInvoice_;
+    BoundStatement immediateInvoice_;
+};
+
+namespace {
 
 // The one customer every naming reference agrees on; none when no reference
-// names a customer, and disagreeing set when two name different ones.
+// names a customer, and disagreeing set when two readings name different
+// ones (of two references, or the two readings of one).
 struct ReferenceAgreement {
     Customer customer;
     QString shownReference; // the first reference naming the customer
     bool disagreeing = false;
 };
 
-ReferenceAgreement agreementOf(const QList<NamingReference>& namings) {
+ReferenceAgreement agreementOf(const QList<ReferenceReading>& readings) {
     ReferenceAgreement agreement;
-    for (const NamingReference& naming : namings)
-        for (const Customer& customer : naming.customers) {
+    for (const ReferenceReading& reading : readings)
+        for (const Named& named : reading.named) {
             if (agreement.customer.id == 0) {
-                agreement.customer = customer;
-                agreement.shownReference = naming.reference->value;
-            } else if (agreement.customer.id != customer.id) {
+                agreement.customer = named.customer;
+                agreement.shownReference = reading.reference->value;
+            } else if (agreement.customer.id != named.customer.id) {
                 agreement.disagreeing = true;
             }
         }
     return agreement;
 }
 
-// "RFF+AEK:4711 (4711 Aigner Anna)" for each reference, the customers it
-// names in brackets.
-QString listedReferences(Connection& connection, const QList<NamingReference>& namings) {
+// "FTX+PMD:4712 (Kunde 4712 Berger, Rechnung von 4711 Aigner)" for each
+// reference, whom it names in brackets.
+QString listedReferences(const QList<ReferenceReading>& readings) {
     QStringList listed;
-    for (const NamingReference& naming : namings) {
-        QString entry = naming.reference->label + QLatin1Char(':') + naming.reference->value;
+    for (const ReferenceReading& reading : readings) {
+        QString entry = reading.reference->label + QLatin1Char(':') + reading.reference->value;
         QStringList customers;
-        for (const Customer& customer : naming.customers) {
-            BoundStatement number(connection, QStringLiteral("SELECT KNR FROM DS WHERE ID = ?"));
-            number.query(qint64(customer.id));
-            customers << (number.next() ? number.text(0) + QLatin1Char(' ') : QString()) + customer.name;
-        }
+        for (const Named& named : reading.named)
+            customers << (named.reading == Reading::Invoice ? QStringLiteral("Rechnung von ")
+                                                            : QStringLiteral("Kunde ")) +
+                             named.customer.knr + QLatin1Char(' ') + named.customer.name;
         if (!customers.isEmpty())
             entry += QStringLiteral(" (") + customers.join(QStringLiteral(", ")) + QLatin1Char(')');
         listed << entry;
@@ -160,8 +200,22 @@ QString listedReferences(Connection& connection, const QList<NamingReference>& n
     return listed.join(QStringLiteral(", "));
 }
 
-const LangText kDisagreeing{"Bezüge nennen verschiedene Kunden, nicht gebucht: ",
-                            "I riferimenti indicano clienti diversi, non registrato: "};
+// Why a payment named no one, so that nobody posts it by hand to the
+// customer its number happens to be: "  Bezug: RFF+CR:4712 – eigene Nummer
+// des Zahlers".
+QString whyNobody(const QList<ReferenceReading>& readings) {
+    if (readings.isEmpty())
+        return QStringLiteral("  Kein Bezug, der einen Kunden nennen kann (Kundennummer, Rechnungsnummer, "
+                              "Zahlschein)");
+    QStringList reasons;
+    for (const ReferenceReading& reading : readings)
+        reasons << reading.reference->label + QLatin1Char(':') + reading.reference->value +
+                       QStringLiteral(" – ") + reading.nobody;
+    return (readings.size() == 1 ? QStringLiteral("  Bezug: ") : QStringLiteral("  Bezüge: ")) +
+           reasons.join(QStringLiteral("; "));
+}
+
+const QString kDisagreeing = QStringLiteral("Bezüge nennen verschiedene Kunden, nicht gebucht: ");
 
 } // namespace
 
@@ -212,12 +266,17 @@ QString BankImportRun::lineTail(const CremulZahlung& payment) const {
 bool BankImportRun::Run(const Progress& progress) {
     Connection& connection = db_.GetConnection();
     const QString interchange = file_.InterchangeNr();
-    QSet<QPair<int, int>> handled;
+    // Lines an earlier run handled, with the lines they left in its error
+    // list: that run may not have ended (stopped, killed, the power lost),
+    // and its list was never shown.
+    QHash<QPair<int, int>, HandledBefore> handled;
     for (RecordsetPtr row = connection.OpenForwardOnly(
-             QStringLiteral("SELECT Nachricht, Zeile FROM CREMULZahlungErledigt WHERE InterchangeNr = ") +
+             QStringLiteral("SELECT Nachricht, Zeile, Gebucht, Fehlertext FROM CREMULZahlungErledigt WHERE "
+                            "InterchangeNr = ") +
              SqlValue::Text(interchange));
          !row->Eof(); row->MoveNext())
-        handled.insert({row->Value(0).toInt(), row->Value(1).toInt()});
+        handled.insert({row->Value(0).toInt(), row->Value(1).toInt()},
+                       {.posted = row->Value(2).toBool(), .errors = row->Value(3).toString()});
     const int total = file_.AnzahlBuchungszeilen();
     int done = int(handled.size());
     skipped_ = done;
@@ -227,6 +286,7 @@ bool BankImportRun::Run(const Progress& progress) {
     JournalPage page;
     LedgerPosting posting(db_, Ledger::Writer::BankImport);
     posting.SetJournalPage(page);
+    CustomerLookup lookup(connection);
     int messageNumber = 0;
     for (const CremulNachricht& message : file_.Nachrichten()) {
         ++messageNumber;
@@ -234,31 +294,37 @@ bool BankImportRun::Run(const Progress& progress) {
         int lineNumber = 0;
         for (const CremulZahlung& payment : message.Zahlungen()) {
             ++lineNumber;
-            if (handled.contains({messageNumber, lineNumber}))
+            if (const auto before = handled.constFind({messageNumber, lineNumber}); before != handled.cend()) {
+                listAgain(payment, bookingDate, *before);
                 continue;
+            }
             if (progress && !progress(done, total))
                 return false;
             const bool last = done + 1 == total;
             LineOutcome outcome;
             try {
                 TransactionScope transaction(connection);
-                outcome = postLine(posting, payment, bookingDate);
-                recordHandled(connection, messageNumber, lineNumber, outcome.posted, last);
+                outcome = postLine(posting, lookup, payment, bookingDate);
+                recordHandled(connection, messageNumber, lineNumber, outcome, last);
                 transaction.commit();
                 page.Committed();
             } catch (const AppError& error) {
                 page.RolledBack();
+                // The database's description may carry the statement and the
+                // engine's English: the list names the error, the log says
+                // what it was.
                 outcome = {.posted = false,
                            .errors = {QStringLiteral("Fehler beim Buchen: ") + payment.Referenz() +
                                       QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") +
                                       payment.WaehrungCode() + QLatin1Char(' ') + Money(payment.Betrag()) +
-                                      lineTail(payment) + QStringLiteral(" (") + error.err.Description.simplified() +
-                                      QLatin1Char(')')},
+                                      lineTail(payment) + QStringLiteral(" (Fehlernummer ") +
+                                      QString::number(error.err.Number) +
+                                      QStringLiteral(", Einzelheiten im Programmprotokoll)")},
                            .missing = true};
-                clsLogging().LogEvent(outcome.errors.first(), 1);
+                clsLogging().LogEvent(outcome.errors.first() + AutomaticPosting::CrLf + error.err.Description, 1);
                 try {
                     TransactionScope transaction(connection);
-                    recordHandled(connection, messageNumber, lineNumber, false, last);
+                    recordHandled(connection, messageNumber, lineNumber, outcome, last);
                     transaction.commit();
                 } catch (const AppError& recordError) {
                     // Left unrecorded: the next run tries the line again.
@@ -272,6 +338,8 @@ bool BankImportRun::Run(const Progress& progress) {
             if (outcome.posted) {
                 ++posted_;
                 postedSums_[payment.WaehrungCode()] += payment.Betrag();
+            } else {
+                ++notPosted_;
             }
             ++done;
         }
@@ -281,11 +349,33 @@ bool BankImportRun::Run(const Progress& progress) {
     return true;
 }
 
-void BankImportRun::recordHandled(Connection& connection, int message, int line, bool posted, bool last) {
+// A line an earlier run handled shows in the list as it did then; one it
+// did not post counts as not posted again.
+void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& bookingDate, const HandledBefore& before) {
+    if (!before.errors.isEmpty())
+        addError(before.errors);
+    if (before.posted)
+        return;
+    ++notPosted_;
+    ++notPostedBefore_;
+    addMissing(payment);
+    // Handled by a version that kept no error lines: amount and payer
+    // still say which payment it is.
+    if (before.errors.isEmpty())
+        addError((bookingDate.isValid() ? ShortDate(bookingDate) + QStringLiteral(": ") : QString()) +
+                 QStringLiteral("Nicht gebucht (früherer Lauf, Grund nicht bekannt): ") + payment.Referenz() +
+                 QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") + payment.WaehrungCode() +
+                 QLatin1Char(' ') + Money(payment.Betrag()) + lineTail(payment));
+}
+
+void BankImportRun::recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome,
+                                  bool last) {
+    const QString errors = outcome.errors.join(AutomaticPosting::CrLf);
     BoundStatement(connection,
                    QStringLiteral("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, "
-                                  "Gebucht, Datum) VALUES (?, ?, ?, ?, ?)"))
-        .execute(file_.InterchangeNr(), message, line, posted, handledMoment(Clock::now()));
+                                  "Gebucht, Datum, Fehlertext) VALUES (?, ?, ?, ?, ?, ?)"))
+        .execute(file_.InterchangeNr(), message, line, outcome.posted, handledMoment(Clock::now()),
+                 errors.isEmpty() ? QVariant() : QVariant(errors));
     if (!last)
         return;
     const QString interchange = SqlValue::Text(file_.InterchangeNr());
@@ -295,8 +385,8 @@ void BankImportRun::recordHandled(Connection& connection, int message, int line,
                        interchange);
 }
 
-BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, const CremulZahlung& payment,
-                                                   const QDate& bookingDate) {
+BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, CustomerLookup& lookup,
+                                                   const CremulZahlung& payment, const QDate& bookingDate) {
     Connection& connection = db_.GetConnection();
     const QString currency = QStringLiteral("   ") + payment.WaehrungCode() + QLatin1Char(' ');
     const QString amountText = currency + Money(payment.Betrag()) + lineTail(payment);
@@ -304,18 +394,19 @@ BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, const
         return {.errors = {QStringLiteral("Kein Buchungsdatum! ") + payment.Referenz() + QLatin1Char(' ') +
                            payment.Name() + amountText},
                 .missing = true};
-    const QList<NamingReference> namings = namingReferences(connection, payment);
-    const ReferenceAgreement agreement = agreementOf(namings);
+    QList<ReferenceReading> readings;
+    for (const CremulReference& reference : payment.References())
+        readings.append(lookup.Read(reference));
+    const ReferenceAgreement agreement = agreementOf(readings);
     if (agreement.disagreeing)
-        return {.errors = {ShortDate(bookingDate) + QStringLiteral(": ") + kDisagreeing.text() +
-                           listedReferences(connection, namings) + QLatin1Char(' ') + payment.Name() +
-                           amountText},
+        return {.errors = {ShortDate(bookingDate) + QStringLiteral(": ") + kDisagreeing +
+                           listedReferences(readings) + QLatin1Char(' ') + payment.Name() + amountText},
                 .missing = true};
     const Customer customer = agreement.customer;
     const QString reference = agreement.shownReference;
     if (customer.id == 0)
         return {.errors = {ShortDate(bookingDate) + QStringLiteral(": Unbekannt: ") + payment.Referenz() +
-                           QLatin1Char(' ') + payment.Name() + amountText},
+                           QLatin1Char(' ') + payment.Name() + amountText + whyNobody(readings)},
                 .missing = true};
     if (payment.Waehrung() != CremulZahlung::kEuro && payment.Waehrung() != CremulZahlung::kSchilling)
         return {.errors = {ShortDate(bookingDate) + QStringLiteral(": Unbekannte Währung: ") + reference +

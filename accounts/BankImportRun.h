@@ -18,8 +18,10 @@ class clsDatabase;
 
 // Posts the payments of a read credit-advice file into the ledger: each
 // payment line in a transaction of its own together with the record that it
-// was handled (posted, or listed as not postable), so a run that stops
-// resumes with the lines not yet handled and no line is ever posted twice.
+// was handled (posted, or listed as not postable) and the lines it left in
+// the error list, so a run that stops resumes with the lines not yet handled,
+// no line is ever posted twice, and the resumed run lists what the stopped
+// one did not post.
 // The interchange counts as posted once its last line was handled.
 // Usable without a window (tests, benchmarks); the window only drives it.
 class BankImportRun {
@@ -47,12 +49,24 @@ public:
     int PostedLines() const { return posted_; }
     // The amounts posted, per currency code.
     const QMap<QString, Cents>& Gebucht() const { return postedSums_; }
+    // Lines an earlier run of the file handled; their error lines are in
+    // the list again.
     int SkippedLines() const { return skipped_; }
+    // The file's lines not posted: this run's and those an earlier run left.
+    int NotPostedLines() const { return notPosted_; }
+    int NotPostedBefore() const { return notPostedBefore_; }
 
 private:
     struct LineOutcome;
-    LineOutcome postLine(LedgerPosting& posting, const CremulZahlung& payment, const QDate& bookingDate);
-    void recordHandled(Connection& connection, int message, int line, bool posted, bool last);
+    struct HandledBefore {
+        bool posted = false;
+        QString errors{}; // its lines of the error list, CR LF between them
+    };
+    class CustomerLookup;
+    LineOutcome postLine(LedgerPosting& posting, CustomerLookup& lookup, const CremulZahlung& payment,
+                         const QDate& bookingDate);
+    void recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome, bool last);
+    void listAgain(const CremulZahlung& payment, const QDate& bookingDate, const HandledBefore& before);
     void addError(const QString& line);
     void addMissing(const CremulZahlung& payment);
     QString lineTail(const CremulZahlung& payment) const;
@@ -67,4 +81,6 @@ private:
     QMap<QString, Cents> postedSums_;
     int posted_ = 0;
     int skipped_ = 0;
+    int notPosted_ = 0;
+    int notPostedBefore_ = 0;
 };

@@ -136,6 +136,14 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
             page.Committed();
             ++posted_;
             postedAmount_ += row.amount;
+            // The account sheet and the journal book such a receipt as 0;
+            // the office finds it by what was typed.
+            if (!row.belegNr.trimmed().isEmpty() && !CashPayerRow::IsLedgerReceiptNumber(row.belegNr))
+                addError(row.dateText +
+                         cashRunText(": Belegnummer ist keine Zahl, mit Belegnummer 0 gebucht: ",
+                                     ": numero di ricevuta non composto solo da cifre, registrato con il "
+                                     "numero 0: ") +
+                         paymentOf(row));
         } catch (const AppError& error) {
             page.RolledBack();
             errors_ = errorsBefore;

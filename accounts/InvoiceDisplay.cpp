@@ -219,6 +219,15 @@ Job FeeInvoiceJob(const Document& invoice, Layout layout, long customerId, qint6
             .variables = FeeInvoiceVariables(layout, options, sweepDates, year)};
 }
 
+QList<Variable> ImmediateVariables(bool kopfDrucken, const QString& formularart) {
+    // The forms are shared with billing's repeat print, which marks its
+    // copies; a document printed or shown from its own data is no copy.
+    return {{.name = QStringLiteral("KopfDrucken"), .value = truth(kopfDrucken), .type = Boolean},
+            {.name = QStringLiteral("Formularart"), .value = formularart, .type = Text},
+            {.name = QStringLiteral("OhneSeite"), .value = QStringLiteral("F"), .type = Boolean},
+            {.name = QStringLiteral("KopieDruck"), .value = QStringLiteral("F"), .type = Boolean}};
+}
+
 Job ImmediateJob(const Document& document, const clsOption& options) {
     const bool credit = document.rechnungsart == kCreditNote;
     // Payment terms and bank are looked up beside the document: one without
@@ -232,13 +241,8 @@ Job ImmediateJob(const Document& document, const clsOption& options) {
                    "DS.ZahlBedArtikel WHERE AR.ID = ") +
                SqlValue::Whole(document.id),
         .parameter1 = document.id,
-        .variables = {{.name = QStringLiteral("KopfDrucken"),
-                       .value = checkOption(options, QStringLiteral("Kopfdruck"), "0"),
-                       .type = Boolean},
-                      {.name = QStringLiteral("Formularart"),
-                       .value = credit ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung"),
-                       .type = Text},
-                      {.name = QStringLiteral("OhneSeite"), .value = QStringLiteral("F"), .type = Boolean}}};
+        .variables = ImmediateVariables(options.CheckBoxRegistryValue(QStringLiteral("Kopfdruck"), 0) == 1,
+                                        credit ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung"))};
 }
 
 bool Run(const Job& job, bool& design, bool eMail) {

@@ -55,6 +55,12 @@ QString PaymentSlipFormKey(const clsOption& options);
 QString FeeInvoiceStatement(Layout layout, qint64 rgId, const QDate& date, qint64 number, long customerId);
 QList<Variable> FeeInvoiceVariables(Layout layout, const clsOption& options, bool sweepDates, int year);
 
+// The switch variables of an immediate document's form: the print from the
+// document and the display from the account sheet show one form, so they
+// hand it the same variables ("T"/"F" for the head, "Rechnung" or
+// "Gutschrift", and never a copy).
+QList<Variable> ImmediateVariables(bool kopfDrucken, const QString& formularart);
+
 Job FeeInvoiceJob(const Document& invoice, Layout layout, long customerId, qint64 number, const QDate& date,
                   const clsOption& options, bool sweepDates, int year);
 Job ImmediateJob(const Document& document, const clsOption& options);

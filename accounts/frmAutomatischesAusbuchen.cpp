@@ -87,6 +87,14 @@ void frmAutomatischesAusbuchen::buildControls() {
     cmdOeffnen = new QPushButton(QStringLiteral("..."), frame);
     cmdOeffnen->setObjectName(QStringLiteral("cmdOeffnen"));
     connect(cmdOeffnen, &QPushButton::clicked, this, [this] { openFile(); });
+    // A path typed into the box is read when the box is left, as a picked
+    // one is.
+    connect(txtDateiname, &QLineEdit::editingFinished, this, [this] {
+        if (txtDateiname->isModified()) {
+            txtDateiname->setModified(false);
+            readTypedFile();
+        }
+    });
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(txtDateiname, 1);
     fileRow->addWidget(cmdOeffnen);
@@ -144,7 +152,7 @@ void frmAutomatischesAusbuchen::openFile() {
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = Interaction::current().openFileName(
         QStringLiteral("CREMUL-Datei öffnen"), folder,
-        QStringLiteral("Text- und Datendateien (*.txt *.csv *.asc *.dat);;Alle Dateien (*)"));
+        QStringLiteral("CREMUL-Dateien (*.edi *.EDI *.txt *.csv *.asc *.dat);;Alle Dateien (*)"));
     if (!path.isEmpty())
         DateiEinlesen(path);
 }
@@ -166,6 +174,17 @@ bool frmAutomatischesAusbuchen::DateiEinlesen(const QString& path) {
     txtReferenz->setText(reader_->Bankreferenz());
     txtUhrzeit->setText(reader_->Uhrzeit());
     return true;
+}
+
+// The box names the file the run posts: a path typed there that is not the
+// file read last is read first. True when the box's file is read.
+bool frmAutomatischesAusbuchen::readTypedFile() {
+    const QString typed = txtDateiname->text().trimmed();
+    if (typed.isEmpty())
+        return false;
+    if (reader_ && reader_->Pfad() == typed)
+        return true;
+    return DateiEinlesen(typed);
 }
 
 bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
@@ -196,7 +215,9 @@ bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
 }
 
 bool frmAutomatischesAusbuchen::Ausbuchen() {
-    if (!reader_) {
+    if (!txtDateiname->text().trimmed().isEmpty() && !readTypedFile())
+        return false;
+    if (!reader_ || txtDateiname->text().trimmed().isEmpty()) {
         AutomaticPosting::Tell(QStringLiteral("Wählen Sie bitte zuerst eine gültige Edifact-CREMUL (V3) Datei aus!"),
                 MsgStyle::Critical);
         return false;
@@ -218,16 +239,7 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
             return progress.step(done, total);
         });
         errors_ = run.Fehlertext();
-        RunReport posted({"Automatisches Ausbuchen", "Registrazione automatica"});
-        posted.Count({"Zahlungen gebucht", "Pagamenti registrati"}, run.PostedLines());
-        for (auto it = run.Gebucht().cbegin(); it != run.Gebucht().cend(); ++it)
-            posted.Amount({"Summe", "Totale"}, it.value(), it.key().isEmpty() ? QStringLiteral("?") : it.key());
-        posted.Count({"Nicht gebucht", "Non registrati"}, handled - run.PostedLines() - run.SkippedLines());
-        if (reader_->AnzahlBuchungszeilen() == 0)
-            posted.NothingToDo(LangText{"Der Datenträger enthält keine Zahlung.",
-                                        "Il supporto dati non contiene alcun pagamento."}
-                                   .text());
-        postedSummary_ = posted.Text();
+        postedSummary_ = postedSummary(run);
         missingSums_.clear();
         const auto& sums = run.Fehlbetraege();
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
@@ -247,6 +259,34 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
     if (completed && chkCloseWindow->isChecked())
         QTimer::singleShot(0, this, &QWidget::close);
     return completed;
+}
+
+// What the run posted, one line each. The window speaks German only, and so
+// do the lines the program adds to it.
+QString frmAutomatischesAusbuchen::postedSummary(const BankImportRun& run) const {
+    if (reader_->AnzahlBuchungszeilen() == 0)
+        return QStringLiteral("Automatisches Ausbuchen: nichts zu tun.") + CrLf +
+               QStringLiteral("Der Datenträger enthält keine Zahlung.");
+    QStringList lines{QStringLiteral("Zahlungen gebucht: ") + QString::number(run.PostedLines())};
+    for (auto it = run.Gebucht().cbegin(); it != run.Gebucht().cend(); ++it)
+        lines << QStringLiteral("Summe: ") + RunReport::Money(it.value()) + QLatin1Char(' ') +
+                     (it.key().isEmpty() ? QStringLiteral("?") : it.key());
+    lines << QStringLiteral("Nicht gebucht: ") + QString::number(run.NotPostedLines());
+    if (run.SkippedLines() > 0)
+        lines << QStringLiteral("Davon bei einem früheren, nicht beendeten Ausbuchen verarbeitet: ") +
+                     QString::number(run.SkippedLines()) + QStringLiteral(" Zahlungen, ") +
+                     QString::number(run.NotPostedBefore()) + QStringLiteral(" nicht gebucht");
+    return lines.join(CrLf);
+}
+
+// The interchange date as a date: the file gives it as YYMMDD.
+QString frmAutomatischesAusbuchen::interchangeDate() const {
+    const QString delivered = reader_->Datum();
+    const QDate date = QDate::fromString(delivered, QStringLiteral("yyMMdd"));
+    if (delivered.size() != 6 || !date.isValid())
+        return delivered;
+    // Two-digit years: 00 to 29 are this century's, as Windows reads them.
+    return date.addYears(date.year() < 1930 ? 100 : 0).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 void frmAutomatischesAusbuchen::showReport(bool completed, int handled) {
@@ -270,6 +310,6 @@ void frmAutomatischesAusbuchen::showReport(bool completed, int handled) {
         QStringLiteral(") aufgetreten: ") + CrLf + CrLf + QStringLiteral("Datenträgerdaten: ") + CrLf +
         QStringLiteral("Datei: ") + txtDateiname->text() + CrLf + QStringLiteral("Bank: ") + cmbBank->currentText() +
         CrLf + QStringLiteral("Interchange-Nummer: ") + reader_->InterchangeNr() + CrLf + QStringLiteral("Datum: ") +
-        reader_->Datum() + CrLf + CrLf + postedSummary_ + CrLf + CrLf + CrLf + errors_ + CrLf + CrLf + missingSums_;
+        interchangeDate() + CrLf + CrLf + postedSummary_ + CrLf + CrLf + CrLf + errors_ + CrLf + CrLf + missingSums_;
     AutomaticPosting::Tell(report, MsgStyle::Information | AutomaticPosting::PrintButtonDefault);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+class BankImportRun;
 class CremulDatentraeger;
 class QCheckBox;
 class QComboBox;
@@ -47,6 +48,9 @@ protected:
 private:
     void buildControls();
     void openFile();
+    bool readTypedFile();
+    QString postedSummary(const BankImportRun& run) const;
+    QString interchangeDate() const;
     void showReport(bool completed, int handled);
     QList<QWidget*> storedControls() const;
 

@@ -28,9 +28,10 @@
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
 #include "core/util/TypedAmount.h"
-#include "core/util/Validators.h"
+#include "core/util/ValidatedBox.h"
 #include "core/util/ValueReading.h"
 #include "customers/clsDS.h"
+#include "ledger/CashPayerRow.h"
 #include "reference/clsBanken.h"
 #include "reference/clsKennungen.h"
 #include "reference/clsZB.h"
@@ -554,7 +555,7 @@ EntryValues frmKundenbuchhaltung::entryValues() const {
     values.BookingType = cboBuchungsart->currentData().toInt();
     values.BuchungsDatum = dtpBuchungsDatum->date();
     values.BelegDatum = dtpBelegDatum->date();
-    values.BelegNr = qint64(Globales::ReadNumberText(txtBelegNr->text()).value_or(0));
+    values.BelegNr = CashPayerRow::LedgerReceiptNumber(txtBelegNr->text());
     values.BuchungsText = txtName->text();
     values.KundenFeld = txtKunde->text();
     values.BankNr = bank ? qint32(cboBank->currentData().toLongLong()) : 0;
@@ -571,9 +572,24 @@ void frmKundenbuchhaltung::apply(const BookingEntry::Result& result) {
     EintragBeenden();
 }
 
+// The receipt number is booked as typed: digits only, up to the largest
+// number the ledger's columns hold. "2,5", "1e3", "-7" or "1.234" are not
+// turned into another number; they, an empty box and a number too large are
+// refused where they stand.
 bool frmKundenbuchhaltung::belegNrRefused() {
     LineEditBox box(*txtBelegNr);
-    return Globales::ValidateIntegerField(box); // empty is refused too
+    if (CashPayerRow::IsLedgerReceiptNumber(box.text())) {
+        box.setBackColor(ValidatedBox::White);
+        box.setStatusText(QString());
+        return false;
+    }
+    box.beep();
+    box.setBackColor(ValidatedBox::LightRed);
+    box.selectAll();
+    box.setStatusText(LangText{"Die Belegnummer besteht nur aus Ziffern (0 bis 2147483647).",
+                               "Il numero di ricevuta è composto solo da cifre (da 0 a 2147483647)."}
+                          .text());
+    return true;
 }
 
 // Books only the receipt number the box shows: a refused one keeps the

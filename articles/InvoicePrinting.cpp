@@ -2,6 +2,7 @@
 
 #include "articles/DocumentClaim.h"
 #include "articles/clsAR.h"
+#include "accounts/InvoiceDisplay.h"
 #include "core/base/LangText.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
@@ -57,10 +58,6 @@ qint32 printThroughEngine(const InvoicePrinting::Job& job) {
 InvoicePrinting::Printer& printer() {
     static InvoicePrinting::Printer installed = printThroughEngine;
     return installed;
-}
-
-QString printSwitch(bool on) {
-    return on ? QStringLiteral("T") : QStringLiteral("F");
 }
 
 // The customer's arrears (positive) or credit up to the date, as the
@@ -175,18 +172,12 @@ Outcome Run(clsAR& document, const Options& options) {
         Globales::ShowMessage(clsFormulare::NoFormText(formKey), MsgStyle::Information, kPrintTitle);
         return Outcome::NotPrinted;
     }
-    using namespace ReportEngine::ValueType;
+    // The account sheet's display of the document shows the form with the
+    // same variables.
     clsLLVariablen variables;
-    variables.Add(QStringLiteral("KopfDrucken"), printSwitch(options.kopfDrucken), Boolean,
-                  QStringLiteral("KopfDrucken"), true, true, QStringLiteral("KopfDrucken"));
-    variables.Add(QStringLiteral("Formularart"), Formularart(options.kind), Text, QString(), true, true,
-                  QStringLiteral("Formularart"));
-    variables.Add(QStringLiteral("OhneSeite"), QStringLiteral("F"), Boolean, QStringLiteral("OhneSeite"), true,
-                  true, QStringLiteral("OhneSeite"));
-    // The forms are shared with billing's repeat print, which marks its
-    // copies; printed from the document they are never a copy.
-    variables.Add(QStringLiteral("KopieDruck"), QStringLiteral("F"), Boolean, QStringLiteral("KopieDruck"), true,
-                  true, QStringLiteral("KopieDruck"));
+    for (const InvoiceDisplay::Variable& variable :
+         InvoiceDisplay::ImmediateVariables(options.kopfDrucken, Formularart(options.kind)))
+        variables.Add(variable.name, variable.value, variable.type, variable.name, true, true, variable.name);
     const Job job{.project = forms.FormularName(formKey),
                   .formKey = formKey,
                   .sql = clsAR::DruckSQL(id),

@@ -515,14 +515,26 @@ void clsAR::updateBelegNr(Connection& connection, qint64 number) {
 }
 
 bool clsAR::carriedByAnother(Connection& connection, qint64 number, bool ownCounter) const {
-    RecordsetPtr other = connection.Execute(QStringLiteral("SELECT TOP 1 ID FROM AR WHERE BelegNr = ") +
-                                            QString::number(number) + QStringLiteral(" AND ID <> ") +
-                                            QString::number(currentId_));
-    if (!other->Eof() || ownCounter)
-        return !other->Eof();
-    // The fee invoices draw from the same counter.
-    RecordsetPtr feeInvoice = connection.Execute(QStringLiteral("SELECT TOP 1 ID FROM RG WHERE RGRechNr = ") +
-                                                 QString::number(number));
+    const QString invoice = QString::number(number);
+    RecordsetPtr other = connection.Execute(QStringLiteral("SELECT TOP 1 ID FROM AR WHERE BelegNr = ") + invoice +
+                                            QStringLiteral(" AND ID <> ") + QString::number(currentId_));
+    if (!other->Eof())
+        return true;
+    // The ledger keeps an invoice's lines after the clean-up deleted its
+    // document (this one, unbooked, has none). The fee invoices count where
+    // they draw from the same counter.
+    const QString codes = ownCounter ? QStringLiteral("('RA')") : QStringLiteral("('RA', 'RR')");
+    for (const char* table : {"OP", "KT"}) {
+        RecordsetPtr line = connection.Execute(QStringLiteral("SELECT TOP 1 ID FROM ") + QLatin1String(table) +
+                                               QStringLiteral(" WHERE BelegNr = ") + invoice +
+                                               QStringLiteral(" AND BelegArt IN ") + codes);
+        if (!line->Eof())
+            return true;
+    }
+    if (ownCounter)
+        return false;
+    RecordsetPtr feeInvoice =
+        connection.Execute(QStringLiteral("SELECT TOP 1 ID FROM RG WHERE RGRechNr = ") + invoice);
     return !feeInvoice->Eof();
 }
 

@@ -91,6 +91,10 @@ qint64 LedgerReceiptNumber(const QString& belegNr) {
     return ledgerNumber(belegNr.trimmed()).value_or(0);
 }
 
+bool IsLedgerReceiptNumber(const QString& belegNr) {
+    return ledgerNumber(belegNr.trimmed()).has_value();
+}
+
 QString ReceiptNumberRefusal(const QString& belegNr) {
     const QString typed = belegNr.trimmed();
     if (typed.isEmpty() || ledgerNumber(typed))

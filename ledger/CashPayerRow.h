@@ -41,6 +41,9 @@ StoredAmount GespeicherterBetrag(const QVariant& value);
 // largest number the column holds, is booked as it stands, any other text
 // as 0; the journal text carries the receipt number as written either way.
 qint64 LedgerReceiptNumber(const QString& belegNr);
+// Whether a receipt number is booked as it stands: digits only, 0 up to the
+// largest number the column holds (2147483647).
+bool IsLedgerReceiptNumber(const QString& belegNr);
 // Why a typed receipt number cannot be booked as it stands; empty when it
 // can, and for no number at all.
 QString ReceiptNumberRefusal(const QString& belegNr);

@@ -46,6 +46,25 @@ const Texts kOtherAccount{
     "Die Bank wurde nicht gespeichert.",
     "Il valore in %1 indica un conto diverso dall'IBAN «%2», che contiene BLZ %3 e Kontonummer %4. "
     "La banca non è stata salvata."};
+const Texts kForeignIban{
+    "Die Angabe in %1 nennt ein österreichisches Konto, die IBAN „%2“ ein Konto in einem anderen Land: der "
+    "Zahlschein druckte die IBAN des einen und die Codezeile des anderen Kontos. Leeren Sie %1 oder geben Sie die "
+    "IBAN dieses Kontos ein. Die Bank wurde nicht gespeichert.",
+    "Il valore in %1 indica un conto austriaco, l'IBAN «%2» un conto in un altro paese: il bollettino "
+    "stamperebbe l'IBAN di un conto e la riga di codice dell'altro. Svuoti %1 oppure inserisca l'IBAN di questo "
+    "conto. La banca non è stata salvata."};
+const Texts kAccountZero{
+    "Die Kontonummer „%1“ nennt kein Konto: die Codezeile des Zahlscheins zahlte auf das Konto 0 ein. Geben Sie "
+    "die Kontonummer ein oder lassen Sie das Feld leer. Die Bank wurde nicht gespeichert.",
+    "Il Kontonummer «%1» non indica alcun conto: la riga di codice del bollettino pagherebbe sul conto 0. "
+    "Inserisca il numero di conto oppure lasci vuoto il campo. La banca non è stata salvata."};
+const Texts kAccountTooLong{
+    "Die Kontonummer „%1“ hat %2 Ziffern, die Codezeile des Zahlscheins fasst nur %3; gekürzt wäre es ein "
+    "anderes Konto. Die Bank wurde nicht gespeichert.",
+    "Il Kontonummer «%1» ha %2 cifre, la riga di codice del bollettino ne contiene solo %3; accorciato sarebbe "
+    "un altro conto. La banca non è stata salvata."};
+// The code line's account field holds this many digits.
+constexpr int kCodeLineAccountDigits = 11;
 const Texts kAndWord{" und ", " e "};
 const Texts kQuoted{"„%1“", "«%1»"};
 
@@ -196,7 +215,7 @@ bool clsBanken::CheckFields(bool newRow) {
         }
         control->setProperty("text", BankIdentifiers::Compact(typed));
     }
-    if (!ibanFitsItsColumn() || !ibanNamesTheTypedAccount())
+    if (!ibanFitsItsColumn() || !accountFitsTheCodeLine() || !ibanNamesTheTypedAccount())
         return false;
     const QWidget* shortName = field("Text4");
     const QString code = shortName ? shortName->property("text").toString().trimmed() : QString();
@@ -219,15 +238,41 @@ bool clsBanken::ibanFitsItsColumn() {
     return false;
 }
 
+// The slip's code line pays into the typed account: account 0 and an account
+// longer than the line's field would name another.
+bool clsBanken::accountFitsTheCodeLine() {
+    QWidget* accountField = field("Text5");
+    if (!accountField)
+        return true;
+    const QString typed = accountField->property("text").toString().trimmed();
+    const QString digits = significantDigits(typed);
+    QString fault;
+    if (!typed.isEmpty() && digits.isEmpty())
+        fault = kAccountZero.text().arg(typed);
+    else if (digits.size() > kCodeLineAccountDigits)
+        fault = kAccountTooLong.text().arg(typed).arg(digits.size()).arg(kCodeLineAccountDigits);
+    if (fault.isEmpty())
+        return true;
+    ReportMessage(fault, MsgStyle::Exclamation);
+    accountField->setFocus();
+    return false;
+}
+
 bool clsBanken::ibanNamesTheTypedAccount() {
     const QWidget* ibanField = field("Text7");
     QWidget* codeField = field("Text3");
     QWidget* accountField = field("Text5");
     const QString iban = ibanField ? ibanField->property("text").toString() : QString();
+    if (iban.isEmpty() || !codeField || !accountField)
+        return true;
     // An Austrian IBAN is AT, two check digits, the bank code (5 digits) and
-    // the account number (11 digits); the slip's code line is built from the
-    // bank code and account typed beside it, so both must name that account.
-    if (!iban.startsWith(QLatin1String("AT")) || iban.size() != 20 || !codeField || !accountField)
+    // the account number (11 digits); the slip prints the IBAN and a code
+    // line of the bank code and account typed beside it, so both must name
+    // that account, and beside another country's IBAN they would name a
+    // second one.
+    if (!iban.startsWith(QLatin1String("AT")))
+        return noAustrianAccountBesideForeignIban(iban);
+    if (iban.size() != 20)
         return true;
     const QString ibanCode = iban.mid(4, 5);
     const QString ibanAccount = iban.mid(9, 11);
@@ -244,10 +289,34 @@ bool clsBanken::ibanNamesTheTypedAccount() {
         if (!first)
             first = typedFields[i].first;
     }
-    if (disagreeing.isEmpty())
+    if (disagreeing.isEmpty()) {
+        // The IBAN's own digits are stored, so the code line prints its
+        // account whatever leading zeros or separators were typed.
+        for (int i = 0; i < 2; ++i)
+            if (isTyped(typedFields[i].first->property("text").toString()))
+                typedFields[i].first->setProperty("text", withoutLeadingZeros(expected[i]));
         return true;
+    }
     ReportMessage(kOtherAccount.text().arg(disagreeing.join(kAndWord.text()), iban, ibanCode, ibanAccount),
                   MsgStyle::Exclamation);
+    first->setFocus();
+    return false;
+}
+
+bool clsBanken::noAustrianAccountBesideForeignIban(const QString& iban) {
+    QStringList typed;
+    QWidget* first = nullptr;
+    for (const auto& [name, label] : {std::pair{"Text3", "BLZ"}, std::pair{"Text5", "Kontonummer"}}) {
+        QWidget* control = field(name);
+        if (!control || !isTyped(control->property("text").toString()))
+            continue;
+        typed << kQuoted.text().arg(QString::fromLatin1(label));
+        if (!first)
+            first = control;
+    }
+    if (typed.isEmpty())
+        return true;
+    ReportMessage(kForeignIban.text().arg(typed.join(kAndWord.text()), iban), MsgStyle::Exclamation);
     first->setFocus();
     return false;
 }

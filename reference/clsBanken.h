@@ -28,9 +28,14 @@ private:
     QWidget* field(const char* name) const;
     // A valid IBAN longer than its column is refused, never cut.
     bool ibanFitsItsColumn();
+    // The account the slip's code line pays into: not 0, and no longer than
+    // the line's field; false with the reason.
+    bool accountFitsTheCodeLine();
     // The bank code and account number typed beside an Austrian IBAN must
-    // be the ones it holds; false with the disagreeing fields named.
+    // be the ones it holds (and are stored as it holds them); beside another
+    // country's IBAN there are none. False with the fields named.
     bool ibanNamesTheTypedAccount();
+    bool noAustrianAccountBesideForeignIban(const QString& iban);
     // Names a stored IBAN or BIC of the row shown that cannot be right.
     void showStoredFaults();
 

@@ -379,8 +379,12 @@ void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, 
                                    bool listPrint) {
     const BankDetails bank = BankDetails::Of(record);
     // Without bank code and account the line would name no account to pay
-    // to: it is left out (a slip then shows IBAN and BIC only).
-    if (!bank.HasCodeAndAccount()) {
+    // to, and where they cannot name the account the IBAN names it would
+    // name another: it is left out (a slip then shows IBAN and BIC only).
+    const std::optional<clsTruncation::CodeLineAccount> payee =
+        bank.HasCodeAndAccount() ? clsTruncation::AccountForCodeLine(bank.iban, bank.bankCode, bank.account)
+                                 : std::nullopt;
+    if (!payee) {
         defineEmptyTruncation(names);
         return;
     }
@@ -389,8 +393,8 @@ void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, 
     auto compute = [&](double amount) {
         line.SetMitBetrag(true);
         line.SetFeldBetrag(amount);
-        line.SetFeldBankLeitZahl(bank.bankCode);
-        line.SetFeldKontoNummer(bank.account);
+        line.SetFeldBankLeitZahl(payee->bankCode);
+        line.SetFeldKontoNummer(payee->account);
         line.SetFeldKundenDetail(textOf(record.Value(columns.customer)));
         line.BerechnePruefZiffer();
     };

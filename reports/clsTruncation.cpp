@@ -12,6 +12,17 @@ QString padded(const QString& digits, int width) {
     return digits.size() >= width ? digits : QString(width - digits.size(), '0') + digits;
 }
 
+QString withoutLeadingZeros(const QString& digits) {
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    return digits.mid(first);
+}
+
+constexpr int kBankCodeWidth = 5;
+constexpr int kAccountWidth = 11;
+constexpr int kAustrianIbanLength = 20;
+
 } // namespace
 
 clsTruncation::clsTruncation() = default;
@@ -62,7 +73,29 @@ QString clsTruncation::KundenNummerAusDetail(const QString& field) {
 }
 
 void clsTruncation::SetFeldKontoNummer(const QString& text) {
-    kontoNummer_ = padded(Globales::DigitsOnly(text), 11).left(11);
+    kontoNummer_ = padded(withoutLeadingZeros(Globales::DigitsOnly(text)), kAccountWidth).left(kAccountWidth);
+}
+
+std::optional<clsTruncation::CodeLineAccount>
+clsTruncation::AccountForCodeLine(const QString& iban, const QString& bankCode, const QString& account) {
+    QString compact = iban;
+    compact.remove(QLatin1Char(' '));
+    compact = compact.toUpper();
+    if (!compact.isEmpty()) {
+        const bool austrian = compact.startsWith(QLatin1String("AT")) && compact.size() == kAustrianIbanLength &&
+                              Globales::DigitsOnly(compact.mid(2)).size() == kAustrianIbanLength - 2;
+        if (!austrian)
+            return std::nullopt;
+        const QString held = compact.mid(4 + kBankCodeWidth, kAccountWidth);
+        if (withoutLeadingZeros(held).isEmpty())
+            return std::nullopt;
+        return CodeLineAccount{compact.mid(4, kBankCodeWidth), held};
+    }
+    const QString code = withoutLeadingZeros(Globales::DigitsOnly(bankCode));
+    const QString typed = withoutLeadingZeros(Globales::DigitsOnly(account));
+    if (code.isEmpty() || code.size() > kBankCodeWidth || typed.isEmpty() || typed.size() > kAccountWidth)
+        return std::nullopt;
+    return CodeLineAccount{padded(code, kBankCodeWidth), padded(typed, kAccountWidth)};
 }
 
 void clsTruncation::SetFeldBankLeitZahl(const QString& text) {

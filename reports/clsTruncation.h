@@ -3,6 +3,7 @@
 #include "core/util/InstanceList.h"
 
 #include <QString>
+#include <optional>
 
 // The machine-readable code line of a payment slip: fixed-width digit fields
 // (customer detail, account number, bank code with check digit, amount) and
@@ -23,6 +24,8 @@ public:
     // would not have left).
     static QString KundenNummerAusDetail(const QString& field);
 
+    // The digits of the account without its leading zeros, padded to
+    // eleven: "000012345678" is account 00012345678, as a bank reads it.
     void SetFeldKontoNummer(const QString& text);
     QString FeldKontoNummer() const { return kontoNummer_; }
 
@@ -39,6 +42,20 @@ public:
     bool MitBetrag() const { return mitBetrag_; }
 
     int PruefZiffer() const { return pruefZiffer_; }
+
+    // The bank code and account a slip's code line names for a bank of the
+    // firm. An Austrian IBAN holds both, and the IBAN's account is the one
+    // paid into, whatever was typed beside it. Without an IBAN the typed
+    // ones, where they fit the line's fields. None where the line would pay
+    // into an account nobody meant: account 0, numbers longer than the
+    // fields, an IBAN of another country (or one not to be read) beside an
+    // Austrian bank code and account.
+    struct CodeLineAccount {
+        QString bankCode; // five digits
+        QString account;  // eleven digits
+    };
+    static std::optional<CodeLineAccount> AccountForCodeLine(const QString& iban, const QString& bankCode,
+                                                             const QString& account);
 
 private:
     QString kundenDetail_ = QString(12, '0');

@@ -80,6 +80,8 @@ void TariffContext::startCustomer(const QList<TariffLine>& ownRows) {
     LetzteMenge = 0;
     rebuilt_.clear();
     rewritten_.clear();
+    notPriced_.clear();
+    pricedMonths_ = 0;
     for (const TariffLine& row : ownRows)
         rebuilt_.insert(row.ID);
 }

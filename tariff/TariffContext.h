@@ -3,8 +3,10 @@
 #include "core/util/Cents.h"
 #include "pricelist/clsPL.h"
 #include "services/clsDL_Ist.h"
+#include "tariff/NotPricedMonth.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -69,6 +71,13 @@ public:
     // Gives those of ownRows that this run did not write again their
     // calculated mark back: their source was not priced again.
     void finishCustomer();
+    // The months of the customer's permanent run that were priced, and
+    // those that got no price with why (a code without its entry, a
+    // service not in the price list).
+    void notePriced() { ++pricedMonths_; }
+    void noteNotPriced(const NotPricedMonth& month) { notPriced_.append(month); }
+    int pricedMonths() const { return pricedMonths_; }
+    const QList<NotPricedMonth>& notPriced() const { return notPriced_; }
     Cents LetzterBetrag{};
     int LetzteMenge = 0;
     std::function<void(int)> progress{};
@@ -198,6 +207,8 @@ private:
         Cents Betrag{};
     };
     MetRow meetMonthRow(const Monat& monat);
+    QList<NotPricedMonth> notPriced_;
+    int pricedMonths_ = 0;
     // The statements run for every customer and month row, prepared on
     // first use and kept for the run.
     struct Statements;

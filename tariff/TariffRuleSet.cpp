@@ -107,6 +107,7 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
         context.setPricingMonth(line.Jahr, line.Monat);
         const qint64 geselle = context.journeymanOf(line);
         if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
+            context.noteNotPriced(notPriced(line, NotPricedMonth::Why::ServiceNotInPriceList));
             context.reportProgress(++done, lines.size());
             continue;
         }
@@ -148,6 +149,10 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
             codeDone = permanentCode(context, line, units, geselle, zuschlag, rabatt);
         // One write per month: its priced values and, after a code line,
         // its done mark from the code's entry.
+        if (!priced && !codeDone)
+            context.noteNotPriced(notPriced(line, whyCodeNotPriced(context, code)));
+        else
+            context.notePriced();
         if (priced || codeDone) {
             clsDL_Ist::Tarifwerte werte =
                 priced ? *priced : clsDL_Ist::Tarifwerte{.DetailID = line.ID, .MitBetraegen = false};
@@ -160,6 +165,22 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
     }
     closePermanent(context);
     return TariffOutcome::Priced;
+}
+
+NotPricedMonth TariffRuleSet::notPriced(const TariffLine& line, NotPricedMonth::Why why) {
+    return {.Jahr = line.Jahr, .Monat = line.Monat, .LNR = line.LNR, .Code = line.Vorgabe, .why = why};
+}
+
+// A month whose code is neither priced as the service nor by its entry:
+// the entry it needs is missing, or has no price.
+NotPricedMonth::Why TariffRuleSet::whyCodeNotPriced(TariffContext& context, const QString& code) {
+    using Why = NotPricedMonth::Why;
+    if (code.trimmed().isEmpty())
+        return Why::NoMonthCode;
+    clsPL& codes = context.codePL();
+    if (surchargePercent(code))
+        return codes.GotoKennung(QStringLiteral("0")) ? Why::Other : Why::SurchargeWithoutEntry;
+    return codes.GotoKennung(code) ? Why::CodeWithoutPrice : Why::CodeWithoutEntry;
 }
 
 std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const TariffLine& line, int units,

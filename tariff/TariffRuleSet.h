@@ -2,6 +2,7 @@
 
 #include "core/util/Cents.h"
 #include "core/util/UnitRate.h"
+#include "tariff/NotPricedMonth.h"
 #include "tariff/TariffOutcome.h"
 #include "tariff/clsDLSollPauschal.h"
 
@@ -141,4 +142,8 @@ protected:
     virtual Cents storeCode(TariffContext& context, const TariffLine& line, int units, const clsDLSollPauschal::Zeile& own);
     // Whether the month is priced as the line's own service.
     bool pricedAsService(TariffContext& context, const QString& code);
+    // Why a month with that code got no price where it is not priced as
+    // the service: its code's entry is missing or has no price.
+    NotPricedMonth::Why whyCodeNotPriced(TariffContext& context, const QString& code);
+    static NotPricedMonth notPriced(const TariffLine& line, NotPricedMonth::Why why);
 };

@@ -101,6 +101,7 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
     // run down with repainting.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    int listed = 0;
     for (int n = 0; n < customers.size(); ++n) {
         const Customer& customer = customers.at(n);
         emit Kunde(n + 1, static_cast<int>(customers.size()), customer.text);
@@ -109,12 +110,25 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
             sinceEvents.restart();
         }
         lastError.clear();
-        CustomerResult done{.ID = customer.ID, .KNR = customer.KNR};
+        CustomerResult done{.ID = customer.ID, .KNR = customer.KNR, .Text = customer.text};
         try {
             TransactionScope transaction(connection);
             engine.KundeID(customer.ID);
             engine.BerechneTarifFuerEinenKunden(0, 0);
             done.Outcome = engine.lastOutcome();
+            if (done.Outcome == TariffOutcome::Priced) {
+                const QList<NotPricedMonth> missed = engine.notPricedMonths();
+                done.NichtBerechneteMonate = int(missed.size());
+                for (const NotPricedMonth& month : missed) {
+                    if (listed == ListedNotPriced)
+                        break;
+                    done.NichtBerechnet << month.Text();
+                    ++listed;
+                }
+                // Months read and none priced: nothing was priced.
+                if (engine.pricedMonths() == 0)
+                    done.Outcome = TariffOutcome::NothingToPrice;
+            }
             int newJahr = customer.TarifberJahr;
             int newMonat = customer.TarifberMonat;
             if (done.Outcome == TariffOutcome::Priced) {

@@ -36,7 +36,17 @@ public:
         QString KNR{};
         TariffOutcome Outcome = TariffOutcome::NothingToPrice;
         QString Fehler{}; // the error of a failed customer
+        QString Text{};   // number and name, as the progress shows them
+        // The done months the run found and could not price, and (for the
+        // run's first ListedNotPriced of them) each with why ("03/2026 0510
+        // „1“: ..."). A customer counts as priced only when a month of his
+        // was.
+        int NichtBerechneteMonate = 0;
+        QStringList NichtBerechnet{};
     };
+    // How many months not priced a run names with why; a firm whose rules
+    // leave many months unpriced on purpose gets a readable report.
+    static constexpr int ListedNotPriced = 200;
     struct Result {
         QList<CustomerResult> Kunden{};
         QString LogText{};
@@ -80,6 +90,7 @@ private:
         bool Abhaengig = false;
     };
     QList<Customer> readCustomers(const Settings& settings);
+
     void sumReadyMonths(Result& result);
 
     clsDatabase& db_;

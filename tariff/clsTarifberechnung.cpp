@@ -45,6 +45,14 @@ void clsTarifberechnung::Database(clsDatabase& database) {
 
 // A caller that hands its database in before anything else never makes the
 // engine open one of its own.
+int clsTarifberechnung::pricedMonths() const {
+    return context_ ? context_->pricedMonths() : 0;
+}
+
+QList<NotPricedMonth> clsTarifberechnung::notPricedMonths() const {
+    return context_ ? context_->notPriced() : QList<NotPricedMonth>();
+}
+
 TariffContext& clsTarifberechnung::context() {
     if (!context_)
         initialise();

@@ -3,6 +3,7 @@
 #include "core/util/AppError.h"
 #include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
+#include "tariff/NotPricedMonth.h"
 #include "tariff/TariffOutcome.h"
 
 #include <QList>
@@ -73,6 +74,10 @@ public:
     int BerechneTarifFuerEinenKunden(int nurKopf, int kleinbuchstaben);
     // What the last of the two calls did.
     TariffOutcome lastOutcome() const { return lastOutcome_; }
+    // Of the customer priced last in permanent mode: how many of his done
+    // months were priced, and those that got no price with why.
+    int pricedMonths() const;
+    QList<NotPricedMonth> notPricedMonths() const;
 
     // Always empty.
     QString Text() const { return {}; }

@@ -274,6 +274,25 @@ RunReport frmTarifberechnung::report(const TariffRun::Result& result, int total)
     report.Errors({"Nicht berechnet (Fehler), Tarifmonat unverändert",
                    "Non calcolati (errore), mese tariffario invariato"},
                   failed);
+    // Done months the run met and could not price, so the office learns why
+    // instead of finding them unbilled.
+    QStringList notPriced;
+    int notPricedMonths = 0;
+    int namedMonths = 0;
+    for (const TariffRun::CustomerResult& customer : result.Kunden) {
+        notPricedMonths += customer.NichtBerechneteMonate;
+        namedMonths += int(customer.NichtBerechnet.size());
+        if (!customer.NichtBerechnet.isEmpty())
+            notPriced << customer.Text + QStringLiteral(": ") + customer.NichtBerechnet.join(QStringLiteral("; "));
+    }
+    if (notPricedMonths > namedMonths)
+        notPriced << LangText{"... und %1 weitere nicht berechnete Leistungsmonate",
+                              "... e altri %1 mesi di prestazioni non calcolati"}
+                         .text()
+                         .arg(notPricedMonths - namedMonths);
+    if (!notPriced.isEmpty())
+        report.Line(LangText{"Nicht berechnete Leistungsmonate:", "Mesi di prestazioni non calcolati:"}.text() +
+                    QStringLiteral("\r\n") + notPriced.join(QStringLiteral("\r\n")));
     if (!result.LogText.isEmpty())
         report.Line(LangText{"Folgende Probleme wurden dabei aufgezeichnet: ",
                              "Sono stati registrati i seguenti problemi: "}
@@ -288,6 +307,14 @@ RunReport frmTarifberechnung::report(const TariffRun::Result& result, int total)
                            "nulla."}
                       .text()
                       .arg(clsFS().BundeslandString())
+                : !notPriced.isEmpty()
+                ? LangText{"Keiner der %1 ausgewählten Kunden hat bis %2 einen Leistungsmonat, der berechnet "
+                           "werden konnte.",
+                           "Nessuno dei %1 clienti selezionati ha fino a %2 un mese di prestazioni che si è "
+                           "potuto calcolare."}
+                      .text()
+                      .arg(result.Kunden.size())
+                      .arg(month)
                 : LangText{"Keiner der %1 ausgewählten Kunden hat bis %2 eine durchgeführte, noch nicht "
                            "berechnete Leistung.",
                            "Nessuno dei %1 clienti selezionati ha fino a %2 una prestazione eseguita e non "

@@ -11,11 +11,14 @@
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
+#include "services/tests/support/RawSql.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -55,6 +58,15 @@ QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, Q
 
 class BankImport : public AutomaticPostingFixture {
 protected:
+    ~BankImport() override { Globales::AktuelleSprache = 0; }
+
+    // The firm's language, as its settings carry it (reading them sets the
+    // language of the process).
+    void firmLanguage(int language) {
+        exec(QStringLiteral("UPDATE FS SET Code_Sprache = %1").arg(language));
+        Globales::AktuelleSprache = language;
+    }
+
     std::unique_ptr<CremulDatentraeger> read(const QByteArray& text) {
         auto file = std::make_unique<CremulDatentraeger>();
         EXPECT_TRUE(file->LadenAusDaten(text)) << file->Fehler().toStdString();
@@ -161,8 +173,10 @@ TEST_F(BankImport, ListsWhatCannotBePostedWithTheMissingSumPerCurrency) {
     ASSERT_TRUE(run.Run());
     const QStringList lines = run.Fehlertext().split("\r\n");
     const QStringList expected = {
-        "01.12.2026: Unbekannt: 4711 Zahler 1   EUR 10,00  KontoNr: AT1  Bank: Testbank",
-        "01.12.2026: Unbekannt: 4711 Zahler 2   ATS 100,00  KontoNr: AT2  Bank: Testbank",
+        "01.12.2026: Unbekannt: 4711 Zahler 1   EUR 10,00  KontoNr: AT1  Bank: Testbank  Bezug: RFF+AFO:4711 – "
+        "keine Kundennummer",
+        "01.12.2026: Unbekannt: 4711 Zahler 2   ATS 100,00  KontoNr: AT2  Bank: Testbank  Bezug: RFF+AFO:4711 – "
+        "keine Kundennummer",
         "01.12.2026: Unbekannte Währung: 1000 Zahler 3   CHF 7,50  KontoNr: AT3  Bank: Testbank",
         "Kein OP/Überzahlung: 1000 Anna   EUR -5,00  KontoNr: AT4  Bank: Testbank",
         "Kein Buchungsdatum! 1000 Zahler 1   EUR 2,00  KontoNr: AT1  Bank: Testbank",
@@ -248,31 +262,36 @@ QByteArray otherBanksAdvice(const QString& interchange, const QStringList& refer
            "'\n";
 }
 
-// Only what the firm gave (its reference, the customer detail of its slips,
-// its invoice numbers) and the payer's text name the customer, and only
-// where they agree. Every number in the files is also another customer's
-// number, so a reference read the wrong way settles the wrong item.
+// Only what the firm gave (its reference, the customer detail of its
+// slips) and what the payer wrote (his text, the invoices he quotes) name
+// the customer, and only where they agree. A number the payer wrote is read
+// both as a customer number and as an invoice number: customer and invoice
+// numbers are small numbers of one range, so either reading alone settles
+// the wrong customer's item.
 TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
     const long aigner = addCustomer("4711", "Aigner");
     const long berger = addCustomer("4712", "Berger");
+    const long siebener = addCustomer("7000", "Siebener");
     const QMap<QString, long> customers = {
         {"Aigner", aigner},
         {"Berger", berger},
+        {"Siebener", siebener},
         {"2", addCustomer("2", "Zwei")},
-        {"815", addCustomer("815", "Achtfuenfzehn")},
-        {"4721", addCustomer("4721", "Viersieben")},
         {"5555", addCustomer("5555", "Fuenfer")},
-        {"9001", addCustomer("9001", "Neuner")},
     };
-    // Berger's fee invoices 4721 and 815, Aigner's fee invoice 4712 and
-    // immediate invoice 9001.
-    addFeeInvoiceRow(berger, 4721, kDay);
-    addFeeInvoiceRow(berger, 815, kDay);
+    // Aigner's fee invoice 4712 (Berger's customer number) and immediate
+    // invoice 6002, Berger's fee invoices 6001 and 6003, and Siebener's fee
+    // invoice 7000, his own customer number.
     addFeeInvoiceRow(aigner, 4712, kDay);
-    addRow("AR", "ID", {{"BelegNr", 9001}, {"KundenID", qint64(aigner)}, {"Rechnungsart", 0}});
+    addRow("AR", "ID", {{"BelegNr", 6002}, {"KundenID", qint64(aigner)}, {"Rechnungsart", 0}});
+    addFeeInvoiceRow(berger, 6001, kDay);
+    addFeeInvoiceRow(berger, 6003, kDay);
+    addFeeInvoiceRow(siebener, 7000, kDay);
 
     const QString disagreeing =
         QString::fromUtf8("01.12.2026: Bezüge nennen verschiedene Kunden, nicht gebucht: ");
+    const QString unknown = QStringLiteral("01.12.2026: Unbekannt: ");
+    const QString tail = QStringLiteral("  KontoNr: AT026000000001349870  Bank: OPSKATWW");
     const struct {
         const char* what;
         QStringList references;
@@ -280,51 +299,78 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         QString listed;      // the start of the error line, empty for none
         int language = 0;    // 1: an Italian firm
     } cases[] = {
-        {"the payer's text alone", {"FTX+PMD+++4712"}, "Berger", {}},
-        {"the payer's order number beside his text", {"RFF+AEK:4711", "FTX+PMD+++4712"}, "Berger", {}},
-        {"the payer's reference beside his text", {"RFF+CR:2", "FTX+PMD+++4712"}, "Berger", {}},
-        {"the payer's numbers alone", {"RFF+CR:2", "RFF+AEK:4711"}, nullptr, "01.12.2026: Unbekannt: "},
-        {"an invoice of the payer beside his text", {"DOC+380+4721", "FTX+PMD+++4712"}, "Berger", {}},
-        {"an invoice alone names its customer, not the customer of that number",
-         {"DOC+380+4712"},
-         "Aigner",
-         {}},
-        {"two invoices of one customer",
-         {"DOC+380+4721", "MOA+12:10.00", "DOC+380+815", "MOA+12:20.00"},
-         "Berger",
-         {}},
-        {"an immediate invoice beside the firm's reference", {"RFF+AFO:4711", "DOC+380+9001"}, "Aigner", {}},
-        {"a document no invoice of the firm carries, beside the payer's text",
-         {"DOC+380+5555", "FTX+PMD+++4712"},
-         "Berger",
-         {}},
-        {"a document no invoice of the firm carries, alone",
-         {"DOC+380+5555"},
+        {"the payer's text, only a customer number", {"FTX+PMD+++5555"}, "5555", {}},
+        {"the payer's text, only an invoice number", {"FTX+PMD+++6001"}, "Berger", {}},
+        {"the payer's text, an invoice of the customer of that number", {"FTX+PMD+++7000"}, "Siebener", {}},
+        {"the payer's text, one customer's number and another's invoice",
+         {"FTX+PMD+++4712"},
          nullptr,
-         "01.12.2026: Unbekannt: 5555 "},
+         disagreeing + "FTX+PMD:4712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) Berger Karl   EUR 30,00" + tail},
+        {"an invoice document, only an invoice number", {"DOC+380+6002"}, "Aigner", {}},
+        {"an invoice document, only a customer number", {"DOC+380+5555"}, "5555", {}},
+        {"an invoice document, one customer's number and another's invoice",
+         {"DOC+380+4712"},
+         nullptr,
+         disagreeing + "DOC+380:4712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) "},
+        {"the payer's order number beside his text", {"RFF+AEK:4711", "FTX+PMD+++5555"}, "5555", {}},
+        {"the payer's reference beside his text", {"RFF+CR:2", "FTX+PMD+++6001"}, "Berger", {}},
+        {"the payer's numbers alone",
+         {"RFF+CR:2", "RFF+AEK:4711"},
+         nullptr,
+         unknown + "2 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezüge: RFF+CR:2 – eigene Nummer des Zahlers; RFF+AEK:4711 – eigene Nummer "
+                               "des Zahlers")},
+        {"an invoice of the payer beside the firm's reference", {"RFF+AFO:4712", "DOC+380+6001"}, "Berger", {}},
+        {"two invoices of one customer",
+         {"DOC+380+6001", "MOA+12:10.00", "DOC+380+6003", "MOA+12:20.00"},
+         "Berger",
+         {}},
+        {"an immediate invoice beside the firm's reference", {"RFF+AFO:4711", "DOC+380+6002"}, "Aigner", {}},
+        {"a number neither customer nor invoice, beside the payer's text",
+         {"DOC+380+5556", "FTX+PMD+++5555"},
+         "5555",
+         {}},
+        {"a number neither customer nor invoice, alone",
+         {"DOC+380+5556"},
+         nullptr,
+         unknown + "5556 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezug: DOC+380:5556 – weder Kunden- noch Rechnungsnummer")},
+        {"the firm's reference of no customer",
+         {"RFF+AFO:4799"},
+         nullptr,
+         unknown + "4799 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezug: RFF+AFO:4799 – keine Kundennummer")},
         {"the firm's reference after the payer's", {"RFF+CR:RE815", "RFF+AFO:4712"}, "Berger", {}},
         {"the slip's customer detail as the payer's reference", {"RFF+CR:040000004712"}, "Berger", {}},
         {"the slip's customer detail in the payer's text", {"FTX+PMD+++040000004711"}, "Aigner", {}},
+        {"the slip's customer detail of no customer",
+         {"RFF+CR:040000004799"},
+         nullptr,
+         unknown + "040000004799 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezug: RFF+CR:040000004799 – Kundenangabe eines Zahlscheins, aber keinen "
+                               "Kunden 4799 gibt es nicht")},
         {"the slip's customer detail agreeing with the firm's reference",
          {"RFF+AEK:040000004712", "RFF+AFO:4712"},
          "Berger",
          {}},
         {"an invoice of another customer beside the payer's text",
-         {"FTX+PMD+++4712", "DOC+380+4712"},
+         {"FTX+PMD+++5555", "DOC+380+6002"},
          nullptr,
-         disagreeing + "FTX+PMD:4712 (4712 Berger), DOC+380:4712 (4711 Aigner) Berger Karl   EUR 30,00"},
+         disagreeing + "FTX+PMD:5555 (Kunde 5555 Fuenfer), DOC+380:6002 (Rechnung von 4711 Aigner) Berger Karl   "
+                       "EUR 30,00"},
         {"the firm's reference against the payer's text",
-         {"RFF+AFO:4711", "FTX+PMD+++4712"},
+         {"RFF+AFO:4711", "FTX+PMD+++5555"},
          nullptr,
-         disagreeing + "RFF+AFO:4711 (4711 Aigner), FTX+PMD:4712 (4712 Berger) "},
+         disagreeing + "RFF+AFO:4711 (Kunde 4711 Aigner), FTX+PMD:5555 (Kunde 5555 Fuenfer) "},
         {"the slip's customer detail against the firm's reference",
          {"RFF+CR:040000004712", "RFF+AFO:4711"},
          nullptr,
-         disagreeing + "RFF+CR:040000004712 (4712 Berger), RFF+AFO:4711 (4711 Aigner) "},
-        {"invoices of two customers",
-         {"DOC+380+4721", "DOC+380+9001"},
+         disagreeing + "RFF+CR:040000004712 (Kunde 4712 Berger), RFF+AFO:4711 (Kunde 4711 Aigner) "},
+        {"invoices of two customers, for an Italian firm too",
+         {"DOC+380+6001", "DOC+380+6002"},
          nullptr,
-         disagreeing + "DOC+380:4721 (4712 Berger), DOC+380:9001 (4711 Aigner) "},
+         disagreeing + "DOC+380:6001 (Rechnung von 4712 Berger), DOC+380:6002 (Rechnung von 4711 Aigner) ",
+         1},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -332,7 +378,7 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         exec("DELETE FROM OP");
         exec("DELETE FROM KT");
         exec("DELETE FROM Journal");
-        Globales::AktuelleSprache = c.language;
+        firmLanguage(c.language);
         QMap<QString, qint64> items;
         for (auto customer = customers.begin(); customer != customers.end(); ++customer)
             items[customer.key()] = invoice(customer.value(), "RR", 100, 3000, kDay.addDays(-20));
@@ -355,7 +401,6 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         }
         expectConsistent();
     }
-    Globales::AktuelleSprache = 0;
 }
 
 TEST_F(BankImport, NothingPostedTakesNoJournalPage) {
@@ -511,6 +556,49 @@ TEST_F(BankImport, AStoppedRunResumesAndPostsEachLineExactlyOnce) {
     expectConsistent();
 }
 
+// A run that did not end (stopped here; killed or without power alike: its
+// list was only in memory) and the file posted on: the lines the first run
+// handled show again with their reasons, those it did not post count as not
+// posted again, and the list is the one a run straight through shows.
+TEST_F(BankImport, ARunPostedOnListsWhatTheStoppedRunDidNotPost) {
+    invoice(anna, "RR", 1, 3000, kDay.addDays(-20));
+    const QList<Payment> payments = {{"4711", "10.00"}, {"1000", "30.00"}, {"4799", "5.00"}, {"1001", "7.00"}};
+    const auto file = read(creditAdvice("ICRK", {{"20261201", payments}}));
+    const QStringList straightThrough = {
+        QString::fromUtf8("01.12.2026: Unbekannt: 4711 Zahler 1   EUR 10,00  KontoNr: AT1  Bank: Testbank  Bezug: "
+                          "RFF+AFO:4711 – keine Kundennummer"),
+        QString::fromUtf8("01.12.2026: Unbekannt: 4799 Zahler 3   EUR 5,00  KontoNr: AT3  Bank: Testbank  Bezug: "
+                          "RFF+AFO:4799 – keine Kundennummer"),
+        QString::fromUtf8("Kein OP/Überzahlung: 1001 Bert   EUR -7,00  KontoNr: AT4  Bank: Testbank"),
+    };
+    {
+        BankImportRun stopped(*db, *file, 1);
+        EXPECT_FALSE(stopped.Run([](int handled, int) { return handled < 2; }));
+        EXPECT_EQ(stopped.PostedLines(), 1);
+    }
+    BankImportRun posted(*db, *file, 1);
+    ASSERT_TRUE(posted.Run());
+    EXPECT_EQ(posted.Fehlertext().split("\r\n"), straightThrough);
+    EXPECT_EQ(posted.Fehlbetraege().value("EUR"), Cents::fromCents(1500));
+    EXPECT_EQ(posted.SkippedLines(), 2);
+    EXPECT_EQ(posted.PostedLines(), 1);
+    EXPECT_EQ(posted.NotPostedLines(), 2);
+    EXPECT_EQ(posted.NotPostedBefore(), 1);
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 2);
+
+    // A line handled by a version that kept no reasons is still named with
+    // its amount.
+    exec("UPDATE CREMULZahlungErledigt SET Fehlertext = Null WHERE Zeile = 1");
+    BankImportRun again(*db, *file, 1);
+    ASSERT_TRUE(again.Run());
+    EXPECT_EQ(again.Fehlertext().split("\r\n").first(),
+              QString::fromUtf8("01.12.2026: Nicht gebucht (früherer Lauf, Grund nicht bekannt): 4711 Zahler 1   "
+                                "EUR 10,00  KontoNr: AT1  Bank: Testbank"));
+    EXPECT_EQ(again.Fehlbetraege().value("EUR"), Cents::fromCents(1500));
+    EXPECT_EQ(again.PostedLines(), 0);
+    expectConsistent();
+}
+
 class BankImportWindow : public BankImport {
 protected:
     BankImportWindow() {
@@ -572,6 +660,145 @@ TEST_F(BankImportWindow, RefusesAnUnreadableFileAndKeepsTheDisplay) {
     ASSERT_EQ(interaction().messageTexts().size(), 1);
     EXPECT_TRUE(interaction().messageTexts().first().contains("(UNB)"));
     EXPECT_EQ(window.txtInterchange->text(), "ICR9");
+}
+
+// A path typed into the box is read when the box is left, and the run
+// posts the file the box names, read at its start when it was typed last.
+TEST_F(BankImportWindow, ReadsATypedPathWhenTheBoxIsLeftOrTheRunStarts) {
+    invoice(anna, "RR", 9, 3000, kDay);
+    ScratchFile other;
+    const QString first = write(creditAdvice("ICT1", {{"20261201", {{"1000", "30.00"}}}}));
+    const QString second = other.write(creditAdvice("ICT2", {{"20261201", {{"1001", "5.00"}}}}));
+    QMainWindow host;
+    auto* window = new frmAutomatischesAusbuchen;
+    host.setCentralWidget(window);
+    host.show();
+    QApplication::setActiveWindow(&host);
+
+    window->txtDateiname->setFocus();
+    QTest::keyClicks(window->txtDateiname, first);
+    window->cmbBank->setFocus(Qt::TabFocusReason); // the user leaves the box
+    QApplication::processEvents();
+    EXPECT_EQ(window->txtInterchange->text(), "ICT1");
+
+    // Typed and started at once: the typed file is posted, not the one read.
+    window->txtDateiname->selectAll();
+    window->txtDateiname->setFocus();
+    QTest::keyClicks(window->txtDateiname, second);
+    interaction().clear();
+    EXPECT_TRUE(window->Ausbuchen());
+    EXPECT_EQ(window->txtInterchange->text(), "ICT2");
+    EXPECT_TRUE(BankImportRun::PostedOn(db->GetConnection(), "ICT2"));
+    EXPECT_FALSE(BankImportRun::PostedOn(db->GetConnection(), "ICT1"));
+    EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(bert)), 1);
+
+    // A typed path of no file is refused by name and posts nothing.
+    window->txtDateiname->setText(first + ".fehlt");
+    interaction().clear();
+    EXPECT_FALSE(window->Ausbuchen());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains(".fehlt\" kann nicht geöffnet werden"))
+        << interaction().messageTexts().first().toStdString();
+    EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(anna)), 0);
+}
+
+// The window speaks German only, for an Italian firm too: the lines the
+// program adds to its messages follow it, the interchange date shows as a
+// date, and no message carries a statement of the database.
+TEST_F(BankImportWindow, ItsMessagesAreGermanOnlyAndCarryNoStatement) {
+    const long carl = addCustomer("1002", "Carl");
+    const long dora = addCustomer("1003", "Dora");
+    RunRawSql(QStringLiteral("CREATE TRIGGER FailKT BEFORE INSERT ON KT WHEN NEW.KundenNr = %1 BEGIN "
+                             "SELECT RAISE(ABORT, 'Schreibfehler'); END;")
+                  .arg(carl));
+    addFeeInvoiceRow(bert, 777, kDay);
+    // Every kind of line the list can show: posted, partly paid, overpaid,
+    // unknown, references that disagree, another currency, a failed write,
+    // no booking date.
+    const auto errorFile = [](const QString& interchange) -> QByteArray {
+        const QStringList groups[] = {
+            {"MOA+143:30.00", "RFF+AFO:1000"},
+            {"MOA+143:50.00", "RFF+AFO:1001"},
+            {"MOA+143:5.00", "RFF+AFO:1003"},
+            {"MOA+143:10.00", "RFF+AFO:4711"},
+            {"MOA+143:10.00", "FTX+PMD+++1000", "DOC+380+777"},
+            {"MOA+143:10.00", "CUX+2:CHF:11", "RFF+AFO:1000"},
+            {"MOA+143:10.00", "RFF+AFO:1002"},
+        };
+        QStringList body{"BGM+435+B1", "DTM+137:20261201:102", "LIN+1", "CUX+2:EUR:11"};
+        int seq = 0;
+        for (const QStringList& group : groups)
+            body << QStringLiteral("SEQ++%1").arg(++seq) << group << "NAD+PL+++Zahler";
+        QByteArray text = "UNB+UNOC:3+BANKAT22+RUVOL+261201:0930+" + interchange.toLatin1() + "++REF'\n" +
+                          "UNH+1+CREMUL:D:96A:UN'\n";
+        for (const QString& segment : body)
+            text += segment.toLatin1() + "'\n";
+        text += "UNT+" + QByteArray::number(body.size() + 2) + "+1'\n";
+        const QStringList undated{"BGM+435+B2", "LIN+1", "SEQ++1", "MOA+143:2.00", "CUX+2:EUR:11", "RFF+AFO:1000"};
+        text += "UNH+2+CREMUL:D:96A:UN'\n";
+        for (const QString& segment : undated)
+            text += segment.toLatin1() + "'\n";
+        return text + "UNT+" + QByteArray::number(undated.size() + 2) + "+2'\nUNZ+2+" + interchange.toLatin1() +
+               "'\n";
+    };
+    const QStringList italian = {"Pagament", "registrat", "client", "riferiment", "Totale", "supporto",
+                                 "niente",   "nessun",    "errore", " non ",      "della",  "sconosciut"};
+    const QStringList statement = {"SELECT", "INSERT", "UPDATE", "DELETE", "WHERE", " FROM "};
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language == 0 ? "a German firm" : "an Italian firm");
+        firmLanguage(language);
+        exec("DELETE FROM OP");
+        invoice(anna, "RR", 9, 3000, kDay.addDays(-9));
+        invoice(bert, "RR", 777, 8000, kDay.addDays(-9));
+        invoice(dora, "RR", 10, 200, kDay.addDays(-9));
+        const QString suffix = QString::number(language);
+        QStringList messages;
+        frmAutomatischesAusbuchen window;
+        interaction().clear();
+        // No file yet, then one that cannot be read.
+        EXPECT_FALSE(window.Ausbuchen());
+        EXPECT_FALSE(window.DateiEinlesen(write("UNB+UNOC:3+X+Y+261301:0930+Z'")));
+        // A file posted half way elsewhere: the question whether to go on.
+        ScratchFile stoppedFile;
+        const QString stoppedPath =
+            stoppedFile.write(creditAdvice("ICS" + suffix, {{"20261201", {{"4711", "1.00"}, {"4712", "2.00"}}}}));
+        {
+            const std::unique_ptr<CremulDatentraeger> stopped = read(creditAdvice(
+                "ICS" + suffix, {{"20261201", {{"4711", "1.00"}, {"4712", "2.00"}}}}));
+            EXPECT_FALSE(BankImportRun(*db, *stopped, 1).Run([](int handled, int) { return handled < 1; }));
+        }
+        ASSERT_TRUE(window.DateiEinlesen(stoppedPath));
+        interaction().answerMessage(MsgResult::No);
+        EXPECT_FALSE(window.Ausbuchen());
+        // Every kind of error line, then the same file again.
+        ASSERT_TRUE(window.DateiEinlesen(write(errorFile("ICE" + suffix))));
+        EXPECT_TRUE(window.Ausbuchen());
+        EXPECT_FALSE(window.Ausbuchen());
+        // A file without errors.
+        exec("DELETE FROM OP");
+        invoice(anna, "RR", 9, 3000, kDay.addDays(-9));
+        ASSERT_TRUE(window.DateiEinlesen(write(creditAdvice("ICG" + suffix, {{"20261201", {{"1000", "30.00"}}}}))));
+        EXPECT_TRUE(window.Ausbuchen());
+        messages = interaction().messageTexts();
+        ASSERT_EQ(messages.size(), 6) << messages.join("\n---\n").toStdString();
+        const QString report = messages.at(3);
+        for (const char* expected :
+             {"Es sind Fehler beim Ausbuchen (", "Datum: 01.12.2026", "Zahlungen gebucht: 3",
+              "Nicht gebucht: 5", "OP Differenz: 30,00", "Kein OP/Überzahlung: 1003 Dora",
+              "Unbekannt: 4711", "Bezüge nennen verschiedene Kunden, nicht gebucht: FTX+PMD:1000 (Kunde 1000 Anna)",
+              "Unbekannte Währung", "Fehler beim Buchen: 1002", "Kein Buchungsdatum!", "Summe Fehlbetrag CHF: 10,00",
+              "Summe Fehlbetrag EUR: 32,00"})
+            EXPECT_TRUE(report.contains(QString::fromUtf8(expected))) << expected << "\n" << report.toStdString();
+        EXPECT_FALSE(report.contains("261201")) << report.toStdString();
+        EXPECT_TRUE(messages.last().contains("Es sind KEINE Fehler beim Ausbuchen aufgetreten"));
+        for (const QString& message : std::as_const(messages)) {
+            for (const QString& word : italian)
+                EXPECT_FALSE(message.contains(word)) << word.toStdString() << " in\n" << message.toStdString();
+            for (const QString& word : statement)
+                EXPECT_FALSE(message.contains(word)) << word.toStdString() << " in\n" << message.toStdString();
+        }
+    }
+    RunRawSql("DROP TRIGGER FailKT;");
 }
 
 } // namespace

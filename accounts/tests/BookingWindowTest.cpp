@@ -306,44 +306,62 @@ TEST_F(BookingWindow, PaymentWithAllowanceDeletionAndPosting) {
     expectConsistent();
 }
 
-// The receipt number is a whole-number box: "B1" is refused where it
-// stands (light red, the status text, the focus kept) and never booked as
-// another number; what the box shows is booked.
-TEST_F(BookingWindow, AReceiptNumberThatIsNoWholeNumberIsRefusedAndNotBooked) {
+// The receipt number is booked as typed: digits only, 0 to 2147483647.
+// Anything else ("B1", a decimal, an exponent, a sign, a grouped or too
+// large number, nothing) is refused where it stands (light red, the status
+// text, the focus kept) and never booked as another number.
+TEST_F(BookingWindow, AReceiptNumberIsBookedAsTypedOrRefusedInTheBox) {
     addBank();
-    addItem(anna, "RR", both(8000, 110082), kDay.addDays(-3));
+    // A customer of his own for each booking, each with an item to pay.
+    for (const char* knr : {"1000", "2001", "2002", "2003"})
+        addItem(knr == QLatin1String("1000") ? anna : addCustomer(knr, "Zahler"), "RR", both(8000, 110082),
+                kDay.addDays(-3));
     QMainWindow host;
     auto* window = new frmKundenbuchhaltung;
     host.setCentralWidget(window);
     host.show();
     QApplication::setActiveWindow(&host);
-    typeCustomer(*window, "1000");
-    typeAmount(*window, "80");
-    window->BuchungsOP().Model().SetMarked(0, true);
     QLineEdit* box = window->txtBelegNr;
-    const QString refusal = QStringLiteral("Geben Sie in dieses Feld bitte eine Zahl ein!");
-
-    box->setFocus();
-    box->setText("B1");
-    window->cboBuchungsart->setFocus(Qt::TabFocusReason); // the user leaves the box
-    QApplication::processEvents();
-    EXPECT_EQ(box->text(), "B1");
-    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 128, 128));
-    EXPECT_EQ(host.statusBar()->currentMessage(), refusal);
-    EXPECT_EQ(QApplication::focusWidget(), box);
-
-    window->Buchen();
-    window->OPAufbauen();
-    EXPECT_EQ(count("Buchungsstapel"), 0);
-    EXPECT_TRUE(window->InEntry());
-    EXPECT_EQ(box->text(), "B1");
-    EXPECT_TRUE(env.interaction().requests().isEmpty());
-
-    box->setText("1.234");
-    window->Buchen();
-    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(host.statusBar()->currentMessage(), "");
-    EXPECT_EQ(scalar("SELECT BelegNr FROM Buchungsstapel").toInt(), 1234);
+    const QString refusal = QStringLiteral("Die Belegnummer besteht nur aus Ziffern (0 bis 2147483647).");
+    int booking = 0;
+    const struct {
+        const char* typed;
+        std::optional<qint64> booked; // none: refused
+    } cases[] = {
+        {"B1", std::nullopt},         {"2,5", std::nullopt},       {"1e3", std::nullopt},
+        {"-7", std::nullopt},         {"2147483648", std::nullopt}, {"1.234", std::nullopt},
+        {"", std::nullopt},           {"0", 0},                    {"1234", 1234},
+        {"2147483647", 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeCustomer(*window, c.booked ? QStringLiteral("200%1").arg(++booking) : QStringLiteral("1000"));
+        typeAmount(*window, "80");
+        window->BuchungsOP().Model().SetMarked(0, true);
+        box->setFocus();
+        box->setText(QString::fromUtf8(c.typed));
+        window->cboBuchungsart->setFocus(Qt::TabFocusReason); // the user leaves the box
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+        if (!c.booked) {
+            EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 128, 128));
+            EXPECT_EQ(host.statusBar()->currentMessage(), refusal);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            window->Buchen();
+            window->OPAufbauen();
+            EXPECT_EQ(count("Buchungsstapel"), 0);
+            EXPECT_TRUE(window->InEntry());
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+            EXPECT_TRUE(env.interaction().requests().isEmpty());
+            window->EintragBeenden();
+            continue;
+        }
+        EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white));
+        EXPECT_EQ(host.statusBar()->currentMessage(), "");
+        window->Buchen();
+        EXPECT_EQ(count("Buchungsstapel"), booking);
+        EXPECT_EQ(scalar("SELECT BelegNr FROM Buchungsstapel ORDER BY ID DESC").toLongLong(), *c.booked);
+    }
 }
 
 TEST_F(BookingWindow, PickerShowsTheWorkingCopyWithTheSumsPanel) {

@@ -26,7 +26,7 @@ protected:
         journeyman = addRow("GS", "ID", {{"Geselle_Nummer", 7}, {"Geselle_Name", "Huber"}}).toLongLong();
     }
 
-    qint64 row(long customer, qint64 cents, long geselle = -1, const QString& beleg = "B1") {
+    qint64 row(long customer, qint64 cents, long geselle = -1, const QString& beleg = "4711") {
         clsBarzahlerStapel stapel;
         return stapel.Add(beleg, customer, geselle < 0 ? journeyman : geselle, QDateTime(kDay, QTime(10, 30)),
                           Cents::fromCents(cents));
@@ -172,7 +172,7 @@ protected:
 };
 
 TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
-    row(anna, 1000);
+    row(anna, 1000, -1, "B1");
     row(bert, 2000, 999);
     auto window = open();
     RecordsetModel* model = window->BaseObject().Model();
@@ -362,6 +362,12 @@ TEST_F(CashPayerWindow, TheReceiptNumberReachesTheAccountSheetAndTheJournal) {
                                        .arg(c.booked)
                                        .arg(QString::fromUtf8(c.receipt).left(15))),
                   1);
+        // A receipt booked as 0 for want of a number is named as typed.
+        EXPECT_EQ(run.Fehlertext(),
+                  c.saved ? QString()
+                          : QStringLiteral("01.12.2026: Belegnummer ist keine Zahl, mit Belegnummer 0 gebucht: 1000 "
+                                           "Anna   EUR 12,50 (Beleg %1)")
+                                .arg(QString::fromUtf8(c.receipt)));
         expectConsistent();
     }
 }
@@ -455,7 +461,7 @@ TEST_F(CashPayerWindow, AnItalianFirmReadsThePostingInItalian) {
         {"unknown journeyman",
          999,
          {"Si sono verificati errori nella registrazione dei pagamenti in contanti (",
-          ": operaio sconosciuto: 1000", "EUR 10,00 (ricevuta B1)", "Totale importo mancante EUR: 10,00"}},
+          ": operaio sconosciuto: 1000", "EUR 10,00 (ricevuta 4711)", "Totale importo mancante EUR: 10,00"}},
     };
     const int before = Globales::AktuelleSprache;
     exec("UPDATE FS SET Code_Sprache = 1"); // the firm reads Italian

@@ -10,10 +10,13 @@
 #include "reports/clsFormulare.h"
 #include "reports/designer/ReportDesigner.h"
 #include "reports/engine/ReportPreview.h"
+#include "testsupport/PdfText.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableView>
 
 namespace {
@@ -198,6 +201,34 @@ TEST_F(InvoiceDisplayTest, WindowTellsWhyNothingShows) {
         window.button("F8")->trigger();
         EXPECT_EQ(interaction().messageTexts(), c.messages) << c.row;
     }
+}
+
+// A booked immediate invoice shows from its line on the account sheet on the
+// shipped form, with the variables its print hands the form: no report
+// error, and the title carries its number.
+TEST_F(InvoiceDisplayTest, ABookedImmediateInvoiceShowsWithItsNumberInTheTitle) {
+    addInvoice(anna, "RA", 300, eur(12000), QDate(2026, 3, 29));
+    addRow("AR", "ID",
+           {{"BelegNr", 300}, {"KundenID", qint64(anna)}, {"Rechnungsart", 0}, {"Gedruckt", true},
+            {"Datum", QDate(2026, 3, 29)}, {"EndBetragEUR", 120.0}});
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
+    clsFormulare().Add("Sofortfaktura Rechnung", forms.filePath("SofortfakturaRechnung.lst"), true);
+    const QString pdf = env.file("anzeige.pdf");
+    bool previewed = false;
+    interaction().answerDialog([&](QDialog& dialog) {
+        if (auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog))
+            previewed = preview->exportTo(pdf);
+        return int(QDialog::Accepted);
+    });
+    frmKTKunde window;
+    window.setProperty("KundenID", qint64(anna));
+    window.VSFlexGridKTKunde->setCurrentIndex(window.VSFlexGridKTKunde->model()->index(0, 2));
+    window.button("F8")->trigger();
+    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join("\n").toStdString();
+    ASSERT_TRUE(previewed);
+    const QString shown = PdfText::text(pdf);
+    EXPECT_TRUE(shown.contains("Rechnung Nr. 300")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("KOPIE")) << shown.toStdString();
 }
 
 TEST_F(InvoiceDisplayTest, DesignerOnceThenThePreview) {

@@ -600,12 +600,19 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
         {"older, not above the counter, a fee invoice carries it", 3, false, 17, voided.arg(3).arg(17)},
         {"marked as drawn by an earlier update, a fee invoice carries it", 2, true, 18,
          voided.arg(2).arg(18)},
+        {"older, not above the counter, the open items carry a fee invoice whose row was cleaned up", 6, false,
+         19, voided.arg(6).arg(19)},
+        {"marked as drawn by an earlier update, the account sheet carries an immediate invoice of it", 9, true,
+         20, voided.arg(9).arg(20)},
     };
     setFirm("RechnungNummer = 10");
     const qint64 booked = addDocument(huber, 60, {{"BelegNr", 4}, {"Gedruckt", true}});
     // Fee invoices draw from the same counter.
     RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (3, 1);");
     RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (2, 1);");
+    // The ledger's lines of invoices whose documents the clean-up deleted.
+    RunRawSql("INSERT INTO OP (KundenNr, BelegNr, BelegArt, Betrag, AusgleichsKZ) VALUES (1, 6, 'RR', 60, -1);");
+    RunRawSql("INSERT INTO KT (KundenNr, BelegNr, BelegArt, Betrag) VALUES (1, 9, 'RA', 60);");
     QList<qint64> ids;
     for (const auto& c : cases)
         ids << addDocument(huber, 60, {{"BelegNr", c.held}, {"BelegNrGezogen", c.drawn}});
@@ -613,6 +620,7 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
     ASSERT_TRUE(Globales::DatenbankBeimStartAktualisieren());
     EXPECT_FALSE(document(booked, "BelegNrGezogen").toBool());
     EXPECT_FALSE(document(ids[8], "BelegNrGezogen").toBool()) << "a fee invoice's number is not marked drawn";
+    EXPECT_FALSE(document(ids[10], "BelegNrGezogen").toBool()) << "nor a number the ledger carries";
     printResult = -99; // cancelled: the numbers stay
     for (int k = 0; k < ids.size(); ++k) {
         SCOPED_TRACE(cases[k].name);
@@ -624,7 +632,7 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
         EXPECT_EQ(interaction().messageTexts(),
                   cases[k].told.isEmpty() ? QStringList() : QStringList{cases[k].told});
     }
-    EXPECT_EQ(firm("RechnungNummer").toInt(), 18);
+    EXPECT_EQ(firm("RechnungNummer").toInt(), 20);
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM (SELECT BelegNr FROM AR GROUP BY BelegNr HAVING COUNT(*) > 1)").toInt(),
         0);
@@ -635,6 +643,7 @@ TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
 TEST_F(ImmediateInvoices, WithTheirOwnCounterADocumentKeepsTheNumberOfAFeeInvoice) {
     setFirm("RechnungNummer = 10, RechnungArtikelNummer = 10, RechnungArtikelEigenerNummernKreis = True");
     RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (3, 1);");
+    RunRawSql("INSERT INTO OP (KundenNr, BelegNr, BelegArt, Betrag, AusgleichsKZ) VALUES (1, 3, 'RR', 60, 0);");
     const qint64 older = addDocument(huber, 60, {{"BelegNr", 3}, {"BelegNrGezogen", false}});
     const qint64 marked = addDocument(huber, 60, {{"BelegNr", 5}, {"BelegNrGezogen", true}});
     RunRawSql("INSERT INTO RG (RGRechNr, RGKundenNr) VALUES (5, 1);");

@@ -528,14 +528,22 @@ constexpr Entry kStatements[] = {
     // told: it is not kept, each such document gets a drawn number when it is
     // printed and the office is told. Where the documents draw from the fee
     // invoices' counter, a fee invoice carrying the number counts as another
-    // document. Once, in the run from a version before this step: later on a
-    // number without the mark was never drawn.
+    // document. The ledger's invoice lines (open items and account sheet)
+    // count too: the clean-up deletes a settled fee invoice's row, or an
+    // immediate invoice's, while its lines stay. Once, in the run from a
+    // version before this step: later on a number without the mark was never
+    // drawn.
     {471, u"UPDATE AR SET BelegNrGezogen = True WHERE BelegNrGezogen = False AND Gedruckt = False AND "
           u"BelegNr > 0 AND BelegNr <= (SELECT IIf(RechnungArtikelEigenerNummernKreis, RechnungArtikelNummer, "
           u"RechnungNummer) FROM FS) AND NOT EXISTS (SELECT Gleich.ID FROM AR AS Gleich WHERE "
           u"Gleich.BelegNr = AR.BelegNr AND Gleich.ID <> AR.ID) AND NOT EXISTS (SELECT Gebuehr.ID FROM RG "
           u"AS Gebuehr, FS WHERE Gebuehr.RGRechNr = AR.BelegNr AND IIf(FS.RechnungArtikelEigenerNummernKreis, "
-          u"1, 0) = 0) AND (SELECT Major * 10000 + Minor * 100 + Revision FROM DBVersion) < 70116;"},
+          u"1, 0) = 0) AND NOT EXISTS (SELECT Posten.ID FROM OP AS Posten, FS WHERE Posten.BelegNr = "
+          u"AR.BelegNr AND (Posten.BelegArt = 'RA' OR (Posten.BelegArt = 'RR' AND "
+          u"IIf(FS.RechnungArtikelEigenerNummernKreis, 1, 0) = 0))) AND NOT EXISTS (SELECT Zeile.ID FROM KT AS "
+          u"Zeile, FS WHERE Zeile.BelegNr = AR.BelegNr AND (Zeile.BelegArt = 'RA' OR (Zeile.BelegArt = 'RR' AND "
+          u"IIf(FS.RechnungArtikelEigenerNummernKreis, 1, 0) = 0))) AND (SELECT Major * 10000 + Minor * 100 + "
+          u"Revision FROM DBVersion) < 70116;"},
     // Each register file of the outside findings program taken over, by
     // its checksum, written with its services: every workstation and user
     // knows that a file was read (reading it again would count every month
@@ -562,6 +570,15 @@ constexpr Entry kStatements[] = {
     // customer on file was ticked when the column came: otherwise the sweep
     // documents of a new office select nobody.
     {520, u"UPDATE FS SET KehrkarteiDrucken = true;"},
+    // A payment's reference is looked up as an immediate invoice's number for
+    // every line of a bank file: without the index each look-up reads all
+    // immediate invoices.
+    {521, u"CREATE INDEX [BelegNr] ON AR (BelegNr ASC);"},
+    // The lines a bank file's payment left in the error list (why it was not
+    // posted, or what its posting left over), kept with the record that it
+    // was handled: a run that did not end lists them again when the file is
+    // posted on.
+    {522, u"ALTER TABLE CREMULZahlungErledigt ADD COLUMN Fehlertext MEMO;"},
 };
 
 } // namespace

@@ -44,6 +44,13 @@ TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
     const QString otherAccount = QString::fromUtf8(
         "Die Angabe in %1 nennt ein anderes Konto als die IBAN „AT611904300234573201“, die BLZ "
         "19043 und Kontonummer 00234573201 enthält. Die Bank wurde nicht gespeichert.");
+    const QString foreignIban = QString::fromUtf8(
+        "Die Angabe in %1 nennt ein österreichisches Konto, die IBAN „DE89370400440532013000“ ein Konto in einem "
+        "anderen Land: der Zahlschein druckte die IBAN des einen und die Codezeile des anderen Kontos. Leeren Sie "
+        "%1 oder geben Sie die IBAN dieses Kontos ein. Die Bank wurde nicht gespeichert.");
+    const QString accountZero = QString::fromUtf8(
+        "Die Kontonummer „%1“ nennt kein Konto: die Codezeile des Zahlscheins zahlte auf das Konto 0 ein. Geben "
+        "Sie die Kontonummer ein oder lassen Sie das Feld leer. Die Bank wurde nicht gespeichert.");
     const struct {
         const char* name;
         const char* iban;
@@ -53,6 +60,7 @@ TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
         QString told;
         const char* bankCode = "";
         const char* account = "";
+        const char* storedAccount = nullptr; // checked where given
     } cases[] = {
         {"Austrian in groups",
          "AT61 1904 3002 3457 3201",
@@ -95,14 +103,24 @@ TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
              "BIC", "G1BAATWW",
              "ein BIC besteht aus vier Buchstaben der Bank, zwei des Landes und Buchstaben oder Ziffern "
              "für Ort und Filiale")},
-        {"Austrian beside its own bank code and account",
+        {"Austrian beside its own bank code and account, stored as the IBAN holds it",
          "AT61 1904 3002 3457 3201",
          "",
          "AT611904300234573201",
          "",
          {},
          "19043",
-         "234-573201"},
+         "234-573201",
+         "234573201"},
+        {"Austrian beside its account with more leading zeros than the code line holds",
+         "AT61 1904 3002 3457 3201",
+         "",
+         "AT611904300234573201",
+         "",
+         {},
+         "19043",
+         "0000234573201",
+         "234573201"},
         {"Austrian beside its bank code alone",
          "AT611904300234573201",
          "",
@@ -118,14 +136,20 @@ TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
          otherAccount.arg(QString::fromUtf8("„Kontonummer“")), "", "12345678"},
         {"Austrian beside another bank's code and account", "AT611904300234573201", "", nullptr, nullptr,
          otherAccount.arg(QString::fromUtf8("„BLZ“ und „Kontonummer“")), "32000", "12345678"},
-        {"German beside an Austrian bank code and account",
-         "DE89370400440532013000",
-         "",
-         "DE89370400440532013000",
-         "",
-         {},
-         "32000",
-         "12345678"},
+        {"German beside an Austrian bank code and account", "DE89370400440532013000", "", nullptr, nullptr,
+         foreignIban.arg(QString::fromUtf8("„BLZ“ und „Kontonummer“")), "32000", "12345678"},
+        {"German beside an Austrian account alone", "DE89370400440532013000", "", nullptr, nullptr,
+         foreignIban.arg(QString::fromUtf8("„Kontonummer“")), "", "12345678"},
+        {"German beside no bank code", "DE89370400440532013000", "", "DE89370400440532013000", "", {}, "0"},
+        {"account 0", "", "", nullptr, nullptr, accountZero.arg("0"), "32000", "0"},
+        {"account 0 beside an Austrian IBAN", "AT611904300234573201", "", nullptr, nullptr, accountZero.arg("000"),
+         "", "000"},
+        {"an account longer than the code line", "", "", nullptr, nullptr,
+         QString::fromUtf8("Die Kontonummer „1234567890123“ hat 13 Ziffern, die Codezeile des Zahlscheins fasst "
+                           "nur 11; gekürzt wäre es ein anderes Konto. Die Bank wurde nicht gespeichert."),
+         "32000", "1234567890123"},
+        {"an account of eleven digits after its leading zeros", "", "", "", "", {}, "32000", "0012345678901",
+         "0012345678901"},
         {"Maltese, longer than the column", "MT84 MALT 0110 0001 2345 MTLC AST0 01S", "", nullptr, nullptr,
          QString::fromUtf8(
              "Die IBAN „MT84MALT011000012345MTLCAST001S“ hat 31 Zeichen, das Feld IBAN fasst nur "
@@ -141,6 +165,9 @@ TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
         if (c.storedIban) {
             EXPECT_EQ(stored("BankIBAN"), QString::fromUtf8(c.storedIban));
             EXPECT_EQ(stored("BankBIC"), QString::fromUtf8(c.storedBic));
+            if (c.storedAccount) {
+                EXPECT_EQ(stored("BankKontonummer"), QString::fromUtf8(c.storedAccount));
+            }
         }
     }
 }

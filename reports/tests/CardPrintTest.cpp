@@ -32,13 +32,13 @@ protected:
     void SetUp() override {
         PrintTest::SetUp();
         execute({"CREATE TABLE AR (ID AUTOINCREMENT, KNR TEXT(10), EndBetragEUR DOUBLE, EndBetragATS DOUBLE, "
-                 "BankBLZ TEXT(10), BankKontonummer TEXT(20))",
+                 "BankBLZ TEXT(10), BankKontonummer TEXT(20), BankIBAN TEXT(30))",
                  "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, BankBLZ, BankKontonummer) "
                  "VALUES ('12345', 0, 0, NULL, NULL)",
                  "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, BankBLZ, BankKontonummer) "
                  "VALUES ('815', 1234.5, 16986.87, '32.000', '123-456')",
-                 "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, BankBLZ, BankKontonummer) "
-                 "VALUES ('7', 10, 137.6, '20111', '1')"});
+                 "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, BankBLZ, BankKontonummer, BankIBAN) "
+                 "VALUES ('7', 10, 137.6, '20111', '1', 'AT733800000012345678')"});
     }
     // Answers the print options with the preview and the copies, then keeps the preview's pages.
     void answerOptionsAndPreview(int copies) {
@@ -82,6 +82,11 @@ TEST_F(CardPrintTest, OneCardPerRecordAndCopyWithTheCodeLine) {
     EXPECT_EQ(report.pageTexts(2)[1], "1234,50");
     EXPECT_TRUE(report.pageTexts(2).last().startsWith("030000000815+00000123456>"));
     EXPECT_TRUE(report.pageTexts(2).last().endsWith("0032000+123450"));
+    // Customer 7's bank holds an Austrian IBAN: the line pays into its
+    // account, not into the one typed beside it.
+    EXPECT_TRUE(report.pageTexts(4).last().startsWith("010000000007+00012345678>"))
+        << report.pageTexts(4).last().toStdString();
+    EXPECT_TRUE(report.pageTexts(4).last().endsWith("0038000+1000")) << report.pageTexts(4).last().toStdString();
 }
 
 TEST_F(CardPrintTest, CardsWithoutTheSwitchKeepEmptyCodeLineAndCancelledOptionsPrintNothing) {

@@ -29,6 +29,8 @@ TEST(clsTruncationTest, FieldsAndCheckDigit) {
         // Blanks, dots and hyphens drop out; a long bank code keeps its first five digits.
         {"7", "12.345-67 8", "3 2-0.00 99", 0, true, "010000000007", "00012345678", "X0032000", 0},
         {"1234567890", "0", "1", 12.34, true, "001234567890", "00000000000", "X0000001", 1234},
+        // Leading zeros beyond the field's width are zeros: the account stays itself.
+        {"7", "000012345678", "38000", 0, true, "010000000007", "00012345678", "X0038000", 0},
     };
     for (const Slip& s : slips) {
         clsTruncation t;
@@ -84,4 +86,41 @@ TEST(clsTruncationTest, CustomerNumberReadBackFromItsDetail) {
     for (const char* other :
          {"140000004712", "040000104712", "04000000471", "0400000047123", "04000000471A", "4712", ""})
         EXPECT_EQ(clsTruncation::KundenNummerAusDetail(other), QString()) << other;
+}
+
+// The account a slip's code line pays into: the one an Austrian IBAN holds,
+// else the typed one where it fits; none where the line would name an
+// account nobody meant.
+TEST(clsTruncationTest, TheCodeLineNamesTheAccountOfTheIban) {
+    const struct {
+        const char* what;
+        const char* iban;
+        const char* bankCode;
+        const char* account;
+        const char* named; // "bank code/account"; null: no code line
+    } cases[] = {
+        {"typed alone", "", "38000", "12345678", "38000/00012345678"},
+        {"typed with separators and leading zeros", "", "3 8000", "0000-1234.5678", "38000/00012345678"},
+        {"an Austrian IBAN beside its account", "AT73 3800 0000 1234 5678", "38000", "000012345678",
+         "38000/00012345678"},
+        {"an Austrian IBAN beside another account", "AT733800000012345678", "20815", "99", "38000/00012345678"},
+        {"account 0", "", "38000", "0", nullptr},
+        {"an Austrian IBAN of account 0", "AT023800000000000000", "38000", "1", nullptr},
+        {"an account longer than the field", "", "38000", "123456789012", nullptr},
+        {"a bank code longer than the field", "", "380001", "12345678", nullptr},
+        {"no bank code", "", "0", "12345678", nullptr},
+        {"another country's IBAN beside an Austrian account", "DE89370400440532013000", "38000", "12345678",
+         nullptr},
+        {"an Austrian IBAN that cannot be read", "AT73380000001234567", "38000", "12345678", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<clsTruncation::CodeLineAccount> named =
+            clsTruncation::AccountForCodeLine(c.iban, c.bankCode, c.account);
+        if (!c.named) {
+            EXPECT_FALSE(named) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(named) << c.what;
+        EXPECT_EQ(named->bankCode + "/" + named->account, QString(c.named)) << c.what;
+    }
 }

@@ -62,6 +62,56 @@ TEST_F(Run, TheTariffMonthFollowsWhatThePricingDid) {
     }
 }
 
+// A customer counts as priced only when a month of his was; every done
+// month the run could not price is named with why, and a customer priced
+// nowhere keeps his tariff month.
+TEST_F(Run, ACustomerIsPricedOnlyWhenAMonthOfHisIsAndTheOthersAreNamed) {
+    const struct {
+        const char* knr;
+        const char* lnr;
+        QMap<int, QString> months;
+        TariffOutcome outcome;
+        QStringList notPriced;
+        const char* tariffMonth;
+    } cases[] = {
+        {"1", "0510", {{3, "1"}}, TariffOutcome::NothingToPrice,
+         {QString::fromUtf8("03/2026 0510 „1“: die Monatskennung „1“ ist ein Zuschlag, und für Zuschläge gibt es "
+                            "keinen Kennungseintrag „0“ in der Preisliste")},
+         "2025/12"},
+        {"2", "0510", {{3, "K"}, {4, "X"}}, TariffOutcome::Priced,
+         {QString::fromUtf8("04/2026 0510 „X“: für die Monatskennung „X“ gibt es keinen Kennungseintrag in der "
+                            "Preisliste")},
+         "2026/6"},
+        {"3", "0999", {{3, "K"}}, TariffOutcome::NothingToPrice,
+         {QString::fromUtf8("03/2026 0999 „K“: die Leistungsnummer 0999 steht nicht in der Preisliste")}, "2025/12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.knr);
+        const qint64 id = customer(c.knr);
+        addLine(id, c.lnr, c.months);
+        const TariffRun::Result result = run(QDate(2026, 6, 1), c.knr, c.knr);
+        ASSERT_EQ(result.Kunden.size(), 1);
+        EXPECT_EQ(result.Kunden.first().Outcome, c.outcome);
+        EXPECT_EQ(result.Kunden.first().NichtBerechnet, c.notPriced);
+        EXPECT_EQ(tariffMonth(id), c.tariffMonth);
+    }
+}
+
+// A firm whose rules leave many months unpriced gets a report it can read:
+// the run names the first of them with why and counts the rest.
+TEST_F(Run, ItNamesAtMostAListOfUnpricedMonthsAndCountsTheRest) {
+    const qint64 id = customer("1");
+    QMap<int, QString> everyMonth;
+    for (int month = 1; month <= 12; ++month)
+        everyMonth.insert(month, QStringLiteral("1"));
+    for (int line = 0; line < 17; ++line)
+        addLine(id, "0510", everyMonth);
+    const TariffRun::Result result = run(QDate(2026, 12, 1));
+    ASSERT_EQ(result.Kunden.size(), 1);
+    EXPECT_EQ(result.Kunden.first().NichtBerechneteMonate, 17 * 12);
+    EXPECT_EQ(result.Kunden.first().NichtBerechnet.size(), TariffRun::ListedNotPriced);
+}
+
 TEST_F(Run, AFailingCustomerIsRolledBackReportedAndKeepsItsTariffMonth) {
     const qint64 first = customer("1");
     const qint64 failing = customer("2");

@@ -103,6 +103,12 @@ TEST_F(RunWindow, ARunSaysWhatItDidOrWhyItDidNothing) {
          "2026/4"},
         {"nothing to price", "KehrKennung = 'K'", {},
          {"Tarifberechnung: nichts zu tun.", "Keiner der 1 ausgewählten Kunden hat bis 04.2026"}, "2025/12"},
+        {"only a month code without its entry", "KehrKennung = 'K'", {{3, "1"}},
+         {"Tarifberechnung: nichts zu tun.",
+          "Keiner der 1 ausgewählten Kunden hat bis 04.2026 einen Leistungsmonat, der berechnet werden konnte.",
+          "Kunden berechnet: 0", "Nicht berechnete Leistungsmonate:",
+          QString::fromUtf8(": 03/2026 0510 „1“: die Monatskennung „1“ ist ein Zuschlag")},
+         "2025/12"},
         {"no sweep letter", "KehrKennung = Null", {{3, "K"}},
          {"Die Tarifberechnung wurde NICHT durchgeführt.", "\"Kennbuchstabe Kehrung\" (Extras - Stammdaten - "
                                                             "Firmenstamm, Seite \"Firma/Formulare\")"},
