@@ -16,6 +16,7 @@
 // and cells of one customer's card.
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/AnchorFont.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/CardLayoutAnchor.h"
 #include "bench/firm/PeakMemory.h"
@@ -102,7 +103,7 @@ void OneCustomerSelectionAndCrosstab(benchmark::State& state) {
         const QString number = knr(customer);
         RecordsetPtr selected =
             connection.OpenRecordset(SweepSql::CustomerSelection(number, number, kCriterion, false));
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
         if (selected->Eof())
             continue; // a dependant: its lines are on its collective customer's card
         const qint64 id = selected->Value(QStringLiteral("ID")).toLongLong();
@@ -217,7 +218,7 @@ void AnchorOneCustomerSelectionAndCrosstab(benchmark::State& state) {
             columns = int(crosstab.keys.size());
             benchmark::DoNotOptimize(due);
         });
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
     state.counters["columns"] = columns;
 }
@@ -269,12 +270,9 @@ void CardsToPdf(benchmark::State& state) {
 }
 // The second argument 1: the priced cards.
 BENCHMARK(CardsToPdf)
-    ->Args({1000, 0})
-    ->Args({2000, 0})
-    ->Args({20000, 0})
-    ->Args({1000, 1})
-    ->Args({2000, 1})
-    ->Args({20000, 1})
+    ->Apply([](benchmark::internal::Benchmark* family) {
+        BenchFirm::SizedArgs(family, {{1000, 0}, {2000, 0}, {20000, 0}, {1000, 1}, {2000, 1}, {20000, 1}});
+    })
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
@@ -499,9 +497,9 @@ void CardsProgramAndAnchor(benchmark::State& state) {
 }
 // The second argument 1: the priced cards.
 BENCHMARK(CardsProgramAndAnchor)
-    ->Args({1000, 0})
-    ->Args({20000, 0})
-    ->Args({1000, 1})
+    ->Apply([](benchmark::internal::Benchmark* family) {
+        BenchFirm::SizedArgs(family, {{1000, 0}, {20000, 0}, {1000, 1}});
+    })
     ->Unit(benchmark::kSecond)
     ->UseManualTime()
     ->Iterations(1);
