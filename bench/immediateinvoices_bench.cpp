@@ -212,6 +212,8 @@ BENCHMARK(AnchorSearchByText)
 // 40 each of the 2,000 open documents of the full firm of 20,000 customers.
 const int kBookedByVerbuchen = std::max(2, BenchFirm::Scaled(40));
 const int kBookedByAnchor = kBookedByVerbuchen;
+// The print rounds take the open documents after those: 20 of them.
+const int kPrintRounds = std::max(2, BenchFirm::Scaled(20));
 QList<qint64> openDocuments(const BenchArticles::Size& size, int skipped) {
     QList<qint64> ids;
     for (int i = 10 * (skipped + 1); i <= size.invoices; i += 10)
@@ -357,7 +359,7 @@ void InvoicePrintRound(benchmark::State& state) {
 BENCHMARK(InvoicePrintRound)
     ->Apply(BenchFirm::SmallestSizes<1, 10>)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(kPrintRounds);
 
 // --- The invoice of 200 lines as a PDF file ---------------------------------------
 

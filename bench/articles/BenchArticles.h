@@ -25,9 +25,10 @@ struct Size {
     int invoices = customers;
     int invoiceLines = invoices * 4;
 
-    // A tenth of the volume, to show that memory does not grow with it.
+    // A tenth of the volume, to show that memory does not grow with it (of
+    // a small firm, its fewest customers).
     static Size Tenth() {
-        const int customers = std::max(1, BenchFirm::Customers() / 10);
+        const int customers = std::max(BenchFirm::kFewestCustomers, BenchFirm::Customers() / 10);
         return {customers, 200, 500, customers, customers * 4};
     }
     int bigInvoice() const { return invoices + 1; } // 200 lines

@@ -3,6 +3,8 @@
 #include "customers/CustomerDeletion.h"
 #include "testsupport/SecondProcess.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -47,6 +49,34 @@ TEST_F(TwoWorkstations, BillOverlappingRangesOnce) {
     EXPECT_EQ(scalar("SELECT Count(*) FROM (SELECT DISTINCT Journalzeile FROM KT)").toInt(), kCustomers);
     EXPECT_EQ(count("DLIstDetail", "Fakturiert = False"), 0);
     expectLedgerConsistent();
+}
+
+// Runs only as the second process of the test below: writes its temporary
+// folder into the file it is given.
+TEST_F(TwoWorkstations, SecondProcessTellsItsTemporaryFolder) {
+    const QString file = qEnvironmentVariable(kSecondWorkstation);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of ASecondProcessLeavesNothingInTheTemporaryFolder";
+    QFile told(file);
+    ASSERT_TRUE(told.open(QIODevice::WriteOnly));
+    told.write(QDir::tempPath().toUtf8());
+}
+
+// A second workstation keeps its temporary folders in a folder of this
+// process, which goes when this process ends: one killed on purpose (as the
+// test below kills one) leaves nothing in the system's temporary folder.
+TEST_F(TwoWorkstations, ASecondProcessLeavesNothingInTheTemporaryFolder) {
+    const QString file = env.file(QStringLiteral("temporary-folder.txt"));
+    QProcess second;
+    SecondProcess::start(second, kSecondWorkstation, file,
+                         "TwoWorkstations.SecondProcessTellsItsTemporaryFolder");
+    ASSERT_TRUE(SecondProcess::passed(second));
+    QFile told(file);
+    ASSERT_TRUE(told.open(QIODevice::ReadOnly));
+    const QString secondsFolder = QString::fromUtf8(told.readAll());
+    const QString ours = QDir::tempPath();
+    EXPECT_NE(secondsFolder, ours);
+    EXPECT_TRUE(secondsFolder.startsWith(ours + QLatin1Char('/'))) << secondsFolder.toStdString();
 }
 
 // A workstation that dies midway leaves every customer billed completely or
