@@ -4,32 +4,17 @@
 #include "core/db/clsDatabase.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 
 namespace SecondProcess {
 
-namespace {
-
-// The temporary folder of the second processes this one starts, removed
-// when this one ends: a second process ended on purpose, as a workstation
-// that crashed, leaves its temporary folders there and not in the system's.
-QString foldersOfSecondProcesses() {
-    static const QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("ruvol-second-processes-XXXXXX")));
-    return folder.path();
-}
-
-} // namespace
-
 void start(QProcess& process, const char* variable, const QString& value, const char* test) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(variable, value);
-    environment.insert(QStringLiteral("TMPDIR"), foldersOfSecondProcesses());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);

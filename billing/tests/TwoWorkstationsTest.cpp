@@ -2,6 +2,7 @@
 #include "core/db/clsDatabase.h"
 #include "customers/CustomerDeletion.h"
 #include "testsupport/SecondProcess.h"
+#include "testsupport/TemporaryFolderOfItsOwn.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,10 +63,14 @@ TEST_F(TwoWorkstations, SecondProcessTellsItsTemporaryFolder) {
     told.write(QDir::tempPath().toUtf8());
 }
 
-// A second workstation keeps its temporary folders in a folder of this
-// process, which goes when this process ends: one killed on purpose (as the
-// test below kills one) leaves nothing in the system's temporary folder.
+// A second workstation keeps its temporary files in the temporary folder of
+// this test process, which goes when this process ends: one killed on
+// purpose (as the test below kills one) leaves nothing in the system's
+// temporary folder.
 TEST_F(TwoWorkstations, ASecondProcessLeavesNothingInTheTemporaryFolder) {
+    const QString ours = TemporaryFolderOfItsOwn();
+    ASSERT_FALSE(ours.isEmpty()) << "this test process has no temporary folder of its own";
+    EXPECT_EQ(QDir::tempPath(), ours);
     const QString file = env.file(QStringLiteral("temporary-folder.txt"));
     QProcess second;
     SecondProcess::start(second, kSecondWorkstation, file,
@@ -73,10 +78,7 @@ TEST_F(TwoWorkstations, ASecondProcessLeavesNothingInTheTemporaryFolder) {
     ASSERT_TRUE(SecondProcess::passed(second));
     QFile told(file);
     ASSERT_TRUE(told.open(QIODevice::ReadOnly));
-    const QString secondsFolder = QString::fromUtf8(told.readAll());
-    const QString ours = QDir::tempPath();
-    EXPECT_NE(secondsFolder, ours);
-    EXPECT_TRUE(secondsFolder.startsWith(ours + QLatin1Char('/'))) << secondsFolder.toStdString();
+    EXPECT_EQ(QString::fromUtf8(told.readAll()), ours);
 }
 
 // A workstation that dies midway leaves every customer billed completely or
