@@ -3,6 +3,7 @@
 // SQLite's C API: the balance list read as the report engine reads it, the
 // account form up to its first page of rows, the export of every line, and
 // a purge that reaches 300,000 lines in one transaction.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -44,10 +45,11 @@ struct Fixture {
         if (!QFile::copy(firm, company))
             qFatal("cannot copy the benchmark firm");
         QFile(company).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        // The day up to which 300,000 lines lie.
+        // The day up to which 300,000 lines lie (for 20,000 customers).
         const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(company);
         PreparedStatement day(file->handle(),
-                              "SELECT BelegDatum FROM KT ORDER BY BelegDatum LIMIT 1 OFFSET 299999");
+                              "SELECT BelegDatum FROM KT ORDER BY BelegDatum LIMIT 1 OFFSET ?1");
+        sqlite3_bind_int(day, 1, BenchFirm::Scaled(300000) - 1);
         if (day.row())
             purgeDay = QDate::fromString(
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(day, 0))).left(10),

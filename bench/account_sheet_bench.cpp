@@ -9,6 +9,7 @@
 #include "accounts/clsKT.h"
 #include "accounts/frmKTKunde.h"
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/ledger/BenchLedger.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr long kCustomers = 20000;
+const long kCustomers = BenchFirm::Customers();
 constexpr qint64 kCollectiveNumber = 8800001;
 
 struct Fixture {
@@ -182,7 +183,8 @@ qint64 openInvoiceOf(long customer) {
     return qint64(customer) * 100 + 14;
 }
 
-constexpr int kCancelled = 200;
+// 200 of 20,000 customers.
+const int kCancelled = BenchFirm::Scaled(200);
 
 // The anchor's cancellation of a customer's open fee invoice through the C
 // API, in one transaction: the pending booking batch checked, the item and
@@ -385,7 +387,8 @@ void CancelInvoices(benchmark::State& state) {
                                                    anchor.cancel(c);
                                            },
                                        .check = [&] { return cancelled(anchorFirst); }};
-    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("cancelling 200 invoices"), {program, anchor});
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("cancelling %1 invoices").arg(kCancelled),
+                                    {program, anchor});
     state.counters["program_ms_per_invoice"] = state.counters["program_s"] * 1000.0 / kCancelled;
 }
 BENCHMARK(CancelInvoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -8,6 +8,7 @@
 #include "accounts/WorkingCopyModel.h"
 #include "accounts/clsBuchungen.h"
 #include "accounts/clsBuchungsOP.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/ledger/BenchLedger.h"
@@ -271,7 +272,7 @@ void CustomerWorkingRows(benchmark::State& state) {
     for (auto _ : state) {
         working.KundeID(customer);
         rows += working.AnzahlOPs();
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
     state.counters["rows"] = rows;
 }
@@ -291,7 +292,7 @@ void AnchorCustomerWorkingRows(benchmark::State& state) {
         while (select.row())
             ++rows;
         sqlite3_reset(select);
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
     state.counters["rows"] = rows;
 }

@@ -11,6 +11,7 @@
 #include "articles/frmAS.h"
 #include "articles/frmASDetail.h"
 #include "bench/articles/BenchArticles.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -59,7 +60,10 @@ void OpenArticleList(benchmark::State& state) {
     }
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(OpenArticleList)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(OpenArticleList)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void AnchorArticleList(benchmark::State& state) {
     fixture(state);
@@ -76,7 +80,10 @@ void AnchorArticleList(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(AnchorArticleList)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(AnchorArticleList)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 const char* const kShortTexts[] = {"Rohr 1", "Bogen 2", "Kehrung", "Tür 5"};
 
@@ -94,7 +101,10 @@ void FilterRowChange(benchmark::State& state) {
     state.counters["peak_growth_MB"] = peak.megabytes();
     state.counters["rows"] = window.articles().RecordCount();
 }
-BENCHMARK(FilterRowChange)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(FilterRowChange)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 void AnchorFilterRowChange(benchmark::State& state) {
     fixture(state);
@@ -111,7 +121,10 @@ void AnchorFilterRowChange(benchmark::State& state) {
         sqlite3_reset(list);
     }
 }
-BENCHMARK(AnchorFilterRowChange)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(AnchorFilterRowChange)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 // "A0012xyz" finds the articles A00120 to A00129 once three characters are
 // gone.
@@ -133,7 +146,10 @@ void PrefixSearchThreeShortenings(benchmark::State& state) {
         state.SkipWithError("the search found something else");
     state.counters["rows"] = articles.RecordCount();
 }
-BENCHMARK(PrefixSearchThreeShortenings)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(PrefixSearchThreeShortenings)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 void AnchorPrefixSearch(benchmark::State& state) {
     fixture(state);
@@ -160,7 +176,10 @@ void AnchorPrefixSearch(benchmark::State& state) {
         sqlite3_reset(list);
     }
 }
-BENCHMARK(AnchorPrefixSearch)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(AnchorPrefixSearch)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 // --- The article editor -----------------------------------------------------------
 
@@ -181,7 +200,10 @@ void OpenArticleEditor(benchmark::State& state) {
     state.counters["peak_growth_MB"] = peak.megabytes();
     state.counters["text_lines"] = double(lines) / double(state.iterations());
 }
-BENCHMARK(OpenArticleEditor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(OpenArticleEditor)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 void AnchorArticleEditor(benchmark::State& state) {
     fixture(state);
@@ -204,7 +226,10 @@ void AnchorArticleEditor(benchmark::State& state) {
         sqlite3_reset(lines);
     }
 }
-BENCHMARK(AnchorArticleEditor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(AnchorArticleEditor)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // --- The sales overview -----------------------------------------------------------
 
@@ -224,7 +249,10 @@ void SalesOverview(benchmark::State& state) {
     state.counters["peak_growth_MB"] = peak.megabytes();
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(SalesOverview)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(SalesOverview)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 void AnchorSalesOverview(benchmark::State& state) {
     fixture(state);
@@ -250,7 +278,10 @@ void AnchorSalesOverview(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(AnchorSalesOverview)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(AnchorSalesOverview)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 } // namespace
 

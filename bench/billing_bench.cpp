@@ -11,6 +11,7 @@
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/BillingAnchor.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/RowsDigest.h"
 #include "bench/ledger/BenchLedger.h"
 #include "bench/services/BenchServices.h"
 #include "billing/BillingUndo.h"
@@ -24,7 +25,6 @@
 #include "ledger/clsRueckstaende.h"
 #include "testsupport/TestEnvironment.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,7 +36,8 @@
 namespace {
 
 constexpr int kYear = 2026;
-constexpr int kMainCustomers = 500;
+// Main customers 1 to 500 with two dependants each (501 to 1,500).
+const int kMainCustomers = BenchFirm::Scaled(500);
 const QDate kRechnungsdatum(2027, 1, 15);
 
 QString firmName(int customers) {
@@ -121,43 +122,69 @@ qint64 countIn(sqlite3* db, const char* sql) {
     return sqlite3_column_int64(statement, 0);
 }
 
-// The invoice lines' amounts in cents (amount, unit price, surcharge,
-// discount) with their quantity, each under its invoice's customer and its
-// place on the invoice, in a digest: a cent moved between two lines or two
-// customers shows, whatever order the lines were written in.
-QString lineAmountsDigest(sqlite3* db) {
-    PreparedStatement lines(
-        db,
-        "SELECT RG.RGKundenNr, RG.RGUnterKundenNr, d.RGDET_Zeile, d.RGDET_Gruppe, d.RGDET_LfdNr, "
-        "CAST(round(d.RGDET_Betrag * 100) AS INTEGER), CAST(round(d.RGDET_EinzelPreis * 100) AS INTEGER), "
-        "CAST(round(d.RGDET_Zuschlag * 100) AS INTEGER), CAST(round(d.RGDET_Rabatt * 100) AS INTEGER), "
-        "d.RGDET_Anzahl, d.RGDET_Menge FROM RGDetail d LEFT JOIN RG ON RG.ID = d.IDRG "
-        "ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11");
-    QCryptographicHash digest(QCryptographicHash::Sha1);
-    while (lines.row()) {
-        for (int c = 0; c < sqlite3_column_count(lines); ++c) {
-            // Null stays apart from 0.
-            digest.addData(sqlite3_column_type(lines, c) == SQLITE_NULL
-                               ? QByteArrayView("-")
-                               : QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(lines, c)),
-                                                sqlite3_column_bytes(lines, c)));
-            digest.addData(QByteArrayView("|"));
-        }
-    }
-    return QString::fromLatin1(digest.result().toHex().left(12));
-}
-
-// What a billing run left: its invoices, their lines with the sum and a
-// digest of their amounts, and the months still unbilled; the program and
-// its anchors must leave the same.
+// What a billing run left: its invoices with a digest of their heads (the
+// customer, the number, net, VAT and gross in both currencies, surcharge,
+// discount and arrears, in cents), their lines with the sum and a digest of
+// their amounts (amount, unit price, surcharge, discount in cents, with
+// quantity, each under its invoice's customer and its place on the
+// invoice), the bookings of the invoices (journal, account sheet and open
+// items: customer, number and amounts) and the months still unbilled. A cent
+// moved between two heads, lines or customers shows, whatever order the
+// rows were written in; the program and its anchors must leave the same.
 QString billedCounts(const QString& path) {
     SqliteConnection connection(path);
     sqlite3* db = connection.file().handle();
-    return QStringLiteral("invoices %1, lines %2 (amounts %3 cents, digest %4), unbilled months %5")
-        .arg(countIn(db, "SELECT Count(*) FROM RG"))
-        .arg(countIn(db, "SELECT Count(*) FROM RGDetail"))
+    // The columns named, amounts in whole cents.
+    const auto columns = [](const QStringList& keys, const QStringList& amounts) {
+        QStringList all = keys;
+        for (const QString& amount : amounts)
+            all << QStringLiteral("CAST(round(%1 * 100) AS INTEGER)").arg(amount);
+        return all.join(QStringLiteral(", "));
+    };
+    const auto digest = [db](const QString& sql) { return RowsDigest::Of(db, sql.toUtf8().constData()); };
+    const RowsDigest heads = digest(
+        QStringLiteral("SELECT %1 FROM RG ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9")
+            .arg(columns(
+                {QStringLiteral("RGKundenNr"), QStringLiteral("RGUnterKundenNr"), QStringLiteral("RGRechNr")},
+                {QStringLiteral("RGNettoEUR"), QStringLiteral("RGMwStEUR"), QStringLiteral("RGBruttoEUR"),
+                 QStringLiteral("RGNettoATS"), QStringLiteral("RGMwStATS"), QStringLiteral("RGBruttoATS"),
+                 QStringLiteral("RGZuschlagEUR"), QStringLiteral("RGZuschlagATS"),
+                 QStringLiteral("RGRabattEUR"), QStringLiteral("RGRabattATS"),
+                 QStringLiteral("RGRueckGutEUR"), QStringLiteral("RGRueckGutATS")})));
+    const RowsDigest lines =
+        digest(QStringLiteral(
+                   "SELECT %1, d.RGDET_Anzahl, d.RGDET_Menge FROM RGDetail d LEFT JOIN RG ON RG.ID = d.IDRG "
+                   "ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11")
+                   .arg(columns({QStringLiteral("RG.RGKundenNr"), QStringLiteral("RG.RGUnterKundenNr"),
+                                 QStringLiteral("d.RGDET_Zeile"), QStringLiteral("d.RGDET_Gruppe"),
+                                 QStringLiteral("d.RGDET_LfdNr")},
+                                {QStringLiteral("d.RGDET_Betrag"), QStringLiteral("d.RGDET_EinzelPreis"),
+                                 QStringLiteral("d.RGDET_Zuschlag"), QStringLiteral("d.RGDET_Rabatt")})));
+    const QString invoiceDay = QStringLiteral("'2027-01-15'");
+    const RowsDigest bookings = digest(
+        QStringLiteral("SELECT 'J', %1 FROM Journal WHERE Belegdatum = %4 UNION ALL "
+                       "SELECT 'K', %2, 0, 0, 0, 0, 0, 0 FROM KT WHERE BelegDatum = %4 UNION ALL "
+                       "SELECT 'O', %3, 0, 0, 0, 0, 0, 0 FROM OP WHERE BelegDatum = %4 "
+                       "ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11")
+            .arg(columns({QStringLiteral("KundenNr"), QStringLiteral("Belegnummer")},
+                         {QStringLiteral("BruttoEUR"), QStringLiteral("NettoEUR"), QStringLiteral("MwStEUR"),
+                          QStringLiteral("BruttoATS"), QStringLiteral("NettoATS"), QStringLiteral("MwStATS"),
+                          QStringLiteral("RueckstandGuthabenEUR"), QStringLiteral("RueckstandGuthabenATS")}),
+                 columns({QStringLiteral("KundenNr"), QStringLiteral("BelegNr")},
+                         {QStringLiteral("Betrag"), QStringLiteral("BetragATS")}),
+                 columns({QStringLiteral("KundenNr"), QStringLiteral("BelegNr")},
+                         {QStringLiteral("Betrag"), QStringLiteral("BetragATS")}),
+                 invoiceDay));
+    return QStringLiteral("invoices %1 (gross %2 cents, heads %3), lines %4 (amounts %5 cents, digest %6), "
+                          "bookings %7 (%8), unbilled months %9")
+        .arg(heads.rows)
+        .arg(countIn(db, "SELECT Sum(CAST(round(RGBruttoEUR * 100) AS INTEGER)) FROM RG"))
+        .arg(heads.digest)
+        .arg(lines.rows)
         .arg(countIn(db, "SELECT Sum(CAST(round(RGDET_Betrag * 100) AS INTEGER)) FROM RGDetail"))
-        .arg(lineAmountsDigest(db))
+        .arg(lines.digest)
+        .arg(bookings.rows)
+        .arg(bookings.digest)
         .arg(countIn(db, "SELECT Count(*) FROM DLIstDetail WHERE Fakturiert = 0"));
 }
 
@@ -232,7 +259,11 @@ void RunAllSingleCustomers(benchmark::State& state) {
     // Flat from 5,000 to 20,000 customers when no step grows with the firm.
     state.counters["program_ms_per_customer"] = state.counters["program_s"] * 1000.0 / customers;
 }
-BENCHMARK(RunAllSingleCustomers)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(RunAllSingleCustomers)
+    ->Apply(BenchFirm::FirmSizes<5000, 20000>)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // What a run over all single customers must leave at any size: each of
 // them billed once, no month of theirs left unbilled.
@@ -254,8 +285,8 @@ QString everySingleCustomerBilled(const QString& path) {
 // searched once per customer) shows as a growth above 1.
 void RunPerCustomerGrowth(benchmark::State& state) {
     fixture();
-    constexpr int kSmall = 5000;
-    constexpr int kLarge = 20000;
+    const int kSmall = BenchFirm::Scaled(5000);
+    const int kLarge = BenchFirm::Scaled(20000);
     QString path;
     const auto side = [&path](int customers) {
         return AlternatingRuns::Side{.name = QString::number(customers),
@@ -275,10 +306,17 @@ void RunPerCustomerGrowth(benchmark::State& state) {
     // The sides' ratio is the large run's time over the small one's; per
     // customer it is a quarter of that.
     const double perCustomer = double(kSmall) / kLarge;
-    state.counters["ms_per_customer_5000"] = state.counters["5000_s"] * 1000.0 / kSmall;
-    state.counters["ms_per_customer_20000"] = state.counters["20000_s"] * 1000.0 / kLarge;
-    state.counters["growth"] = state.counters["ratio_5000"] * perCustomer;
-    state.counters["cpu_growth"] = state.counters["cpu_ratio_5000"] * perCustomer;
+    const QString small = QString::number(kSmall);
+    const QString large = QString::number(kLarge);
+    const auto counter = [&state](const QString& name) -> benchmark::Counter& {
+        return state.counters[name.toStdString()];
+    };
+    counter(QStringLiteral("ms_per_customer_") + small) =
+        counter(small + QStringLiteral("_s")) * 1000.0 / kSmall;
+    counter(QStringLiteral("ms_per_customer_") + large) =
+        counter(large + QStringLiteral("_s")) * 1000.0 / kLarge;
+    state.counters["growth"] = counter(QStringLiteral("ratio_") + small) * perCustomer;
+    state.counters["cpu_growth"] = counter(QStringLiteral("cpu_ratio_") + small) * perCustomer;
 }
 BENCHMARK(RunPerCustomerGrowth)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
@@ -286,7 +324,7 @@ BENCHMARK(RunPerCustomerGrowth)->Unit(benchmark::kSecond)->UseManualTime()->Iter
 // arrears of the range.
 void SelectionOnly(benchmark::State& state) {
     fixture();
-    clsDatabase db(freshCompany(20000));
+    clsDatabase db(freshCompany(BenchFirm::Customers()));
     BillingSettings settings;
     settings.KundeVon = QStringLiteral("[Erster]");
     settings.KundeBis = QStringLiteral("[Letzter]");
@@ -304,11 +342,14 @@ void SelectionOnly(benchmark::State& state) {
 }
 BENCHMARK(SelectionOnly)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The first of the customers billed one at a time: past the dependants.
+const int kOneCustomerFirst = BenchFirm::Scaled(2000);
+
 // One customer's invoice of about ten lines, as the quick invoice bills it.
 void OneCustomer(benchmark::State& state) {
     fixture();
-    clsDatabase db(freshCompany(20000));
-    int id = 2000;
+    clsDatabase db(freshCompany(BenchFirm::Customers()));
+    int id = kOneCustomerFirst;
     for (auto _ : state) {
         const QString knr = QString::asprintf("%06d", id++);
         clsFakturierung run(db);
@@ -324,10 +365,10 @@ BENCHMARK(OneCustomer)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void AnchorOneCustomerCApi(benchmark::State& state) {
     fixture();
-    SqliteConnection connection(freshCompany(20000));
+    SqliteConnection connection(freshCompany(BenchFirm::Customers()));
     sqlite3* db = connection.file().handle();
     BillingAnchor anchor(db);
-    qint64 id = 2000;
+    qint64 id = kOneCustomerFirst;
     for (auto _ : state)
         anchor.bill(id++);
     state.counters["lines"] = double(countIn(db, "SELECT Count(*) FROM RGDetail")) /
@@ -337,35 +378,54 @@ BENCHMARK(AnchorOneCustomerCApi)->Unit(benchmark::kMillisecond)->Iterations(200)
 
 // --- Collective invoices, undo, counts, repeat ----------------------------------
 
-const QString kFirstHeadKnr = QStringLiteral("001501");
-const QString kLastHeadKnr = QStringLiteral("002500");
+// The heads of the collective invoices and their dependants, by customer
+// number: 1,000 heads (1,501 to 2,500), each with two dependants (2,501 to
+// 4,500).
+const int kFirstHead = BenchFirm::Scaled(1500) + 1;
+const int kLastHead = BenchFirm::Scaled(2500);
+const int kFirstDependant = kLastHead + 1;
+const int kLastDependant = kLastHead + 2 * (kLastHead - kFirstHead + 1);
 
-// The billing firm with 1,000 heads of collective invoices (customer numbers
-// 001501 to 002500), each with two dependents (002501 to 004500): groups of
-// three members. Made from a copy of the billing firm of 20,000 customers,
-// which the other benchmarks keep anyway, so the same firm is not filled twice.
+QString knrOf(int customer) {
+    return QStringLiteral("%1").arg(customer, 6, 10, QLatin1Char('0'));
+}
+
+// The billing firm with the heads of collective invoices, each with two
+// dependants: groups of three members. Made from a copy of the billing firm,
+// which the other benchmarks keep anyway, so the same firm is not filled
+// twice.
 QString collectiveFirm() {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
     const QString name = QStringLiteral("billing-collective-v%1.%2.%3-r4.db")
                              .arg(version.major)
                              .arg(version.minor)
                              .arg(version.revision);
-    const QString billing = billingFirm(20000);
+    const QString billing = billingFirm(BenchFirm::Customers());
     return BenchFirm::KeepOnce(QFileInfo(billing).dir().filePath(name), [&billing](const QString& building) {
         if (!QFile::copy(billing, building))
             qFatal("cannot copy %s", qPrintable(billing));
         QFile(building).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         SqliteConnection connection(building);
         DatabaseFile& file = connection.file();
+        const QString heads = QStringLiteral("'%1' AND '%2'").arg(knrOf(kFirstHead), knrOf(kLastHead));
+        const QString dependants =
+            QStringLiteral("'%1' AND '%2'").arg(knrOf(kFirstDependant), knrOf(kLastDependant));
         // Customer numbers do not follow the IDs: the groups are chosen by
         // number, and whatever depended on them before is let go.
-        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET AbhaengigVon = NULL WHERE AbhaengigVon BETWEEN '001501' "
-                                             "AND '004500'"));
-        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET Grossrechnung = -1, HauptNeben = 0, AbhaengigVon = NULL, "
-                                             "Reihenfolge = 0 WHERE KNR BETWEEN '001501' AND '002500'"));
-        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET HauptNeben = 0, Reihenfolge = CAST(KNR AS INTEGER) % 2 + 1, "
-                                             "AbhaengigVon = printf('%06d', 1501 + (CAST(KNR AS INTEGER) - 2501) / 2) "
-                                             "WHERE KNR BETWEEN '002501' AND '004500'"));
+        BenchFirm::Exec(file,
+                        QStringLiteral("UPDATE DS SET AbhaengigVon = NULL WHERE AbhaengigVon BETWEEN '%1' "
+                                       "AND '%2'")
+                            .arg(knrOf(kFirstHead), knrOf(kLastDependant)));
+        BenchFirm::Exec(
+            file, QStringLiteral("UPDATE DS SET Grossrechnung = -1, HauptNeben = 0, AbhaengigVon = NULL, "
+                                 "Reihenfolge = 0 WHERE KNR BETWEEN ") +
+                      heads);
+        BenchFirm::Exec(
+            file, QStringLiteral("UPDATE DS SET HauptNeben = 0, Reihenfolge = CAST(KNR AS INTEGER) % 2 + 1, "
+                                 "AbhaengigVon = printf('%06d', ") +
+                      QString::number(kFirstHead) + QStringLiteral(" + (CAST(KNR AS INTEGER) - ") +
+                      QString::number(kFirstDependant) + QStringLiteral(") / 2) WHERE KNR BETWEEN ") +
+                      dependants);
         file.exec(QStringLiteral("ANALYZE"));
     });
 }
@@ -383,7 +443,7 @@ void CollectiveAllGroups(benchmark::State& state) {
         state.PauseTiming();
         clsDatabase db(freshCollectiveCompany());
         clsFakturierung run(db);
-        setUp(run, kFirstHeadKnr, kLastHeadKnr);
+        setUp(run, knrOf(kFirstHead), knrOf(kLastHead));
         state.ResumeTiming();
         run.StarteFakturierung(false);
         state.PauseTiming();
@@ -401,20 +461,18 @@ BENCHMARK(CollectiveAllGroups)->Unit(benchmark::kSecond)->Iterations(1);
 // completion, the header's totals and the bookings on the head.
 struct CollectiveAnchor {
     explicit CollectiveAnchor(sqlite3* db)
-        : anchor(db),
-          head(db, "SELECT KNR, Name1, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat, Kundensprache, ZahlBedRFK, "
-                   "Barzahler, Rechnungsformular FROM DS WHERE ID = ?1"),
-          members(db, "SELECT ID, KNR, Name1, Name2, TarifberJahr, TarifberMonat, Reihenfolge FROM DS WHERE ID = ?1 "
-                      "OR AbhaengigVon = ?2 ORDER BY AbhaengigVon, Reihenfolge, KNR"),
-          memberRow(db, "INSERT INTO RG (RGKundenNr, RGUnterKundenNr, RGReihenfolge, RueckstandBisDatum) VALUES "
-                        "(?1, ?2, ?3, '2027-01-15')") {
-        // The groups of the benchmark carry no arrears.
-        for (int k : {4, 5})
-            sqlite3_bind_double(anchor.header, k, 0);
-        for (int k : {5, 6})
-            sqlite3_bind_double(anchor.journal, k, 0);
-    }
+        : anchor(db), head(db, "SELECT KNR, Name1, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat, "
+                               "Kundensprache, ZahlBedRFK, "
+                               "Barzahler, Rechnungsformular FROM DS WHERE ID = ?1"),
+          members(
+              db,
+              "SELECT ID, KNR, Name1, Name2, TarifberJahr, TarifberMonat, Reihenfolge FROM DS WHERE ID = ?1 "
+              "OR AbhaengigVon = ?2 ORDER BY AbhaengigVon, Reihenfolge, KNR"),
+          memberRow(db,
+                    "INSERT INTO RG (RGKundenNr, RGUnterKundenNr, RGReihenfolge, RueckstandBisDatum) VALUES "
+                    "(?1, ?2, ?3, '2027-01-15')") {}
 
+    // The groups of the benchmark carry no arrears.
     void bill(qint64 id) {
         sqlite3* db = anchor.db;
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -433,7 +491,7 @@ struct CollectiveAnchor {
             ids << sqlite3_column_int64(members, 0);
         sqlite3_reset(members);
         const int number = anchor.draw(anchor.readNumber, anchor.writeNumber);
-        double total = 0;
+        BillingAnchor::Head total;
         qint64 headerId = 0;
         for (qint64 member : ids) {
             sqlite3_bind_int64(memberRow, 1, id);
@@ -443,39 +501,14 @@ struct CollectiveAnchor {
             const qint64 rg = sqlite3_last_insert_rowid(db);
             if (member == id)
                 headerId = rg;
-            const double memberTotal = anchor.writeLines(member, rg, line);
-            sqlite3_bind_int64(anchor.header, 1, rg);
-            sqlite3_bind_int(anchor.header, 2, number);
-            sqlite3_bind_double(anchor.header, 3, memberTotal);
-            anchor.header.run(db);
+            const BillingAnchor::Head memberHead = anchor.writeLines(member, rg, line);
+            anchor.writeHead(rg, number, memberHead, 0, 0);
             sqlite3_bind_int64(anchor.marks, 1, member);
             anchor.marks.run(db);
-            total += memberTotal;
+            total += memberHead;
         }
-        sqlite3_bind_int64(anchor.header, 1, headerId);
-        sqlite3_bind_int(anchor.header, 2, number);
-        sqlite3_bind_double(anchor.header, 3, total);
-        anchor.header.run(db);
-        anchor.runningNumber.row();
-        const int lfd = sqlite3_column_int(anchor.runningNumber, 0) + 1;
-        sqlite3_reset(anchor.runningNumber);
-        const int journalLine = anchor.draw(anchor.readLine, anchor.writeLine);
-        sqlite3_bind_int(anchor.journal, 1, journalLine);
-        sqlite3_bind_int64(anchor.journal, 2, id);
-        sqlite3_bind_int(anchor.journal, 3, number);
-        sqlite3_bind_double(anchor.journal, 4, total);
-        anchor.journal.run(db);
-        sqlite3_bind_int64(anchor.sheet, 1, id);
-        sqlite3_bind_int(anchor.sheet, 2, lfd);
-        sqlite3_bind_int(anchor.sheet, 3, number);
-        sqlite3_bind_double(anchor.sheet, 4, total);
-        sqlite3_bind_int(anchor.sheet, 5, journalLine);
-        anchor.sheet.run(db);
-        sqlite3_bind_int64(anchor.item, 1, id);
-        sqlite3_bind_int(anchor.item, 2, lfd);
-        sqlite3_bind_int(anchor.item, 3, number);
-        sqlite3_bind_double(anchor.item, 4, total);
-        anchor.item.run(db);
+        anchor.writeHead(headerId, number, total, 0, 0);
+        anchor.book(id, number, total, 0, 0);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
 
@@ -510,7 +543,7 @@ void UndoOneMonth(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        clsDatabase db(freshCompany(20000));
+        clsDatabase db(freshCompany(BenchFirm::Customers()));
         state.ResumeTiming();
         BillingUndo undo(db, QStringLiteral("[Erster]"), QStringLiteral("[Letzter]"), kYear, 6);
         const BillingUndo::Counts counts = undo.Count();
@@ -531,7 +564,7 @@ void AnchorUndoOneMonthCApi(benchmark::State& state) {
                         "AND DS.KNR LIKE '%')";
     for (auto _ : state) {
         state.PauseTiming();
-        SqliteConnection connection(freshCompany(20000));
+        SqliteConnection connection(freshCompany(BenchFirm::Customers()));
         sqlite3* db = connection.file().handle();
         state.ResumeTiming();
         for (const char* rows : {earlier, later}) {
@@ -587,18 +620,24 @@ void AnchorCountForTheWindowCApi(benchmark::State& state) {
 }
 BENCHMARK(AnchorCountForTheWindowCApi)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// 100,000 invoice rows: singles and headers with every tenth a member row,
+// 100,000 invoice rows (for 20,000 customers): singles and headers with every tenth a member row,
 // a third of them output, a few provisional.
 QString freshCompanyWithInvoices() {
-    const QString path = freshCompany(20000);
+    const QString path = freshCompany(BenchFirm::Customers());
     SqliteConnection connection(path);
-    sqlite3_exec(connection.file().handle(),
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) INSERT INTO RG "
-                 "(RGKundenNr, RGUnterKundenNr, RGRechNr, RGAusgegeben, RGBankbeleg, RGHauptueberpruefungAusweisen, "
-                 "Storniert) SELECT 1 + i % 20000, CASE WHEN i % 10 = 0 THEN 2 ELSE 0 END, CASE WHEN i % 997 = 0 "
-                 "THEN 0 ELSE i END, CASE WHEN i % 3 = 0 THEN -1 ELSE 0 END, CASE WHEN i % 4 = 0 THEN -1 ELSE 0 END, "
-                 "0, 0 FROM n",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        connection.file().handle(),
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT INTO RG "
+            "(RGKundenNr, RGUnterKundenNr, RGRechNr, RGAusgegeben, RGBankbeleg, "
+            "RGHauptueberpruefungAusweisen, Storniert) SELECT 1 + i % %2, CASE WHEN i % 10 = 0 THEN 2 ELSE 0 "
+            "END, CASE WHEN i % 997 = 0 THEN 0 ELSE i END, CASE WHEN i % 3 = 0 THEN -1 ELSE 0 END, CASE WHEN "
+            "i % 4 = 0 THEN -1 ELSE 0 END, 0, 0 FROM n")
+            .arg(BenchFirm::Scaled(100000))
+            .arg(BenchFirm::Customers())
+            .toUtf8()
+            .constData(),
+        nullptr, nullptr, nullptr);
     return path;
 }
 
@@ -630,21 +669,31 @@ BENCHMARK(AnchorUnprintedInvoicesCApi)->Unit(benchmark::kMillisecond)->Iteration
 
 // One customer's invoice billed again, its months unbilled again before
 // each repeat (outside the time).
-constexpr qint64 kRepeatCustomer = 2000;
-const char* const kUnbillAgain = "UPDATE DLIstDetail SET Fakturiert = 0 WHERE ID_DLIst IN (SELECT ID FROM DLIst "
-                                 "WHERE KundenNr = 2000)";
+const qint64 kRepeatCustomer = BenchFirm::Scaled(2000);
+
+// A statement of the repeated customer: %1 stands for its ID.
+QByteArray ofRepeated(const char* sql) {
+    return QString::fromLatin1(sql).arg(kRepeatCustomer).toUtf8();
+}
+
+const QByteArray kUnbillAgain =
+    ofRepeated("UPDATE DLIstDetail SET Fakturiert = 0 WHERE ID_DLIst IN (SELECT ID FROM "
+               "DLIst WHERE KundenNr = %1)");
 
 void RepeatOneInvoice(benchmark::State& state) {
     fixture();
-    clsDatabase db(freshCompany(20000));
-    const QString knr = db.GetConnection().Execute(QStringLiteral("SELECT KNR FROM DS WHERE ID = 2000"))->Value(0).toString();
+    clsDatabase db(freshCompany(BenchFirm::Customers()));
+    const QString knr = db.GetConnection()
+                            .Execute(QString::fromLatin1(ofRepeated("SELECT KNR FROM DS WHERE ID = %1")))
+                            ->Value(0)
+                            .toString();
     {
         clsFakturierung first(db);
         setUp(first, knr, knr);
         first.StarteFakturierung(true);
     }
-    const QString number = QString::number(countOf(db, QStringLiteral("SELECT RGRechNr FROM RG WHERE RGKundenNr = "
-                                                                      "2000")));
+    const QString number = QString::number(
+        countOf(db, QString::fromLatin1(ofRepeated("SELECT RGRechNr FROM RG WHERE RGKundenNr = %1"))));
     for (auto _ : state) {
         state.PauseTiming();
         db.GetConnection().Execute(QString::fromLatin1(kUnbillAgain));
@@ -666,23 +715,31 @@ BENCHMARK(RepeatOneInvoice)->Unit(benchmark::kMillisecond)->Iterations(50);
 // rewritten, the marks, in one transaction.
 void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
     fixture();
-    SqliteConnection connection(freshCompany(20000));
+    SqliteConnection connection(freshCompany(BenchFirm::Customers()));
     sqlite3* db = connection.file().handle();
     BillingAnchor anchor(db);
     anchor.bill(kRepeatCustomer);
-    PreparedStatement rows(db, "SELECT ID, RGUnterKundenNr FROM RG WHERE RGRechNr = (SELECT RGRechNr FROM RG WHERE "
-                               "RGKundenNr = 2000) AND RGRechDatum = '2027-01-15'");
+    PreparedStatement rows(
+        db, ofRepeated("SELECT ID, RGUnterKundenNr FROM RG WHERE RGRechNr = (SELECT RGRechNr FROM RG WHERE "
+                       "RGKundenNr = %1) AND RGRechDatum = '2027-01-15'")
+                .constData());
     PreparedStatement deleteLines(db, "DELETE FROM RGDetail WHERE IDRG = ?1");
-    PreparedStatement item(db, "UPDATE OP SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?1, "
-                               "FaelligDatumNetto = '2027-01-29', FaelligDatumSkto = '2027-01-15', Skonto = 0 WHERE "
-                               "KundenNr = 2000 AND BelegNr = ?2 AND BelegDatum = '2027-01-15' AND BelegArt = 'RR'");
-    PreparedStatement sheet(db, "UPDATE KT SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?1 WHERE KundenNr "
-                                "= 2000 AND BelegDatum = '2027-01-15' AND BelegNr = ?2 AND BelegArt = 'RR'");
-    PreparedStatement journal(db, "UPDATE Journal SET BankNr = 1, Belegdatum = '2027-01-15', BruttoATS = ?1, "
-                                  "NettoATS = ?1, MwStATS = ?1, RueckstandGuthabenATS = 0, SkontoATS = 0, BruttoEUR "
-                                  "= ?1, NettoEUR = ?1, MwStEUR = ?1, RueckstandGuthabenEUR = 0, SkontoEUR = 0 WHERE "
-                                  "Belegnummer = ?2 AND KundenNr = 2000 AND Belegdatum = '2027-01-15' AND "
-                                  "JournalHerkunft = 'FA'");
+    PreparedStatement item(
+        db, ofRepeated("UPDATE OP SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?1, "
+                       "FaelligDatumNetto = '2027-01-29', FaelligDatumSkto = '2027-01-15', Skonto = 0 WHERE "
+                       "KundenNr = %1 AND BelegNr = ?2 AND BelegDatum = '2027-01-15' AND BelegArt = 'RR'")
+                .constData());
+    PreparedStatement sheet(
+        db, ofRepeated("UPDATE KT SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?1 WHERE KundenNr "
+                       "= %1 AND BelegDatum = '2027-01-15' AND BelegNr = ?2 AND BelegArt = 'RR'")
+                .constData());
+    PreparedStatement journal(
+        db, ofRepeated("UPDATE Journal SET BankNr = 1, Belegdatum = '2027-01-15', BruttoATS = ?1, "
+                       "NettoATS = ?1, MwStATS = ?1, RueckstandGuthabenATS = 0, SkontoATS = 0, BruttoEUR "
+                       "= ?1, NettoEUR = ?1, MwStEUR = ?1, RueckstandGuthabenEUR = 0, SkontoEUR = 0 WHERE "
+                       "Belegnummer = ?2 AND KundenNr = %1 AND Belegdatum = '2027-01-15' AND "
+                       "JournalHerkunft = 'FA'")
+                .constData());
     // What the run reads before it bills: the firm settings, the date check,
     // both selections and the customer's arrears.
     PreparedStatement firm(db, "SELECT * FROM FS");
@@ -696,7 +753,7 @@ void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
                                   "OP.KundenNr = ?1 ORDER BY OP.KundenNr");
     QByteArray knr;
     {
-        PreparedStatement select(db, "SELECT KNR FROM DS WHERE ID = 2000");
+        PreparedStatement select(db, ofRepeated("SELECT KNR FROM DS WHERE ID = %1").constData());
         select.row();
         knr = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
     }
@@ -707,7 +764,7 @@ void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
     };
     for (auto _ : state) {
         state.PauseTiming();
-        sqlite3_exec(db, kUnbillAgain, nullptr, nullptr, nullptr);
+        sqlite3_exec(db, kUnbillAgain.constData(), nullptr, nullptr, nullptr);
         state.ResumeTiming();
         readAll(firm);
         sqlite3_bind_text(dateCheck, 1, knr.constData(), -1, SQLITE_TRANSIENT);
@@ -733,14 +790,11 @@ void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
         anchor.term.row();
         sqlite3_reset(anchor.term);
         int zeile = 0;
-        const double total = anchor.writeLines(kRepeatCustomer, rg, zeile);
+        const BillingAnchor::Head head = anchor.writeLines(kRepeatCustomer, rg, zeile);
         const int number = 1001;
-        sqlite3_bind_int64(anchor.header, 1, rg);
-        sqlite3_bind_int(anchor.header, 2, number);
-        sqlite3_bind_double(anchor.header, 3, total);
-        anchor.header.run(db);
+        anchor.writeHead(rg, number, head, 0, 0);
         for (PreparedStatement* update : {&item, &sheet, &journal}) {
-            sqlite3_bind_double(*update, 1, total);
+            sqlite3_bind_double(*update, 1, head.euros.brutto.toDouble());
             sqlite3_bind_int(*update, 2, number);
             update->run(db);
         }

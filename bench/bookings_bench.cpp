@@ -13,6 +13,7 @@
 #include "accounts/frmKundenbuchhaltung.h"
 #include "accounts/frmOPListe.h"
 #include "bench/firm/AnchorFont.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -45,7 +46,7 @@
 
 namespace {
 
-constexpr long kCustomers = 20000;
+const long kCustomers = BenchFirm::Customers();
 
 struct Fixture {
     TestEnvironment env;
@@ -362,7 +363,8 @@ BENCHMARK(AnchorExportJournal)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // --- The booking journal to PDF ------------------------------------------------------------
 
-constexpr qint64 kFirstPrintedLine = 100000;
+// Line 100,000 of the journal of 20,000 customers.
+const qint64 kFirstPrintedLine = BenchFirm::Scaled(100000);
 
 // The last of `count` journal lines from kFirstPrintedLine on (line numbers
 // have gaps where the account sheet has lines without a journal line).
@@ -412,7 +414,10 @@ void BookingJournalToPdf(benchmark::State& state) {
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
     state.counters["peak_growth_MB"] = growthMb;
 }
-BENCHMARK(BookingJournalToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BookingJournalToPdf)
+    ->Apply(BenchFirm::Sizes<1000, 10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The anchor: the print's statement prepared and bound, its rows painted
 // onto a QPdfWriter as the default project lays them out (landscape, page
@@ -520,8 +525,7 @@ void AnchorBookingJournalQPdfWriter(benchmark::State& state) {
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
 }
 BENCHMARK(AnchorBookingJournalQPdfWriter)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->Apply(BenchFirm::Sizes<1000, 10000>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

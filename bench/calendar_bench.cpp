@@ -231,6 +231,9 @@ void fillYearlySeries(DatabaseFile& file, int series) {
         qFatal("yearly series fill: %s", sqlite3_errmsg(db));
 }
 
+// The appointments of the busy calendar of 20,000 customers.
+const int kBusy = BenchFirm::Scaled(50000);
+
 TestEnvironment& environment() {
     static TestEnvironment env;
     return env;
@@ -273,7 +276,10 @@ void MonthWithSeries(benchmark::State& state) {
     state.counters["events"] = double(events) / double(state.iterations());
     state.counters["peakMB"] = growth.megabytes();
 }
-BENCHMARK(MonthWithSeries)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(36);
+BENCHMARK(MonthWithSeries)
+    ->Apply(BenchFirm::Sizes<10000, 50000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(36);
 
 // The anchor's reads: the same three reads through the C API, each series'
 // rule run by libical's iterator over the range; an occurrence an exception
@@ -375,7 +381,10 @@ void AnchorMonthWithSeries(benchmark::State& state) {
     state.counters["events"] = double(events) / double(state.iterations());
     state.counters["peakMB"] = growth.megabytes();
 }
-BENCHMARK(AnchorMonthWithSeries)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(36);
+BENCHMARK(AnchorMonthWithSeries)
+    ->Apply(BenchFirm::Sizes<10000, 50000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(36);
 
 // --- The calendar pane's month view -------------------------------------------------------
 
@@ -399,7 +408,10 @@ void MonthViewPaging(benchmark::State& state) {
     state.counters["events"] = double(control.model().events().size());
     state.counters["peakMB"] = growth.megabytes();
 }
-BENCHMARK(MonthViewPaging)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(MonthViewPaging)
+    ->Apply(BenchFirm::Sizes<10000, 50000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 
 // The anchor: the same range read through the C API (as the month anchor
 // above, over the six weeks shown), then the same cells, boxes and texts
@@ -437,13 +449,16 @@ void AnchorMonthViewPaging(benchmark::State& state) {
     }
     state.counters["peakMB"] = growth.megabytes();
 }
-BENCHMARK(AnchorMonthViewPaging)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(AnchorMonthViewPaging)
+    ->Apply(BenchFirm::Sizes<10000, 50000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 
 // --- The pane's refresh tick ----------------------------------------------------------------
 
 // A tick of the 15-second refresh when nothing changed.
 void RefreshTickUnchanged(benchmark::State& state) {
-    useFirm(50000);
+    useFirm(kBusy);
     CalendarStore store;
     CalendarControl control(store);
     control.setViewType(CalendarControl::MonthViewType);
@@ -610,7 +625,7 @@ void WatcherTick(benchmark::State& state) {
                                       .prepare =
                                           [store, watcher] {
                                               if (!*store) {
-                                                  useFirm(50000);
+                                                  useFirm(kBusy);
                                                   *store = std::make_unique<CalendarStore>();
                                                   *watcher = std::make_unique<ReminderWatcher>(**store);
                                               }
@@ -631,7 +646,7 @@ void WatcherTick(benchmark::State& state) {
                                       .prepare =
                                           [anchorFile, anchor] {
                                               if (!*anchor) {
-                                                  *anchorFile = DatabaseFile::open(useFirm(50000));
+                                                  *anchorFile = DatabaseFile::open(useFirm(kBusy));
                                                   *anchor = std::make_unique<AnchorWatcher>(
                                                       (*anchorFile)->handle());
                                               }
@@ -654,14 +669,19 @@ BENCHMARK(WatcherTick)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualT
 // without end, every second week since 1900, the fifth Monday of every
 // twelfth month since 1900 and 999 days from 1900. A month read and a
 // reminder check, each with the program's clock at the benchmark's "now".
+const int kHostileAppointments = BenchFirm::Scaled(10000);
+
 QString useHostileFirm() {
     static QString copy;
     if (copy.isEmpty()) {
         environment();
         const QString kept = BenchFirm::BuildOnce(
-            QStringLiteral("calendar-hostile-%1-v%2-r%3.db").arg(10000).arg(RUVOL_VERSION).arg(kRevision),
+            QStringLiteral("calendar-hostile-%1-v%2-r%3.db")
+                .arg(kHostileAppointments)
+                .arg(RUVOL_VERSION)
+                .arg(kRevision),
             [](DatabaseFile& file) {
-                fillCalendar(file, 10000);
+                fillCalendar(file, kHostileAppointments);
                 sqlite3* db = file.handle();
                 sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
                 CalendarRows rows(db, 1000000);
@@ -745,7 +765,7 @@ BENCHMARK(ReminderCheckWithHostileSeries)->Unit(benchmark::kMillisecond)->Iterat
 // --- Saving a series ---------------------------------------------------------------------
 
 void SaveSeriesWith50Exceptions(benchmark::State& state) {
-    useFirm(50000);
+    useFirm(kBusy);
     CalendarStore store;
     int s = 0;
     for (auto _ : state) {
@@ -787,8 +807,9 @@ struct InfoFirm {
     int calendarSize;
     void (*fillCalendar)(DatabaseFile&, int);
 };
-const InfoFirm kBusyCalendar{"infopane", 20000, 50000, fillCalendar};
-const InfoFirm kYearlySeries{"infopane-yearly", 2000, 5000, fillYearlySeries};
+const InfoFirm kBusyCalendar{"infopane", BenchFirm::Customers(), kBusy, fillCalendar};
+const InfoFirm kYearlySeries{"infopane-yearly", BenchFirm::Scaled(2000), BenchFirm::Scaled(5000),
+                             fillYearlySeries};
 constexpr int kInfoRevision = 1;
 // Refreshes per measured run: one takes a few milliseconds.
 constexpr int kRefreshes = 20;
@@ -945,8 +966,8 @@ void InformationPaneRefresh(benchmark::State& state, const InfoFirm* firm) {
         state,
         QStringLiteral("information pane (%1 customers, %2), %3 refreshes")
             .arg(firm->customers)
-            .arg(firm == &kYearlySeries ? QStringLiteral("5,000 yearly series")
-                                        : QStringLiteral("50,000 appointments"))
+            .arg(firm == &kYearlySeries ? QStringLiteral("%1 yearly series").arg(firm->calendarSize)
+                                        : QStringLiteral("%1 appointments").arg(firm->calendarSize))
             .arg(kRefreshes),
         {{.name = QStringLiteral("program"),
           .prepare = [firm] { infoPane(*firm); },

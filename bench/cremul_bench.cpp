@@ -10,6 +10,7 @@
 #include "accounts/PaymentAllocation.h"
 #include "accounts/clsBarzahlerStapel.h"
 #include "accounts/frmBarzahlerAusbuchen.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/ledger/BenchLedger.h"
@@ -26,8 +27,9 @@
 
 namespace {
 
-constexpr int kPayments = 10000;
-constexpr int kCashRows = 2000;
+// Of 20,000 customers: 10,000 payments, 2,000 cash rows.
+const int kPayments = BenchFirm::Scaled(10000);
+const int kCashRows = BenchFirm::Scaled(2000);
 constexpr double kEuroFactor = 13.7603;
 
 QString companyFile() {
@@ -348,12 +350,14 @@ BENCHMARK(RefuseRepeatedCreditAdvice)->Unit(benchmark::kMillisecond)->Iterations
 
 // --- The cash-payer batch -----------------------------------------------------------
 
-// 2,000 rows over the first customers, every fourth paying more than is open.
+// A row for each of the first customers, every fourth paying more than is open.
 void fillCashBatch() {
-    run(DatabaseFile::open(companyFile())->handle(),
+    const QByteArray rows =
         "INSERT INTO BarzahlerStapel (KundenID, Belegnr, GeselleID, BetragEUR, Datum) "
         "SELECT DS.ID, 'B' || DS.ID, (SELECT Min(ID) FROM GS), "
-        "CASE WHEN DS.ID % 4 = 0 THEN 500 ELSE 25.5 END, '2026-12-14 10:00:00' FROM DS WHERE DS.ID <= 2000");
+        "CASE WHEN DS.ID % 4 = 0 THEN 500 ELSE 25.5 END, '2026-12-14 10:00:00' FROM DS WHERE DS.ID <= " +
+        QByteArray::number(kCashRows);
+    run(DatabaseFile::open(companyFile())->handle(), rows.constData());
 }
 
 void PostCashBatch(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // The object-statistics crosstab over 20,000 customers. (The customer list
 // print of a grown firm is measured by scale_bench list-print.)
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "core/db/clsDatabase.h"
 #include "customers/ObjectStatistics.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kPrintCustomers = 20000;
+const int kPrintCustomers = BenchFirm::Customers();
 
 struct PrintFixture {
     TestEnvironment env;

@@ -2,9 +2,10 @@
 // with its first screen of rows, a change of the filter row, the incremental
 // search and paging. The resident memory the open list adds is reported as
 // the counter "list_MB".
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
-#include "core/db/clsDatabase.h"
 #include "core/binding/FilterRowModel.h"
+#include "core/db/clsDatabase.h"
 #include "customers/CustomerListGrid.h"
 #include "customers/clsDS.h"
 #include "customers/frmDS.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kCustomers = 20000;
+const int kCustomers = BenchFirm::Customers();
 
 double residentMegabytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -109,7 +110,7 @@ BENCHMARK(ListeSearchName)->Unit(benchmark::kMillisecond);
 void PagingNextPrevious(benchmark::State& state) {
     fixture();
     clsDS customers;
-    customers.KundeID(customers.FindeKNR(QStringLiteral("20000")));
+    customers.KundeID(customers.FindeKNR(QString::number(10000 + kCustomers / 2)));
     for (auto _ : state) {
         customers.Naechster(false);
         benchmark::DoNotOptimize(customers.KundeNameAdresse());

@@ -2,6 +2,7 @@
 // creates it, each beside the same work done through SQLite's C API in the
 // same run: opening one row by its key, walking 20,000 rows, Find by key and
 // Sort by name and town.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/JetTypes.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kCustomers = 20000;
+const int kCustomers = BenchFirm::Customers();
 
 // Bytes of the heap in use now (the peak RSS of the process says nothing
 // here: filling the table went higher than any walk).

@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr int kDebitCustomers = 10000;
+const int kDebitCustomers = BenchFirm::Scaled(10000);
 const QDate kDebitBenchDay(2026, 12, 14);
 
 QString debitFirmName() {
@@ -436,7 +436,7 @@ BENCHMARK(ProtocolOf10000Debits)->Unit(benchmark::kMillisecond);
 
 // --- The repeat print of immediate invoices -------------------------------------
 
-constexpr int kReprinted = 1000;
+const int kReprinted = BenchFirm::Scaled(1000);
 
 qsizetype pdfFilesIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();

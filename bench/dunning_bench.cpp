@@ -12,6 +12,7 @@
 //   beside the same statements through the C API.
 // Peak memory is reported at both volumes.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PaintedPages.h"
 #include "bench/firm/PdfWork.h"
@@ -57,9 +58,11 @@ namespace {
 const QDate kDueFrom(2026, 1, 1);
 const QDate kDueTo(2026, 9, 27);
 
-// The customer number up to which a tenth of the rows lie.
-QString tenthBoundary(sqlite3* db, const char* sql) {
+// The customer number up to which a tenth of the rows lie: the statement's
+// row at ?1, the `rows`-th of a firm of 20,000 customers.
+QString tenthBoundary(sqlite3* db, const char* sql, int rows) {
     PreparedStatement boundary(db, sql);
+    sqlite3_bind_int(boundary, 1, BenchFirm::Scaled(rows) - 1);
     if (!boundary.row())
         qFatal("no tenth in %s", sql);
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(boundary, 0)));
@@ -76,10 +79,12 @@ struct Fixture {
         {
             const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
             tenthLastCustomer = tenthBoundary(
-                file->handle(), "SELECT KNR FROM DS WHERE Mahnen <> 0 ORDER BY KNR LIMIT 1 OFFSET 499");
-            tenthLastLetterCustomer = tenthBoundary(
-                file->handle(), "SELECT DS.KNR FROM DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID "
-                                "WHERE Mahnung.Ausgegeben = 0 ORDER BY DS.KNR LIMIT 1 OFFSET 299");
+                file->handle(), "SELECT KNR FROM DS WHERE Mahnen <> 0 ORDER BY KNR LIMIT 1 OFFSET ?1", 500);
+            tenthLastLetterCustomer =
+                tenthBoundary(file->handle(),
+                              "SELECT DS.KNR FROM DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID "
+                              "WHERE Mahnung.Ausgegeben = 0 ORDER BY DS.KNR LIMIT 1 OFFSET ?1",
+                              300);
         }
         ShippedForms::Install();
         clsFormulare().FillStandard();
@@ -569,7 +574,8 @@ void A4Letters(benchmark::State& state) {
         anchorA4Letters(file->handle(), anchorPdf, last);
     });
     AlternatingRuns::RunAsBenchmark(
-        state, QStringLiteral("A4 letters, %1").arg(tenth(state) ? "300" : "3,000"), {program, anchor});
+        state, QStringLiteral("A4 letters, %1").arg(BenchFirm::Scaled(tenth(state) ? 300 : 3000)),
+        {program, anchor});
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
     state.counters["anchor_pdf_kB"] = double(QFileInfo(anchorPdf).size()) / 1024.0;
 }
@@ -690,7 +696,7 @@ QList<qint64> firstCandidates(int count) {
 void CollectionReportFile(benchmark::State& state) {
     Fixture& f = fixture();
     f.fresh();
-    const QList<qint64> items = firstCandidates(tenth(state) ? 100 : 1000);
+    const QList<qint64> items = firstCandidates(BenchFirm::Scaled(tenth(state) ? 100 : 1000));
     const QString path = f.folder.filePath(QStringLiteral("Inkassomeldung.txt"));
     double growthMb = 0;
     for (auto _ : state) {
@@ -709,7 +715,7 @@ BENCHMARK(CollectionReportFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 void AnchorCollectionReportFileCApi(benchmark::State& state) {
     Fixture& f = fixture();
     f.fresh();
-    const QList<qint64> items = firstCandidates(tenth(state) ? 100 : 1000);
+    const QList<qint64> items = firstCandidates(BenchFirm::Scaled(tenth(state) ? 100 : 1000));
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
     PreparedStatement item(
         file->handle(),

@@ -11,6 +11,7 @@
 //   a year (all customers and a tenth).
 // Peak memory is reported for every target.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PaintedPages.h"
 #include "bench/firm/PdfWork.h"
@@ -60,6 +61,10 @@ QString firstValue(sqlite3* db, const char* sql) {
     return textAt(query, 0);
 }
 
+QString firstValue(sqlite3* db, const QString& sql) {
+    return firstValue(db, sql.toUtf8().constData());
+}
+
 struct Fixture {
     TestEnvironment env;
     QTemporaryDir folder;
@@ -70,13 +75,16 @@ struct Fixture {
         firm = BenchDunning::Ensure({});
         {
             const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
-            tenthCustomer = firstValue(file->handle(), "SELECT KNR FROM DS ORDER BY KNR LIMIT 1 OFFSET 1999");
-            rows500 = firstValue(file->handle(),
-                                 "SELECT DS.KNR FROM DS INNER JOIN OP ON OP.KundenNr = DS.ID WHERE "
-                                 "OP.AusgleichsKZ = 0 ORDER BY DS.KNR LIMIT 1 OFFSET 499");
-            rows5000 = firstValue(file->handle(),
-                                  "SELECT DS.KNR FROM DS INNER JOIN OP ON OP.KundenNr = DS.ID WHERE "
-                                  "OP.AusgleichsKZ = 0 ORDER BY DS.KNR LIMIT 1 OFFSET 4999");
+            // Of 20,000 customers: 2,000 customers, 500 and 5,000 rows.
+            const auto offset = [](int rows) { return QString::number(BenchFirm::Scaled(rows) - 1); };
+            tenthCustomer =
+                firstValue(file->handle(),
+                           QStringLiteral("SELECT KNR FROM DS ORDER BY KNR LIMIT 1 OFFSET ") + offset(2000));
+            const QString openRows =
+                QStringLiteral("SELECT DS.KNR FROM DS INNER JOIN OP ON OP.KundenNr = DS.ID "
+                               "WHERE OP.AusgleichsKZ = 0 ORDER BY DS.KNR LIMIT 1 OFFSET ");
+            rows500 = firstValue(file->handle(), openRows + offset(500));
+            rows5000 = firstValue(file->handle(), openRows + offset(5000));
         }
         ShippedForms::Install();
         clsFormulare().FillStandard();
@@ -495,7 +503,8 @@ void OpenItemListPdf(benchmark::State& state) {
         anchorOpenItemList(file->handle(), anchorPdf, last.toUtf8());
     });
     AlternatingRuns::RunAsBenchmark(
-        state, QStringLiteral("open-item list to PDF, %1 rows").arg(tenth(state) ? 500 : 5000),
+        state,
+        QStringLiteral("open-item list to PDF, %1 rows").arg(BenchFirm::Scaled(tenth(state) ? 500 : 5000)),
         {program, anchor});
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
     state.counters["anchor_pdf_kB"] = double(QFileInfo(anchorPdf).size()) / 1024.0;

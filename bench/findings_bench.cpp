@@ -133,7 +133,10 @@ void OpenRegister(benchmark::State& state) {
         benchmark::DoNotOptimize(window.Neu());
     }
 }
-BENCHMARK(OpenRegister)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+BENCHMARK(OpenRegister)
+    ->Apply(BenchFirm::FirmSizes<5000, kFirm>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kPagingSteps);
 
 // The customer editor moves on and hands the register its next customer.
 void PageRegister(benchmark::State& state) {
@@ -148,7 +151,10 @@ void PageRegister(benchmark::State& state) {
         benchmark::DoNotOptimize(window.Neu());
     }
 }
-BENCHMARK(PageRegister)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+BENCHMARK(PageRegister)
+    ->Apply(BenchFirm::FirmSizes<5000, kFirm>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kPagingSteps);
 
 // The register's own reads of a step without the window: the customer's
 // entries with every column.
@@ -173,7 +179,10 @@ void LoadRegisterEntries(benchmark::State& state) {
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(LoadRegisterEntries)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+BENCHMARK(LoadRegisterEntries)
+    ->Apply(BenchFirm::FirmSizes<5000, kFirm>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kPagingSteps);
 
 // The anchor: the customer's lines with every column, read row by row.
 void AnchorRegisterLines(benchmark::State& state) {
@@ -193,7 +202,10 @@ void AnchorRegisterLines(benchmark::State& state) {
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(AnchorRegisterLines)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+BENCHMARK(AnchorRegisterLines)
+    ->Apply(BenchFirm::FirmSizes<5000, kFirm>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kPagingSteps);
 
 // A paged window is measured on screen: shown, laid out and painted once
 // before the steps; after each step the event loop paints what changed, as
@@ -542,9 +554,7 @@ void PageRegisterBesideAnchor(benchmark::State& state) {
         {program, anchor});
 }
 BENCHMARK(PageRegisterBesideAnchor)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Arg(kFirm)
+    ->Apply(BenchFirm::FirmSizes<2000, 5000, kFirm>)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -577,7 +587,10 @@ void RegisterListToPdf(benchmark::State& state) {
     state.counters["peak_growth_kb"] = double(PeakMemory::readKb("VmHWM:") - before);
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
-BENCHMARK(RegisterListToPdf)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RegisterListToPdf)
+    ->Apply(BenchFirm::FirmSizes<5000, kFirm>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 QString dayText(const QDate& date) {
     return date.isValid() && date.year() > 1900 ? date.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("-");
@@ -687,7 +700,10 @@ void RegisterRowsPaintedWithQPdfWriter(benchmark::State& state) {
     state.counters["peak_growth_kb"] = double(PeakMemory::readKb("VmHWM:") - before);
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
-BENCHMARK(RegisterRowsPaintedWithQPdfWriter)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RegisterRowsPaintedWithQPdfWriter)
+    ->Apply(BenchFirm::FirmSizes<5000, kFirm>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The list and its anchor in alternating rounds (median ratio); both sides
 // print the pages of their file, which must agree.
@@ -708,12 +724,16 @@ void RegisterListPairs(benchmark::State& state) {
           .run = [&] { paintRegisterRows(file, direct); },
           .check = [&] { return pages(direct); }}});
 }
-BENCHMARK(RegisterListPairs)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(RegisterListPairs)
+    ->Apply(BenchFirm::FirmSizes<5000, kFirm>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // --- The measurement export -------------------------------------------------------------
 
 void MeasurementExportWholeFirm(benchmark::State& state) {
-    useFirm(kFirm);
+    useFirm(BenchFirm::Customers());
     const QString path = Globales::AppFile(QStringLiteral("MessEvidenz_ab_20260101.txt"));
     for (auto _ : state) {
         clsDatabase db;
@@ -728,7 +748,7 @@ BENCHMARK(MeasurementExportWholeFirm)->Unit(benchmark::kMillisecond)->Iterations
 // The anchor: the same rows through the C API, each value written by the
 // same rules, the lines encoded and written with QFile.
 void AnchorMeasurementExport(benchmark::State& state) {
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(kFirm));
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(BenchFirm::Customers()));
     const QString path = Globales::AppFile(QStringLiteral("anker.txt"));
     enum Kind { Text, Number, Date, YesNo };
     const Kind kinds[] = {Text, Number, Number, Text, Number, YesNo, Text, Text, Text, Text, Text, Text, Text, Text,
@@ -813,7 +833,10 @@ void OpenFindingLists(benchmark::State& state) {
     state.counters["rows"] = rows;
     state.counters["peak_growth_mb"] = growth.megabytes();
 }
-BENCHMARK(OpenFindingLists)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kListSteps);
+BENCHMARK(OpenFindingLists)
+    ->Apply(BenchFirm::FirmSizes<2000, 5000, kFirm>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kListSteps);
 
 // The anchor: the same rows with every column through the C API.
 void AnchorFindingLists(benchmark::State& state) {
@@ -840,7 +863,10 @@ void AnchorFindingLists(benchmark::State& state) {
     state.counters["rows"] = rows;
     state.counters["peak_growth_mb"] = growth.megabytes();
 }
-BENCHMARK(AnchorFindingLists)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kListSteps);
+BENCHMARK(AnchorFindingLists)
+    ->Apply(BenchFirm::FirmSizes<2000, 5000, kFirm>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kListSteps);
 
 constexpr int kEditorOpens = 20;
 
@@ -965,8 +991,7 @@ void InstallationEditorBesideAnchor(benchmark::State& state) {
     installations.reset();
 }
 BENCHMARK(InstallationEditorBesideAnchor)
-    ->Arg(2000)
-    ->Arg(kFirm)
+    ->Apply(BenchFirm::FirmSizes<2000, kFirm>)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -988,7 +1013,10 @@ void FillManufacturerDropDown(benchmark::State& state) {
     state.counters["items"] = makers->ComboProperties()->count();
     state.counters["peak_growth_mb"] = growth.megabytes();
 }
-BENCHMARK(FillManufacturerDropDown)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FillManufacturerDropDown)
+    ->Apply(BenchFirm::FirmSizes<2000, kFirm>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void AnchorManufacturerStatement(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
@@ -997,7 +1025,10 @@ void AnchorManufacturerStatement(benchmark::State& state) {
         benchmark::DoNotOptimize(readManufacturers(file->handle(), "KesaSch"));
     state.counters["peak_growth_mb"] = growth.megabytes();
 }
-BENCHMARK(AnchorManufacturerStatement)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(AnchorManufacturerStatement)
+    ->Apply(BenchFirm::FirmSizes<2000, kFirm>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // One key typed into a description box of the chimney editor, whose
 // type-ahead holds what all chimneys hold (40,000 model texts among them):
@@ -1026,7 +1057,10 @@ void TypeAheadKeystroke(benchmark::State& state) {
     }
     state.counters["peak_growth_mb"] = growth.megabytes();
 }
-BENCHMARK(TypeAheadKeystroke)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(220);
+BENCHMARK(TypeAheadKeystroke)
+    ->Apply(BenchFirm::FirmSizes<2000, kFirm>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(220);
 
 // The anchor: the first value of the column that starts with what is typed.
 void AnchorPrefixQuery(benchmark::State& state) {
@@ -1044,7 +1078,10 @@ void AnchorPrefixQuery(benchmark::State& state) {
         sqlite3_reset(first);
     }
 }
-BENCHMARK(AnchorPrefixQuery)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(220);
+BENCHMARK(AnchorPrefixQuery)
+    ->Apply(BenchFirm::FirmSizes<2000, kFirm>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(220);
 
 // --- Defect catalogue, findings window, defect statistics -------------------------------
 
@@ -1107,8 +1144,7 @@ void CatalogueTree(benchmark::State& state) {
         {program, anchor});
 }
 BENCHMARK(CatalogueTree)
-    ->Arg(2000)
-    ->Arg(kFirm)
+    ->Apply(BenchFirm::FirmSizes<2000, kFirm>)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -1199,9 +1235,7 @@ void PageFindingsWindow(benchmark::State& state) {
         {program, anchor});
 }
 BENCHMARK(PageFindingsWindow)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Arg(kFirm)
+    ->Apply(BenchFirm::FirmSizes<2000, 5000, kFirm>)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -1229,7 +1263,10 @@ void DefectStatisticsToPdf(benchmark::State& state) {
     state.counters["peak_growth_mb"] = grown;
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
-BENCHMARK(DefectStatisticsToPdf)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DefectStatisticsToPdf)
+    ->Apply(BenchFirm::FirmSizes<2000, kFirm>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The anchor: the same grouped statement through the C API, its rows
 // painted as the project lays them out.
@@ -1309,7 +1346,10 @@ void DefectStatisticsPaintedWithQPdfWriter(benchmark::State& state) {
     state.counters["peak_growth_mb"] = growth.megabytes();
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
-BENCHMARK(DefectStatisticsPaintedWithQPdfWriter)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DefectStatisticsPaintedWithQPdfWriter)
+    ->Apply(BenchFirm::FirmSizes<2000, kFirm>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The statistics and its anchor in alternating rounds (median ratio), each
 // round's print five times over; both sides print the pages of their file.
@@ -1348,7 +1388,11 @@ void DefectStatisticsPairs(benchmark::State& state) {
           .check = [&] { return pages(direct); }}});
     ListPrint::Install(before);
 }
-BENCHMARK(DefectStatisticsPairs)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(DefectStatisticsPairs)
+    ->Apply(BenchFirm::FirmSizes<2000, kFirm>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kFirm = 20000;
+const int kFirm = BenchFirm::Customers();
 
 TestEnvironment& environment() {
     static TestEnvironment env;
@@ -138,7 +138,7 @@ void BatchReports(benchmark::State& state) {
     state.counters["documents"] = made;
     state.counters["peak_growth_mb"] = growth.megabytes();
 }
-BENCHMARK(BatchReports)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BatchReports)->Apply(BenchFirm::Sizes<200, 1000>)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The anchor: the same number of documents from the long report's template,
 // every bookmark set from values collected once, each written to its file.
@@ -173,7 +173,7 @@ void AnchorDocxLoop(benchmark::State& state) {
     state.counters["documents"] = count;
     state.counters["peak_growth_mb"] = growth.megabytes();
 }
-BENCHMARK(AnchorDocxLoop)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(AnchorDocxLoop)->Apply(BenchFirm::Sizes<200, 1000>)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- The list ------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 // documents of 1,000 to 20,000 customers alone with the growth of the peak
 // memory ("peakGrowthMB").
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/CardLayoutAnchor.h"
 #include "bench/firm/PreparedStatement.h"
@@ -98,7 +99,7 @@ void OneCustomerFuelKindCrosstab(benchmark::State& state) {
     for (auto _ : state) {
         RecordsetPtr rows = connection.Execute(FirmDocuments::Crosstab(customer, document));
         lines = FirmDocuments::ReadLines(*rows, int(document.columns.size())).size();
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
     state.counters["lines"] = double(lines);
 }
@@ -172,7 +173,7 @@ void AnchorOneCustomerFuelKindCrosstab(benchmark::State& state) {
     qsizetype lines = 0;
     for (auto _ : state) {
         lines = anchor.linesOf(customer).size();
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
     state.counters["lines"] = double(lines);
 }
@@ -209,10 +210,9 @@ void FirmDocumentsToPdf(benchmark::State& state) {
     state.counters["peakGrowthMB"] = growthMb;
 }
 BENCHMARK(FirmDocumentsToPdf)
-    ->Args({1000, 0})
-    ->Args({2000, 0})
-    ->Args({20000, 0})
-    ->Args({1000, 1})
+    ->Apply([](benchmark::internal::Benchmark* family) {
+        BenchFirm::SizedArgs(family, {{1000, 0}, {2000, 0}, {20000, 0}, {1000, 1}});
+    })
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
@@ -399,9 +399,9 @@ void FirmDocumentsProgramAndAnchor(benchmark::State& state) {
     state.counters["anchorFileMB"] = double(QFile(anchorPdf).size()) / 1048576.0;
 }
 BENCHMARK(FirmDocumentsProgramAndAnchor)
-    ->Args({1000, 0})
-    ->Args({20000, 0})
-    ->Args({1000, 1})
+    ->Apply([](benchmark::internal::Benchmark* family) {
+        BenchFirm::SizedArgs(family, {{1000, 0}, {20000, 0}, {1000, 1}});
+    })
     ->Unit(benchmark::kSecond)
     ->UseManualTime()
     ->Iterations(1);

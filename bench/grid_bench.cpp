@@ -1,6 +1,7 @@
 // The grid model over a 20,000-row list in the program's own company
 // database: opening the list and painting its first page, and scrolling from
 // there to the end and painting the last page. Targets: 100 ms and 200 ms.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kRows = 20000;
+const int kRows = BenchFirm::Customers();
 
 struct Fixture {
     TestEnvironment env;

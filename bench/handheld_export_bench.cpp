@@ -7,6 +7,7 @@
 // statements and prices the cash payers with the tariff engine's own loop;
 // and the selection queries alone beside the same statements through the
 // C API.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr int kJourneymen = 10;
-constexpr int kPerJourneyman = 2000;
+const int kPerJourneyman = BenchFirm::Customers() / kJourneymen;
 
 BenchServices::DefaultFirm& fixture() {
     return BenchServices::SharedDefaultFirm();
@@ -123,7 +124,7 @@ void ExportJourneymen(benchmark::State& state) {
         return services;
     });
 }
-BENCHMARK(ExportJourneymen)->Arg(5)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ExportJourneymen)->Apply(BenchFirm::SmallestSizes<5, 10>)->Unit(benchmark::kSecond)->Iterations(1);
 
 // --- The anchor ---------------------------------------------------------------------------------
 
@@ -387,7 +388,10 @@ void AnchorExportJourneymen(benchmark::State& state) {
         return services;
     });
 }
-BENCHMARK(AnchorExportJourneymen)->Arg(5)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(AnchorExportJourneymen)
+    ->Apply(BenchFirm::SmallestSizes<5, 10>)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // --- The selection queries alone --------------------------------------------------------------
 

@@ -11,8 +11,10 @@
 // services they name, decodes the signatures with fromBase64 and inserts
 // through the C API.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/RowsDigest.h"
 #include "bench/handheld/JourneymanFiles.h"
 #include "bench/handheld/XmlCopies.h"
 #include "bench/services/BenchServices.h"
@@ -24,7 +26,6 @@
 #include "handheld/RescueImport.h"
 #include "handheld/clsEKKDatabase.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -158,35 +159,16 @@ QStringList stagedColumns(sqlite3* db, const char* table) {
 // A table's staged rows in a digest, every column as stored (a signature's
 // bytes among them), in an order of their own values: two sides that staged
 // a different value, or the same rows under other customers, differ.
-struct StagedRows {
-    qint64 rows = 0;
-    QString digest;
-};
-StagedRows stagedRows(sqlite3* db, const char* table) {
+RowsDigest stagedRows(sqlite3* db, const char* table) {
     const QStringList columns = stagedColumns(db, table);
     QStringList order;
     for (int c = 1; c <= int(columns.size()); ++c)
         order << QString::number(c);
-    PreparedStatement select(
+    return RowsDigest::Of(
         db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                 .arg(columns.join(QLatin1Char(',')), QLatin1String(table), order.join(QLatin1Char(',')))
                 .toUtf8()
                 .constData());
-    QCryptographicHash digest(QCryptographicHash::Sha1);
-    StagedRows staged;
-    while (select.row()) {
-        ++staged.rows;
-        for (int c = 0; c < sqlite3_column_count(select); ++c) {
-            // Null stays apart from an empty text or 0.
-            digest.addData(sqlite3_column_type(select, c) == SQLITE_NULL
-                               ? QByteArrayView("-")
-                               : QByteArrayView(static_cast<const char*>(sqlite3_column_blob(select, c)),
-                                                sqlite3_column_bytes(select, c)));
-            digest.addData(QByteArrayView("|"));
-        }
-    }
-    staged.digest = QString::fromLatin1(digest.result().toHex().left(12));
-    return staged;
 }
 
 // What a run left: the customers, services, register lines, signatures and
@@ -197,7 +179,7 @@ QString stagedCounts() {
     const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
     QStringList counts;
     for (const char* table : {"EKK_KUNDEN", "EKK_LEISTUNGEN", "EKK_EVIDENZ", "EKK_SIGNATUR", "EKK_RUNDE"}) {
-        const StagedRows staged = stagedRows(company->handle(), table);
+        const RowsDigest staged = stagedRows(company->handle(), table);
         counts << QStringLiteral("%1 %2 (%3)").arg(QLatin1String(table)).arg(staged.rows).arg(staged.digest);
     }
     qint64 left = 0;
@@ -268,7 +250,11 @@ void ImportResults(benchmark::State& state) {
                                       .check = importedCounts}});
     requireAllStaged(state, results);
 }
-BENCHMARK(ImportResults)->Arg(500)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(ImportResults)
+    ->Apply(BenchFirm::Sizes<500, 2000>)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // --- The anchor of the import ------------------------------------------------------------------
 
@@ -528,7 +514,8 @@ int anchorImport() {
 
 // --- The rescue import -------------------------------------------------------------------------
 
-constexpr int kFiles = 2000;
+// One per customer of the journeymen's files: 2,000 of 20,000.
+const int kFiles = BenchFirm::Scaled(2000);
 
 QString returnedFolder() {
     return fixture().env.file(QStringLiteral("Rueckgabe"));

@@ -5,6 +5,7 @@
 // journeyman's file to another's beside the same rows copied by prepared,
 // bound C API statements in one transaction.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/handheld/HandheldOffice.h"
 #include "bench/handheld/JourneymanFiles.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr int kMoved = 500;
+// A quarter of a journeyman's 2,000 customers.
+const int kMoved = BenchFirm::Scaled(500);
 
 sqlite3* openFile(const QString& path) {
     sqlite3* db = nullptr;
@@ -48,7 +50,7 @@ public:
     // Every journeyman's file anew, keeping the first `customers` customers.
     void placeFiles(int customers) {
         HandheldOffice::placeFiles(false);
-        if (customers >= JourneymanFiles::kCustomers)
+        if (customers >= JourneymanFiles::Customers())
             return;
         for (int number = 1; number <= JourneymanFiles::kJourneymen; ++number) {
             sqlite3* db = openFile(fileOf(number));
@@ -56,7 +58,7 @@ public:
             sqlite3_close_v2(db);
         }
     }
-    // Journeyman 2's file without the customers 1 to 500, so they can come.
+    // Journeyman 2's file without the customers to be moved, so they can come.
     void freeTarget() {
         sqlite3* db = openFile(fileOf(2));
         run(db, "BEGIN");
@@ -65,7 +67,8 @@ public:
                         .append(table.table)
                         .append(" WHERE ")
                         .append(table.customerColumn)
-                        .append(" <= 500")
+                        .append(" <= ")
+                        .append(QByteArray::number(kMoved))
                         .constData());
         run(db, "COMMIT");
         sqlite3_close_v2(db);
@@ -126,7 +129,11 @@ void BM_PlanManagementTenGrids(benchmark::State& state) {
          {.name = QStringLiteral("capi_views"), .run = [rows, office] { *rows = openTableViews(*office); },
           .check = shown}});
 }
-BENCHMARK(BM_PlanManagementTenGrids)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_PlanManagementTenGrids)
+    ->Apply(BenchFirm::Sizes<500, 2000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 QList<qint64> movedCustomers() {
     QList<qint64> ids;
@@ -140,7 +147,7 @@ void BM_Move500Customers(benchmark::State& state) {
     const qint64 geselle = CustomerMove::GeselleId(2);
     for (auto _ : state) {
         state.PauseTiming();
-        office.placeFiles(JourneymanFiles::kCustomers);
+        office.placeFiles(JourneymanFiles::Customers());
         office.freeTarget();
         state.ResumeTiming();
         SqliteConnection source(office.fileOf(1));
@@ -161,7 +168,7 @@ void BM_Move500AnchorCApi(benchmark::State& state) {
     PlanOffice office;
     for (auto _ : state) {
         state.PauseTiming();
-        office.placeFiles(JourneymanFiles::kCustomers);
+        office.placeFiles(JourneymanFiles::Customers());
         office.freeTarget();
         state.ResumeTiming();
         sqlite3* from = openFile(office.fileOf(1));

@@ -6,6 +6,7 @@
 // same pictures.
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/AnchorFont.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PrintToPdf.h"
 #include "bench/firm/ShippedForms.h"
@@ -438,7 +439,11 @@ void BM_ProofOfServiceToPdf(benchmark::State& state) {
           .check = written(anchorPdf)}});
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
-BENCHMARK(BM_ProofOfServiceToPdf)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_ProofOfServiceToPdf)
+    ->Apply(BenchFirm::Sizes<500, 2000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 void BM_CompleteListToPdf(benchmark::State& state) {
     Firm& f = firm(int(state.range(0)));
@@ -455,7 +460,7 @@ void BM_CompleteListToPdf(benchmark::State& state) {
     state.counters["peak_growth_mb"] = grown;
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
-BENCHMARK(BM_CompleteListToPdf)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CompleteListToPdf)->Apply(BenchFirm::Sizes<2000>)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Anchor: the staged rows with the same joins through the C API, a block per
 // customer, his service lines and his signature's picture painted.
@@ -505,7 +510,7 @@ void BM_CompleteListAnchor(benchmark::State& state) {
     }
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
-BENCHMARK(BM_CompleteListAnchor)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CompleteListAnchor)->Apply(BenchFirm::Sizes<2000>)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

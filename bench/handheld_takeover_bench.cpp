@@ -6,6 +6,7 @@
 // SQLite's C API, one transaction per customer in both; and the review
 // window's seven counts beside the same count statements through the C API.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
@@ -366,7 +367,11 @@ void TakeOver(benchmark::State& state) {
          {.name = QStringLiteral("capi"), .prepare = [results] { stage(results); }, .run = anchor,
           .check = takenOver}});
 }
-BENCHMARK(TakeOver)->Arg(500)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(TakeOver)
+    ->Apply(BenchFirm::Sizes<500, 2000>)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // --- The review window's counts ------------------------------------------------------------------
 
@@ -380,11 +385,11 @@ const char* const kCounts[] = {
     "SELECT COUNT(*) FROM EKK_EVIDENZ WHERE Erledigt <> 0",
 };
 
-// 2,000 staged results, once for the count benchmarks.
+// 2,000 staged results (of 20,000 customers), once for the count benchmarks.
 void stagedForCounts() {
     fixture();
     static const bool staged = [] {
-        stage(2000);
+        stage(BenchFirm::Scaled(2000));
         return true;
     }();
     Q_UNUSED(staged);

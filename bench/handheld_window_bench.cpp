@@ -3,6 +3,7 @@
 // offer is answered No), its settings saved once: beside a plain window with
 // the same controls, filled with the same journeymen read through SQLite's
 // C API, without settings or the staged count.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr int kJourneymen = 10;
-constexpr int kStaged = 2000;
+const int kStaged = BenchFirm::Scaled(2000);
 
 BenchServices::DefaultFirm& fixture() {
     return BenchServices::SharedDefaultFirm();

@@ -13,6 +13,7 @@
 #include "articles/frmARDetail.h"
 #include "bench/articles/BenchArticles.h"
 #include "bench/firm/AnchorFont.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -36,6 +37,7 @@
 #include <QPdfWriter>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <sqlite3.h>
@@ -91,7 +93,10 @@ void OpenDocumentList(benchmark::State& state) {
     }
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(OpenDocumentList)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(OpenDocumentList)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 void AnchorDocumentList(benchmark::State& state) {
     fixture(state);
@@ -102,7 +107,10 @@ void AnchorDocumentList(benchmark::State& state) {
         readAll(list, 12, rows);
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(AnchorDocumentList)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(AnchorDocumentList)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The search row's customer-number cell typed and emptied again.
 void SearchRowChange(benchmark::State& state) {
@@ -122,7 +130,10 @@ void SearchRowChange(benchmark::State& state) {
     }
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(SearchRowChange)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(SearchRowChange)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 void AnchorSearchRowChange(benchmark::State& state) {
     fixture(state);
@@ -141,7 +152,10 @@ void AnchorSearchRowChange(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(AnchorSearchRowChange)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(AnchorSearchRowChange)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 // --- The search over every line ----------------------------------------------
 
@@ -166,7 +180,7 @@ void SearchByText(benchmark::State& state) {
     state.counters["rows"] = double(rows) / double(state.iterations());
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(SearchByText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(SearchByText)->Apply(BenchFirm::SmallestSizes<1, 10>)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void AnchorSearchByText(benchmark::State& state) {
     fixture(state);
@@ -185,15 +199,21 @@ void AnchorSearchByText(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
-BENCHMARK(AnchorSearchByText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(AnchorSearchByText)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 // --- Booking -----------------------------------------------------------------
 
 // The open documents (every tenth) from the first one a run may book on:
 // each run books its own, the ones before belong to the runs before it.
 // The firm is copied anew for each size, so every run finds them open.
-constexpr int kBookedByVerbuchen = 40;
-constexpr int kBookedByAnchor = 40;
+// 40 each of the 2,000 open documents of the full firm of 20,000 customers.
+const int kBookedByVerbuchen = std::max(2, BenchFirm::Scaled(40));
+const int kBookedByAnchor = kBookedByVerbuchen;
+// The print rounds take the open documents after those: 20 of them.
+const int kPrintRounds = std::max(2, BenchFirm::Scaled(20));
 QList<qint64> openDocuments(const BenchArticles::Size& size, int skipped) {
     QList<qint64> ids;
     for (int i = 10 * (skipped + 1); i <= size.invoices; i += 10)
@@ -218,7 +238,10 @@ void Verbuchen(benchmark::State& state) {
     }
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(Verbuchen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(kBookedByVerbuchen);
+BENCHMARK(Verbuchen)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kBookedByVerbuchen);
 
 void AnchorVerbuchen(benchmark::State& state) {
     fixture(state);
@@ -293,7 +316,10 @@ void AnchorVerbuchen(benchmark::State& state) {
         exec(db, "COMMIT");
     }
 }
-BENCHMARK(AnchorVerbuchen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(kBookedByAnchor);
+BENCHMARK(AnchorVerbuchen)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kBookedByAnchor);
 
 // --- A whole invoice print round -----------------------------------------------
 
@@ -330,7 +356,10 @@ void InvoicePrintRound(benchmark::State& state) {
     InvoicePrinting::Install(previous);
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(InvoicePrintRound)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(InvoicePrintRound)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPrintRounds);
 
 // --- The invoice of 200 lines as a PDF file ---------------------------------------
 
@@ -377,7 +406,7 @@ void InvoiceToPdf(benchmark::State& state) {
     state.counters["pdf_bytes"] = bytes;
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(InvoiceToPdf)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(InvoiceToPdf)->Apply(BenchFirm::SmallestSizes<1, 10>)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same document read through the C API and painted with QPdfWriter as
 // the shipped layout shows it: the firm's head lines and UID, the address,
@@ -525,7 +554,10 @@ void AnchorInvoiceQPdfWriter(benchmark::State& state) {
     }
     state.counters["pdf_bytes"] = double(QFile(pdf).size());
 }
-BENCHMARK(AnchorInvoiceQPdfWriter)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AnchorInvoiceQPdfWriter)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "articles/clsARDetail.h"
 #include "bench/articles/BenchArticles.h"
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -68,7 +69,10 @@ void Totals200Lines(benchmark::State& state) {
     state.counters["peak_growth_MB"] = peak.megabytes();
     state.counters["end_EUR"] = lines.EndBetragEUR().toDouble();
 }
-BENCHMARK(Totals200Lines)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(Totals200Lines)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 
 // The same sums on the numbers already read, rounded as the totals round.
 void AnchorTotals(benchmark::State& state) {
@@ -102,7 +106,10 @@ void AnchorTotals(benchmark::State& state) {
         benchmark::DoNotOptimize(end);
     }
 }
-BENCHMARK(AnchorTotals)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(AnchorTotals)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500);
 
 // --- Loading, saving and copying
 // ----------------------------------------------------
@@ -120,7 +127,10 @@ void Load200Lines(benchmark::State& state) {
     }
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(Load200Lines)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(Load200Lines)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // The lines read again into a document window already open: what the grid
 // costs per reload, without building the window's object and binding its grid.
@@ -137,7 +147,10 @@ void Reload200Lines(benchmark::State& state) {
     }
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(Reload200Lines)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(Reload200Lines)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 void AnchorLoad(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);
@@ -151,7 +164,7 @@ void AnchorLoad(benchmark::State& state) {
         sqlite3_reset(read);
     }
 }
-BENCHMARK(AnchorLoad)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(AnchorLoad)->Apply(BenchFirm::SmallestSizes<1, 10>)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 constexpr int kReloads = 100;
 
@@ -199,8 +212,7 @@ void ReloadBesideAnchor(benchmark::State& state) {
         state, QStringLiteral("reload of 200 lines x%1 (%2)").arg(kReloads).arg(state.range(0)), {program, anchor});
 }
 BENCHMARK(ReloadBesideAnchor)
-    ->Arg(1)
-    ->Arg(10)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -214,7 +226,10 @@ void Save200Lines(benchmark::State& state) {
             state.SkipWithError("not saved");
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(Save200Lines)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(Save200Lines)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 const char* const kInsertLine = "INSERT INTO ARDetail (ARID, Zeile, ASID, Artikelnummer, Menge, Einheit, "
                                 "Kurzbezeichnung, Bezeichnung, "
@@ -289,7 +304,7 @@ void AnchorSave(benchmark::State& state) {
         run(db, "COMMIT");
     }
 }
-BENCHMARK(AnchorSave)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(AnchorSave)->Apply(BenchFirm::SmallestSizes<1, 10>)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The stored lines of an invoice in a line: their count and a digest of
 // every column, so two sides that saved the same lines say the same.
@@ -350,7 +365,11 @@ void SaveBesideAnchor(benchmark::State& state) {
         state, QStringLiteral("save of 200 lines x%1 (%2)").arg(kSaves).arg(state.range(0)),
         {program, anchor});
 }
-BENCHMARK(SaveBesideAnchor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(SaveBesideAnchor)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 void Copy200Lines(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);
@@ -369,7 +388,10 @@ void Copy200Lines(benchmark::State& state) {
     }
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(Copy200Lines)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(Copy200Lines)
+    ->Apply(BenchFirm::SmallestSizes<1, 10>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 void AnchorCopy(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);
@@ -393,7 +415,7 @@ void AnchorCopy(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(AnchorCopy)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(AnchorCopy)->Apply(BenchFirm::SmallestSizes<1, 10>)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // its running number, journal line), the arrears of all customers and of
 // one, the reconciliation over all customers, and writing 200 balancing
 // items.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/ledger/BenchLedger.h"
 #include "core/base/AppPath.h"
@@ -132,7 +133,7 @@ void PostInvoice(benchmark::State& state) {
                              .BelegArt = LedgerCode::RR, .Betrag = gross, .FaelligDatumNetto = kDay.addDays(14)});
         transaction.commit();
         median.stop();
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
     median.report(state);
 }
@@ -199,7 +200,7 @@ void AnchorPostInvoice(benchmark::State& state) {
             item.done();
             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
             median.stop();
-            customer = customer % 20000 + 1;
+            customer = customer % BenchFirm::Customers() + 1;
         }
         median.report(state);
     }
@@ -271,7 +272,7 @@ void ArrearsOneCustomer(benchmark::State& state) {
         arrears.KundenselektionIDs({customer});
         arrears.Initialize();
         benchmark::DoNotOptimize(arrears.Count());
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
 }
 BENCHMARK(ArrearsOneCustomer)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -327,7 +328,9 @@ void WriteBalancingItems(benchmark::State& state) {
     clsDatabase db;
     QList<LedgerReconciliation::Difference> differences;
     for (int i = 1; i <= 200; ++i)
-        differences.append({.KundenNr = i * 97, .KNR = QString::number(i * 97), .Betrag = Cents::fromCents(1234)});
+        differences.append({.KundenNr = (i * 97 - 1) % BenchFirm::Customers() + 1,
+                            .KNR = QString::number((i * 97 - 1) % BenchFirm::Customers() + 1),
+                            .Betrag = Cents::fromCents(1234)});
     for (auto _ : state)
         benchmark::DoNotOptimize(LedgerReconciliation::WriteBalancingItems(db, differences, 1, 13.7603, kDay));
 }

@@ -11,6 +11,7 @@
 // and painted with QPdfWriter.
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/AnchorFont.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/OutputFirm.h"
 #include "bench/firm/PreparedStatement.h"
@@ -57,8 +58,7 @@
 
 namespace {
 
-using OutputFirm::kNew;
-using OutputFirm::kOlder;
+using OutputFirm::kLastOlder;
 
 // The anchors protect their finished files with qpdf: read back and written
 // again encrypted, with the permissions of the program's protected files.
@@ -106,8 +106,8 @@ InvoiceOutputSelection newInvoices(int kind, int count) {
     s.kind = kind;
     s.byFormMark = kind != InvoiceOutputKinds::SlipForA4;
     s.byNumber = true;
-    s.numberFrom = QString::number(kOlder + 1);
-    s.numberTo = QString::number(kOlder + 2 * count); // every other invoice is an A4 customer's
+    s.numberFrom = QString::number(kLastOlder + 1);
+    s.numberTo = QString::number(kLastOlder + 2 * count); // every other invoice is an A4 customer's
     s.onlyUnprinted = kind != InvoiceOutputKinds::SlipForA4;
     return s;
 }
@@ -128,7 +128,7 @@ void CountF7(benchmark::State& state) {
     fixture();
     installFirm();
     clsDatabase db;
-    const QString where = *newInvoices(InvoiceOutputKinds::PaymentSlip, kNew).Where();
+    const QString where = *newInvoices(InvoiceOutputKinds::PaymentSlip, OutputFirm::New()).Where();
     qint64 count = 0;
     for (auto _ : state)
         count = db.GetConnection()
@@ -148,8 +148,8 @@ void CountF7CApi(benchmark::State& state) {
                             "AND RG.RGRechNr BETWEEN ?1 AND ?2 AND RG.RGAusgegeben = 0 AND RG.RGUnterKundenNr = 0 "
                             "AND RG.RGRechNr <> 0 AND (DS.Rechnungsformular = 1 OR DS.RechnungBeiAbbucher <> 0)");
     for (auto _ : state) {
-        sqlite3_bind_int(count, 1, kOlder + 1);
-        sqlite3_bind_int(count, 2, kOlder + 2 * kNew);
+        sqlite3_bind_int(count, 1, kLastOlder + 1);
+        sqlite3_bind_int(count, 2, kLastOlder + 2 * OutputFirm::New());
         count.row();
         benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
         sqlite3_reset(count);
@@ -271,8 +271,8 @@ void paintA4Invoices(int count, const QString& folder) {
                                   "DS.Rechnungsformular = 2 ORDER BY RG.RGRechNr");
     PreparedStatement lines(db, "SELECT RGDET_Preislistetext, RGDET_Menge, RGDET_EinzelPreis, RGDET_Betrag "
                                 "FROM RGDetail WHERE IDRG = ?1 ORDER BY RGDET_Zeile");
-    sqlite3_bind_int(headers, 1, kOlder + 1);
-    sqlite3_bind_int(headers, 2, kOlder + 2 * count);
+    sqlite3_bind_int(headers, 1, kLastOlder + 1);
+    sqlite3_bind_int(headers, 2, kLastOlder + 2 * count);
     const auto text = [](sqlite3_stmt* s, int c) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
     };
@@ -357,7 +357,11 @@ void A4InvoicesPdfOnly(benchmark::State& state) {
     AlternatingRuns::RunAsBenchmark(state, QStringLiteral("A4 invoices, %1").arg(count), {program, anchor});
     state.counters["median_invoice_ms"] = medianMs;
 }
-BENCHMARK(A4InvoicesPdfOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(A4InvoicesPdfOnly)
+    ->Apply(BenchFirm::Sizes<1000, 10000>)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // --- Slips for A4 invoices as one card job -----------------------------------------
 
@@ -396,8 +400,8 @@ int paintSlips(int count, const QString& path) {
                                 "(RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = "
                                 "Banken.BankID WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND DS.Rechnungsformular "
                                 "= 2 ORDER BY RG.RGRechNr");
-    sqlite3_bind_int(slips, 1, kOlder + 1);
-    sqlite3_bind_int(slips, 2, kOlder + 2 * count); // every other invoice is an A4 customer's
+    sqlite3_bind_int(slips, 1, kLastOlder + 1);
+    sqlite3_bind_int(slips, 2, kLastOlder + 2 * count); // every other invoice is an A4 customer's
     int painted = 0;
     {
         QPdfWriter writer(path);
@@ -447,7 +451,11 @@ void SlipsForA4AsOneCardJob(benchmark::State& state) {
         .check = [&painted] { return QStringLiteral("slips %1").arg(painted); }};
     AlternatingRuns::RunAsBenchmark(state, QStringLiteral("slips for A4 invoices, %1").arg(count), {program, anchor});
 }
-BENCHMARK(SlipsForA4AsOneCardJob)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(SlipsForA4AsOneCardJob)
+    ->Apply(BenchFirm::Sizes<1000, 10000>)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // --- The billing proposal -------------------------------------------------------------
 

@@ -47,7 +47,7 @@ TestEnvironment& environment() {
 }
 
 QString firmsFolder() {
-    const QString folder = qEnvironmentVariable("RUVOL_BENCH_FIRMS", QDir::temp().filePath(QStringLiteral("ruvol-bench-firms")));
+    const QString folder = BenchFirm::FirmFolder();
     QDir().mkpath(folder);
     return folder;
 }
@@ -264,7 +264,11 @@ void OutsideImport(benchmark::State& state) {
           .run = [outside, firm, objects, written] { *written = anchorImport(outside, *firm, objects, true); },
           .check = check}});
 }
-BENCHMARK(OutsideImport)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(OutsideImport)
+    ->Apply(BenchFirm::FirmSizes<5000, kFirm>)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // --- The catalogue refresh ----------------------------------------------------------------
 
@@ -392,7 +396,7 @@ void anchorCatalogue(const QString& catalogue, const QString& firm) {
 void CatalogueRefresh(benchmark::State& state) {
     const QString catalogue = catalogueFile();
     const auto firm = std::make_shared<QString>();
-    const auto fresh = [firm] { *firm = freshFirm(2000); };
+    const auto fresh = [firm] { *firm = freshFirm(BenchFirm::Scaled(2000)); };
     const auto check = [firm] { return catalogueCounts(*firm); };
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("catalogue refresh"),

@@ -3,6 +3,7 @@
 // through the program's FTP client (folder change, folder made, upload), next
 // to libcurl storing the same files on one connection with the folders made
 // as needed.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "core/settings/FtpClient.h"
 #include "testsupport/LoopbackServer.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr int kInvoices = 1000;
+// The invoices of a run over 20,000 customers that go to the server.
+const int kInvoices = BenchFirm::Scaled(1000);
 
 // The server, the invoice files (about the size of a one-page invoice) and
 // a program folder, made once for every benchmark of the run.

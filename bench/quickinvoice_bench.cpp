@@ -9,6 +9,7 @@
 // API in one transaction; and the flat-rate contract list over all 5,000
 // flat-rate customers to a PDF file beside the same rows painted with
 // QPdfWriter, with the peak memory at 500 and 5,000 customers.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/BillingAnchor.h"
 #include "bench/firm/PeakMemory.h"
@@ -29,7 +30,6 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +71,12 @@ QList<std::pair<qint64, QString>> customers(clsDatabase& db, const QString& wher
     return found;
 }
 
+// Customers billed in detail, beyond the first (whom the other benchmarks of
+// the firm change).
+QString detailedCustomers() {
+    return QStringLiteral("Nz(AbrechArt, 0) = 0 AND ID > %1").arg(BenchFirm::Scaled(1000));
+}
+
 QuickInvoice::Request request(qint64 id, const QString& knr, int abrechArt, int monat) {
     return {.KundenID = id,
             .KundenNr = knr,
@@ -94,7 +100,7 @@ void answerDisplay(bool confirm) {
 
 void QuickInvoiceDetailed(benchmark::State& state) {
     clsDatabase db(freshFirm());
-    const auto detailed = customers(db, QStringLiteral("Nz(AbrechArt, 0) = 0 AND ID > 1000"), 200);
+    const auto detailed = customers(db, detailedCustomers(), 200);
     int next = 0;
     double billingMs = 0;
     for (auto _ : state) {
@@ -127,7 +133,7 @@ void AnchorQuickInvoiceBillingCApi(benchmark::State& state) {
     QList<std::pair<qint64, QString>> detailed;
     {
         clsDatabase db(path);
-        detailed = customers(db, QStringLiteral("Nz(AbrechArt, 0) = 0 AND ID > 1000"), 200);
+        detailed = customers(db, detailedCustomers(), 200);
     }
     SqliteConnection connection(path);
     sqlite3* db = connection.file().handle();
@@ -344,7 +350,7 @@ void ContractListToPdf(benchmark::State& state) {
         state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
     }
 }
-BENCHMARK(ContractListToPdf)->Arg(500)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ContractListToPdf)->Apply(BenchFirm::Sizes<500, 5000>)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The anchor: the same rows (customer rows and the store's summed lines with
 // their price-list text) painted straight onto a QPdfWriter.
@@ -358,7 +364,9 @@ void AnchorContractListQPdfWriter(benchmark::State& state) {
             db, "SELECT p.LNR, Sum(p.Anzahl), Sum(p.Betrag), (SELECT BEZEICHNUNG FROM PL WHERE PL.LNR = p.LNR) "
                 "FROM DLSollPauschal p WHERE p.KundenNr = ? GROUP BY p.DLSoll_ID, p.Gruppe, p.LNR, p.lfdNr, "
                 "p.Bauart, p.Geselle ORDER BY p.Gruppe, p.LNR, p.lfdNr");
-        QPdfWriter writer(QDir::temp().filePath(QStringLiteral("ruvol-bench-contracts.pdf")));
+        // In the program folder of the benchmark's environment, which goes
+        // with it.
+        QPdfWriter writer(fixture().env.file(QStringLiteral("anker-pauschal.pdf")));
         writer.setPageSize(QPageSize(QPageSize::A4));
         QPainter painter(&writer);
         const int lineHeight = writer.height() / 45;

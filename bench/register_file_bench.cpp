@@ -11,6 +11,7 @@
 // fresh copy of the firm; both must leave the same marks (with their
 // counts) and the same month entries.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr int kYear = 2027;           // after the firm's performed year
-constexpr int kMarkedBefore = 100000; // lines of earlier files, five per customer
+const int kMarkedBefore = BenchFirm::Scaled(100000); // lines of earlier files, five per customer
 // The firm's federal state (Wien), as BenchServices fills it.
 const ServiceNumberRegion kRegion{.land = 0, .bundesland = 1};
 
@@ -339,8 +340,7 @@ void RegisterFileBesideAnchor(benchmark::State& state) {
                                       .check = writtenWork}});
 }
 BENCHMARK(RegisterFileBesideAnchor)
-    ->Arg(5000)
-    ->Arg(20000)
+    ->Apply(BenchFirm::Sizes<5000, 20000>)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();

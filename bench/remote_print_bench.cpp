@@ -10,6 +10,7 @@
 // beside the same rows read from the data file and painted with QPdfWriter,
 // with the peak memory growth of the print.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/OutputFirm.h"
 #include "bench/firm/PaintedPages.h"
@@ -52,9 +53,9 @@
 
 namespace {
 
-constexpr int kFirstNew = 100001;
-constexpr int kSent = 10000;
-constexpr int kPrinted = 1000;
+constexpr int kFirstNew = OutputFirm::kLastOlder + 1;
+const int kSent = BenchFirm::Scaled(10000);
+const int kPrinted = BenchFirm::Scaled(1000);
 
 struct Fixture {
     TestEnvironment env;
@@ -520,7 +521,7 @@ void PrintThousandReceived(benchmark::State& state) {
             }};
     const AlternatingRuns::Side anchor =
         PdfWork::AnchorSide(anchorPdf, [&] { anchorPrint(files, anchorPdf); });
-    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("printing 1,000 received invoices"),
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("printing %1 received invoices").arg(kPrinted),
                                     {program, anchor});
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size() / 1024);
     state.counters["anchor_pdf_kB"] = double(QFileInfo(anchorPdf).size() / 1024);

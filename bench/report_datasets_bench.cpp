@@ -50,7 +50,8 @@ void addInfoLinesAndInstallations() {
     SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
     DatabaseFile& file = connection.file();
     const QString customers =
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) ");
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+            .arg(BenchFirm::Customers());
     BenchFirm::Exec(file,
                     customers + QStringLiteral("INSERT INTO DI (KundenNr, NR, Text, DIErinnern, DIDatum) "
                                                "SELECT i, 1 + i % 5, 'Hund im Hof ' || i, 0, '2026-03-01' "
@@ -239,7 +240,10 @@ void BM_KundenWithAllLinesToPdf(benchmark::State& state) {
     state.counters["pages"] = pdfPages(pdf);
     state.counters["peak_rss_mb"] = peakRssMb();
 }
-BENCHMARK(BM_KundenWithAllLinesToPdf)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_KundenWithAllLinesToPdf)
+    ->Apply(BenchFirm::Sizes<2000, 20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A prepared statement of a dataset's query for one customer: the Jet text
 // translated once, the customer's ID bound on each run.
@@ -335,7 +339,10 @@ void BM_KundenRowsPaintedWithQPdfWriter(benchmark::State& state) {
     state.counters["pages"] = pdfPages(f.env.file(QStringLiteral("anker.pdf")));
     state.counters["peak_rss_mb"] = peakRssMb();
 }
-BENCHMARK(BM_KundenRowsPaintedWithQPdfWriter)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_KundenRowsPaintedWithQPdfWriter)
+    ->Apply(BenchFirm::Sizes<2000, 20000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 const char* kInvoiceProject = R"({
   "format": "ruvol-report", "version": 1, "kind": "list", "title": "Rechnung",

@@ -2,6 +2,7 @@
 // 10,000 rows streamed page by page next to the same rows painted straight
 // with QPdfWriter, and the whole list print of the front end.
 #include "bench/firm/AnchorFont.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/clsDatabase.h"
@@ -127,7 +128,9 @@ void BM_ListOf10000RowsStreamedToPdf(benchmark::State& state) {
     state.counters["pages"] = pages;
     state.counters["peak_growth_kb"] = double(peakMemoryKb() - before);
 }
-BENCHMARK(BM_ListOf10000RowsStreamedToPdf)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListOf10000RowsStreamedToPdf)
+    ->Apply(BenchFirm::SmallestSizes<10000, 40000>)
+    ->Unit(benchmark::kMillisecond);
 
 // The same rows and columns painted straight onto a QPdfWriter: page header
 // with the page number, bold column titles under a line, five formatted

@@ -4,6 +4,7 @@
 // same reads and writes through prepared statements of SQLite's C API, the
 // re-generation of one customer after a change of its plan, and the list of
 // one customer's plan.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
@@ -234,7 +235,7 @@ void PlanListOfOneCustomer(benchmark::State& state) {
     qint64 customer = 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(plan.InitializeForDS(customer));
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
 }
 BENCHMARK(PlanListOfOneCustomer)->Unit(benchmark::kMillisecond)->Iterations(500);

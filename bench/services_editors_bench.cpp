@@ -3,6 +3,7 @@
 // customer-year, paging to the next customer in the performed-services
 // editor with saving (save, load, grid), and opening the planned-service
 // editor on a customer. Windows run offscreen.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/services/BenchServices.h"
 #include "core/db/clsDatabase.h"
@@ -66,7 +67,7 @@ void MonthModelLoadAndSave(benchmark::State& state) {
         if (months.SaveIstLeistungFromCollection() != clsDL_Ist::Speicherung::Gespeichert)
             state.SkipWithError("save failed");
         lines += months.Leistungen().Count();
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
     state.counters["lines/customer"] = benchmark::Counter(lines, benchmark::Counter::kAvgIterations);
     state.counters["months changed"] = changed;
@@ -76,7 +77,7 @@ BENCHMARK(MonthModelLoadAndSave)->Unit(benchmark::kMillisecond)->Iterations(300)
 void PagingWithSaveInPerformedEditor(benchmark::State& state) {
     fixture();
     frmDL_Ist window;
-    window.setProperty("KundenID", 1000);
+    window.setProperty("KundenID", BenchFirm::Scaled(1000));
     window.show();
     window.dtpJahr->setDate(QDate(kYear, 1, 1));
     for (auto _ : state) {
@@ -97,7 +98,7 @@ void OpenPlanEditor(benchmark::State& state) {
         window.setProperty("KundenID", customer);
         window.show();
         benchmark::DoNotOptimize(window.KundeID());
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
 }
 BENCHMARK(OpenPlanEditor)->Unit(benchmark::kMillisecond)->Iterations(100);

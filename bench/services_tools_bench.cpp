@@ -3,6 +3,7 @@
 // comparison of one customer-year, the turnover statistics of one year over
 // all customers, a service-number change over 50,000 planned lines, and the
 // copy of all planned dates into the performed year.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/services/BenchServices.h"
 #include "core/db/Connection.h"
@@ -41,7 +42,7 @@ void ComparisonOneCustomerYear(benchmark::State& state) {
         if (!comparison.InitializeForDS(customer, kYear))
             state.SkipWithError("no comparison rows");
         rows = comparison.Result()->RecordCount();
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
     state.counters["rows"] = double(rows);
 }
@@ -73,7 +74,7 @@ void ServiceNumberChange50000Lines(benchmark::State& state) {
         freshFirm();
         state.ResumeTiming();
         ServiceMassChange::Selection selection;
-        selection.criteria = {QStringLiteral("DS.ID <= 5000")};
+        selection.criteria = {QStringLiteral("DS.ID <= %1").arg(BenchFirm::Scaled(5000))};
         ServiceMassChange change(ServiceMassChange::Twin::Planned, selection);
         changed = change.ChangeServiceNumber(QString(), QStringLiteral("9???"), [](long) { return true; }).changed;
         if (changed == 0)

@@ -38,6 +38,8 @@ protected:
         if (event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(watched))
             QTimer::singleShot(0, [] {
                 std::fflush(nullptr);
+                // _exit runs no destructor, which would remove the settings.
+                RemoveSettingsOfItsOwn();
                 ::_exit(0);
             });
         return QObject::eventFilter(watched, event);

@@ -11,11 +11,11 @@
 // ("peakGrowthMB"); and the print dialog opening with its saved settings.
 // The priced cards: 1,000, 2,000 and 20,000 customers priced by the tariff
 // engine and printed to a PDF file, beside the same tariff calls, one read
-// of each customer's priced lines and the anchor's drawing of the data with
-// its values (its own texts: only its cards compare); and the store reads
-// and cells of one customer's card.
+// of each customer's stored lines and the shipped priced card project drawn
+// with their values: both must show the same words on as many cards; and the
+// store reads and cells of one customer's card.
 #include "bench/firm/AlternatingRuns.h"
-#include "bench/firm/AnchorFont.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/CardLayoutAnchor.h"
 #include "bench/firm/PeakMemory.h"
@@ -28,6 +28,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
+#include "core/util/Cents.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
@@ -41,6 +42,7 @@
 #include "testsupport/ScriptedInteraction.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -102,7 +104,7 @@ void OneCustomerSelectionAndCrosstab(benchmark::State& state) {
         const QString number = knr(customer);
         RecordsetPtr selected =
             connection.OpenRecordset(SweepSql::CustomerSelection(number, number, kCriterion, false));
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
         if (selected->Eof())
             continue; // a dependant: its lines are on its collective customer's card
         const qint64 id = selected->Value(QStringLiteral("ID")).toLongLong();
@@ -122,6 +124,7 @@ BENCHMARK(OneCustomerSelectionAndCrosstab)->Unit(benchmark::kMillisecond)->Itera
 struct AnchorCrosstab {
     QStringList keys;
     QMap<int, QMap<QString, QString>> months;
+    QMap<int, QMap<QString, qint64>> plannedLines; // the planned line of each cell
 };
 
 // The customer and the customers that depend on it without a collective
@@ -144,7 +147,7 @@ public:
                     "SELECT d.Monat, (?1 - d.Jahr) % d.Intervall, c.KNR || '|' || s.LNR || '|' || s.lfdNr || "
                     "'|' || ifnull(b.BAKurzText, '') || '|' || printf('%g', s.Z1) || '|' || "
                     "ifnull(s.TextFeld1, '') || '|' || ifnull(s.TextFeld2, '') AS k, d.SollVorgabe || "
-                    "CASE WHEN s.Z1 > 1 THEN substr('   ' || printf('%g', s.Z1), -3) ELSE '' END "
+                    "CASE WHEN s.Z1 > 1 THEN substr('   ' || printf('%g', s.Z1), -3) ELSE '' END, s.ID "
                     "FROM DLSoll s JOIN DS c ON c.ID = s.KundenNr LEFT JOIN DLSollDetail d ON d.ID_DLSOLL = "
                     "s.ID LEFT JOIN BA b ON b.ID = s.Bauart WHERE ?1 >= d.Jahr AND ((?1 - d.Jahr) % "
                     "d.Intervall = 0 OR d.Intervall IS NULL) AND s.KundenNr IN " kOwnAndDependants(
@@ -182,8 +185,10 @@ private:
             const QString key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(crosstab_, 2)));
             keys.insert(key, true);
             QString& cell = result.months[month][key];
-            if (cell.isEmpty())
+            if (cell.isEmpty()) {
                 cell = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(crosstab_, 3)));
+                result.plannedLines[month][key] = sqlite3_column_int64(crosstab_, 4);
+            }
         }
         sqlite3_reset(crosstab_);
         result.keys = keys.keys();
@@ -217,7 +222,7 @@ void AnchorOneCustomerSelectionAndCrosstab(benchmark::State& state) {
             columns = int(crosstab.keys.size());
             benchmark::DoNotOptimize(due);
         });
-        customer = customer % 20000 + 1;
+        customer = customer % BenchFirm::Customers() + 1;
     }
     state.counters["columns"] = columns;
 }
@@ -269,74 +274,87 @@ void CardsToPdf(benchmark::State& state) {
 }
 // The second argument 1: the priced cards.
 BENCHMARK(CardsToPdf)
-    ->Args({1000, 0})
-    ->Args({2000, 0})
-    ->Args({20000, 0})
-    ->Args({1000, 1})
-    ->Args({2000, 1})
-    ->Args({20000, 1})
+    ->Apply([](benchmark::internal::Benchmark* family) {
+        BenchFirm::SizedArgs(family, {{1000, 0}, {2000, 0}, {20000, 0}, {1000, 1}, {2000, 1}, {20000, 1}});
+    })
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
 // The same customers read through the C API and each card drawn on a page
-// of its own. The plain cards draw the shipped card project's texts, lines
-// and frame as a hand-written print would (CardLayoutAnchor): the program's
-// pages, word for word. The priced cards draw the head, the addresses, the
-// tour, the month names and per row its service, its twelve cells and their
-// values, after the same tariff calls and one read of each customer's priced
-// lines. Each font is made once, as the report engine keeps its fonts.
+// of its own, the shipped card project's texts, lines and frame drawn as a
+// hand-written print would (CardLayoutAnchor): the program's pages, word for
+// word. The priced cards first price each customer with the same tariff
+// calls and read the lines stored for it and its dependants once; each cell
+// shows the value of its planned line's lines of the month and their unit
+// price, each month the customer's total, with the appointment wishes and
+// the colours of the customer and its info lines. Each font is made once,
+// as the report engine keeps its fonts.
 class AnchorCards {
 public:
     AnchorCards(sqlite3* db, bool priced)
         : db_(db), priced_(priced),
           stored_(db,
-                  "SELECT DLSoll_ID, Monat, Betrag + Hauptgebuehr FROM DLSollPauschal WHERE KundenNr = ?1"),
-          info_(db, "SELECT NR, Text FROM DI WHERE KundenNr = ?1 AND NR BETWEEN 1 AND 3 ORDER BY NR") {
+                  "SELECT DLSoll_ID, KundenNr, Monat, Betrag, Hauptgebuehr, Menge FROM DLSollPauschal WHERE "
+                  "KundenNr IN (SELECT ID FROM DS WHERE ID = ?1 OR AbhaengigVon IN (SELECT KNR FROM DS WHERE "
+                  "ID = ?1))"),
+          info_(
+              db,
+              "SELECT NR, Text, ZeilenFarbe FROM DI WHERE KundenNr = ?1 AND NR BETWEEN 1 AND 3 ORDER BY NR") {
         engine_.Database(database_);
-        PreparedStatement firm(db, "SELECT Firmenkopf1 FROM FS");
-        if (firm.row())
+        PreparedStatement firm(db, "SELECT Firmenkopf1, Code_BruttoNetto, Mehrwertsteuer FROM FS");
+        if (firm.row()) {
             firmHead_ = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(firm, 0)));
+            // A firm whose tariff prices are net shows them with VAT.
+            if (sqlite3_column_type(firm, 1) != SQLITE_NULL && sqlite3_column_int(firm, 1) == 1)
+                vatFactor_ = 1.0 + sqlite3_column_double(firm, 2) / 100.0;
+        }
     }
 
     // Returns the cards drawn.
     int print(const QString& pdf, int customers) {
         Anchor anchor(db_);
         dialog_ = CardLayoutAnchor::DialogValues(kYear, knr(1), knr(customers));
+        CardLayoutAnchor& layout = priced_ ? pricedLayout_ : layout_;
         QPdfWriter writer(pdf);
-        if (priced_) {
-            writer.setPageSize(QPageSize(QPageSize::A5));
-            writer.setPageOrientation(QPageLayout::Landscape);
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        } else {
-            layout_.setUp(writer);
-        }
+        layout.setUp(writer);
         QPainter painter(&writer);
         const double mm = writer.resolution() / 25.4;
         int cardsDrawn = 0;
         anchor.customers(knr(1).toUtf8(), knr(customers).toUtf8(),
                          [&](sqlite3_stmt* row, const AnchorCrosstab& crosstab, int due) {
                              const int cards = CardSpread::Cards(due, int(crosstab.keys.size()), 7);
-                             if (priced_) {
-                                 const QMap<int, double> values = price(sqlite3_column_int64(row, 0));
-                                 for (int card = 0; card < cards; ++card) {
-                                     if (cardsDrawn++ > 0)
-                                         writer.newPage();
-                                     drawPriced(painter, mm, row, crosstab, values, card);
-                                 }
-                                 return;
-                             }
                              CardLayoutAnchor::Values values = customerValues(row);
+                             QList<StoredLine> stored;
+                             if (priced_) {
+                                 stored = price(sqlite3_column_int64(row, 0));
+                                 addPricedCustomer(values, row, sqlite3_column_int64(row, 0), stored);
+                             }
                              for (int card = 0; card < cards; ++card) {
                                  if (cardsDrawn++ > 0)
                                      writer.newPage();
                                  cardValues(values, crosstab, card, cards);
-                                 layout_.draw(painter, mm, values);
+                                 if (priced_)
+                                     cellValues(values, crosstab, stored, card);
+                                 layout.draw(painter, mm, values);
                              }
                          });
         return cardsDrawn;
     }
 
 private:
+    // A line of the customer's store, as the values count it.
+    struct StoredLine {
+        qint64 plannedLine = 0;
+        qint64 customer = 0;
+        int month = 0;
+        double amount = 0; // with the main-inspection fee
+        double quantity = 0;
+    };
+    struct Price {
+        Cents value;
+        Cents unit;
+    };
+
     // What every card of the customer shows.
     CardLayoutAnchor::Values customerValues(sqlite3_stmt* row) {
         CardLayoutAnchor::Values values = dialog_;
@@ -344,6 +362,12 @@ private:
         values.insert(QStringLiteral("Kehrkartei.Zusatzzeile1"), QStringLiteral(" "));
         values.insert(QStringLiteral("Kehrkartei.Zusatzzeile2"), QStringLiteral(" "));
         CardLayoutAnchor::AddCustomer(values, row);
+        for (int m = 1; m <= 12; ++m)
+            values.insert(QStringLiteral("Kehrkartei.Monat%1").arg(m, 2, 10, QLatin1Char('0')),
+                          SweepDocuments::MonatsName(m));
+        if (priced_)
+            return values;
+        // The plain card: the info lines of numbers 1 to 3, one of each.
         QStringList lines(3, QStringLiteral(" "));
         int next = 0;
         int last = 0;
@@ -353,17 +377,99 @@ private:
             if (nr == last)
                 continue;
             last = nr;
-            const QString text =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info_, 1)));
+            const QString text = columnText(info_, 1);
             lines[next++] = text.isEmpty() ? QStringLiteral(" ") : text;
         }
         sqlite3_reset(info_);
         for (int n = 1; n <= 3; ++n)
             values.insert(QStringLiteral("Kehrkartei.Zusatztext0%1").arg(n), lines.at(n - 1));
-        for (int m = 1; m <= 12; ++m)
-            values.insert(QStringLiteral("Kehrkartei.Monat%1").arg(m, 2, 10, QLatin1Char('0')),
-                          SweepDocuments::MonatsName(m));
         return values;
+    }
+
+    static QString columnText(sqlite3_stmt* row, int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, column)));
+    }
+
+    // A number as the program hands it to the card.
+    static QString number(double value) { return QString::number(value, 'g', 15); }
+
+    // A day number of a stored moment ("2026-03-02 07:30:00"), "0" for none.
+    static QString dayNumber(sqlite3_stmt* row, int column) {
+        if (column < 0 || sqlite3_column_type(row, column) == SQLITE_NULL)
+            return QStringLiteral("0");
+        const QString text = columnText(row, column);
+        QDateTime moment = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!moment.isValid())
+            moment = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
+        if (!moment.isValid())
+            return QStringLiteral("0");
+        const double serial = double(QDate(1899, 12, 30).daysTo(moment.date())) +
+                              double(QTime(0, 0).secsTo(moment.time())) / 86400.0;
+        return serial > 0 ? number(serial) : QStringLiteral("0");
+    }
+
+    // The priced card's customer: the appointment wishes and the other
+    // columns it adds, the colour of the customer and its info lines of
+    // numbers 1 to 3 in turn with their colours, and every month's total.
+    void addPricedCustomer(CardLayoutAnchor::Values& values, sqlite3_stmt* row, qint64 id,
+                           const QList<StoredLine>& stored) {
+        static const QString white = QStringLiteral("16777215");
+        QHash<QString, int> columns;
+        for (int c = sqlite3_column_count(row) - 1; c >= 0; --c)
+            columns.insert(QString::fromUtf8(sqlite3_column_name(row, c)).toLower(), c);
+        const auto column = [&columns](const char* name) {
+            return columns.value(QString::fromLatin1(name).toLower(), -1);
+        };
+        const auto text = [&](const char* name) {
+            const int c = column(name);
+            return c < 0 || sqlite3_column_type(row, c) == SQLITE_NULL ? QString() : columnText(row, c);
+        };
+        const auto yesNo = [&](const char* name) {
+            const int c = column(name);
+            return c >= 0 && sqlite3_column_double(row, c) != 0 ? QStringLiteral("T") : QStringLiteral("F");
+        };
+        values.insert(QStringLiteral("Kunde.Telefax"), text("FAX"));
+        values.insert(QStringLiteral("Kunde.Matchcode"), text("MATCHCODE"));
+        const int colour = column("ZeilenFarbe");
+        values.insert(QStringLiteral("Kunde.Zeilenfarbe"),
+                      colour >= 0 && sqlite3_column_type(row, colour) != SQLITE_NULL
+                          ? number(sqlite3_column_double(row, colour))
+                          : white);
+        values.insert(QStringLiteral("Kunde.NichtAbrechnen"), yesNo("NichtAbrechnen"));
+        values.insert(QStringLiteral("Kunde.Barzahler"), yesNo("Barzahler"));
+        for (const char* name : {"TerminUhrzeitVon", "TerminUhrzeitBis"})
+            values.insert(QStringLiteral("Kunde.") + QLatin1String(name), dayNumber(row, column(name)));
+        for (const char* day : {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag"}) {
+            const QByteArray name = QByteArray("TerminWochentag") + day;
+            values.insert(QStringLiteral("Kunde.") + QString::fromLatin1(name), yesNo(name.constData()));
+        }
+        values.insert(QStringLiteral("Kunde.TerminAnmerkung"), text("TerminAnmerkung"));
+        values.insert(QStringLiteral("Kehrkartei.Kesselnummern"), QString());
+        int n = 0;
+        sqlite3_bind_int64(info_, 1, id);
+        while (info_.row() && n < 3) {
+            ++n;
+            const QString line = columnText(info_, 1);
+            values.insert(QStringLiteral("Kehrkartei.Zusatztext0%1").arg(n),
+                          line.isEmpty() ? QStringLiteral(" ") : line);
+            values.insert(QStringLiteral("Kehrkartei.ZusatztextFarbe0%1").arg(n),
+                          sqlite3_column_type(info_, 2) == SQLITE_NULL
+                              ? white
+                              : number(sqlite3_column_double(info_, 2)));
+        }
+        sqlite3_reset(info_);
+        for (++n; n <= 3; ++n) {
+            values.insert(QStringLiteral("Kehrkartei.Zusatztext0%1").arg(n), QStringLiteral(" "));
+            values.insert(QStringLiteral("Kehrkartei.ZusatztextFarbe0%1").arg(n), white);
+        }
+        for (int m = 1; m <= 12; ++m) {
+            QList<const StoredLine*> lines;
+            for (const StoredLine& line : stored)
+                if (line.customer == id && line.month == m)
+                    lines << &line;
+            values.insert(QStringLiteral("Kehrkartei.BetragMonat%1").arg(m, 2, 10, QLatin1Char('0')),
+                          number(priceOf(lines).value.toDouble()));
+        }
     }
 
     // The card's number and its rows: the services of its columns and their cells.
@@ -389,55 +495,63 @@ private:
         }
     }
 
-    void drawPriced(QPainter& painter, double mm, sqlite3_stmt* row, const AnchorCrosstab& crosstab,
-                    const QMap<int, double>& values, int card) {
-        int fontSize = 0;
-        const auto draw = [&](double x, double y, double w, const QString& text, int size) {
-            if (size != fontSize) {
-                auto font = fonts_.find(size);
-                if (font == fonts_.end()) {
-                    font = fonts_.insert(size, AnchorFont(size));
-                }
-                painter.setFont(*font);
-                fontSize = size;
-            }
-            painter.drawText(QRectF(x * mm, y * mm, w * mm, 4 * mm), Qt::AlignLeft, text);
-        };
-        for (int c = 1; c <= 16; ++c)
-            draw(7 + (c % 3) * 65, 7 + (c / 3) * 4, 60,
-                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, c))), 7);
-        for (int m = 1; m <= 12; ++m) {
-            draw(69 + m * 11, 62, 11, SweepDocuments::MonatsName(m), 6);
-            draw(69 + m * 11, 150, 11, QString::number(values.value(m), 'f', 2), 6);
-        }
+    // The priced card's cells: each one's value and unit price, from the
+    // lines its planned line stored for the month.
+    void cellValues(CardLayoutAnchor::Values& values, const AnchorCrosstab& crosstab,
+                    const QList<StoredLine>& stored, int card) const {
         for (int r = 1; r <= 8; ++r) {
             const int column = CardSpread::Column(card, r, 7, int(crosstab.keys.size()));
             const QString key = column >= 0 ? crosstab.keys.at(column) : QString();
-            const QStringList parts = key.split(QLatin1Char('|'));
-            for (int p = 1; p <= 6; ++p)
-                draw(7 + p * 10, 66 + r * 9, 10, parts.value(p), 6);
             for (int m = 1; m <= 12; ++m) {
-                draw(69 + m * 11, 66 + r * 9, 11, crosstab.months.value(m).value(key), 7);
-                if (!key.isEmpty())
-                    draw(69 + m * 11, 69 + r * 9, 11, QString::number(values.value(m), 'f', 2), 5);
+                Price price;
+                if (!key.isEmpty() && crosstab.months.value(m).contains(key)) {
+                    const qint64 plannedLine = crosstab.plannedLines.value(m).value(key);
+                    QList<const StoredLine*> lines;
+                    for (const StoredLine& line : stored)
+                        if (line.plannedLine == plannedLine && line.month == m)
+                            lines << &line;
+                    price = priceOf(lines);
+                }
+                const QString cell = QStringLiteral("%1_%2").arg(m).arg(r);
+                values.insert(QStringLiteral("Leistung.Wert") + cell, number(price.value.toDouble()));
+                values.insert(QStringLiteral("Leistung.EinzelPreis") + cell, number(price.unit.toDouble()));
             }
         }
     }
 
+    // The value of stored lines, with VAT where the firm's prices are net,
+    // and its unit price: per quantity of the last line (0 counting as 1).
+    Price priceOf(const QList<const StoredLine*>& lines) const {
+        Cents sum;
+        double quantity = 0;
+        for (const StoredLine* line : lines) {
+            sum += Cents::fromAmount(line->amount);
+            quantity = line->quantity;
+        }
+        const Cents value = vatFactor_ != 1.0 ? sum.times(vatFactor_) : sum;
+        return {value, value.dividedBy(quantity == 0 ? 1 : quantity)};
+    }
+
     // The customer priced by the tariff engine as the program prices it, and
-    // its priced lines read once: per month their sum.
-    QMap<int, double> price(qint64 id) {
+    // the lines stored for it and its dependants read once, as stored.
+    QList<StoredLine> price(qint64 id) {
         engine_.Jahr(kYear);
+        engine_.MonatVon(1);
+        engine_.MonatBis(12);
         engine_.Permanent(false);
         engine_.VerwendeSoll(true);
         engine_.KundeID(long(id));
         engine_.BerechneTarifFuerKunden(0, 0);
-        QMap<int, double> values;
+        QList<StoredLine> lines;
         sqlite3_bind_int64(stored_, 1, id);
         while (stored_.row())
-            values[sqlite3_column_int(stored_, 1)] += sqlite3_column_double(stored_, 2);
+            lines.append({.plannedLine = sqlite3_column_int64(stored_, 0),
+                          .customer = sqlite3_column_int64(stored_, 1),
+                          .month = sqlite3_column_int(stored_, 2),
+                          .amount = sqlite3_column_double(stored_, 3) + sqlite3_column_double(stored_, 4),
+                          .quantity = sqlite3_column_double(stored_, 5)});
         sqlite3_reset(stored_);
-        return values;
+        return lines;
     }
 
     sqlite3* db_;
@@ -447,9 +561,10 @@ private:
     PreparedStatement stored_;
     PreparedStatement info_;
     QString firmHead_;
+    double vatFactor_ = 1.0;
     CardLayoutAnchor::Values dialog_;
     CardLayoutAnchor layout_{Globales::AppFile(QStringLiteral("KehrkarteiKlein12.crd"))};
-    QHash<int, QFont> fonts_;
+    CardLayoutAnchor pricedLayout_{Globales::AppFile(QStringLiteral("KehrkarteiZandl.crd"))};
 };
 
 // The program's cards and the anchor's in alternating rounds: both print
@@ -466,10 +581,9 @@ void CardsProgramAndAnchor(benchmark::State& state) {
     const QString anchorPdf = Globales::AppFile(QStringLiteral("anker.pdf"));
     AnchorCards anchor(file->handle(), priced);
     int drawn = 0;
-    // The plain cards' anchor shows the program's words; the priced one its
-    // own texts, so only its cards compare.
+    // Both show the program's words on as many cards.
     const AlternatingRuns::Side program =
-        PrintBesideAnchor::Program(fixture().env.interaction(), pdf, QStringLiteral("cards"), !priced, [&] {
+        PrintBesideAnchor::Program(fixture().env.interaction(), pdf, QStringLiteral("cards"), true, [&] {
             SweepDocuments print;
             print.SetParameter1(kCriterion);
             clsLLVariablen variablen;
@@ -487,9 +601,8 @@ void CardsProgramAndAnchor(benchmark::State& state) {
             else
                 print.DruckKehrunterlagen(a);
         });
-    const AlternatingRuns::Side anchorSide =
-        PrintBesideAnchor::Anchor(anchorPdf, QStringLiteral("cards"), !priced,
-                                  [&] { return drawn = anchor.print(anchorPdf, customers); });
+    const AlternatingRuns::Side anchorSide = PrintBesideAnchor::Anchor(
+        anchorPdf, QStringLiteral("cards"), true, [&] { return drawn = anchor.print(anchorPdf, customers); });
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("%1sweep cards, %2 customers").arg(priced ? "priced " : "").arg(customers),
         {program, anchorSide});
@@ -499,9 +612,9 @@ void CardsProgramAndAnchor(benchmark::State& state) {
 }
 // The second argument 1: the priced cards.
 BENCHMARK(CardsProgramAndAnchor)
-    ->Args({1000, 0})
-    ->Args({20000, 0})
-    ->Args({1000, 1})
+    ->Apply([](benchmark::internal::Benchmark* family) {
+        BenchFirm::SizedArgs(family, {{1000, 0}, {20000, 0}, {1000, 1}});
+    })
     ->Unit(benchmark::kSecond)
     ->UseManualTime()
     ->Iterations(1);

@@ -38,7 +38,7 @@ namespace {
 
 const QString kCriterion = QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) ");
 constexpr int kYear = 2026;
-constexpr int kCustomers = 20000;
+const int kCustomers = BenchFirm::Customers();
 
 struct Fixture {
     TestEnvironment env;
@@ -106,7 +106,12 @@ void ListToPdf(benchmark::State& state) {
     }
     state.counters["peakGrowthMB"] = growthMb;
 }
-BENCHMARK(ListToPdf)->Args({0, 2000})->Args({0, 20000})->Args({1, 2000})->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ListToPdf)
+    ->Apply([](benchmark::internal::Benchmark* family) {
+        BenchFirm::SizedArgs(family, {{0, 2000}, {0, 20000}, {1, 2000}}, 1);
+    })
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The same customers and crosstabs read through the C API, pivoted per month
 // in a loop, and every row of their sections drawn on A4 landscape pages.
@@ -238,7 +243,12 @@ void AnchorListToPdf(benchmark::State& state) {
     state.counters["customers"] = customers;
     state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
 }
-BENCHMARK(AnchorListToPdf)->Args({0, 2000})->Args({0, 20000})->Args({1, 2000})->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(AnchorListToPdf)
+    ->Apply([](benchmark::internal::Benchmark* family) {
+        BenchFirm::SizedArgs(family, {{0, 2000}, {0, 20000}, {1, 2000}}, 1);
+    })
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The priced list of 2,000 customers and its anchor in alternating rounds
 // ($RUVOL_BENCH_ROUNDS, 3 by default): the median ratio of the rounds, in
@@ -246,7 +256,7 @@ BENCHMARK(AnchorListToPdf)->Args({0, 2000})->Args({0, 20000})->Args({1, 2000})->
 void PricedListProgramAndAnchor(benchmark::State& state) {
     fixture();
     clsDatabase open; // the main window keeps the file open
-    constexpr int kPricedCustomers = 2000;
+    const int kPricedCustomers = BenchFirm::Scaled(2000);
     const QString pdf = Globales::AppFile(QStringLiteral("liste.pdf"));
     const QString anchorPdf = Globales::AppFile(QStringLiteral("anker.pdf"));
     ListAnchor anchor(true, kPricedCustomers);
@@ -277,7 +287,8 @@ void PricedListProgramAndAnchor(benchmark::State& state) {
     const AlternatingRuns::Side anchorSide{.name = QStringLiteral("anchor"),
                                            .run = [&] { drawn = anchor.print(anchorPdf); },
                                            .check = [&] { return QStringLiteral("customers %1").arg(drawn); }};
-    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("priced sweep list, 2,000 customers"),
+    AlternatingRuns::RunAsBenchmark(state,
+                                    QStringLiteral("priced sweep list, %1 customers").arg(kPricedCustomers),
                                     {program, anchorSide});
     state.counters["customers"] = drawn;
     state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;

@@ -11,8 +11,10 @@
 // amounts; the run through its window, and the anchor's selection alone;
 // then a store-mode pricing of one customer's plan.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/RowsDigest.h"
 #include "bench/services/BenchServices.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/SqliteConnection.h"
@@ -24,7 +26,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QMap>
@@ -77,31 +78,18 @@ QString pricedWork(const QString& path) {
         PreparedStatement statement(db, sql);
         return statement.row() ? sqlite3_column_int64(statement, 0) : qint64(-1);
     };
-    QCryptographicHash digest(QCryptographicHash::Sha1);
-    PreparedStatement priced(
+    const RowsDigest priced = RowsDigest::Of(
         db, "SELECT ID_DLDetail, CAST(round(Preis * 100) AS INTEGER), "
             "CAST(round(Betrag * 100) AS INTEGER), CAST(round(Zuschlag * 100) AS INTEGER), "
             "CAST(round(Rabatt * 100) AS INTEGER), CAST(round(HauptGebuehr * 100) AS INTEGER), "
             "Teiler FROM DLIstDetail WHERE Tarifberechnet <> 0 ORDER BY ID_DLDetail");
-    qint64 months = 0;
-    while (priced.row()) {
-        ++months;
-        for (int c = 0; c < sqlite3_column_count(priced); ++c) {
-            // Null stays apart from 0.
-            digest.addData(sqlite3_column_type(priced, c) == SQLITE_NULL
-                               ? QByteArrayView("-")
-                               : QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(priced, c)),
-                                                sqlite3_column_bytes(priced, c)));
-            digest.addData(QByteArrayView("|"));
-        }
-    }
     return QStringLiteral(
                "priced months %1 (amounts %2 cents, digest %3), done months unpriced %4, customers "
                "up to December %5")
-        .arg(months)
+        .arg(priced.rows)
         .arg(number(
             "SELECT Sum(CAST(round(Betrag * 100) AS INTEGER)) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
-        .arg(QString::fromLatin1(digest.result().toHex().left(12)))
+        .arg(priced.digest)
         .arg(number("SELECT Count(*) FROM DLIstDetail WHERE Durchgefuehrt <> 0 AND Tarifberechnet = 0"))
         .arg(number("SELECT Count(*) FROM DS WHERE TarifberJahr = 2026 AND TarifberMonat = 12"));
 }
@@ -196,8 +184,8 @@ BENCHMARK(PermanentRunAllCustomersOberoesterreich)->Unit(benchmark::kSecond)->Us
 // growth above 1. Each side must leave all its done months of the
 // customers billed in detail priced.
 void PermanentRunPerCustomerGrowth(benchmark::State& state) {
-    constexpr int kSmall = 5000;
-    constexpr int kLarge = 20000;
+    const int kSmall = BenchFirm::Scaled(5000);
+    const int kLarge = BenchFirm::Customers();
     const QString small = BenchServices::Ensure({.customers = kSmall, .flatRateCustomers = kSmall / 4});
     const QString large = fixture().firm;
     QString path;
@@ -227,8 +215,9 @@ void PermanentRunPerCustomerGrowth(benchmark::State& state) {
     // The sides' ratio is the large run's time over the small one's; per
     // customer it is a quarter of that.
     const double perCustomer = double(kSmall) / kLarge;
-    state.counters["growth"] = state.counters["ratio_5000"] * perCustomer;
-    state.counters["cpu_growth"] = state.counters["cpu_ratio_5000"] * perCustomer;
+    const std::string smallName = QString::number(kSmall).toStdString();
+    state.counters["growth"] = state.counters["ratio_" + smallName] * perCustomer;
+    state.counters["cpu_growth"] = state.counters["cpu_ratio_" + smallName] * perCustomer;
 }
 BENCHMARK(PermanentRunPerCustomerGrowth)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 

@@ -8,6 +8,7 @@
 // reads them: the sorted rows' keys, then the rows shown, none kept; updates
 // prepared and bound).
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
@@ -198,8 +199,9 @@ void AnchorPlanOfOneTour(benchmark::State& state) {
 BENCHMARK(AnchorPlanOfOneTour)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Arg 0: half the customers, 1: all.
-const char* wholeWhere(int64_t half) {
-    return half == 0 ? "WHERE (DS.ID <= 10000) " : "WHERE (DS.ID > 0) ";
+QString wholeWhere(int64_t half) {
+    return half == 0 ? QStringLiteral("WHERE (DS.ID <= %1) ").arg(BenchFirm::Customers() / 2)
+                     : QStringLiteral("WHERE (DS.ID > 0) ");
 }
 
 // The window's way to the whole plan: the engine made (it counts the whole
@@ -213,8 +215,8 @@ void WholePlan(benchmark::State& state) {
     fixture();
     freshFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
-    const QString where = QString::fromLatin1(wholeWhere(state.range(0)));
-    const char* anchorWhere = state.range(0) == 0 ? "WHERE DS.ID <= 10000" : "WHERE DS.ID > 0";
+    const QString where = wholeWhere(state.range(0));
+    const QByteArray anchorWhere = where.trimmed().remove(QLatin1Char('(')).remove(QLatin1Char(')')).toUtf8();
     auto programSeen = std::make_shared<QString>();
     auto anchorSeen = std::make_shared<QString>();
     auto scrollMs = std::make_shared<double>(0);
@@ -243,7 +245,7 @@ void WholePlan(benchmark::State& state) {
                   if (!count.row())
                       qFatal("the plan cannot be counted");
                   benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
-                  *anchorSeen = anchorShowPlan(db, anchorWhere, true);
+                  *anchorSeen = anchorShowPlan(db, anchorWhere.constData(), true);
               },
           .check = [anchorSeen] { return *anchorSeen; }}});
     state.counters["scrollEndMs"] = *scrollMs;
@@ -348,7 +350,9 @@ void AutomaticTimes(benchmark::State& state) {
     fixture();
     freshFirm();
     clsTerminplan plan;
-    plan.SQLWhere(QStringLiteral("WHERE (DS.ID <= 500) "));
+    // 500 customers of 20,000.
+    const int customers = BenchFirm::Scaled(500);
+    plan.SQLWhere(QStringLiteral("WHERE (DS.ID <= %1) ").arg(customers));
     plan.DatumStart(QDateTime(QDate(2026, 3, 2), QTime(7, 0), Qt::UTC));
     plan.DatumEnde(QDateTime(QDate(2027, 12, 31), QTime(17, 0), Qt::UTC));
     plan.FixesIntervall(false);
@@ -357,34 +361,37 @@ void AutomaticTimes(benchmark::State& state) {
         plan.UpdateZeitAutomatikAlle();
     clsDatabase db;
     state.counters["pairs"] = double(db.GetConnection().CountRows(
-        QStringLiteral("SELECT DISTINCT DS.ID, DLSollDetail.Monat FROM DS INNER JOIN DLSoll ON DS.ID = "
-                       "DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DS.ID <= 500")));
+        QStringLiteral(
+            "SELECT DISTINCT DS.ID, DLSollDetail.Monat FROM DS INNER JOIN DLSoll ON DS.ID = "
+            "DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DS.ID <= %1")
+            .arg(customers)));
 }
 BENCHMARK(AutomaticTimes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- Time requirements ----------------------------------------------------------------------------
 
-// The run over 2,000 customers beside its anchor, the engine's own calls in
-// a plain loop over the same customers; the sides alternate.
+// The run over 2,000 customers (of 20,000) beside its anchor, the engine's
+// own calls in a plain loop over the same customers; the sides alternate.
 void TimeRequirementsOfARange(benchmark::State& state) {
     fixture();
     freshFirm();
+    const int range = BenchFirm::Scaled(2000);
     auto customers = std::make_shared<int>(0);
     const auto counted = [customers] { return QStringLiteral("customers %1").arg(*customers); };
     AlternatingRuns::RunAsBenchmark(
-        state, QStringLiteral("time requirements of 2,000 customers"),
+        state, QStringLiteral("time requirements of %1 customers").arg(range),
         {{.name = QStringLiteral("program"),
           .run =
-              [customers] {
-                  const ZeitbedarfLauf::Ergebnis result =
-                      ZeitbedarfLauf::Berechnen(QStringLiteral("[Erster]"), QStringLiteral("002000"),
-                                                [](int, int, const QString&) { return true; });
+              [customers, range] {
+                  const ZeitbedarfLauf::Ergebnis result = ZeitbedarfLauf::Berechnen(
+                      QStringLiteral("[Erster]"), QStringLiteral("%1").arg(range, 6, 10, QLatin1Char('0')),
+                      [](int, int, const QString&) { return true; });
                   *customers = result.Berechnet;
               },
           .check = counted},
          {.name = QStringLiteral("engine_loop"),
           .run =
-              [customers] {
+              [customers, range] {
                   clsDatabase db;
                   clsTarifberechnung engine;
                   engine.Database(db);
@@ -394,7 +401,7 @@ void TimeRequirementsOfARange(benchmark::State& state) {
                   QObject::connect(&engine, &clsTarifberechnung::TarifFehler,
                                    [&failed](const AppError&) { failed = true; });
                   *customers = 0;
-                  for (long id = 1; id <= 2000; ++id) {
+                  for (long id = 1; id <= range; ++id) {
                       failed = false;
                       engine.KundeID(id);
                       engine.BerechneZeitBedarf();

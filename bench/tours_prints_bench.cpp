@@ -594,7 +594,11 @@ void NoticesToPdf(benchmark::State& state) {
                                 .msDate = true};
     printBesideAnchor(state, QStringLiteral("%1 notices to PDF").arg(state.range(0)), job, drawNotices);
 }
-BENCHMARK(NoticesToPdf)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(NoticesToPdf)
+    ->Apply(BenchFirm::Sizes<1000, 5000>)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // The street list as the project lays it out: a page header, the column
 // titles and a row per customer with its first four planned dates, read by

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kCustomers = 20000;
-constexpr int kReminderLines = 5000;
+const int kCustomers = BenchFirm::Customers();
+const int kReminderLines = kCustomers / 4; // every fourth customer has one
 constexpr int kRevision = 1;
 
 // What the benchmark firm lacks for the transfers: reminder lines, and the

@@ -11,6 +11,12 @@ namespace {
 
 constexpr const char* kMadeBy = "RUVOL_SETTINGS_OF_ITS_OWN";
 
+// The folder this process made, while it is there.
+QTemporaryDir*& ownFolder() {
+    static QTemporaryDir* folder = nullptr;
+    return folder;
+}
+
 // Set by a parent that made its own folder and still holds it.
 bool inheritedFromParent() {
     const QByteArray made = qgetenv(kMadeBy);
@@ -29,7 +35,13 @@ void UseSettingsOfItsOwn() {
         std::fprintf(stderr, "no temporary folder for the settings: %s\n", qPrintable(folder.errorString()));
         std::exit(2);
     }
+    ownFolder() = &folder;
     const QByteArray path = QFile::encodeName(folder.path());
     qputenv("XDG_CONFIG_HOME", path);
     qputenv(kMadeBy, path);
+}
+
+void RemoveSettingsOfItsOwn() {
+    if (ownFolder())
+        ownFolder()->remove();
 }

@@ -8,3 +8,7 @@
 // of one test see the same settings. Call it first in main(), before anything
 // reads a setting; the folder is removed when the process that made it ends.
 void UseSettingsOfItsOwn();
+
+// Removes the folder now, for a process that ends without running its
+// destructors (_exit): nothing may read a setting afterwards.
+void RemoveSettingsOfItsOwn();

@@ -1,16 +1,19 @@
 // main() of every test executable: a QApplication on the offscreen platform
-// (windows are tested headless) with settings of its own, then all tests. A test of what the program
-// does with an exception escaping an event handler runs in a process of its
-// own with the program's application object; everywhere else such an
-// exception fails its test rather than being reported as a message.
+// (windows are tested headless) with a temporary folder and settings of its
+// own, then all tests. A test of what the program does with an exception
+// escaping an event handler runs in a process of its own with the program's
+// application object; everywhere else such an exception fails its test
+// rather than being reported as a message.
 #include "core/ui/GuardedApplication.h"
 #include "testsupport/SettingsOfItsOwn.h"
+#include "testsupport/TemporaryFolderOfItsOwn.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
 int main(int argc, char** argv) {
+    UseTemporaryFolderOfItsOwn();
     UseSettingsOfItsOwn();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "bench/firm/BenchFirm.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QString>
+#include <algorithm>
 #include <memory>
 
 class DatabaseFile;
@@ -17,14 +19,18 @@ class clsDatabase;
 namespace BenchArticles {
 
 struct Size {
-    int customers = 20000;
+    int customers = BenchFirm::Customers();
     int articles = 2000;
     int textLines = 5000;
-    int invoices = 20000;
-    int invoiceLines = 80000;
+    int invoices = customers;
+    int invoiceLines = invoices * 4;
 
-    // A tenth of the volume, to show that memory does not grow with it.
-    static Size Tenth() { return {2000, 200, 500, 2000, 8000}; }
+    // A tenth of the volume, to show that memory does not grow with it (of
+    // a small firm, its fewest customers).
+    static Size Tenth() {
+        const int customers = std::max(BenchFirm::kFewestCustomers, BenchFirm::Customers() / 10);
+        return {customers, 200, 500, customers, customers * 4};
+    }
     int bigInvoice() const { return invoices + 1; } // 200 lines
     int copyTarget() const { return invoices + 2; } // no lines
 };

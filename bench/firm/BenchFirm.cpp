@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QStringList>
+#include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -21,6 +23,75 @@
 #include <unistd.h>
 
 namespace BenchFirm {
+
+int Customers() {
+    // Read once, before the first benchmark is registered.
+    static const int customers = [] {
+        bool ok = false;
+        const int asked = qEnvironmentVariableIntValue("RUVOL_BENCH_CUSTOMERS", &ok);
+        return ok && asked > 0 ? std::clamp(asked, kFewestCustomers, kTimedCustomers) : kTimedCustomers;
+    }();
+    return customers;
+}
+
+bool Small() {
+    return Customers() < kTimedCustomers;
+}
+
+int Scaled(int count) {
+    return std::max(1, int(qint64(count) * Customers() / kTimedCustomers));
+}
+
+QString FirmFolder() {
+    const QString configured = qEnvironmentVariable("RUVOL_BENCH_FIRMS");
+    const QString folder =
+        configured.isEmpty() ? QDir::temp().filePath(QStringLiteral("ruvol-bench-firms")) : configured;
+    // A smaller firm's files lie apart, whatever their names say of the size.
+    return Small() ? QDir(folder).filePath(QStringLiteral("%1-customers").arg(Customers())) : folder;
+}
+
+namespace {
+
+// How the once-run takes the smallest size of a family.
+enum class Smallest { Scaled, FirmCustomers, AsItIs };
+
+void addSmallest(benchmark::internal::Benchmark* family, const std::vector<std::vector<int64_t>>& sets,
+                 int sizeAt, Smallest taken) {
+    if (!Small()) {
+        for (const std::vector<int64_t>& set : sets)
+            family->Args(set);
+        return;
+    }
+    int64_t smallest = sets.front().at(sizeAt);
+    for (const std::vector<int64_t>& set : sets)
+        smallest = std::min(smallest, set.at(sizeAt));
+    for (std::vector<int64_t> set : sets) {
+        if (set.at(sizeAt) != smallest)
+            continue;
+        if (taken == Smallest::Scaled)
+            set[sizeAt] = Scaled(int(smallest));
+        else if (taken == Smallest::FirmCustomers)
+            set[sizeAt] = Customers();
+        family->Args(set);
+    }
+}
+
+} // namespace
+
+void SizedArgs(benchmark::internal::Benchmark* family, const std::vector<std::vector<int64_t>>& sets,
+               int sizeAt) {
+    addSmallest(family, sets, sizeAt, Smallest::Scaled);
+}
+
+void FirmSizedArgs(benchmark::internal::Benchmark* family, const std::vector<std::vector<int64_t>>& sets,
+                   int sizeAt) {
+    addSmallest(family, sets, sizeAt, Smallest::FirmCustomers);
+}
+
+void SmallestArgs(benchmark::internal::Benchmark* family, const std::vector<std::vector<int64_t>>& sets,
+                  int sizeAt) {
+    addSmallest(family, sets, sizeAt, Smallest::AsItIs);
+}
 
 const char* const kSurnames[24] = {"Gruber",  "Huber", "Bauer",     "Wagner", "Müller",  "Pichler",
                                    "Steiner", "Moser", "Mayer",     "Hofer",  "Leitner", "Berger",
@@ -84,11 +155,6 @@ QString valuesOf(const char* const* texts, int count) {
     for (int k = 0; k < count; ++k)
         rows << QStringLiteral("(%1, '%2')").arg(k).arg(QString::fromUtf8(texts[k]));
     return QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "));
-}
-
-QString firmFolder() {
-    const QString configured = qEnvironmentVariable("RUVOL_BENCH_FIRMS");
-    return configured.isEmpty() ? QDir::temp().filePath(QStringLiteral("ruvol-bench-firms")) : configured;
 }
 
 // The dates of the twenty tours for 2025 and 2026 as the tour editor
@@ -328,7 +394,7 @@ QString KeepOnce(const QString& path, const std::function<void(const QString& bu
 }
 
 QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill) {
-    return KeepOnce(QDir(firmFolder()).filePath(fileName), [&fill](const QString& building) {
+    return KeepOnce(QDir(FirmFolder()).filePath(fileName), [&fill](const QString& building) {
         if (CompanyDatabaseCreation::create(building, 1) != CompanyDatabaseCreation::Outcome::Created)
             fail(QStringLiteral("cannot create the company database ") + building);
         SqliteConnection connection(building);

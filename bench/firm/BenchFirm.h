@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QString>
-
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 class DatabaseFile;
+
+namespace benchmark::internal {
+class Benchmark;
+}
 
 // A firm of a chosen size for the benchmarks: a company database made by the
 // program's own creation routine, filled with bulk SQL. Twenty four-weekly
@@ -19,17 +24,64 @@ class DatabaseFile;
 // other subsystems add their tables to Fill (and raise kRevision).
 namespace BenchFirm {
 
+// The customers of the firm the timed runs measure, and the fewest a firm
+// has (some benchmarks work on the first 200 customers).
+constexpr int kTimedCustomers = 20000;
+constexpr int kFewestCustomers = 200;
+
+// The customers of a benchmark firm: 20,000, unless $RUVOL_BENCH_CUSTOMERS
+// asks for a smaller firm. The once-run of every benchmark asks for a few
+// hundred: it checks that each benchmark runs and that its sides do the same
+// work, which a small firm shows as well as a large one.
+int Customers();
+// Whether the firm is smaller than the timed runs' (the once-run).
+bool Small();
+// A count that grows with the firm (customers of a run, invoices, lines),
+// given for the timed runs' 20,000 customers: as it is, or in proportion to
+// a smaller firm, at least 1.
+int Scaled(int count);
+
+// The argument sets of a benchmark family whose argument `sizeAt` is a
+// size: the timed runs take every set; a smaller firm (the once-run) only
+// the sets of the smallest size, so that every variant still runs once. In
+// SizedArgs the size is a count that grows with the firm (the invoices a run
+// prints), which a smaller firm scales (Scaled); in FirmSizedArgs it is the
+// customers of the benchmark's firm, which a smaller firm replaces by its
+// own (Customers()); in SmallestArgs a size that does not follow the firm
+// (journeymen, a month), taken as it is.
+void SizedArgs(benchmark::internal::Benchmark* family, const std::vector<std::vector<int64_t>>& sets,
+               int sizeAt = 0);
+void FirmSizedArgs(benchmark::internal::Benchmark* family, const std::vector<std::vector<int64_t>>& sets,
+                   int sizeAt = 0);
+void SmallestArgs(benchmark::internal::Benchmark* family, const std::vector<std::vector<int64_t>>& sets,
+                  int sizeAt = 0);
+// The same for a family of one argument, e.g.
+//   BENCHMARK(Run)->Apply(BenchFirm::FirmSizes<5000, 20000>)
+template <int... sizes> void Sizes(benchmark::internal::Benchmark* family) {
+    SizedArgs(family, {{sizes}...});
+}
+template <int... sizes> void FirmSizes(benchmark::internal::Benchmark* family) {
+    FirmSizedArgs(family, {{sizes}...});
+}
+template <int... sizes> void SmallestSizes(benchmark::internal::Benchmark* family) {
+    SmallestArgs(family, {{sizes}...});
+}
+
 struct Size {
-    int customers = 20000;
+    int customers = Customers();
     int installations() const { return customers * 3; }
     int measurements() const { return customers * 10; }
 };
 
+// The folder the kept firms lie in: $RUVOL_BENCH_FIRMS, by default the
+// system's temporary folder's "ruvol-bench-firms", kept between runs on
+// purpose; a smaller firm's in a folder of their own in it.
+QString FirmFolder();
+
 // The database file of a firm of that size, built once and kept in the
-// folder of $RUVOL_BENCH_FIRMS (default: the system's temporary folder,
-// "ruvol-bench-firms"); the file name carries the size, the program version
-// and the generator's revision, so a changed layout builds a new one.
-// Aborts the benchmark when it cannot be built.
+// firms' folder; the file name carries the size, the program version and
+// the generator's revision, so a changed layout builds a new one. Aborts
+// the benchmark when it cannot be built.
 QString Ensure(const Size& size);
 
 // The kept company database of that file name in the firms' folder, built

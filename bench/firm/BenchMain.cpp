@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +15,9 @@ namespace {
 // built), so the program can say so in its exit status as well as on screen.
 class ErrorCountingReporter final : public benchmark::ConsoleReporter {
 public:
+    // Coloured on a terminal only, so that a log reads plainly.
+    ErrorCountingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.error_occurred)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/firm/PreparedStatement.h"
+#include "core/util/Cents.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -44,9 +45,10 @@ struct BillingAnchor {
           writeNumber(db, "UPDATE FS SET RechnungNummer = ?2 WHERE ID = ?1"),
           readLine(db, "SELECT ID, JournalZeile FROM FS"),
           writeLine(db, "UPDATE FS SET JournalZeile = ?2 WHERE ID = ?1"),
-          insertInvoice(db,
-                        "INSERT INTO RG (RGKundenNr, RueckstandBisDatum, RGAusgegeben, RGBankbeleg, "
-                        "RGHauptueberpruefungAusweisen, Storniert) VALUES (?1, '2027-01-15', 0, 0, 0, 0)"),
+          insertInvoice(
+              db, "INSERT INTO RG (RGKundenNr, RGUnterKundenNr, RGReihenfolge, RueckstandBisDatum, "
+                  "RGAusgegeben, RGBankbeleg, RGHauptueberpruefungAusweisen, Storniert) VALUES (?1, 0, 0, "
+                  "'2027-01-15', 0, 0, 0, 0)"),
           insertLine(
               db, "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, "
                   "RGDET_AlternativText, RGDET_Bauarttext, RGDET_Preislistetext, RGDET_PreislisteTariftext, "
@@ -58,30 +60,31 @@ struct BillingAnchor {
                      "Durchgefuehrt <> 0"),
           header(
               db,
-              "UPDATE RG SET RGRechNr = ?2, RGUnterKundenNr = 0, RGReihenfolge = 0, RGDruckIstTermine = 0, "
+              "UPDATE RG SET RGRechNr = ?2, RGDruckIstTermine = 0, "
               "RGMonate = '', RGTextierung = 0, RGRechDatum = '2027-01-15', RGAbrechZeitraum = '', "
-              "MonatVon = 1, JahrVon = 2026, MonatBis = 12, JahrBis = 2026, RGMwStATS = ?3, RGNettoATS = ?3, "
-              "RGBruttoATS = ?3, RGRabattATS = 0, RGZuschlagATS = 0, RGRueckGutATS = ?5, RGMwStEUR = ?3, "
-              "RGBruttoEUR = ?3, RGNettoEUR = ?3, RGRabattEUR = 0, RGZuschlagEUR = 0, RGRueckGutEUR = ?4, "
-              "RGBonusATS = 0, RGBonusEUR = 0, RGTageNetto = 14, RGTageSkonto = 0, RGSkontoProzent = 0, "
-              "RGBank = 1, RGLetztesDruckformat = 1, RGHauptueberpruefungATS = 0, "
+              "MonatVon = 1, JahrVon = 2026, MonatBis = 12, JahrBis = 2026, RGNettoEUR = ?3, RGMwStEUR = ?4, "
+              "RGBruttoEUR = ?5, RGNettoATS = ?6, RGMwStATS = ?7, RGBruttoATS = ?8, RGZuschlagEUR = ?9, "
+              "RGZuschlagATS = ?10, RGRabattEUR = ?11, RGRabattATS = ?12, RGRueckGutEUR = ?13, "
+              "RGRueckGutATS = ?14, RGBonusATS = 0, RGBonusEUR = 0, RGTageNetto = 14, RGTageSkonto = 0, "
+              "RGSkontoProzent = 0, RGBank = 1, RGLetztesDruckformat = 1, RGHauptueberpruefungATS = 0, "
               "RGHauptueberpruefungEUR = 0, RGHauptueberpruefungAusweisen = 0 WHERE ID = ?1"),
           runningNumber(db, "SELECT Max(lfdNr) FROM KT WHERE BelegDatum = '2027-01-15'"),
           journal(
               db,
               "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, "
-              "KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, "
-              "RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, "
-              "SkontoEUR, BuchungsText, Buchungsdatum, Konto_Forderungen, Konto_Erloese, "
-              "Konto_Mehrwertsteuer, JournalGedruckt) VALUES (77, ?1, 'FA', 'RFK', 1, ?2, ?3, "
-              "'2027-01-15', '', ?4, ?4, ?4, ?6, 0, ?4, ?4, ?4, ?5, 0, 'RfkRech', '2027-01-15', 0, 0, 0, 0)"),
+              "KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoEUR, NettoEUR, MwStEUR, BruttoATS, "
+              "NettoATS, MwStATS, RueckstandGuthabenEUR, RueckstandGuthabenATS, SkontoATS, SkontoEUR, "
+              "BuchungsText, Buchungsdatum, Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer, "
+              "JournalGedruckt) VALUES (77, ?1, 'FA', 'RFK', 1, ?2, ?3, '2027-01-15', '', ?4, ?5, ?6, ?7, "
+              "?8, "
+              "?9, ?10, ?11, 0, 0, 'RfkRech', '2027-01-15', 0, 0, 0, 0)"),
           sheet(db,
                 "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, RechNr, "
-                "Journalzeile, Storniert) VALUES (?1, '2027-01-15', ?2, ?3, 'RR', ?4, ?4, '', ?5, 0)"),
+                "Journalzeile, Storniert) VALUES (?1, '2027-01-15', ?2, ?3, 'RR', ?4, ?6, '', ?5, 0)"),
           item(db,
                "INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, "
                "BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, FaelligDatumnetto, FaelligDatumSkto, Skonto, "
-               "Konto_Forderungen, Inkasso) VALUES (?1, '2027-01-15', ?2, ?3, 'RR', ?4, 0, ?4, 0, 0, 0, "
+               "Konto_Forderungen, Inkasso) VALUES (?1, '2027-01-15', ?2, ?3, 'RR', ?4, 0, ?5, 0, 0, 0, "
                "'2027-01-29', '2027-01-15', 0, 0, 0)"),
           marks(db, "UPDATE DS SET FaktJahr = 2026, FaktMonat = 12 WHERE ID = ?1"),
           dependentMarks(db, "UPDATE DS SET FaktJahr = 2026, FaktMonat = 12 WHERE AbhaengigVon = ?1") {}
@@ -123,6 +126,50 @@ struct BillingAnchor {
         }
     };
 
+    // An invoice's amounts as the program's totals make them for this firm
+    // (its prices include VAT at 20 %, it bills in euros at 13.7603
+    // schillings, rounds no gross amount and gives no bonus): the lines'
+    // gross amounts, surcharges and discounts added up; net and VAT taken
+    // out of the gross total; the schillings converted from the euros,
+    // their net and VAT taken out of their own gross.
+    struct Amounts {
+        Cents netto, mwst, brutto, zuschlag, rabatt;
+
+        Amounts& operator+=(const Amounts& other) {
+            netto += other.netto;
+            mwst += other.mwst;
+            brutto += other.brutto;
+            zuschlag += other.zuschlag;
+            rabatt += other.rabatt;
+            return *this;
+        }
+    };
+    struct Head {
+        Amounts euros, schillings;
+
+        static Amounts withVat(Cents brutto, Cents zuschlag, Cents rabatt) {
+            const Cents netto = brutto.dividedBy(1.2);
+            return {.netto = netto,
+                    .mwst = brutto - netto,
+                    .brutto = brutto,
+                    .zuschlag = zuschlag,
+                    .rabatt = rabatt};
+        }
+        // The head of these lines' sums.
+        static Head Of(Cents brutto, Cents zuschlag, Cents rabatt) {
+            constexpr double kSchillings = 13.7603;
+            return {
+                withVat(brutto, zuschlag, rabatt),
+                withVat(brutto.times(kSchillings), zuschlag.times(kSchillings), rabatt.times(kSchillings))};
+        }
+        // A collective invoice's head: the sums of its rows, as they are.
+        Head& operator+=(const Head& other) {
+            euros += other.euros;
+            schillings += other.schillings;
+            return *this;
+        }
+    };
+
     static void addArrears(QHash<qint64, Arrears>& sums, PreparedStatement& items) {
         while (items.row()) {
             Arrears& sum = sums[sqlite3_column_int64(items, 0)];
@@ -161,13 +208,15 @@ struct BillingAnchor {
     }
 
     // The lines of the statement's rows onto the invoice row, each service
-    // marked billed once; returns their sum.
-    double writeLines(PreparedStatement& rows, qint64 rg, int& zeile) {
-        double total = 0;
+    // marked billed once; returns the head of their sums.
+    Head writeLines(PreparedStatement& rows, qint64 rg, int& zeile) {
+        Cents brutto, zuschlag, rabatt;
         marked.clear();
         while (rows.row()) {
             const double betrag = sqlite3_column_double(rows, 12);
-            total += betrag;
+            brutto += Cents::fromAmount(betrag);
+            zuschlag += Cents::fromAmount(sqlite3_column_double(rows, 10));
+            rabatt += Cents::fromAmount(sqlite3_column_double(rows, 11));
             sqlite3_bind_int64(insertLine, 1, rg);
             sqlite3_bind_int(insertLine, 2, ++zeile);
             for (int column : {4, 5, 6})
@@ -189,13 +238,62 @@ struct BillingAnchor {
             }
         }
         sqlite3_reset(rows);
-        return total;
+        return Head::Of(brutto, zuschlag, rabatt);
     }
 
     // A customer's own lines alone (a member of a collective invoice).
-    double writeLines(qint64 id, qint64 rg, int& zeile) {
+    Head writeLines(qint64 id, qint64 rg, int& zeile) {
         sqlite3_bind_int64(lines, 1, id);
         return writeLines(lines, rg, zeile);
+    }
+
+    // The invoice row's number, amounts and arrears.
+    void writeHead(qint64 rg, int number, const Head& head, double arrearsEur, double arrearsAts) {
+        sqlite3_bind_int64(header, 1, rg);
+        sqlite3_bind_int(header, 2, number);
+        int k = 3;
+        for (const Amounts* amounts : {&head.euros, &head.schillings})
+            for (const Cents amount : {amounts->netto, amounts->mwst, amounts->brutto})
+                sqlite3_bind_double(header, k++, amount.toDouble());
+        for (const Cents amount :
+             {head.euros.zuschlag, head.schillings.zuschlag, head.euros.rabatt, head.schillings.rabatt})
+            sqlite3_bind_double(header, k++, amount.toDouble());
+        sqlite3_bind_double(header, 13, arrearsEur);
+        sqlite3_bind_double(header, 14, arrearsAts);
+        header.run(db);
+    }
+
+    // The invoice's bookings: the journal line, the account-sheet line and
+    // the open item, each with the head's gross (and the journal with net,
+    // VAT and the arrears) in both currencies.
+    void book(qint64 id, int number, const Head& head, double arrearsEur, double arrearsAts) {
+        runningNumber.row();
+        const int lfd = sqlite3_column_int(runningNumber, 0) + 1;
+        sqlite3_reset(runningNumber);
+        const int line = draw(readLine, writeLine);
+        sqlite3_bind_int(journal, 1, line);
+        sqlite3_bind_int64(journal, 2, id);
+        sqlite3_bind_int(journal, 3, number);
+        int k = 4;
+        for (const Amounts* amounts : {&head.euros, &head.schillings})
+            for (const Cents amount : {amounts->brutto, amounts->netto, amounts->mwst})
+                sqlite3_bind_double(journal, k++, amount.toDouble());
+        sqlite3_bind_double(journal, 10, arrearsEur);
+        sqlite3_bind_double(journal, 11, arrearsAts);
+        journal.run(db);
+        sqlite3_bind_int64(sheet, 1, id);
+        sqlite3_bind_int(sheet, 2, lfd);
+        sqlite3_bind_int(sheet, 3, number);
+        sqlite3_bind_double(sheet, 4, head.euros.brutto.toDouble());
+        sqlite3_bind_int(sheet, 5, line);
+        sqlite3_bind_double(sheet, 6, head.schillings.brutto.toDouble());
+        sheet.run(db);
+        sqlite3_bind_int64(item, 1, id);
+        sqlite3_bind_int(item, 2, lfd);
+        sqlite3_bind_int(item, 3, number);
+        sqlite3_bind_double(item, 4, head.euros.brutto.toDouble());
+        sqlite3_bind_double(item, 5, head.schillings.brutto.toDouble());
+        item.run(db);
     }
 
     void bill(qint64 id) {
@@ -236,35 +334,9 @@ struct BillingAnchor {
         sqlite3_bind_int64(rows, 1, id);
         if (withDependents)
             sqlite3_bind_text(rows, 2, knr.constData(), -1, SQLITE_TRANSIENT);
-        const double total = writeLines(rows, rg, zeile);
-        sqlite3_bind_int64(header, 1, rg);
-        sqlite3_bind_int(header, 2, number);
-        sqlite3_bind_double(header, 3, total);
-        sqlite3_bind_double(header, 4, arrearsEur);
-        sqlite3_bind_double(header, 5, arrearsAts);
-        header.run(db);
-        runningNumber.row();
-        const int lfd = sqlite3_column_int(runningNumber, 0) + 1;
-        sqlite3_reset(runningNumber);
-        const int line = draw(readLine, writeLine);
-        sqlite3_bind_int(journal, 1, line);
-        sqlite3_bind_int64(journal, 2, id);
-        sqlite3_bind_int(journal, 3, number);
-        sqlite3_bind_double(journal, 4, total);
-        sqlite3_bind_double(journal, 5, arrearsEur);
-        sqlite3_bind_double(journal, 6, arrearsAts);
-        journal.run(db);
-        sqlite3_bind_int64(sheet, 1, id);
-        sqlite3_bind_int(sheet, 2, lfd);
-        sqlite3_bind_int(sheet, 3, number);
-        sqlite3_bind_double(sheet, 4, total);
-        sqlite3_bind_int(sheet, 5, line);
-        sheet.run(db);
-        sqlite3_bind_int64(item, 1, id);
-        sqlite3_bind_int(item, 2, lfd);
-        sqlite3_bind_int(item, 3, number);
-        sqlite3_bind_double(item, 4, total);
-        item.run(db);
+        const Head head = writeLines(rows, rg, zeile);
+        writeHead(rg, number, head, arrearsEur, arrearsAts);
+        book(id, number, head, arrearsEur, arrearsAts);
         if (main) {
             sqlite3_bind_text(dependentMarks, 1, knr.constData(), -1, SQLITE_TRANSIENT);
             dependentMarks.run(db);

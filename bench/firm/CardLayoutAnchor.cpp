@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -62,7 +65,6 @@ CardLayoutAnchor::CardLayoutAnchor(const QString& projectFile) {
     width_ = page.value(QStringLiteral("width")).toDouble();
     height_ = page.value(QStringLiteral("height")).toDouble();
     landscape_ = page.value(QStringLiteral("landscape")).toBool();
-    static const QRegularExpression yearOf(QStringLiteral(R"(^Year\(([A-Za-z0-9_.]+)\) > 1900$)"));
     for (const QJsonValue& item : project.value(QStringLiteral("objects")).toArray()) {
         const QJsonObject o = item.toObject();
         const QString type = o.value(QStringLiteral("type")).toString();
@@ -80,14 +82,19 @@ CardLayoutAnchor::CardLayoutAnchor(const QString& projectFile) {
                 object.terms = {{Term::Kind::Literal, o.value(QStringLiteral("text")).toString()}};
             else
                 object.terms = termsOf(o.value(QStringLiteral("expr")).toString());
-            const QString condition = o.value(QStringLiteral("condition")).toString();
-            if (!condition.isEmpty()) {
-                // The only condition of these cards: a date that is there.
-                const QRegularExpressionMatch match = yearOf.match(condition);
-                if (!match.hasMatch())
-                    cannotDraw(QStringLiteral("condition ") + condition);
-                object.onlyWithValue = match.captured(1);
+            object.condition = conditionOf(o.value(QStringLiteral("condition")).toString());
+            const QString format = o.value(QStringLiteral("format")).toString();
+            if (format == QLatin1String("#,##0.00")) {
+                object.format = Format::Money;
+            } else if (format.startsWith(QLatin1String("dd.mm."))) {
+                object.format = Format::Date;
+                object.dateFormat = QString(format).replace(QLatin1String("mm"), QLatin1String("MM"));
+            } else if (!format.isEmpty()) {
+                cannotDraw(QStringLiteral("format ") + format);
             }
+            if (object.format != Format::None &&
+                (object.terms.size() != 1 || object.terms.front().kind != Term::Kind::Name))
+                cannotDraw(QStringLiteral("format of a join ") + o.value(QStringLiteral("expr")).toString());
             const QJsonObject font = o.value(QStringLiteral("font")).toObject();
             object.font = fontOf(font.value(QStringLiteral("family")).toString(QStringLiteral("DejaVu Sans")),
                                  font.value(QStringLiteral("size")).toDouble(10),
@@ -102,8 +109,10 @@ CardLayoutAnchor::CardLayoutAnchor(const QString& projectFile) {
 
 QList<CardLayoutAnchor::Term> CardLayoutAnchor::termsOf(const QString& expression) {
     static const QRegularExpression name(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_.]*$)"));
-    static const QRegularExpression yesNo(QStringLiteral(R"(^IIf\(([A-Za-z0-9_.]+), "ja", "nein"\)$)"));
+    static const QRegularExpression choice(
+        QStringLiteral(R"x(^IIf\(([A-Za-z0-9_.]+), "([^"]*)", "([^"]*)"\)$)x"));
     static const QRegularExpression money(QStringLiteral(R"(^Format\(([A-Za-z0-9_.]+), "#,##0.00"\)$)"));
+    static const QRegularExpression time(QStringLiteral(R"(^Format\(([A-Za-z0-9_.]+), "hh:mm"\)$)"));
     QList<Term> terms;
     for (const QString& piece : joined(expression)) {
         QRegularExpressionMatch match;
@@ -111,14 +120,106 @@ QList<CardLayoutAnchor::Term> CardLayoutAnchor::termsOf(const QString& expressio
             terms << Term{Term::Kind::Literal, piece.mid(1, piece.size() - 2)};
         else if (name.match(piece).hasMatch())
             terms << Term{Term::Kind::Name, piece};
-        else if ((match = yesNo.match(piece)).hasMatch())
-            terms << Term{Term::Kind::YesNo, match.captured(1)};
+        else if ((match = choice.match(piece)).hasMatch())
+            terms << Term{Term::Kind::Choice, match.captured(1), match.captured(2), match.captured(3)};
         else if ((match = money.match(piece)).hasMatch())
             terms << Term{Term::Kind::Money, match.captured(1)};
+        else if ((match = time.match(piece)).hasMatch())
+            terms << Term{Term::Kind::Time, match.captured(1)};
         else
             cannotDraw(QStringLiteral("expression ") + expression);
     }
     return terms;
+}
+
+QList<QList<CardLayoutAnchor::Comparison>> CardLayoutAnchor::conditionOf(const QString& condition) {
+    static const QRegularExpression of(
+        QStringLiteral(R"(^(?:(Year|Len)\(([A-Za-z0-9_.]+)\)|([A-Za-z_][A-Za-z0-9_.]*))\s*)"
+                       R"((?:(<>|<=|>=|=|<|>)\s*([A-Za-z0-9_.-]+))?$)"));
+    QList<QList<Comparison>> anyOf;
+    if (condition.trimmed().isEmpty())
+        return anyOf;
+    for (const QString& alternative : condition.split(QStringLiteral(" Or "))) {
+        QList<Comparison> allOf;
+        for (const QString& part : alternative.split(QStringLiteral(" And "))) {
+            const QRegularExpressionMatch match = of.match(part.trimmed());
+            const bool function = !match.captured(1).isEmpty();
+            if (!match.hasMatch() || (function && match.captured(4).isEmpty()))
+                cannotDraw(QStringLiteral("condition ") + condition);
+            Comparison comparison;
+            comparison.of = match.captured(1) == QLatin1String("Year")  ? Comparison::Of::Year
+                            : match.captured(1) == QLatin1String("Len") ? Comparison::Of::Length
+                                                                        : Comparison::Of::Value;
+            comparison.left = function ? match.captured(2) : match.captured(3);
+            comparison.op = match.captured(4);
+            comparison.right = match.captured(5);
+            allOf << comparison;
+        }
+        anyOf << allOf;
+    }
+    return anyOf;
+}
+
+namespace {
+
+// A day number's date: days since 30 December 1899.
+QDate dateOf(double dayNumber) {
+    return QDate(1899, 12, 30).addDays(qint64(std::floor(dayNumber)));
+}
+
+// A number literal, or a name's value read as a number; none for an empty
+// or unknown name.
+std::optional<double> numberOf(const QString& operand, const QHash<QString, QString>& values) {
+    bool ok = false;
+    const double literal = operand.toDouble(&ok);
+    if (ok)
+        return literal;
+    const double value = values.value(operand).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+bool compared(double left, const QString& op, double right) {
+    if (op == QLatin1String("<>"))
+        return left != right;
+    if (op == QLatin1String("="))
+        return left == right;
+    if (op == QLatin1String("<"))
+        return left < right;
+    if (op == QLatin1String(">"))
+        return left > right;
+    if (op == QLatin1String("<="))
+        return left <= right;
+    return left >= right;
+}
+
+} // namespace
+
+bool CardLayoutAnchor::holds(const QList<QList<Comparison>>& condition, const Values& values) {
+    if (condition.isEmpty())
+        return true;
+    for (const QList<Comparison>& allOf : condition) {
+        bool all = true;
+        for (const Comparison& comparison : allOf) {
+            if (comparison.op.isEmpty()) {
+                all = values.value(comparison.left) == QLatin1String("T");
+            } else {
+                std::optional<double> left;
+                if (comparison.of == Comparison::Of::Length) {
+                    if (values.contains(comparison.left))
+                        left = double(values.value(comparison.left).size());
+                } else if (const std::optional<double> value = numberOf(comparison.left, values)) {
+                    left = comparison.of == Comparison::Of::Year ? double(dateOf(*value).year()) : *value;
+                }
+                const std::optional<double> right = numberOf(comparison.right, values);
+                all = left && right && compared(*left, comparison.op, *right);
+            }
+            if (!all)
+                break;
+        }
+        if (all)
+            return true;
+    }
+    return false;
 }
 
 int CardLayoutAnchor::fontOf(const QString& family, double size, bool bold) {
@@ -140,7 +241,16 @@ void CardLayoutAnchor::setUp(QPdfWriter& writer) const {
 }
 
 QString CardLayoutAnchor::textOf(const Object& object, const Values& values) const {
-    static const QLocale german(QLocale::German, QLocale::Austria);
+    // Thousands with a point, as the office writes amounts.
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    const auto money = [](const QString& value) { return german.toString(value.toDouble(), 'f', 2); };
+    if (object.format != Format::None) {
+        const QString value = values.value(object.terms.front().text);
+        if (value.isEmpty())
+            return QString();
+        return object.format == Format::Money ? money(value)
+                                              : dateOf(value.toDouble()).toString(object.dateFormat);
+    }
     QString text;
     for (const Term& term : object.terms) {
         switch (term.kind) {
@@ -150,13 +260,18 @@ QString CardLayoutAnchor::textOf(const Object& object, const Values& values) con
         case Term::Kind::Name:
             text += values.value(term.text);
             break;
-        case Term::Kind::YesNo:
-            text +=
-                values.value(term.text) == QLatin1String("T") ? QStringLiteral("ja") : QStringLiteral("nein");
+        case Term::Kind::Choice:
+            text += values.value(term.text) == QLatin1String("T") ? term.yes : term.no;
             break;
         case Term::Kind::Money:
-            text += german.toString(values.value(term.text).toDouble(), 'f', 2);
+            text += money(values.value(term.text));
             break;
+        case Term::Kind::Time: {
+            const double day = values.value(term.text).toDouble();
+            const int minutes = int(std::lround((day - std::floor(day)) * 24 * 60));
+            text += QTime(0, 0).addSecs(minutes * 60).toString(QStringLiteral("hh:mm"));
+            break;
+        }
         }
     }
     return text;
@@ -182,7 +297,7 @@ void CardLayoutAnchor::draw(QPainter& painter, double dotsPerMm, const Values& v
                 painter.drawRect(box);
             continue;
         }
-        if (!object.onlyWithValue.isEmpty() && values.value(object.onlyWithValue).isEmpty())
+        if (!holds(object.condition, values))
             continue;
         const QString text = textOf(object, values);
         if (text.isEmpty())

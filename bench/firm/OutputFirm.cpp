@@ -6,6 +6,18 @@
 
 namespace OutputFirm {
 
+int Customers() {
+    return BenchFirm::Customers();
+}
+
+int Older() {
+    return BenchFirm::Scaled(100000);
+}
+
+int New() {
+    return BenchFirm::Scaled(20000);
+}
+
 namespace {
 
 // Invoices as the billing run leaves them: the older ones printed, the new
@@ -37,9 +49,10 @@ void fillInvoices(DatabaseFile& file) {
                        "8, 2, 100 + i % 50, 20 + (i % 50) / 5.0, 120 + i % 50 + (i % 50) / 5.0, 1376, 275, "
                        "1651, 0, 0, 0, 0, "
                        "'Jänner bis Dezember 2026', 0 FROM n");
+    BenchFirm::Exec(
+        file, invoice.arg(Older()).arg(0).arg("2025-01-15").arg(Customers()).arg(-1).arg("'2025-01-20'"));
     BenchFirm::Exec(file,
-                    invoice.arg(kOlder).arg(0).arg("2025-01-15").arg(kCustomers).arg(-1).arg("'2025-01-20'"));
-    BenchFirm::Exec(file, invoice.arg(kNew).arg(kOlder).arg("2027-01-15").arg(kCustomers).arg(0).arg("NULL"));
+                    invoice.arg(New()).arg(kLastOlder).arg("2027-01-15").arg(Customers()).arg(0).arg("NULL"));
     BenchFirm::Exec(
         file,
         QStringLiteral(
@@ -51,7 +64,7 @@ void fillInvoices(DatabaseFile& file) {
             "SELECT RG.ID, z.k, 0, printf('%04d', 100 + z.k), 1, 'Fang gemauert', 'Kehrung Position ' || "
             "z.k, '', "
             "'2026-06-01', 10 + z.k, 5 + z.k / 2.0, 0, 0, 2, 2, 0 FROM RG, z WHERE RG.ID > ") +
-            QString::number(kOlder));
+            QString::number(kLastOlder));
     file.exec(QStringLiteral("ANALYZE"));
 }
 
@@ -60,12 +73,12 @@ void fillInvoices(DatabaseFile& file) {
 QString Ensure() {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
     return BenchFirm::BuildOnce(QStringLiteral("output-%1-v%2.%3.%4-r1.db")
-                                    .arg(kCustomers)
+                                    .arg(Customers())
                                     .arg(version.major)
                                     .arg(version.minor)
                                     .arg(version.revision),
                                 [](DatabaseFile& file) {
-                                    BenchFirm::Fill(file, {.customers = kCustomers});
+                                    BenchFirm::Fill(file, {.customers = Customers()});
                                     fillInvoices(file);
                                 });
 }

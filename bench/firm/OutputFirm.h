@@ -9,9 +9,13 @@
 // output and the remote-print benchmarks run on it.
 namespace OutputFirm {
 
-constexpr int kCustomers = 20000;
-constexpr int kOlder = 100000;
-constexpr int kNew = 20000;
+// The firm's customers (BenchFirm::Customers()), its older invoices (five
+// per customer) and its new ones (one per customer).
+int Customers();
+int Older();
+int New();
+// The new invoices' numbers follow this one, whatever the firm's size.
+constexpr int kLastOlder = 100000;
 
 // The kept firm, built on first use (BenchFirm::BuildOnce).
 QString Ensure();

@@ -9,7 +9,8 @@
 namespace JourneymanFiles {
 
 constexpr int kJourneymen = 10;
-constexpr int kCustomers = 2000;
+// The customers of each file: 2,000 of a firm of 20,000 (BenchFirm::Scaled).
+int Customers();
 
 // A kept file of the current layout, or of the layout before the upgrade
 // added its columns and tables (built once in the firms' folder).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/firm/BenchFirm.h"
+
 #include <QString>
 
 class DatabaseFile;
@@ -11,9 +13,9 @@ class DatabaseFile;
 namespace BenchDunning {
 
 struct Size {
-    int customers = 20000;
-    int dunnableEvery = 4;       // a customer in four may be dunned: 5,000
-    int unprintedLetters = 3000; // the last letter of the first customers with one
+    int customers = BenchFirm::Customers();
+    int dunnableEvery = 4;                     // a customer in four may be dunned: 5,000
+    int unprintedLetters = customers * 3 / 20; // the last letter of the first customers with one: 3,000
 };
 
 // The ledger firm of that many customers (BenchLedger) with the dunning

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/firm/BenchFirm.h"
+
 #include <QString>
 
 class DatabaseFile;
@@ -12,9 +14,9 @@ class DatabaseFile;
 namespace BenchLedger {
 
 struct Size {
-    int customers = 20000;
-    int itemsPerCustomer = 15; // 300,000 open items, two of each customer unsettled
-    int batchLines = 1000;     // the pending booking batch
+    int customers = BenchFirm::Customers();
+    int itemsPerCustomer = 15;       // 300,000 open items, two of each customer unsettled
+    int batchLines = customers / 20; // the pending booking batch: 1,000
     int plantedEvery = 100;    // a customer in a hundred has a KT/OP difference
 };
 

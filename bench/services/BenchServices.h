@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/firm/BenchFirm.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QString>
@@ -15,13 +16,13 @@ class DatabaseFile;
 namespace BenchServices {
 
 struct Size {
-    int customers = 20000;
+    int customers = BenchFirm::Customers();
     int priceList = 2000;
     int plannedPerCustomer = 10;  // 200,000 planned lines
     int monthsPerLine = 4;        // 800,000 planned months
     bool performed = true;        // a year of performed lines and months like the plan
     int year = 2026;              // of the performed services
-    int flatRateCustomers = 5000; // AbrechArt 1 or 2 with a JahresPauschale
+    int flatRateCustomers = customers / 4; // AbrechArt 1 or 2 with a JahresPauschale
     int bundesland = 1;           // the firm's federal state (Wien)
 
     int plannedLines() const { return customers * plannedPerCustomer; }

@@ -2,7 +2,10 @@
 #include "core/db/clsDatabase.h"
 #include "customers/CustomerDeletion.h"
 #include "testsupport/SecondProcess.h"
+#include "testsupport/TemporaryFolderOfItsOwn.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -47,6 +50,35 @@ TEST_F(TwoWorkstations, BillOverlappingRangesOnce) {
     EXPECT_EQ(scalar("SELECT Count(*) FROM (SELECT DISTINCT Journalzeile FROM KT)").toInt(), kCustomers);
     EXPECT_EQ(count("DLIstDetail", "Fakturiert = False"), 0);
     expectLedgerConsistent();
+}
+
+// Runs only as the second process of the test below: writes its temporary
+// folder into the file it is given.
+TEST_F(TwoWorkstations, SecondProcessTellsItsTemporaryFolder) {
+    const QString file = qEnvironmentVariable(kSecondWorkstation);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of ASecondProcessLeavesNothingInTheTemporaryFolder";
+    QFile told(file);
+    ASSERT_TRUE(told.open(QIODevice::WriteOnly));
+    told.write(QDir::tempPath().toUtf8());
+}
+
+// A second workstation keeps its temporary files in the temporary folder of
+// this test process, which goes when this process ends: one killed on
+// purpose (as the test below kills one) leaves nothing in the system's
+// temporary folder.
+TEST_F(TwoWorkstations, ASecondProcessLeavesNothingInTheTemporaryFolder) {
+    const QString ours = TemporaryFolderOfItsOwn();
+    ASSERT_FALSE(ours.isEmpty()) << "this test process has no temporary folder of its own";
+    EXPECT_EQ(QDir::tempPath(), ours);
+    const QString file = env.file(QStringLiteral("temporary-folder.txt"));
+    QProcess second;
+    SecondProcess::start(second, kSecondWorkstation, file,
+                         "TwoWorkstations.SecondProcessTellsItsTemporaryFolder");
+    ASSERT_TRUE(SecondProcess::passed(second));
+    QFile told(file);
+    ASSERT_TRUE(told.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(told.readAll()), ours);
 }
 
 // A workstation that dies midway leaves every customer billed completely or
