@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <functional>
 
@@ -162,5 +163,33 @@ TEST_F(FilePlacementTest, AnOwnFolderIsNewAndIsRemovedByNameOnly) {
     EXPECT_TRUE(OwnTemporaryFiles::removeFolderOf(made, {QStringLiteral("Kunden.xml")}));
     EXPECT_FALSE(QFileInfo::exists(made));
     EXPECT_EQ(entriesOf(office), QStringList{"Brief.txt"});
+    EXPECT_EQ(contentOf(outside()), "Brief");
+}
+
+// What a run that ended left of its own folder is removed entry by entry,
+// by name: a link goes, never what it names, and a folder inside (which no
+// run of ours makes) keeps what it holds, and so the folder stays.
+TEST_F(FilePlacementTest, AStaleFolderIsClearedByNameNotRecursively) {
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedProcess = ended.processId();
+    ended.waitForFinished();
+    const QString stale =
+        folder() + QStringLiteral("/.kopie.ruvoltmp-%1-%2-7").arg(LocalProcess::hostName()).arg(endedProcess);
+    const QString clean =
+        folder() + QStringLiteral("/.kopie.ruvoltmp-%1-%2-8").arg(LocalProcess::hostName()).arg(endedProcess);
+    for (const QString& made : {stale, clean}) {
+        ASSERT_TRUE(QDir().mkpath(made));
+        writeFile(made + QStringLiteral("/kopie.db"), "halb");
+        ASSERT_TRUE(QFile::link(env.file(QStringLiteral("Buero")), made + QStringLiteral("/Buero")));
+    }
+    ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/innen")));
+    writeFile(stale + QStringLiteral("/innen/fremd.txt"), "fremd");
+
+    EXPECT_EQ(OwnTemporaryFiles::clearStale(folder()), 1);
+    EXPECT_FALSE(QFileInfo::exists(clean));
+    EXPECT_EQ(entriesOf(stale), QStringList{"innen"});
+    EXPECT_EQ(contentOf(stale + QStringLiteral("/innen/fremd.txt")), "fremd");
     EXPECT_EQ(contentOf(outside()), "Brief");
 }
