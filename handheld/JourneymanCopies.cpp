@@ -177,7 +177,17 @@ void writeTable(Connection& connection, const QString& table, const QString& pat
         raiseUnwritable(path, out.reason());
     RecordsetPtr rows = connection.OpenForwardOnly(QStringLiteral("SELECT * FROM [%1]").arg(table));
     BlockWriter blocks(out);
-    RowsetXml::Write(*rows, table, blocks);
+    try {
+        RowsetXml::Write(*rows, table, blocks);
+    } catch (const AppError&) {
+        // A block the file refused stops the writing halfway: the file says
+        // why (a full disk named with the copy), not the writer.
+        if (out.diskFull())
+            raiseDiskFull(target);
+        if (out.failure())
+            raiseUnwritable(target, out.reason());
+        throw;
+    }
     blocks.flushBlock();
     if (out.finish())
         return;
