@@ -24,7 +24,7 @@
 #include <functional>
 #include <sys/mount.h>
 
-namespace {
+namespace small_disk_test {
 
 const char* const kOwnMounts = "RUVOL_OWN_MOUNTS";
 
@@ -185,4 +185,4 @@ TEST_F(SmallDiskTest, OnSmallFileSystems) {
         }
 }
 
-} // namespace
+} // namespace small_disk_test

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-namespace {
+namespace snapshot_links_test {
 
 QString firstValue(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
@@ -127,4 +127,4 @@ TEST_F(SnapshotLinksTest, ABackupAndARestoreNeverWriteThroughALink) {
         << "the copies' own folders are gone";
 }
 
-} // namespace
+} // namespace snapshot_links_test

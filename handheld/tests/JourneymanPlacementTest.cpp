@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <functional>
 
-namespace {
+namespace journeyman_placement_test {
 
 using JourneymanPlacement = JourneymanTest;
 
@@ -74,4 +74,4 @@ TEST_F(JourneymanPlacement, ALargeCopyOnAFullDiskNamesTheCopyAndTheFullDisk) {
     EXPECT_TRUE(error.contains(QStringLiteral("Der Datenträger ist voll"))) << error.toStdString();
 }
 
-} // namespace
+} // namespace journeyman_placement_test

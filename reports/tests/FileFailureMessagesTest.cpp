@@ -24,7 +24,7 @@
 #include <functional>
 #include <sqlite3.h>
 
-namespace {
+namespace file_failure_messages_test {
 
 using ReportEngine::PdfPageSink;
 using ReportEngine::RenderedReport;
@@ -216,4 +216,4 @@ TEST_F(FileFailureMessagesTest, EachNamesItsCauseInTheFirmsLanguageAlone) {
         }
 }
 
-} // namespace
+} // namespace file_failure_messages_test
