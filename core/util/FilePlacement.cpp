@@ -78,7 +78,8 @@ Outcome failedWith(int error, const QString& target, QString* why, bool made = t
     const bool full = error == ENOSPC || error == EDQUOT;
     if (why)
         *why = full ? DiskFullText(target) : made ? writeCause(error) : CauseText(error);
-    return error == EEXIST ? Outcome::Taken : full ? Outcome::DiskFull : Outcome::Failed;
+    const bool taken = !made && (error == EEXIST || error == ENOTEMPTY);
+    return taken ? Outcome::Taken : full ? Outcome::DiskFull : Outcome::Failed;
 }
 
 using PlaceFunction = int (*)(const QString& from, const QString& to);
@@ -301,6 +302,7 @@ QString CauseText(int error) {
                         "Esiste già una voce con questo nome."}
             .text();
     case EISDIR:
+    case ENOTEMPTY:
         return LangText{"Unter diesem Namen steht ein Ordner.", "Con questo nome esiste una cartella."}
             .text();
     case ENAMETOOLONG:

@@ -15,7 +15,8 @@
 // system's own text, whose language is the machine's.
 namespace FilePlacement {
 
-// Taken: MoveIntoFreePlace found an entry under the target's name.
+// Taken: an entry under the target's name may not be replaced (for
+// MoveIntoFreePlace any entry, for the others a folder that is not empty).
 enum class Outcome { Placed, DiskFull, Failed, Taken };
 
 // Moves `source` to `target`. When the two lie on different file systems the
