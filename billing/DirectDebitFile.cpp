@@ -18,6 +18,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/FileNames.h"
+#include "core/util/FilePlacement.h"
 #include "core/util/Format.h"
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
@@ -30,6 +31,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 
 namespace DirectDebitFile {
 
@@ -60,12 +62,16 @@ QString besideTarget(const QString& target, const QString& tag) {
 
 // Puts a committed run's temporary file in place: under the target's name
 // when it is free, else under a free name beside it, never over a file
-// already there. The path it has now; empty when it could not be moved.
+// already there (nor over a link). The path it has now; empty when it
+// could not be moved.
 QString placeBeside(const QString& temporary, const QString& target, const QString& tag) {
-    if (!QFileInfo::exists(target) && QFile::rename(temporary, target))
+    QString why;
+    if (FilePlacement::MoveIntoFreePlace(temporary, target, &why) == FilePlacement::Outcome::Placed)
         return target;
     const QString beside = besideTarget(target, tag);
-    return QFile::rename(temporary, beside) ? beside : QString();
+    return FilePlacement::MoveIntoFreePlace(temporary, beside, &why) == FilePlacement::Outcome::Placed
+               ? beside
+               : QString();
 }
 
 // The temporary files of the target and of the names beside it.
@@ -220,15 +226,14 @@ std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString&
     }
     const QString temporary = temporaryOf(target);
     while (true) {
+        // What stands under the temporary name holds no booked debit; the
+        // new file is made anew there, never through a link.
         QFile::remove(temporary);
-        QFile file(temporary);
-        if (file.open(QIODevice::WriteOnly) && writer.WriteTo(file) && file.flush()) {
-            file.close();
-            if (file.error() == QFileDevice::NoError)
-                return temporary;
-        }
-        const QString reason = file.errorString();
-        file.close();
+        FilePlacement::NewFile file(temporary);
+        if (file.created() && writer.WriteTo(file) && file.finish())
+            return temporary;
+        file.finish();
+        const QString reason = FilePlacement::UnwritableText(target, file.failure() ? file.failure() : EIO);
         QFile::remove(temporary);
         report(reason);
         if (Globales::ShowMessage(QStringLiteral("Soll die Ausgabe erneut versucht werden?"),

@@ -229,7 +229,17 @@ void writeCopy(const QString& path, const QString& target, const std::function<v
     if (!out.created())
         raiseUnwritable(path, out.reason());
     BlockWriter blocks(out);
-    fill(blocks);
+    try {
+        fill(blocks);
+    } catch (const AppError&) {
+        // A block the file refused stops the writing halfway: the file says
+        // why (a full disk named with the copy), not the writer.
+        if (out.diskFull())
+            raiseDiskFull(target);
+        if (out.failure())
+            raiseUnwritable(target, out.reason());
+        throw;
+    }
     blocks.flushBlock();
     if (out.finish())
         return;

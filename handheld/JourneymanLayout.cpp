@@ -3,6 +3,7 @@
 #include "core/db/DbErrors.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/TransactionScope.h"
+#include "core/util/FilePlacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,13 +136,18 @@ void CreateDatabase(const QString& path) {
         removeWithSideFiles(temporary);
         throw;
     }
-    // The connection is closed: its journal files are gone with it.
-    if (!QFile::rename(temporary, path)) {
+    // The connection is closed: its journal files are gone with it. A file
+    // that came meanwhile, or a link, is never replaced.
+    QString why;
+    const FilePlacement::Outcome placed = FilePlacement::MoveIntoFreePlace(temporary, path, &why);
+    if (placed != FilePlacement::Outcome::Placed) {
         removeWithSideFiles(temporary);
+        if (placed == FilePlacement::Outcome::Taken)
+            DbError::raise(DbError::Provider, QStringLiteral("Die Gesellendatenbank '%1' besteht bereits.")
+                                                  .arg(QDir::toNativeSeparators(path)));
         DbError::raise(DbError::Provider, QStringLiteral("Die Gesellendatenbank '%1' kann nicht angelegt "
-                                                         "werden: die Datei besteht bereits oder der Ordner "
-                                                         "ist nicht beschreibbar.")
-                                              .arg(QDir::toNativeSeparators(path)));
+                                                         "werden: %2")
+                                              .arg(QDir::toNativeSeparators(path), why));
     }
 }
 

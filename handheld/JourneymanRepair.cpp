@@ -11,6 +11,7 @@
 #include "core/db/UserPresence.h"
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/ShowMessage.h"
+#include "core/util/FilePlacement.h"
 #include "customers/HandheldServices.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryFile>
-#include <filesystem>
 #include <sqlite3.h>
 
 namespace {
@@ -185,12 +185,12 @@ void compact(const QString& path) {
         DbError::raise(DbError::Provider, QStringLiteral("Die komprimierte Kopie ist fehlerhaft, die "
                                                          "Gesellendatenbank bleibt unverändert: ") +
                                               reason);
-    std::error_code code;
-    std::filesystem::rename(QFile::encodeName(copy).toStdString(), QFile::encodeName(path).toStdString(), code);
-    if (code)
-        DbError::raise(DbError::Provider, QStringLiteral("Die komprimierte Kopie kann nicht an die Stelle von "
-                                                         "'%1' treten: %2")
-                                              .arg(native(path), QString::fromStdString(code.message())));
+    QString why;
+    if (FilePlacement::MoveIntoPlace(copy, path, &why) != FilePlacement::Outcome::Placed)
+        DbError::raise(DbError::Provider,
+                       QStringLiteral("Die komprimierte Kopie kann nicht an die Stelle von "
+                                      "'%1' treten: %2")
+                           .arg(native(path), why));
     placed = true;
 }
 

@@ -1,6 +1,8 @@
 #include "reports/PdfProtection.h"
 
+#include "core/base/LangText.h"
 #include "core/settings/clsOption.h"
+#include "core/util/FilePlacement.h"
 #include "reports/PdfEncryptingDevice.h"
 
 #include <QDateTime>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <cerrno>
 #include <mutex>
 
 namespace PdfProtection {
@@ -41,31 +44,42 @@ void removeAbandonedFiles(const QString& folder) {
             QFile::remove(file.filePath());
 }
 
+// Why the new file failed; the message around it names the document.
+QString causeOf(const FilePlacement::NewFile& file) {
+    return file.diskFull() ? FilePlacement::CauseText(ENOSPC) : file.reason();
+}
+
 } // namespace
 
 // A plain new file rather than a temporary one: the named file keeps the
-// permissions every other file of the folder gets.
+// permissions every other file of the folder gets. Made under a random
+// name that did not exist, so no link planted in the folder is followed.
 ProtectedPdfFile::ProtectedPdfFile(const QString& folder, const QString& ownerPassword) {
     removeAbandonedFiles(folder);
     for (int attempt = 0; attempt < 20; ++attempt) {
-        file_.setFileName(QDir(folder).filePath(
+        file_ = std::make_unique<FilePlacement::NewFile>(QDir(folder).filePath(
             kUnfinishedPrefix +
             QStringLiteral("%1.pdf").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
-        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file_.exists())
+        if (file_->created() || file_->failure() != EEXIST)
             break;
     }
-    if (!file_.isOpen()) {
-        error_ = QStringLiteral("Im Ordner \"%1\" kann keine PDF-Datei angelegt werden: %2")
-                     .arg(QDir::toNativeSeparators(folder), file_.errorString());
+    if (!file_->created()) {
+        error_ = LangText{"Im Ordner \"%1\" kann keine PDF-Datei angelegt werden: %2",
+                          "Nella cartella \"%1\" non può essere creato alcun file PDF: %2"}
+                     .text()
+                     .arg(QDir::toNativeSeparators(folder), causeOf(*file_));
         return;
     }
-    encrypting_ = std::make_unique<PdfEncryptingDevice>(file_, ownerPassword);
+    encrypting_ = std::make_unique<PdfEncryptingDevice>(*file_, ownerPassword);
     encrypting_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 ProtectedPdfFile::~ProtectedPdfFile() {
-    if (encrypting_ && !committed_)
-        file_.remove(); // an unfinished document
+    if (encrypting_ && !committed_) { // an unfinished document
+        encrypting_.reset();
+        file_->finish();
+        QFile::remove(file_->path());
+    }
 }
 
 QIODevice* ProtectedPdfFile::device() {
@@ -74,24 +88,32 @@ QIODevice* ProtectedPdfFile::device() {
 
 bool ProtectedPdfFile::commit(const QString& path, QString* error) {
     const auto failed = [&](const QString& why) {
-        if (encrypting_) // the file is ours
-            file_.remove();
+        if (encrypting_) { // the file is ours
+            file_->finish();
+            QFile::remove(file_->path());
+        }
         committed_ = true; // nothing is left to remove
         if (error)
-            *error = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden: %2")
+            *error = LangText{"Die PDF-Datei \"%1\" konnte nicht geschrieben werden: %2",
+                              "Non è stato possibile scrivere il file PDF \"%1\": %2"}
+                         .text()
                          .arg(QDir::toNativeSeparators(path), why);
         return false;
     };
     if (!encrypting_)
         return failed(error_);
-    if (!encrypting_->finish())
+    // A failure of the file itself is told by its cause, before the
+    // encryption's account of the bytes it could not write.
+    const bool encrypted = encrypting_->finish();
+    if (file_->failure())
+        return failed(causeOf(*file_));
+    if (!encrypted)
         return failed(encrypting_->failure());
-    if (!file_.flush())
-        return failed(file_.errorString());
-    file_.close();
-    QFile::remove(path); // a print of the same document replaces its file
-    if (!file_.rename(path))
-        return failed(file_.errorString());
+    if (!file_->finish())
+        return failed(causeOf(*file_));
+    QString why;
+    if (FilePlacement::MoveIntoPlace(file_->path(), path, &why) != FilePlacement::Outcome::Placed)
+        return failed(why);
     committed_ = true;
     return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 #include <memory>
 
 class QIODevice;
 class PdfEncryptingDevice;
+namespace FilePlacement {
+class NewFile;
+}
 
 // Protected PDF files: encrypted with an owner password, printing allowed,
 // no password needed to open them.
@@ -28,12 +30,14 @@ public:
     // created, and error() says why.
     QIODevice* device();
     QString error() const { return error_; }
-    // Ends the document and names it `path`, replacing a file of that name;
-    // false and a message in *error otherwise, and the hidden file is gone.
+    // Ends the document and names it `path`, replacing a file of that name
+    // (a link there is replaced, never followed); false and a message with
+    // its cause in the firm's language otherwise, and the hidden file is
+    // gone.
     bool commit(const QString& path, QString* error);
 
 private:
-    QFile file_;
+    std::unique_ptr<FilePlacement::NewFile> file_;
     std::unique_ptr<PdfEncryptingDevice> encrypting_;
     QString error_;
     bool committed_ = false;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 #include <unistd.h>
@@ -506,6 +507,27 @@ TEST_F(FeeInvoiceDirectDebitTest, AWriteRefusedChangesNothing) {
     EXPECT_EQ(messages[2], "Soll die Ausgabe erneut versucht werden?");
     EXPECT_EQ(ledgerState(), before);
     EXPECT_FALSE(QFile::exists(bankFile()));
+}
+
+// A link standing at the bank file's name, also one to a file that is not
+// there, is neither replaced nor written through: the file of booked debits
+// goes under a name beside it, as a file of its own.
+TEST_F(FeeInvoiceDirectDebitTest, ALinkAtTheBankFileIsNeitherReplacedNorFollowed) {
+    invoice(huber, 10, 10000);
+    ASSERT_TRUE(QDir().mkpath(env.file("fremd")));
+    const QString elsewhere = env.file("fremd/DTAus.txt");
+    ASSERT_TRUE(QFile::link(elsewhere, bankFile()));
+    answerWrittenWithoutProtocol();
+    FeeInvoiceDirectDebit run(*db);
+    EXPECT_EQ(runDebit(run).debits, 1);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_TRUE(QFileInfo(bankFile()).isSymLink());
+    const QStringList written = QDir(bankFolder()).entryList({"DTAus_*.txt"}, QDir::Files);
+    ASSERT_EQ(written.size(), 1) << QDir(bankFolder()).entryList().join(", ").toStdString();
+    QFile file(bankFolder() + "/" + written.first());
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("NAD+OY+1001::92"));
 }
 
 // ---------------------------------------------------------------- what a debit may take

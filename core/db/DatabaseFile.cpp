@@ -215,10 +215,13 @@ void DatabaseFile::openHandle(bool create) {
                       (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        const QString cause = DbError::causeText(db_, rc);
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        DbError::raise(DbError::Provider, message + QStringLiteral(": ") + QDir::toNativeSeparators(path_));
+        DbError::raise(DbError::Provider,
+                       QString::fromUtf8(Globales::Lang("Die Datenbank '%1' kann nicht geöffnet werden: %2",
+                                                        "Il database '%1' non può essere aperto: %2"))
+                           .arg(QDir::toNativeSeparators(path_), cause));
     }
     sqlite3_extended_result_codes(db_, 1);
     // Other workstations hold the file for short moments: wait for them as
@@ -382,7 +385,7 @@ void DatabaseFile::commit(const void* owner) {
     }
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        const QString message = DbError::causeText(db_, rc);
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         endLevelsFrom(0);

@@ -2,7 +2,9 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/expression/ExpressionMessages.h"
+#include "core/util/FilePlacement.h"
 
+#include <QDir>
 #include <sqlite3.h>
 
 namespace DbError {
@@ -79,13 +81,55 @@ QString explanation(int primary, const QString& english) {
     }
 }
 
+QString engineText(sqlite3* db, int code) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+}
+
+// A fault of the file rather than of the statement: it cannot be opened,
+// read or written, the disk is full, the file is damaged or read-only.
+bool isFileFault(int primary) {
+    switch (primary) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+QString causeText(sqlite3* db, int code) {
+    const int primary = code & 0xff;
+    // The system's error number says more than the engine's class of it:
+    // a missing folder, no permission, a full disk.
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    if (system != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL))
+        return FilePlacement::CauseText(system);
+    const QString engine = engineText(db, code);
+    const QString meaning = explanation(primary, engine);
+    return meaning.isEmpty() ? engine : meaning;
+}
 
 void throwSqlite(sqlite3* db, int code, const QString& what) {
     const int primary = code & 0xff;
     const qint32 number = (primary == SQLITE_ERROR) ? Command : Provider;
-    const QString engine =
-        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    if (isFileFault(primary)) {
+        // The office reads what happened to which file, in its language;
+        // the engine's English and the statement would tell it nothing.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        QString text = causeText(db, code);
+        if (file && *file)
+            text += QStringLiteral("\r\n") + lang("Datenbank: %1", "Banca dati: %1")
+                                                 .arg(QDir::toNativeSeparators(QString::fromUtf8(file)));
+        throw AppError(number, text, Source);
+    }
+    const QString engine = engineText(db, code);
     // The user reads what happened first, the engine's own words after it.
     const QString meaning = explanation(primary, engine);
     const QString text = meaning.isEmpty() ? engine : meaning + " (" + engine + ")";

@@ -24,8 +24,14 @@ inline constexpr qint32 DuplicateKey = 3022;
 inline constexpr const char* Source = "clsDatabase";
 
 // Throws AppError for the current error of the handle, with what was being
-// done; `code` is the SQLite result code that failed.
+// done; `code` is the SQLite result code that failed. A fault of the file
+// (it cannot be opened, read or written, the disk is full, it is damaged or
+// read-only) is told by its cause and the database file alone, in the
+// firm's language.
 [[noreturn]] void throwSqlite(sqlite3* db, int code, const QString& what);
+// What the failure `code` of the handle means, in the firm's language (the
+// engine's own words only where we have none).
+QString causeText(sqlite3* db, int code);
 // Throws AppError(number, message) with the database source.
 [[noreturn]] void raise(qint32 number, const QString& message);
 // A recordset has no field of that name (ItemNotFound, in the firm's language).

@@ -1,6 +1,7 @@
 #include "core/db/RowsetXml.h"
 
 #include "core/util/AppError.h"
+#include "core/util/FilePlacement.h"
 #include "core/util/XmlText.h"
 
 #include <QDateTime>
@@ -260,9 +261,10 @@ void Write(Recordset& rows, const QString& table, QIODevice& out) {
     xml.writeEndElement(); // data
     xml.writeEndElement(); // xml
     xml.writeEndDocument();
+    // The device knows why it failed: a full disk is named with the file
+    // and its folder.
     if (xml.hasError())
-        throw AppError(75, QStringLiteral("Fehler beim Schreiben der Datei"),
-                       QStringLiteral("RowsetXml.Write"));
+        throw AppError(75, FilePlacement::WriteFailureText(out), QStringLiteral("RowsetXml.Write"));
 }
 
 Reader::Reader(QIODevice& in) : xml_(&in) {}

@@ -34,7 +34,9 @@ struct Table {
 // as it reads them; table names the base table of the columns (empty for
 // none). Characters XML cannot carry are left out of the texts
 // (XmlText::Writable), so only a row that cannot be read or a failing device
-// throws AppError.
+// throws AppError; for a failing device its text says why in the firm's
+// language (FilePlacement::WriteFailureText: a full disk with the file and
+// its folder).
 void Write(Recordset& rows, const QString& table, QIODevice& out);
 
 // Reads a rowset row by row: the columns once the schema is read, then each

@@ -105,7 +105,8 @@ TEST_F(DatabaseTest, InvalidStatementReturnsNothingAndAnErrorNumberAndIsShown) {
                 << interaction().messageTexts().first().toStdString();
         }
     }
-    // A file that is no database says so before the engine's words.
+    // A file that is no database says so and names the file, without the
+    // engine's English words and without the statement.
     interaction().clear();
     QFile garbage(env.file("kaputt.db"));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
@@ -114,9 +115,12 @@ TEST_F(DatabaseTest, InvalidStatementReturnsNothingAndAnErrorNumberAndIsShown) {
     clsDatabase broken(env.file("kaputt.db"));
     long brokenError = 0;
     broken.ADORecordset("SELECT * FROM Zaehler", &brokenError);
-    EXPECT_TRUE(interaction().messageTexts().join(u'|').contains(
-        QStringLiteral("Die Datei ist keine Datenbank. (file is not a database)")))
-        << interaction().messageTexts().join(u'|').toStdString();
+    const QString said = interaction().messageTexts().join(u'|');
+    EXPECT_TRUE(said.contains(QStringLiteral("Die Datei ist keine Datenbank.\r\nDatenbank: ") +
+                              QDir::toNativeSeparators(env.file("kaputt.db"))))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("file is not a database"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("Zaehler"))) << said.toStdString();
 
     long error = -1, affected = 0;
     EXPECT_NE(db.ADORecordset("UPDATE Zaehler SET Wert = Wert + 1", &error, &affected), nullptr);

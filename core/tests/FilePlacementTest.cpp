@@ -1,13 +1,17 @@
 #include "core/util/FilePlacement.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/db/RowsetXml.h"
+#include "core/util/AppError.h"
 #include "core/util/LocalProcess.h"
 #include "core/util/OwnTemporaryFiles.h"
+#include "testsupport/MemoryRecordset.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <functional>
 
@@ -26,6 +30,14 @@ void writeFile(const QString& path, const QByteArray& content) {
 
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A rowset file far larger than any buffer on its way to the disk.
+MemoryRecordset largeRowset() {
+    QList<QVariantList> rows;
+    for (int i = 0; i < 4000; ++i)
+        rows.append({i, QString(120, QLatin1Char('x'))});
+    return MemoryRecordset({{"ID", AdoType::Integer}, {"Text", AdoType::VarWChar}}, rows);
 }
 
 // A rename of `source` that fails as one across file systems does.
@@ -119,7 +131,7 @@ TEST_F(FilePlacementTest, AFullDiskNamesTheFileAndItsFolder) {
     const struct {
         int language;
         const char* says;
-    } languages[] = {{0, "Der Datenträger ist voll"}, {1, "il disco è pieno"}};
+    } languages[] = {{0, "Der Datenträger ist voll"}, {1, "Il disco è pieno"}};
     for (const auto& way : ways)
         for (const auto& language : languages) {
             SCOPED_TRACE(std::string(way.way) + " " + language.says);
@@ -162,5 +174,116 @@ TEST_F(FilePlacementTest, AnOwnFolderIsNewAndIsRemovedByNameOnly) {
     EXPECT_TRUE(OwnTemporaryFiles::removeFolderOf(made, {QStringLiteral("Kunden.xml")}));
     EXPECT_FALSE(QFileInfo::exists(made));
     EXPECT_EQ(entriesOf(office), QStringList{"Brief.txt"});
+    EXPECT_EQ(contentOf(outside()), "Brief");
+}
+
+// A writer that throws leaves no new file behind. When the file refused the
+// writing (a full disk halfway through a large rowset), the placement says
+// so for the target; the writer's own fault is passed on as it was.
+TEST_F(FilePlacementTest, AWriterThatThrowsLeavesNothingAndAFullDiskIsNamed) {
+    const QString target = folder() + QStringLiteral("/daten.xml");
+    writeFile(target, "alt");
+    const struct {
+        const char* name;
+        std::function<void(QIODevice&)> write;
+        bool fileRefused;
+    } cases[] = {
+        {"a large rowset meets a full disk halfway",
+         [](QIODevice& out) {
+             MemoryRecordset rows = largeRowset();
+             RowsetXml::Write(rows, QString(), out);
+         },
+         true},
+        {"the writer's own fault",
+         [](QIODevice& out) {
+             out.write("<xml>");
+             throw AppError(3021, QStringLiteral("Kein aktueller Datensatz."), QStringLiteral("Test"));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int writes = 0;
+        FilePlacement::InjectFaults(
+            {.rename = {}, .write = [&writes](const QString&) { return ++writes > 20 ? ENOSPC : 0; }});
+        QString why;
+        if (c.fileRefused) {
+            EXPECT_EQ(FilePlacement::WriteInto(target, c.write, &why), FilePlacement::Outcome::DiskFull);
+            EXPECT_GT(writes, 20) << "the disk filled up halfway";
+            EXPECT_TRUE(why.contains(QStringLiteral("'daten.xml'"))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QDir::toNativeSeparators(folder()))) << why.toStdString();
+            EXPECT_TRUE(why.contains(QStringLiteral("Der Datenträger ist voll"))) << why.toStdString();
+        } else {
+            EXPECT_THROW(FilePlacement::WriteInto(target, c.write, &why), AppError);
+        }
+        FilePlacement::InjectFaults({});
+        EXPECT_EQ(contentOf(target), "alt");
+        EXPECT_EQ(entriesOf(folder()), QStringList{"daten.xml"});
+    }
+}
+
+// Placing into a free name never replaces what stands there, a link
+// included, and never writes through a link to a file that is not there
+// yet; the file to be placed stays.
+TEST_F(FilePlacementTest, AFreePlaceIsNeverTakenFromWhatStandsThere) {
+    const QString source = env.file(QStringLiteral("neu.xml"));
+    const QString target = folder() + QStringLiteral("/daten.xml");
+    const QString missing = env.file(QStringLiteral("Buero/Neu.txt"));
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a file", [&] { writeFile(target, "alt"); }},
+        {"a link to a file", [&] { ASSERT_TRUE(QFile::link(outside(), target)); }},
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(missing, target)); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(target)); }},
+        {"nothing", [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(source, "neu");
+        c.plant();
+        const bool free = std::string(c.name) == "nothing";
+        QString why;
+        EXPECT_EQ(FilePlacement::MoveIntoFreePlace(source, target, &why),
+                  free ? FilePlacement::Outcome::Placed : FilePlacement::Outcome::Taken);
+        EXPECT_EQ(QFile::exists(source), !free);
+        if (free) {
+            EXPECT_EQ(contentOf(target), "neu");
+        }
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        EXPECT_EQ(contentOf(outside()), "Brief");
+        if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())
+            QDir(target).removeRecursively();
+        else
+            QFile::remove(target);
+    }
+}
+
+// What a run that ended left of its own folder is removed entry by entry,
+// by name: a link goes, never what it names, and a folder inside (which no
+// run of ours makes) keeps what it holds, and so the folder stays.
+TEST_F(FilePlacementTest, AStaleFolderIsClearedByNameNotRecursively) {
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedProcess = ended.processId();
+    ended.waitForFinished();
+    const QString stale =
+        folder() + QStringLiteral("/.kopie.ruvoltmp-%1-%2-7").arg(LocalProcess::hostName()).arg(endedProcess);
+    const QString clean =
+        folder() + QStringLiteral("/.kopie.ruvoltmp-%1-%2-8").arg(LocalProcess::hostName()).arg(endedProcess);
+    for (const QString& made : {stale, clean}) {
+        ASSERT_TRUE(QDir().mkpath(made));
+        writeFile(made + QStringLiteral("/kopie.db"), "halb");
+        ASSERT_TRUE(QFile::link(env.file(QStringLiteral("Buero")), made + QStringLiteral("/Buero")));
+    }
+    ASSERT_TRUE(QDir().mkpath(stale + QStringLiteral("/innen")));
+    writeFile(stale + QStringLiteral("/innen/fremd.txt"), "fremd");
+
+    EXPECT_EQ(OwnTemporaryFiles::clearStale(folder()), 1);
+    EXPECT_FALSE(QFileInfo::exists(clean));
+    EXPECT_EQ(entriesOf(stale), QStringList{"innen"});
+    EXPECT_EQ(contentOf(stale + QStringLiteral("/innen/fremd.txt")), "fremd");
     EXPECT_EQ(contentOf(outside()), "Brief");
 }

@@ -4,6 +4,7 @@
 #include "core/base/LangText.h"
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/DatabaseAccessLock.h"
+#include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
 #include "core/util/FilePlacement.h"
 #include "core/util/OwnTemporaryFiles.h"
@@ -39,13 +40,15 @@ void snapshotReport(const DatabaseSnapshot::Progress& progress, int percent) {
 class SnapshotHandle {
 public:
     SnapshotHandle(const QString& path, int flags) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            error_ = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "cannot open");
+        const int rc =
+            sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            openCause_ = DbError::causeText(db_, rc);
             sqlite3_close_v2(db_);
             db_ = nullptr;
             return;
         }
+        sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 20000);
         // Indexes and checks of the company tables use our collation.
         JetFunctions::registerAll(db_);
@@ -54,7 +57,12 @@ public:
     SnapshotHandle(const SnapshotHandle&) = delete;
     SnapshotHandle& operator=(const SnapshotHandle&) = delete;
     sqlite3* get() const { return db_; }
-    QString error() const { return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : error_; }
+    // Why the handle could not be opened or its last statement failed, in
+    // the firm's language.
+    QString cause() const {
+        return db_ ? DbError::causeText(db_, sqlite3_extended_errcode(db_)) : openCause_;
+    }
+    QString cause(int rc) const { return DbError::causeText(db_, rc); }
     bool exec(const char* sql) {
         return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
@@ -70,11 +78,70 @@ private:
         return snapshotCancelled(*static_cast<const DatabaseSnapshot::Progress*>(data)) ? 1 : 0;
     }
     sqlite3* db_ = nullptr;
-    QString error_;
+    QString openCause_;
 };
 
+// The name of the copy inside its own folder, and what SQLite keeps beside it.
+const QString kCopyName = QStringLiteral("kopie.db");
+
+// A folder of our own beside a copy's target, in which the copy is made:
+// it is new under a random name and nobody else may enter it, so neither
+// the copy nor a journal SQLite keeps beside it can meet a link planted in
+// the target's folder. It is made under the folder's real path, so SQLite
+// refuses the copy should a link ever stand for the folder itself
+// (SQLITE_OPEN_NOFOLLOW). Removed by name at the end.
+class CopyFolder {
+public:
+    explicit CopyFolder(const QString& target) {
+        const QString folder = QFileInfo(target).absolutePath();
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        path_ =
+            OwnTemporaryFiles::makeFolderIn(real.isEmpty() ? folder : real, QStringLiteral("kopie"), &error_);
+    }
+    ~CopyFolder() {
+        if (!path_.isEmpty())
+            OwnTemporaryFiles::removeFolderOf(path_, {kCopyName, kCopyName + QStringLiteral("-journal"),
+                                                      kCopyName + QStringLiteral("-wal"),
+                                                      kCopyName + QStringLiteral("-shm")});
+    }
+    CopyFolder(const CopyFolder&) = delete;
+    CopyFolder& operator=(const CopyFolder&) = delete;
+    bool made() const { return !path_.isEmpty(); }
+    // The system's error number when it could not be made.
+    int error() const { return error_; }
+    QString file() const { return path_ + QLatin1Char('/') + kCopyName; }
+
+private:
+    QString path_;
+    int error_ = 0;
+};
+
+// "The file cannot be written into its folder: <cause>" for the target the
+// user chose, never for a name of ours.
+QString unwritableText(const QString& target, const QString& cause) {
+    return FilePlacement::UnwritableText(target, cause);
+}
+
+QString unreadableText(const QString& source, const QString& cause) {
+    return snapshotText("Die Datenbank '%1' kann nicht gelesen werden: %2",
+                        "Il database '%1' non può essere letto: %2")
+        .arg(QDir::toNativeSeparators(source), cause);
+}
+
+// Whether a failed step of the backup is the source's (it cannot be read)
+// rather than the copy's (a full disk, a read-only or lost medium).
+bool sourceFault(int rc) {
+    return rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ || (rc & 0xff) == SQLITE_CORRUPT ||
+           (rc & 0xff) == SQLITE_NOTADB;
+}
+
 bool snapshotRenameOver(const QString& from, const QString& to, QString* error) {
-    return FilePlacement::MoveIntoPlace(from, to, error) == FilePlacement::Outcome::Placed;
+    QString why;
+    const FilePlacement::Outcome placed = FilePlacement::MoveIntoPlace(from, to, &why);
+    if (placed == FilePlacement::Outcome::Placed)
+        return true;
+    *error = placed == FilePlacement::Outcome::DiskFull ? why : unwritableText(to, why);
+    return false;
 }
 
 void snapshotRemoveJournals(const QString& database) {
@@ -87,11 +154,12 @@ void snapshotRemoveWithJournals(const QString& database) {
     snapshotRemoveJournals(database);
 }
 
-// Runs the online backup from `source` into the new file `target`. The
-// source stays in one read transaction to the end: the backup then copies
-// that one state page by page and never starts again because another
-// workstation committed (in WAL mode commits go on meanwhile).
-bool snapshotBackupInto(const QString& source, const QString& target, QString* error,
+// Runs the online backup from `source` into the new file `copy`, made for
+// `target` (the name a failure speaks of). The source stays in one read
+// transaction to the end: the backup then copies that one state page by
+// page and never starts again because another workstation committed (in
+// WAL mode commits go on meanwhile).
+bool snapshotBackupInto(const QString& source, const QString& copy, const QString& target, QString* error,
                         const DatabaseSnapshot::Progress& progress) {
     if (!QFileInfo(source).isFile()) {
         *error = snapshotText("Die Datei '%1' wurde nicht gefunden.", "Il file '%1' non è stato trovato.")
@@ -100,17 +168,17 @@ bool snapshotBackupInto(const QString& source, const QString& target, QString* e
     }
     SnapshotHandle from(source, SQLITE_OPEN_READONLY);
     if (!from.get() || !from.exec("BEGIN") || !from.exec("SELECT count(*) FROM sqlite_master")) {
-        *error = from.error() + QStringLiteral(": ") + QDir::toNativeSeparators(source);
+        *error = unreadableText(source, from.cause());
         return false;
     }
-    SnapshotHandle to(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    SnapshotHandle to(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
     if (!to.get()) {
-        *error = to.error();
+        *error = unwritableText(target, to.cause());
         return false;
     }
     sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
     if (!backup) {
-        *error = to.error();
+        *error = unwritableText(target, to.cause());
         return false;
     }
     int rc = SQLITE_OK;
@@ -132,11 +200,14 @@ bool snapshotBackupInto(const QString& source, const QString& target, QString* e
     }
     if (rc != SQLITE_DONE) {
         *error =
-            QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + QDir::toNativeSeparators(source);
+            sourceFault(rc) ? unreadableText(source, from.cause(rc)) : unwritableText(target, to.cause(rc));
         return false;
     }
     // The copy is one file on its own: no write-ahead log beside it.
-    to.exec("PRAGMA journal_mode = DELETE");
+    if (!to.exec("PRAGMA journal_mode = DELETE")) {
+        *error = unwritableText(target, to.cause());
+        return false;
+    }
     return true;
 }
 
@@ -155,26 +226,58 @@ bool snapshotFitsItsPlace(const QString& path, bool companyDatabase, QString* er
     return false;
 }
 
+struct ReadFailed {};
+
+// Copies a file byte by byte to `target`, through a new file moved into
+// place; false with the reason in *error.
+bool snapshotCopyFile(const QString& from, const QString& target, QString* error) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QString why;
+    try {
+        const FilePlacement::Outcome placed = FilePlacement::WriteInto(
+            target,
+            [&in](QIODevice& out) {
+                char buffer[65536];
+                qint64 n = 0;
+                while ((n = in.read(buffer, sizeof buffer)) > 0)
+                    if (out.write(buffer, n) != n)
+                        return;
+                if (n < 0)
+                    throw ReadFailed{};
+            },
+            &why);
+        if (placed == FilePlacement::Outcome::Placed)
+            return true;
+        *error = placed == FilePlacement::Outcome::DiskFull ? why : unwritableText(target, why);
+    } catch (const ReadFailed&) {
+    }
+    return false;
+}
+
 // Keeps the file a restore replaces: a checked copy of its committed state,
 // or the file as it stands when it is no readable database.
 bool snapshotKeep(const QString& database, QString* keptAs, QString* error) {
     const QString kept = database + QStringLiteral(".vor Ruecksicherung ") +
                          Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString ignored;
-    if (DatabaseSnapshot::copy(database, kept, &ignored)) {
+    QString why;
+    if (DatabaseSnapshot::copy(database, kept, &why)) {
         *keptAs = kept;
         return true;
     }
-    QFile::remove(kept);
-    if (QFile::copy(database, kept)) {
-        if (QFileInfo::exists(database + QStringLiteral("-wal")))
-            QFile::copy(database + QStringLiteral("-wal"), kept + QStringLiteral("-wal"));
+    const QString log = database + QStringLiteral("-wal");
+    if (snapshotCopyFile(database, kept, &why) &&
+        (!QFileInfo::exists(log) || snapshotCopyFile(log, kept + QStringLiteral("-wal"), &why))) {
         *keptAs = kept;
         return true;
     }
+    snapshotRemoveWithJournals(kept);
     *error = snapshotText("Die bisherige Datenbank konnte nicht nach '%1' kopiert werden.",
                           "Non è stato possibile copiare il database attuale in '%1'.")
                  .arg(QDir::toNativeSeparators(kept));
+    if (!why.isEmpty())
+        *error += QLatin1Char(' ') + why;
     return false;
 }
 
@@ -253,7 +356,7 @@ bool integrityOk(const QString& path, QString* error, const Progress& progress) 
         reason = snapshotText("Die Datei '%1' ist keine lesbare Datenbank: ",
                               "Il file '%1' non è un database leggibile: ")
                      .arg(QDir::toNativeSeparators(path)) +
-                 db.error();
+                 db.cause();
         return false;
     }
     QStringList problems;
@@ -269,7 +372,7 @@ bool integrityOk(const QString& path, QString* error, const Progress& progress) 
         return false;
     }
     if (rc != SQLITE_DONE)
-        problems.append(db.error());
+        problems.append(db.cause(rc));
     reason = snapshotText("Die Datenbank '%1' ist beschädigt: ", "Il database '%1' è danneggiato: ")
                  .arg(QDir::toNativeSeparators(path)) +
              problems.mid(0, 5).join(QStringLiteral("; "));
@@ -279,11 +382,14 @@ bool integrityOk(const QString& path, QString* error, const Progress& progress) 
 bool copy(const QString& source, const QString& target, QString* error, const Progress& progress) {
     QString ignored;
     QString& reason = error ? *error : ignored;
-    const QString temporary = OwnTemporaryFiles::beside(target, QStringLiteral("kopie"));
-    const bool done = snapshotBackupInto(source, temporary, &reason, progress) &&
-                      integrityOk(temporary, &reason, progress) &&
-                      snapshotRenameOver(temporary, target, &reason);
-    snapshotRemoveWithJournals(temporary);
+    const CopyFolder folder(target);
+    if (!folder.made()) {
+        reason = FilePlacement::UnwritableText(target, folder.error());
+        return false;
+    }
+    const bool done = snapshotBackupInto(source, folder.file(), target, &reason, progress) &&
+                      integrityOk(folder.file(), &reason, progress) &&
+                      snapshotRenameOver(folder.file(), target, &reason);
     if (done) {
         snapshotRemoveJournals(target);
         snapshotReport(progress, 100);
@@ -319,12 +425,14 @@ bool restore(const QString& backup, const QString& database, QString* keptCopy, 
     if (!integrityOk(backup, &reason, progress) ||
         !snapshotFitsItsPlace(backup, options.companyDatabase, &reason))
         return false;
-    const QString temporary = OwnTemporaryFiles::beside(database, QStringLiteral("ruecksicherung"));
-    if (!copy(backup, temporary, &reason, progress))
+    const CopyFolder folder(database);
+    if (!folder.made()) {
+        reason = FilePlacement::UnwritableText(database, folder.error());
         return false;
-    const bool swapped = snapshotSwap(temporary, database, options.keepReplaced, keptCopy, &reason);
-    snapshotRemoveWithJournals(temporary);
-    if (!swapped)
+    }
+    if (!snapshotBackupInto(backup, folder.file(), database, &reason, progress) ||
+        !integrityOk(folder.file(), &reason, progress) ||
+        !snapshotSwap(folder.file(), database, options.keepReplaced, keptCopy, &reason))
         return false;
     // A log of the replaced file must never be applied to the restored one.
     snapshotRemoveJournals(database);

@@ -3,20 +3,22 @@
 #include "core/base/LangText.h"
 #include "core/tools/BoundedZipEntry.h"
 #include "core/util/BoundedXml.h"
+#include "core/util/FilePlacement.h"
 #include "core/util/RtfConverter.h"
 #include "core/util/XmlText.h"
 
 #include <QColor>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextFragment>
-#include <QUuid>
 #include <algorithm>
 #include <zip.h>
 
@@ -511,17 +513,42 @@ int DocxDocument::removeBlocksOf(const std::function<bool(const QString& bookmar
     return removed;
 }
 
+// The package is put together in memory and written through a new file
+// moved into place, so a link standing at the document's name is replaced,
+// never written through, and a failed write leaves the old document.
 bool DocxDocument::save(const QString& path, QString* error) const {
     writeBack();
-    const QString temporary =
-        path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &code);
-    const QString failure = QStringLiteral("Das Dokument '%1' konnte nicht geschrieben werden.").arg(path);
-    if (!archive) {
+    const QString failure = LangText{"Das Dokument '%1' konnte nicht geschrieben werden.",
+                                     "Non è stato possibile scrivere il documento '%1'."}
+                                .text()
+                                .arg(QDir::toNativeSeparators(path));
+    const std::optional<QByteArray> package = packed();
+    if (!package) {
         *error = failure;
         return false;
     }
+    QString why;
+    const FilePlacement::Outcome placed = FilePlacement::WriteInto(
+        path, [&package](QIODevice& out) { out.write(*package); }, &why);
+    if (placed == FilePlacement::Outcome::Placed)
+        return true;
+    *error = placed == FilePlacement::Outcome::DiskFull ? why : failure + QLatin1Char(' ') + why;
+    return false;
+}
+
+std::optional<QByteArray> DocxDocument::packed() const {
+    zip_error_t code;
+    zip_error_init(&code);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &code);
+    if (!target)
+        return std::nullopt;
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &code);
+    if (!archive) {
+        zip_source_free(target);
+        return std::nullopt;
+    }
+    zip_source_keep(target); // read after the archive is closed
+    const auto dropTarget = qScopeGuard([target] { zip_source_free(target); });
     // The package's buffers must live until the archive is closed.
     QList<QByteArray> buffers;
     for (const auto& [name, data] : entries_) {
@@ -539,19 +566,19 @@ bool DocxDocument::save(const QString& path, QString* error) const {
         if (!ok && source)
             zip_source_free(source);
     }
-    if (ok)
-        ok = zip_close(archive) == 0;
-    if (!ok) {
+    if (!ok || zip_close(archive) != 0) {
         zip_discard(archive);
-        QFile::remove(temporary);
-        *error = failure;
-        return false;
+        return std::nullopt;
     }
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path)) {
-        QFile::remove(temporary);
-        *error = failure;
-        return false;
-    }
-    return true;
+    QByteArray bytes;
+    if (zip_source_open(target) != 0)
+        return std::nullopt;
+    char buffer[65536];
+    zip_int64_t read = 0;
+    while ((read = zip_source_read(target, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, qsizetype(read));
+    zip_source_close(target);
+    if (read < 0)
+        return std::nullopt;
+    return bytes;
 }

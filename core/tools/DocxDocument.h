@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // A word-processor document (.docx or .dotx) held in memory: the entries of
@@ -46,8 +47,9 @@ public:
     int removeBlocksOf(const std::function<bool(const QString& bookmark)>& unused);
 
     // Writes the package as a .docx (a template's content type becomes that
-    // of a document). False with a message when the file cannot be written;
-    // an existing file of that name is then left as it was.
+    // of a document). False with a message (the cause in the firm's
+    // language) when the file cannot be written; an existing file of that
+    // name is then left as it was.
     bool save(const QString& path, QString* error) const;
 
     // The XML of the main document part.
@@ -65,6 +67,8 @@ private:
     // written back into the package only when the part is read or saved.
     QDomDocument* parsedDocument() const;
     void writeBack() const;
+    // The package as the bytes of a .docx file; nullopt when it cannot be made.
+    std::optional<QByteArray> packed() const;
 
     mutable QList<std::pair<QString, QByteArray>> entries_;
     mutable QDomDocument parsed_;

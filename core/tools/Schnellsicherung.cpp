@@ -12,6 +12,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
 #include "core/util/DateHelpers.h"
+#include "core/util/FilePlacement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QWidget>
+#include <cerrno>
 
 namespace {
 
@@ -106,11 +108,16 @@ bool Schnellsicherung() {
     const QString target = folder + QStringLiteral("/Sicherung_") + now.toString(QStringLiteral("hhmm")) +
                            QStringLiteral(".db");
     QString error;
-    if (!QDir().mkpath(folder) || !copyInBackground(check.databasePath, target, &error)) {
-        if (error.isEmpty())
-            error = quickText("Der Ordner '%1' konnte nicht angelegt werden.",
-                              "Impossibile creare la cartella '%1'.")
-                        .arg(QDir::toNativeSeparators(folder));
+    errno = 0;
+    if (!QDir().mkpath(folder)) {
+        error = quickText("Der Ordner '%1' konnte nicht angelegt werden: %2",
+                          "Impossibile creare la cartella '%1': %2")
+                    .arg(QDir::toNativeSeparators(folder), FilePlacement::CauseText(errno ? errno : EACCES));
+    } else if (!copyInBackground(check.databasePath, target, &error) && error.isEmpty()) {
+        error = quickText("Die Datenbank konnte nicht gesichert werden.",
+                          "Non è stato possibile salvare la banca dati.");
+    }
+    if (!error.isEmpty()) {
         clsErrHandler::Report(AppError(75, error, QStringLiteral("Schnellsicherung")));
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -9,24 +10,52 @@
 // whatever entry stands at the target: a file, or a symbolic link, which is
 // replaced itself and never followed. So a link planted in a folder the
 // program writes to cannot lead a write to a file outside it.
+//
+// Every reason these functions give is in the firm's language: never the
+// system's own text, whose language is the machine's.
 namespace FilePlacement {
 
-enum class Outcome { Placed, DiskFull, Failed };
+// Taken: an entry under the target's name may not be replaced (for
+// MoveIntoFreePlace any entry, for the others a folder that is not empty).
+enum class Outcome { Placed, DiskFull, Failed, Taken };
 
 // Moves `source` to `target`. When the two lie on different file systems the
 // file is first copied to a new name beside the target and renamed from
 // there. Failed or DiskFull with the reason in *why; `source` then stays.
 Outcome MoveIntoPlace(const QString& source, const QString& target, QString* why);
 
+// As MoveIntoPlace, but never replaces anything standing at `target` (a
+// link or a folder included): Taken then, and `source` stays.
+Outcome MoveIntoFreePlace(const QString& source, const QString& target, QString* why);
+
 // Writes a file through `write` under a new name beside `target` and moves
 // it into place once complete; what was written is removed when it is not
-// placed. The reason in *why otherwise (a full disk named with the file and
-// its folder).
+// placed, also when `write` throws. A failure of the file (a full disk
+// named with the file and its folder) comes back with its reason in *why,
+// whatever `write` threw then; any other exception of `write` is passed on.
 Outcome WriteInto(const QString& target, const std::function<void(QIODevice&)>& write, QString* why);
 
 // "The file cannot be written into the folder: the disk is full", in the
 // firm's language.
 QString DiskFullText(const QString& path);
+
+// What a system error number means for a file, in the firm's language: a
+// full disk, no permission, a read-only medium, a missing folder, a fault
+// of the medium or the network, ...
+QString CauseText(int error);
+
+// The system's error number behind a failure of a Qt file, 0 for none.
+int ErrorOf(const QFileDevice& file);
+
+// "The file cannot be written into the folder: <cause>", in the firm's
+// language.
+QString UnwritableText(const QString& path, int error);
+QString UnwritableText(const QString& path, const QString& cause);
+
+// Why writing into `device` failed, in the firm's language: a full disk
+// with the file and its folder, or the file and the cause; for a device
+// that is no file, its own reason where it gives one.
+QString WriteFailureText(const QIODevice& device);
 
 // A file made under a name that did not exist (no link can stand there
 // either), written and put on disk before it is used. Writes fail as the
@@ -38,12 +67,16 @@ public:
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    bool created() const { return file_.isOpen(); }
+    bool created() const;
+    QString path() const { return path_; }
     // Flushes and puts the data on disk; false when any write failed. The
     // file is closed either way.
     bool finish();
     bool diskFull() const { return full_; }
-    // Why the file could not be made or written.
+    // The system's error number of the first failure, 0 for none.
+    int failure() const { return error_; }
+    // Why the file could not be made or written (also the device's
+    // errorString()).
     QString reason() const { return reason_; }
 
 protected:
@@ -52,9 +85,16 @@ protected:
 
 private:
     void failed(int error);
+    void closeFile();
 
+    QString path_;
+#if defined(Q_OS_UNIX)
+    int handle_ = -1;
+#else
     QFile file_;
+#endif
     bool full_ = false;
+    int error_ = 0;
     QString reason_;
 };
 

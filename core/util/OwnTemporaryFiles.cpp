@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <atomic>
+#include <cerrno>
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
 #endif
@@ -30,23 +30,33 @@ QString suffixWith(const QString& serial) {
            QLatin1Char('-') + serial;
 }
 
-QString ownSuffix() {
-    static std::atomic<int> serial{0};
-    return suffixWith(QString::number(++serial));
-}
-
 // A name nobody can tell in advance, so nobody can plant a link under it.
 QString randomSuffix() {
     return suffixWith(QString::number(QRandomGenerator::system()->bounded(Q_UINT64_C(1) << 62)));
 }
 
-// mkdir(2) refuses a name that exists in any form, a link included.
-bool madeNew(const QString& path) {
+// mkdir(2) refuses a name that exists in any form, a link included; 0 or
+// the error number.
+int madeNew(const QString& path) {
 #if defined(Q_OS_UNIX)
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 ? 0 : errno;
 #else
-    return !QFileInfo::exists(path) && QDir().mkdir(path);
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return EEXIST;
+    return QDir().mkdir(path) ? 0 : EACCES;
 #endif
+}
+
+// Removes a folder of ours by the names of its entries, never descending
+// into a folder inside it.
+bool removedByName(const QFileInfo& folder) {
+    QStringList names;
+    for (const QFileInfo& entry :
+         QDir(folder.absoluteFilePath())
+             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!entry.isDir() || entry.isSymLink())
+            names.append(entry.fileName());
+    return OwnTemporaryFiles::removeFolderOf(folder.absoluteFilePath(), names);
 }
 
 } // namespace
@@ -54,15 +64,21 @@ bool madeNew(const QString& path) {
 namespace OwnTemporaryFiles {
 
 QString beside(const QString& target, const QString& purpose) {
-    return target + QLatin1Char('.') + purpose + ownSuffix();
+    return target + QLatin1Char('.') + purpose + randomSuffix();
 }
 
-QString makeFolderIn(const QString& folder, const QString& purpose) {
+QString makeFolderIn(const QString& folder, const QString& purpose, int* error) {
+    int failure = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString path = QDir(folder).absoluteFilePath(QLatin1Char('.') + purpose + randomSuffix());
-        if (madeNew(path))
+        failure = madeNew(path);
+        if (failure == 0)
             return path;
+        if (failure != EEXIST)
+            break; // another name fails alike
     }
+    if (error)
+        *error = failure;
     return QString();
 }
 
@@ -95,9 +111,8 @@ int clearStale(const QString& folder) {
             match.captured(1) == here && !LocalProcess::runs(match.captured(2).toLongLong());
         if (!ownEnded && info.lastModified().toUTC() > twoDaysAgo)
             continue;
-        const bool gone = info.isDir() && !info.isSymLink()
-                              ? QDir(info.absoluteFilePath()).removeRecursively()
-                              : QFile::remove(info.absoluteFilePath());
+        const bool gone =
+            info.isDir() && !info.isSymLink() ? removedByName(info) : QFile::remove(info.absoluteFilePath());
         if (gone)
             ++removed;
     }

@@ -10,12 +10,15 @@
 // that is running right now.
 namespace OwnTemporaryFiles {
 
-// A name beside `target` for work on it ("<target>.<purpose>.ruvoltmp-<host>-<pid>-<n>").
+// A name beside `target` for work on it ("<target>.<purpose>.ruvoltmp-<host>-<pid>-<n>"),
+// with a random <n> nobody can tell in advance. Whoever makes the file must
+// still refuse a name that exists (FilePlacement::NewFile does).
 QString beside(const QString& target, const QString& purpose);
 // A new, empty folder of that kind inside `folder`, under a fresh random
-// name; "" when it cannot be made. A name that exists already, also as a
+// name, that only this user may enter; "" when it cannot be made, with the
+// system's error number in *error. A name that exists already, also as a
 // link, is never used.
-QString makeFolderIn(const QString& folder, const QString& purpose);
+QString makeFolderIn(const QString& folder, const QString& purpose, int* error = nullptr);
 // Removes the entries `names` from such a folder (a link among them is
 // removed itself, never what it names), then the folder when it is empty.
 // Nothing happens when `path` is a link. True when the folder is gone.
@@ -26,7 +29,9 @@ bool isOurs(const QString& path);
 
 // Removes from `folder` (not below it) the temporary files and folders of
 // ours whose process on this host has ended, and those of any host older
-// than two days. Returns how many were removed.
+// than two days. A folder of ours loses only the entries directly in it,
+// each by its name (a link goes, never what it names); one holding a folder
+// of its own stays. Returns how many were removed.
 int clearStale(const QString& folder);
 
 } // namespace OwnTemporaryFiles

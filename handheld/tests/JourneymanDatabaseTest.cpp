@@ -342,7 +342,7 @@ TEST_F(JourneymanDatabase, ARefusedSaveLeavesTheOldSetOfCopies) {
          folder + QStringLiteral("Textbausteine.xml"), QStringLiteral("Ordner")},
         {"the seventh rename refused",
          [&] { FilePlacement::InjectFaults({.rename = intoPlace(seventh), .write = {}}); }, seventh,
-         QString::fromLocal8Bit(std::strerror(EPERM))},
+         QStringLiteral("Die Berechtigung zum Schreiben fehlt")},
         {"the fifth copy meets a full disk",
          [&] {
              FilePlacement::InjectFaults({.rename = {}, .write = [](const QString& path) {

@@ -1,13 +1,20 @@
 #include "reports/engine/ReportOutput.h"
 
+#include "core/base/LangText.h"
+#include "core/util/FilePlacement.h"
+#include "core/util/OwnTemporaryFiles.h"
 #include "reports/engine/RenderedReport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <cerrno>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -116,16 +123,45 @@ PdfPageSink::PdfPageSink(const QString& path) : path_(path), texts_(std::make_un
 
 PdfPageSink::PdfPageSink(QIODevice& device) : device_(&device), texts_(std::make_unique<TextCache>()) {}
 
-QString PdfPageSink::notWritten() const {
-    if (device_)
-        return QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden: %1")
-            .arg(device_->errorString());
-    return QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path_);
+QString PdfPageSink::notWritten(const QString& cause) const {
+    const auto* file = qobject_cast<const QFileDevice*>(device_);
+    const QString name = device_ ? (file ? file->fileName() : QString()) : path_;
+    if (name.isEmpty())
+        return LangText{"Die PDF-Datei konnte nicht geschrieben werden: %1",
+                        "Non è stato possibile scrivere il file PDF: %1"}
+            .text()
+            .arg(cause);
+    return LangText{"Die PDF-Datei \"%1\" konnte nicht geschrieben werden: %2",
+                    "Non è stato possibile scrivere il file PDF \"%1\": %2"}
+        .text()
+        .arg(QDir::toNativeSeparators(name), cause);
+}
+
+// The PDF engine does not look at what its device answers to a write: the
+// device is asked afterwards.
+QString PdfPageSink::failureOfOutput() const {
+    if (file_)
+        return !file_->failure()   ? QString()
+               : file_->diskFull() ? FilePlacement::CauseText(ENOSPC)
+                                   : file_->reason();
+    if (const auto* file = qobject_cast<const QFileDevice*>(device_);
+        file && file->error() != QFileDevice::NoError)
+        return FilePlacement::CauseText(FilePlacement::ErrorOf(*file));
+    return QString();
+}
+
+void PdfPageSink::dropUnfinished() {
+    if (!file_)
+        return;
+    file_->finish();
+    QFile::remove(file_->path());
+    file_.reset();
 }
 
 PdfPageSink::~PdfPageSink() {
     if (painter_ && painter_->isActive())
         painter_->end();
+    dropUnfinished();
 }
 
 bool PdfPageSink::writePage(const RenderedReport& report, int index) {
@@ -133,15 +169,29 @@ bool PdfPageSink::writePage(const RenderedReport& report, int index) {
         return false;
     if (!writer_) {
         keepPageBuffersInHeap();
-        writer_ = device_ ? std::make_unique<QPdfWriter>(device_) : std::make_unique<QPdfWriter>(path_);
+        QIODevice* device = device_;
+        if (!device) {
+            file_ = std::make_unique<FilePlacement::NewFile>(
+                OwnTemporaryFiles::beside(path_, QStringLiteral("pdf")));
+            if (!file_->created()) {
+                error_ = notWritten(failureOfOutput());
+                failed_ = true;
+                file_.reset();
+                return false;
+            }
+            device = file_.get();
+        }
+        writer_ = std::make_unique<QPdfWriter>(device);
         writer_->setResolution(600);
         writer_->setTitle(report.title);
         writer_->setCreator(QStringLiteral("Ruvol 7100"));
         writer_->setPageLayout(layoutOf(report));
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(writer_.get())) {
-            error_ = notWritten();
+            const QString cause = failureOfOutput();
+            error_ = notWritten(cause.isEmpty() ? FilePlacement::CauseText(EIO) : cause);
             failed_ = true;
+            dropUnfinished();
             return false;
         }
     } else {
@@ -154,10 +204,25 @@ bool PdfPageSink::writePage(const RenderedReport& report, int index) {
 bool PdfPageSink::finish() {
     if (failed_)
         return false;
-    if (painter_ && painter_->isActive() && !painter_->end()) {
-        error_ = notWritten();
+    const bool ended = !painter_ || !painter_->isActive() || painter_->end();
+    QString cause = failureOfOutput();
+    if (ended && cause.isEmpty() && file_ && !file_->finish())
+        cause = failureOfOutput();
+    if (!ended || !cause.isEmpty()) {
+        error_ = notWritten(cause.isEmpty() ? FilePlacement::CauseText(EIO) : cause);
         failed_ = true;
+        dropUnfinished();
         return false;
+    }
+    if (file_) {
+        QString why;
+        if (FilePlacement::MoveIntoPlace(file_->path(), path_, &why) != FilePlacement::Outcome::Placed) {
+            error_ = notWritten(why);
+            failed_ = true;
+            dropUnfinished();
+            return false;
+        }
+        file_.reset();
     }
     return true;
 }

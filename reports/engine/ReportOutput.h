@@ -8,6 +8,9 @@
 
 class QIODevice;
 class QImage;
+namespace FilePlacement {
+class NewFile;
+}
 class QPainter;
 class QPdfWriter;
 class QPrinter;
@@ -33,6 +36,10 @@ public:
 };
 
 // A PDF file written page by page; the file is opened with the first page.
+// Given a path, the pages go into a new file beside it, which takes the
+// path's name only when the document is complete (a link standing there is
+// replaced, never written through). A file that cannot be written is named
+// with its cause in the firm's language.
 class PdfPageSink : public PageSink {
 public:
     explicit PdfPageSink(const QString& path);
@@ -46,10 +53,14 @@ public:
     QString path() const { return path_; }
 
 private:
-    QString notWritten() const;
+    QString notWritten(const QString& cause) const;
+    // Why the file or device failed; empty while it has not.
+    QString failureOfOutput() const;
+    void dropUnfinished();
 
     QString path_;
     QIODevice* device_ = nullptr;
+    std::unique_ptr<FilePlacement::NewFile> file_; // the new file beside path_
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<TextCache> texts_;
