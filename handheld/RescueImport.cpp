@@ -12,6 +12,7 @@
 #include "core/util/AppError.h"
 #include "core/util/BoundedXml.h"
 #include "core/util/FileNames.h"
+#include "core/util/FilePlacement.h"
 #include "handheld/GermanOnly.h"
 #include "handheld/ReturnedValues.h"
 #include "handheld/StagingWriter.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -336,15 +338,20 @@ QString copyIntoBackup(const QString& path, const QByteArray& bytes) {
     const QString folder = RescueImport::SicherungsOrdner();
     if (!QDir().mkpath(folder))
         throw FileRefusal{QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder))};
-    const QString part = QDir(folder).filePath(QFileInfo(path).fileName() + QStringLiteral(".teil"));
-    QFile::remove(part);
-    QFile copy(part);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush()) {
-        const QString reason = copy.errorString();
-        copy.close();
-        QFile::remove(part);
+    // A name nobody can tell in advance, made new: nothing planted in the
+    // folder takes the copy elsewhere.
+    const QString part = QDir(folder).filePath(
+        QFileInfo(path).fileName() + QStringLiteral(".teil-") +
+        QString::number(QRandomGenerator::system()->generate64(), 16));
+    FilePlacement::NewFile copy(part);
+    if (copy.created())
+        copy.write(bytes);
+    if (!copy.created() || !copy.finish()) {
+        const QString reason = copy.diskFull() ? FilePlacement::DiskFullText(part) : copy.reason();
+        if (copy.created())
+            QFile::remove(part);
         throw FileRefusal{QStringLiteral("Die Datei kann nicht in den Ordner \"%1\" gesichert werden: %2")
-                          .arg(QDir::toNativeSeparators(folder), reason)};
+                              .arg(QDir::toNativeSeparators(folder), reason)};
     }
     return part;
 }
@@ -360,12 +367,18 @@ bool finishMove(const QString& path, const QString& part, QString& reason) {
     const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString own = folder.filePath(file.fileName());
     QString target = own;
-    // A rename never replaces a file, so two workstations never take the
-    // same name either.
-    for (int n = 1; !QFile::rename(part, target); ++n) {
-        if (n > 999 || !QFile::exists(target)) {
+    // Whatever stands at a name (an older copy, a link, a folder) keeps it,
+    // so two workstations never take the same name either.
+    for (int n = 1;; ++n) {
+        QString why;
+        const FilePlacement::Outcome moved = FilePlacement::MoveIntoFreePlace(part, target, &why);
+        if (moved == FilePlacement::Outcome::Placed)
+            break;
+        if (moved != FilePlacement::Outcome::Taken || n > 999) {
             reason = QStringLiteral("Die Sicherung \"%1\" kann nicht angelegt werden.")
                          .arg(QDir::toNativeSeparators(target));
+            if (!why.isEmpty())
+                reason += QLatin1Char(' ') + why;
             return false;
         }
         target = Globales::NameBeside(own, stamp, n);

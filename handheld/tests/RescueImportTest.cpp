@@ -185,6 +185,38 @@ TEST_F(Rescue, AFileImportedTwiceIsStagedOnceAndKeepsItsOlderBackup) {
     EXPECT_TRUE(second.readAll().endsWith("<!-- zweimal -->"));
 }
 
+// Links planted in the backup folder, at the file's own name (leading to a
+// file that is not there yet) and at the name of the unfinished copy
+// (leading to another file), lead no write out of the folder: the copy
+// takes a name of its own and the files the links name stay as they were.
+TEST_F(Rescue, LinksInTheBackupFolderLeadNoCopyOutOfIt) {
+    const QList<qint64> ids = exportCustomers(geselle, 1, 100);
+    const QString path = returnedFile("kunde100.xml", ids[0]);
+    ASSERT_TRUE(QDir().mkpath(RescueImport::SicherungsOrdner()));
+    const QString missing = env.file("nicht_da.xml");
+    const QString other = writeFile("fremd.xml", "fremd");
+    ASSERT_TRUE(QFile::link(missing, backup("kunde100.xml")));
+    ASSERT_TRUE(QFile::link(other, backup("kunde100.xml.teil")));
+
+    const RescueImport run = rescue({path});
+
+    EXPECT_EQ(run.Ergebnisse().gesichert, 1);
+    EXPECT_FALSE(QFile::exists(missing)) << "written through the link at the file's name";
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(otherFile.readAll(), QByteArray("fremd"));
+    const QStringList copies =
+        QDir(RescueImport::SicherungsOrdner()).entryList({"kunde100*.xml"}, QDir::Files | QDir::System);
+    QStringList regular;
+    for (const QString& name : copies)
+        if (!QFileInfo(backup(name)).isSymLink())
+            regular << name;
+    ASSERT_EQ(regular.size(), 1) << copies.join(' ').toStdString();
+    QFile copy(backup(regular.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().contains("<Kunde"));
+}
+
 TEST_F(Rescue, BadFilesAreRefusedWithTheirNameAndStayWhereTheyAre) {
     const QList<qint64> ids = exportCustomers(geselle, 1, 100);
     const QString id = QString::number(ids[0]);
