@@ -2,6 +2,8 @@
 #include "core/base/AppPath.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/SqliteConnection.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/RowsetXml.h"
 #include "core/util/FilePlacement.h"
