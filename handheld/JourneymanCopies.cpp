@@ -131,18 +131,6 @@ private:
     DatabaseAccessLock lock_;
 };
 
-// Removes a staging folder a dead save left: each entry by name (a link
-// goes itself), then the folder.
-bool clearDeadStaging(const QFileInfo& staging) {
-    QStringList names;
-    for (const QFileInfo& entry :
-         QDir(staging.absoluteFilePath())
-             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (!entry.isDir() || entry.isSymLink())
-            names.append(entry.fileName());
-    return OwnTemporaryFiles::removeFolderOf(staging.absoluteFilePath(), names);
-}
-
 void markUnfinished(const QString& folder) {
     QFile mark(folder + kUnfinishedMark);
     if (mark.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -162,7 +150,7 @@ bool clearDeadSaves(const QString& folder) {
             markUnfinished(folder);
         found = true;
         if (entry.isDir() && !entry.isSymLink())
-            clearDeadStaging(entry);
+            OwnTemporaryFiles::removeEntriesOf(entry.absoluteFilePath());
         else
             QFile::remove(entry.absoluteFilePath());
     }

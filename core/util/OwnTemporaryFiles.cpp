@@ -47,18 +47,6 @@ int madeNew(const QString& path) {
 #endif
 }
 
-// Removes a folder of ours by the names of its entries, never descending
-// into a folder inside it.
-bool removedByName(const QFileInfo& folder) {
-    QStringList names;
-    for (const QFileInfo& entry :
-         QDir(folder.absoluteFilePath())
-             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (!entry.isDir() || entry.isSymLink())
-            names.append(entry.fileName());
-    return OwnTemporaryFiles::removeFolderOf(folder.absoluteFilePath(), names);
-}
-
 } // namespace
 
 namespace OwnTemporaryFiles {
@@ -91,6 +79,15 @@ bool removeFolderOf(const QString& path, const QStringList& names) {
     return QDir().rmdir(path);
 }
 
+bool removeEntriesOf(const QString& path) {
+    QStringList names;
+    for (const QFileInfo& entry :
+         QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!entry.isDir() || entry.isSymLink())
+            names.append(entry.fileName());
+    return removeFolderOf(path, names);
+}
+
 bool isOurs(const QString& path) {
     for (const QString& part : QDir::fromNativeSeparators(path).split(QLatin1Char('/')))
         if (ourName().match(part).hasMatch())
@@ -112,7 +109,8 @@ int clearStale(const QString& folder) {
         if (!ownEnded && info.lastModified().toUTC() > twoDaysAgo)
             continue;
         const bool gone =
-            info.isDir() && !info.isSymLink() ? removedByName(info) : QFile::remove(info.absoluteFilePath());
+            info.isDir() && !info.isSymLink() ? removeEntriesOf(info.absoluteFilePath())
+                                               : QFile::remove(info.absoluteFilePath());
         if (gone)
             ++removed;
     }

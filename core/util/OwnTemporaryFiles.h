@@ -23,6 +23,10 @@ QString makeFolderIn(const QString& folder, const QString& purpose, int* error =
 // removed itself, never what it names), then the folder when it is empty.
 // Nothing happens when `path` is a link. True when the folder is gone.
 bool removeFolderOf(const QString& path, const QStringList& names);
+// The same for every entry directly in the folder that is no folder itself
+// (a link among them goes, never what it names): a folder left by a run
+// that ended. A folder inside keeps what it holds, and so the folder stays.
+bool removeEntriesOf(const QString& path);
 
 // Whether a path is one of ours or lies inside one of our folders.
 bool isOurs(const QString& path);
