@@ -249,8 +249,6 @@ bool JourneymanRun::price(const ExportCustomer& customer) {
 void JourneymanRun::exportCustomer(ExportWriters& writers, const ExportCustomer& customer,
                                    const clsRueckstaende& arrears, LogBlock& log, ExportRun::Ergebnis& result,
                                    QStringList& problems) {
-    // The tariff engine reads the firm settings for a cash payer.
-    const GermanOnly german;
     const ExportPeriod& p = selection_.period();
     const qint64 id = customer.id();
     const QString knr = customer.text(QStringLiteral("KNR"));
@@ -509,16 +507,10 @@ bool ExportRun::ExportStarten() {
     QStringList problems;
     try {
         clsDatabase company;
-        const ExportFirm firm = [&company] {
-            const GermanOnly whileReading; // the firm settings set the firm's language when they end
-            return readFirm(company.GetConnection());
-        }();
+        const ExportFirm firm = readFirm(company.GetConnection());
         CompanyReads reads(company.GetConnection(), *selection);
         clsTarifberechnung engine;
-        {
-            const GermanOnly whileReading;
-            engine.Database(company);
-        }
+        engine.Database(company);
         QString engineError;
         QObject::connect(&engine, &clsTarifberechnung::TarifFehler,
                          [&engineError](const AppError& error) { engineError = error.err.Description; });

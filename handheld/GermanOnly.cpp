@@ -5,31 +5,17 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
-GermanOnly::GermanOnly() : firm_(Globales::AktuelleSprache) {
-    Globales::AktuelleSprache = 0;
-}
-
-GermanOnly::~GermanOnly() {
-    Globales::AktuelleSprache = firm_;
-}
-
 void GermanOnly::inFirmLanguage(const std::function<void()>& step) const {
-    const int within = Globales::AktuelleSprache;
-    Globales::AktuelleSprache = firm_;
-    try {
-        step();
-    } catch (...) {
-        Globales::AktuelleSprache = within;
-        throw;
-    }
-    Globales::AktuelleSprache = within;
+    const Globales::TextLanguageScope firm(-1);
+    step();
 }
 
 GermanOnly::Progress GermanOnly::inFirmLanguage(Progress progress) const {
     if (!progress)
         return {};
-    return [this, progress](const QString& caption, int value, int maximum) {
-        inFirmLanguage([&] { progress(caption, value, maximum); });
+    return [progress](const QString& caption, int value, int maximum) {
+        const Globales::TextLanguageScope firm(-1);
+        progress(caption, value, maximum);
     };
 }
 

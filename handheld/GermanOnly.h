@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProcessValues.h"
+
 #include <QString>
 #include <functional>
 
@@ -7,18 +9,14 @@ class AppError;
 
 // The handheld exchange speaks German whatever the firm's language: its
 // windows and messages exist in German only. While one of its runs goes on,
-// every text picks German, also those the lower layers give for a failure
-// (a full disk, a damaged file, a refused save) and the buttons of its
-// messages, so no message mixes two languages. The firm's language returns
-// when the scope ends, and for the moments the run lets other windows work.
-// Reading the firm settings (clsFS) sets the firm's language again when it
-// ends: a step that may do so runs in a scope of its own, which leaves
-// German behind it, and every message of the exchange is shown in a scope
-// of its own.
+// every text picks German (a TextLanguageScope), also those the lower layers
+// give for a failure (a full disk, a damaged file, a refused save) and the
+// buttons of its messages, so no message mixes two languages; the data it
+// writes keeps following the firm. The firm's language returns when the
+// scope ends, and for the moments the run lets other windows work.
 class GermanOnly {
 public:
-    GermanOnly();
-    ~GermanOnly();
+    GermanOnly() = default;
     GermanOnly(const GermanOnly&) = delete;
     GermanOnly& operator=(const GermanOnly&) = delete;
 
@@ -44,5 +42,5 @@ public:
     static void Report(const AppError& error);
 
 private:
-    int firm_;
+    Globales::TextLanguageScope german_{0};
 };

@@ -690,9 +690,6 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
             continue;
         }
         CustomerCounts counts;
-        // The ledger's posting reads the firm settings, which set the
-        // firm's language when they end.
-        const GermanOnly perCustomer;
         try {
             TransactionScope transaction(store.connection());
             writeCustomer(store, work, counts);

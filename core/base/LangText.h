@@ -4,7 +4,9 @@
 
 #include <QString>
 
-// A text in German and Italian, shown in the firm's language (AktuelleSprache).
+// A text in German and Italian, shown in the language this thread picks its
+// texts in (Globales::TextLanguage(): the firm's, unless a window that speaks
+// one language only holds a TextLanguageScope).
 struct LangText {
     const char* de = nullptr;
     const char* it = nullptr; // null: the German text in both languages

@@ -1,4 +1,6 @@
 #include "core/ui/GuiInteraction.h"
+
+#include "core/base/LangText.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/frmMsgBox.h"
 #include "core/base/AppPath.h"
@@ -131,6 +133,29 @@ TEST_F(MessageBoxTest, CaptionsFollowTheLanguage) {
     german.setMsgButtons(MsgStyle::OKOnly);
     EXPECT_EQ(german.placedButtons()[0]->text(), QStringLiteral("&OK"));
     EXPECT_EQ(german.printButton()->text(), QStringLiteral("Meldung &drucken"));
+}
+
+// A window that speaks German only shows its texts and its message box in
+// German for an Italian firm, also when the firm settings are read meanwhile
+// and set the firm's language again; the firm keeps its language.
+TEST_F(MessageBoxTest, AScopedTextLanguageHoldsAgainstTheFirmsLanguage) {
+    Globales::AktuelleSprache = 1;
+    {
+        const Globales::TextLanguageScope german(0);
+        Globales::AktuelleSprache = 1; // as reading the firm settings does
+        frmMsgBox box;
+        box.setMsgButtons(MsgStyle::YesNo);
+        EXPECT_EQ(box.placedButtons()[0]->text(), QStringLiteral("&Ja"));
+        EXPECT_EQ(LangText({"Datei", "file"}).text(), QStringLiteral("Datei"));
+        {
+            const Globales::TextLanguageScope firm(-1);
+            EXPECT_EQ(LangText({"Datei", "file"}).text(), QStringLiteral("file"));
+        }
+        EXPECT_EQ(LangText({"Datei", "file"}).text(), QStringLiteral("Datei"));
+        EXPECT_EQ(Globales::AktuelleSprache, 1);
+    }
+    EXPECT_EQ(LangText({"Datei", "file"}).text(), QStringLiteral("file"));
+    Globales::AktuelleSprache = 0;
 }
 
 TEST_F(MessageBoxTest, PrintButtonPrintsAndLeavesTheWindowOpen) {

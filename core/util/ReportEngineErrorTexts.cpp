@@ -106,7 +106,7 @@ namespace ReportEngineErrorTexts {
 QString text(int code, const QString& currentDescription) {
     if (code == kOwnErrorCode)
         return currentDescription;
-    const bool italian = Globales::AktuelleSprache == 1;
+    const bool italian = Globales::TextLanguage() == 1;
     if (italian)
         for (const EngineErrorText& entry : kItalianTexts)
             if (entry.code == code)
