@@ -4,6 +4,7 @@
 #include "accounts/BankImportRun.h"
 #include "accounts/CremulDatentraeger.h"
 #include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
@@ -47,6 +48,8 @@ QLineEdit* displayBox(QWidget* parent, const char* name) {
 frmAutomatischesAusbuchen::frmAutomatischesAusbuchen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmAutomatischesAusbuchen"));
     setWindowTitle(QStringLiteral("Automatisches Ausbuchen EDIFACT V3"));
+    // The window speaks German only, its keys' names and its messages too.
+    const Globales::TextLanguageScope german(0);
     buildControls();
     Globales::RestoreWindowPos(this);
     Globales::SetHelpTopic(this, 231);
@@ -158,6 +161,7 @@ void frmAutomatischesAusbuchen::openFile() {
 }
 
 bool frmAutomatischesAusbuchen::DateiEinlesen(const QString& path) {
+    const Globales::TextLanguageScope german(0);
     auto reader = std::make_unique<CremulDatentraeger>();
     if (!reader->Laden(path)) {
         AutomaticPosting::Tell(reader->Fehler(), MsgStyle::Information);
@@ -215,6 +219,9 @@ bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
 }
 
 bool frmAutomatischesAusbuchen::Ausbuchen() {
+    // The window speaks German only: its questions' buttons and the causes
+    // the lower layers give are German too, whatever the firm's language.
+    const Globales::TextLanguageScope german(0);
     if (!txtDateiname->text().trimmed().isEmpty() && !readTypedFile())
         return false;
     if (!reader_ || txtDateiname->text().trimmed().isEmpty()) {

@@ -1,5 +1,6 @@
 #include "testsupport/ScriptedInteraction.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/ui/HeldMessages.h"
 #include "core/ui/NeverBlock.h"
 
@@ -11,6 +12,7 @@ void ScriptedInteraction::record(Request request, bool waits) {
     if (waits && HeldMessages::Writing())
         ADD_FAILURE() << request.kind.toStdString()
                       << " shown while the write lock is held: " << request.text.toStdString();
+    request.textLanguage = Globales::TextLanguage();
     requests_.append(std::move(request));
 }
 

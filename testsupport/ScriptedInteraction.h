@@ -24,6 +24,7 @@ public:
         QString title;
         int style = 0;
         QStringList arguments; // a program's arguments; the folder or file a picker proposed
+        int textLanguage = 0;  // the language its buttons and words are picked in (0 German, 1 Italian)
     };
 
     using DialogAction = std::function<int(QDialog&)>;

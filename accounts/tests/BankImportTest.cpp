@@ -791,6 +791,8 @@ TEST_F(BankImportWindow, ItsMessagesAreGermanOnlyAndCarryNoStatement) {
             EXPECT_TRUE(report.contains(QString::fromUtf8(expected))) << expected << "\n" << report.toStdString();
         EXPECT_FALSE(report.contains("261201")) << report.toStdString();
         EXPECT_TRUE(messages.last().contains("Es sind KEINE Fehler beim Ausbuchen aufgetreten"));
+        for (const ScriptedInteraction::Request& request : interaction().requests())
+            EXPECT_EQ(request.textLanguage, 0) << "buttons in German for\n" << request.text.toStdString();
         for (const QString& message : std::as_const(messages)) {
             for (const QString& word : italian)
                 EXPECT_FALSE(message.contains(word)) << word.toStdString() << " in\n" << message.toStdString();

@@ -30,7 +30,7 @@ namespace {
 // ("SHIFTF3", "ALTF7", "SHIFTPGDN").
 QString keyCapOf(QString name) {
     name = name.toUpper();
-    const bool italian = Globales::AktuelleSprache == 1;
+    const bool italian = Globales::TextLanguage() == 1;
     QString prefix;
     const QPair<const char*, QString> modifiers[] = {
         {"SHIFT", QStringLiteral("\u21E7")},
