@@ -7,6 +7,7 @@
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/util/FilePlacement.h"
 #include "core/util/OwnTemporaryFiles.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QMutex>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -112,48 +112,6 @@ void flushToDisk(const QString& path) {
     QFile file(path);
     if (file.open(QIODevice::ReadWrite))
         file.flush();
-#endif
-}
-
-enum class Publish { Done, TargetExists, Failed };
-
-// Gives the finished file its real name unless a file of that name exists:
-// a hard link fails on an existing name, and so does a rename that is told
-// not to replace (for file systems without hard links).
-Publish publishWithoutReplacing(const QString& from, const QString& to, QString& error) {
-#if defined(Q_OS_UNIX)
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return Publish::Done;
-    }
-    if (errno == EEXIST)
-        return Publish::TargetExists;
-#if defined(Q_OS_LINUX)
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return Publish::Done;
-    if (errno == EEXIST)
-        return Publish::TargetExists;
-#endif
-    error = QString::fromLocal8Bit(std::strerror(errno));
-    return Publish::Failed;
-#elif defined(Q_OS_WIN)
-    if (MoveFileExW(reinterpret_cast<const wchar_t*>(nativeCreationPath(from).utf16()),
-                    reinterpret_cast<const wchar_t*>(nativeCreationPath(to).utf16()), MOVEFILE_WRITE_THROUGH))
-        return Publish::Done;
-    const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
-        return Publish::TargetExists;
-    error = QStringLiteral("Windows-Fehler %1").arg(code);
-    return Publish::Failed;
-#else
-    if (QFile::exists(to))
-        return Publish::TargetExists;
-    if (QFile::rename(from, to))
-        return Publish::Done;
-    error = QStringLiteral("rename");
-    return Publish::Failed;
 #endif
 }
 
@@ -264,15 +222,18 @@ CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::build(const QString& p
                                         "La cartella del database '%1' non esiste.")
                                .arg(nativeCreationPath(path)));
         buildTemporary(temporary, companyNumber, upgrade, upgradeFailures);
+        // The finished file takes its real name only where nothing stands
+        // there: a database made meanwhile by another workstation stays.
         QString error;
-        switch (publishWithoutReplacing(temporary, path, error)) {
-        case Publish::Done:
+        switch (FilePlacement::MoveIntoFreePlace(temporary, path, &error)) {
+        case FilePlacement::Outcome::Placed:
             flushToDisk(QFileInfo(path).absolutePath());
             return Outcome::Created;
-        case Publish::TargetExists:
+        case FilePlacement::Outcome::Taken:
             removeOwnFiles(temporary);
             return Outcome::AlreadyThere;
-        case Publish::Failed:
+        case FilePlacement::Outcome::DiskFull:
+        case FilePlacement::Outcome::Failed:
             DbError::raise(DbError::Provider,
                            creationText("Die Datenbank '%1' konnte nicht angelegt werden: %2",
                                         "Impossibile creare il database '%1': %2")

@@ -226,33 +226,14 @@ bool snapshotFitsItsPlace(const QString& path, bool companyDatabase, QString* er
     return false;
 }
 
-struct ReadFailed {};
-
 // Copies a file byte by byte to `target`, through a new file moved into
 // place; false with the reason in *error.
 bool snapshotCopyFile(const QString& from, const QString& target, QString* error) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
     QString why;
-    try {
-        const FilePlacement::Outcome placed = FilePlacement::WriteInto(
-            target,
-            [&in](QIODevice& out) {
-                char buffer[65536];
-                qint64 n = 0;
-                while ((n = in.read(buffer, sizeof buffer)) > 0)
-                    if (out.write(buffer, n) != n)
-                        return;
-                if (n < 0)
-                    throw ReadFailed{};
-            },
-            &why);
-        if (placed == FilePlacement::Outcome::Placed)
-            return true;
-        *error = placed == FilePlacement::Outcome::DiskFull ? why : unwritableText(target, why);
-    } catch (const ReadFailed&) {
-    }
+    const FilePlacement::Outcome placed = FilePlacement::CopyIntoPlace(from, target, &why);
+    if (placed == FilePlacement::Outcome::Placed)
+        return true;
+    *error = why;
     return false;
 }
 

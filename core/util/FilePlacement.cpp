@@ -125,6 +125,12 @@ Outcome writeBeside(const QString& target, const std::function<bool(NewFile&, QS
     return Outcome::Placed;
 }
 
+QString unreadableText(const QString& source) {
+    return LangText{"Die Datei '%1' kann nicht gelesen werden.", "Il file '%1' non può essere letto."}
+        .text()
+        .arg(QDir::toNativeSeparators(source));
+}
+
 // The copy beside the target is made under a name of its own that did not
 // exist before, so no link can stand there either.
 Outcome copiedBeside(const QString& source, const QString& target, PlaceFunction place, QString* why) {
@@ -133,7 +139,7 @@ Outcome copiedBeside(const QString& source, const QString& target, PlaceFunction
     if (!in.open(QIODevice::ReadOnly)) {
         const int error = errno ? errno : EIO;
         if (why)
-            *why = CauseText(error);
+            *why = unreadableText(source) + QLatin1Char(' ') + CauseText(error);
         return Outcome::Failed;
     }
     return writeBeside(
@@ -145,10 +151,7 @@ Outcome copiedBeside(const QString& source, const QString& target, PlaceFunction
                 if (out.write(buffer, n) != n)
                     return false;
             if (n < 0)
-                *reason = LangText{"Die Datei '%1' kann nicht gelesen werden.",
-                                   "Il file '%1' non può essere letto."}
-                              .text()
-                              .arg(QDir::toNativeSeparators(source));
+                *reason = unreadableText(source);
             return n == 0;
         },
         place, why);
@@ -372,6 +375,10 @@ Outcome MoveIntoPlace(const QString& source, const QString& target, QString* why
 
 Outcome MoveIntoFreePlace(const QString& source, const QString& target, QString* why) {
     return moved(source, target, freeRenameError, why);
+}
+
+Outcome CopyIntoPlace(const QString& source, const QString& target, QString* why) {
+    return copiedBeside(source, target, renameError, why);
 }
 
 void InjectFaults(Faults faults) {

@@ -28,6 +28,11 @@ Outcome MoveIntoPlace(const QString& source, const QString& target, QString* why
 // link or a folder included): Taken then, and `source` stays.
 Outcome MoveIntoFreePlace(const QString& source, const QString& target, QString* why);
 
+// Copies `source` to a new file beside `target` and moves it into place once
+// whole; `source` stays. Failed or DiskFull with the reason in *why, which
+// names `source` where it could not be read.
+Outcome CopyIntoPlace(const QString& source, const QString& target, QString* why);
+
 // Writes a file through `write` under a new name beside `target` and moves
 // it into place once complete; what was written is removed when it is not
 // placed, also when `write` throws. A failure of the file (a full disk
