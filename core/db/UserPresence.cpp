@@ -1,6 +1,8 @@
 #include "core/db/UserPresence.h"
 
+#include "core/util/FilePlacement.h"
 #include "core/util/LocalProcess.h"
+#include "core/util/OwnTemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +24,14 @@ UserPresence::UserPresence(const QString& databasePath) {
     // an entry; not forced to the disk: an entry lost in a crash names a
     // process that no longer runs anyway, and every open of a connection
     // would otherwise wait for the disk.
-    const QString writing = file_ + QStringLiteral(".neu");
+    // A random name made new, so no link planted at a name anyone could
+    // tell in advance leads the entry into another file.
+    const QString writing = OwnTemporaryFiles::beside(file_, QStringLiteral("neu"));
     QFile out(writing);
-    if (out.open(QIODevice::WriteOnly) && out.write((LocalProcess::hostName() + '\n' + loginName() + '\n').toUtf8()) >= 0) {
+    if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+        out.write((LocalProcess::hostName() + '\n' + loginName() + '\n').toUtf8()) >= 0 && out.flush()) {
         out.close();
-        if (QFile::rename(writing, file_))
+        if (FilePlacement::MoveIntoPlace(writing, file_, nullptr) == FilePlacement::Outcome::Placed)
             return;
     }
     QFile::remove(writing);

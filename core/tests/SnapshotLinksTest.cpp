@@ -3,6 +3,7 @@
 // in the company folder, leave that database as it was, and the copy and
 // the restored database end as files of their own.
 #include "core/base/AppPath.h"
+#include "core/db/UserPresence.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/util/LocalProcess.h"
@@ -125,6 +126,27 @@ TEST_F(SnapshotLinksTest, ABackupAndARestoreNeverWriteThroughALink) {
             .entryList({QStringLiteral("*ruvoltmp*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
             .isEmpty())
         << "the copies' own folders are gone";
+}
+
+// The entry telling who has the database open is written beside the
+// database too, under a name anyone could tell from host and process.
+TEST_F(SnapshotLinksTest, TheEntryOfWhoHasTheDatabaseOpenNeverWritesThroughALink) {
+    const QString users = UserPresence::folderOf(database);
+    ASSERT_TRUE(QDir().mkpath(users));
+    for (int serial = 1; serial <= 400; ++serial)
+        ASSERT_TRUE(QFile::link(other, users + QStringLiteral("/%1_%2_%3.presence.neu")
+                                               .arg(LocalProcess::hostName())
+                                               .arg(LocalProcess::id())
+                                               .arg(serial)));
+    const UserPresence presence(database);
+    expectOtherFirmUntouched();
+    bool listed = false;
+    for (const UserPresence::Entry& entry : UserPresence::entries(database))
+        if (entry.thisProcess()) {
+            listed = true;
+            EXPECT_TRUE(plainFile(entry.file)) << entry.file.toStdString();
+        }
+    EXPECT_TRUE(listed) << "this process is listed as having the database open";
 }
 
 } // namespace snapshot_links_test
