@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QBuffer>
 #include <QScopeGuard>
@@ -184,17 +186,56 @@ PendingMarks pendingIn(const QString& folder) {
     return pending;
 }
 
+// The tables of the marks this process could not make (a full disk, a
+// folder that refuses them), by folder: at least its own next save there
+// writes them.
+struct UnmarkedTables {
+    QMutex mutex;
+    QHash<QString, QStringList> byFolder;
+};
+
+UnmarkedTables& unmarked() {
+    static UnmarkedTables tables;
+    return tables;
+}
+
+QString folderKey(const QString& folder) {
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+void addUnmarked(PendingMarks& pending, const QString& folder) {
+    UnmarkedTables& memory = unmarked();
+    const QMutexLocker lock(&memory.mutex);
+    for (const QString& table : memory.byFolder.value(folderKey(folder)))
+        if (table == kEveryTable)
+            pending.everyTable = true;
+        else
+            pending.tables << table;
+}
+
+void forgetUnmarked(const QString& folder) {
+    UnmarkedTables& memory = unmarked();
+    const QMutexLocker lock(&memory.mutex);
+    memory.byFolder.remove(folderKey(folder));
+}
+
 // Marks the tables for the next save; none named: every table. A mark that
-// cannot be made (the folder refuses it) leaves nothing behind.
+// cannot be made (the folder refuses it) leaves nothing behind, and this
+// process keeps its tables instead.
 void markPending(const QString& folder, const QStringList& tables) {
     const QString path = folder + kPendingPrefix +
                          QString::number(QRandomGenerator::system()->generate64(), 16);
+    const QByteArray named = (tables.isEmpty() ? kEveryTable : tables.join(QLatin1Char('\n'))).toUtf8();
     FilePlacement::NewFile mark(path);
-    if (!mark.created())
-        return;
-    mark.write((tables.isEmpty() ? kEveryTable : tables.join(QLatin1Char('\n'))).toUtf8());
-    if (!mark.finish())
+    if (mark.created()) {
+        mark.write(named);
+        if (mark.finish())
+            return;
         QFile::remove(path);
+    }
+    UnmarkedTables& memory = unmarked();
+    const QMutexLocker lock(&memory.mutex);
+    memory.byFolder[folderKey(folder)] << QString::fromUtf8(named).split(QLatin1Char('\n'));
 }
 
 // The tables a save was told to write, for its mark when it does not
@@ -422,7 +463,8 @@ void Write(SqliteConnection& connection, const QString& folder, const QStringLis
     clearDeadSaves(folder);
     // The marks are read before the file: a save that fails after this one
     // began reading leaves its mark for the next.
-    const PendingMarks pending = pendingIn(folder);
+    PendingMarks pending = pendingIn(folder);
+    addUnmarked(pending, folder);
     const bool everyTable = pending.everyTable || entryExists(folder + kUnfinishedMark);
     const QStringList chosen = chosenTables(folder, tables, changed, pending, everyTable);
     if (chosen.isEmpty())
@@ -442,6 +484,7 @@ void Write(SqliteConnection& connection, const QString& folder, const QStringLis
     }
     for (const QString& mark : pending.files)
         QFile::remove(folder + mark);
+    forgetUnmarked(folder);
     if (chosen.size() == tables.size())
         QFile::remove(folder + kUnfinishedMark);
 }

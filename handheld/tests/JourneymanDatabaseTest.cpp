@@ -437,6 +437,30 @@ TEST_F(JourneymanDatabase, ASetThatCouldNotBePutBackIsWrittenWholeByTheNextSave)
         << "no mark and no folder is left once the set is whole";
 }
 
+// Where the refused save cannot even leave its mark (the disk is full), the
+// workstation remembers what it was to write: its next save, told of one
+// changed table only, still brings every copy to the file.
+TEST_F(JourneymanDatabase, AMarkThatCannotBeMadeIsKeptByTheWorkstation) {
+    addJourneyman(2);
+    const QString path = createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    ASSERT_TRUE(saveRemark("alt"));
+    const QString seventh = folder + QStringLiteral("Leistungsuebersicht.xml");
+    FilePlacement::InjectFaults(
+        {.rename = [&](const QString& from,
+                       const QString& to) { return to == seventh && isStagedCopy(from) ? EPERM : 0; },
+         .write = [](const QString& written) {
+             return written.contains(QLatin1String("/.kopien-offen-")) ? ENOSPC : 0;
+         }});
+    EXPECT_FALSE(saveRemark("neu"));
+    FilePlacement::InjectFaults({});
+    ASSERT_EQ(marksIn(folder), QStringList()) << "the mark could not be made";
+
+    QString error;
+    EXPECT_TRUE(saveKundenOnly("drei", &error)) << error.toStdString();
+    EXPECT_TRUE(copiesEqualTheFile(path, folder));
+}
+
 // A reader opening the copies while a save puts the new ones in place finds
 // every copy under its name, whole, at every step: the old one stays until
 // the new one replaces it.
