@@ -725,18 +725,18 @@ void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
                 .constData());
     PreparedStatement deleteLines(db, "DELETE FROM RGDetail WHERE IDRG = ?1");
     PreparedStatement item(
-        db, ofRepeated("UPDATE OP SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?1, "
+        db, ofRepeated("UPDATE OP SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?3, "
                        "FaelligDatumNetto = '2027-01-29', FaelligDatumSkto = '2027-01-15', Skonto = 0 WHERE "
                        "KundenNr = %1 AND BelegNr = ?2 AND BelegDatum = '2027-01-15' AND BelegArt = 'RR'")
                 .constData());
     PreparedStatement sheet(
-        db, ofRepeated("UPDATE KT SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?1 WHERE KundenNr "
+        db, ofRepeated("UPDATE KT SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?3 WHERE KundenNr "
                        "= %1 AND BelegDatum = '2027-01-15' AND BelegNr = ?2 AND BelegArt = 'RR'")
                 .constData());
     PreparedStatement journal(
-        db, ofRepeated("UPDATE Journal SET BankNr = 1, Belegdatum = '2027-01-15', BruttoATS = ?1, "
-                       "NettoATS = ?1, MwStATS = ?1, RueckstandGuthabenATS = 0, SkontoATS = 0, BruttoEUR "
-                       "= ?1, NettoEUR = ?1, MwStEUR = ?1, RueckstandGuthabenEUR = 0, SkontoEUR = 0 WHERE "
+        db, ofRepeated("UPDATE Journal SET BankNr = 1, Belegdatum = '2027-01-15', BruttoATS = ?3, "
+                       "NettoATS = ?6, MwStATS = ?7, RueckstandGuthabenATS = 0, SkontoATS = 0, BruttoEUR "
+                       "= ?1, NettoEUR = ?4, MwStEUR = ?5, RueckstandGuthabenEUR = 0, SkontoEUR = 0 WHERE "
                        "Belegnummer = ?2 AND KundenNr = %1 AND Belegdatum = '2027-01-15' AND "
                        "JournalHerkunft = 'FA'")
                 .constData());
@@ -793,11 +793,19 @@ void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
         const BillingAnchor::Head head = anchor.writeLines(kRepeatCustomer, rg, zeile);
         const int number = 1001;
         anchor.writeHead(rg, number, head, 0, 0);
+        // The bookings carry the head's gross in both currencies, the
+        // journal its net and VAT too, as the first billing's do.
         for (PreparedStatement* update : {&item, &sheet, &journal}) {
             sqlite3_bind_double(*update, 1, head.euros.brutto.toDouble());
             sqlite3_bind_int(*update, 2, number);
-            update->run(db);
+            sqlite3_bind_double(*update, 3, head.schillings.brutto.toDouble());
         }
+        int k = 4;
+        for (const BillingAnchor::Amounts* amounts : {&head.euros, &head.schillings})
+            for (const Cents amount : {amounts->netto, amounts->mwst})
+                sqlite3_bind_double(journal, k++, amount.toDouble());
+        for (PreparedStatement* update : {&item, &sheet, &journal})
+            update->run(db);
         sqlite3_bind_int64(anchor.marks, 1, kRepeatCustomer);
         anchor.marks.run(db);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
