@@ -379,11 +379,9 @@ private:
                                           QFile::encodeName(aside).toStdString(), code);
         if (!code)
             return true;
-        QFile old(target);
-        if (old.copy(aside))
-            return true;
-        *why = old.errorString();
-        return false;
+        const FilePlacement::Outcome copied = FilePlacement::CopyIntoPlace(target, aside, why);
+        *full = copied == FilePlacement::Outcome::DiskFull;
+        return copied == FilePlacement::Outcome::Placed;
     }
 
     [[noreturn]] void fail(const QString& target, const QString& why, bool full) {

@@ -5,6 +5,7 @@
 #include "core/tools/ZipArchive.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/util/FilePlacement.h"
 #include "shell/StartTrace.h"
 #include "shell/UpdateDownload.h"
 #include "shell/UpdateSignature.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -32,9 +32,7 @@ QByteArray updateReadAll(const QString& path) {
 }
 
 bool updateMoveOver(const QString& from, const QString& to) {
-    std::error_code code;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), code);
-    return !code;
+    return FilePlacement::MoveIntoPlace(from, to, nullptr) == FilePlacement::Outcome::Placed;
 }
 
 // Fetches download.txt and its signature from `server` into `folder` and
