@@ -1,8 +1,10 @@
 #include "reports/BankDetails.h"
 
 #include "core/db/Recordset.h"
+#include "reports/clsTruncation.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -24,6 +26,13 @@ QString bankCodeOf(const Recordset& record) {
     return number && value == 0 ? QString() : code;
 }
 
+QString withoutLeadingZeros(const QString& digits) {
+    qsizetype first = 0;
+    while (first < digits.size() - 1 && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    return digits.mid(first);
+}
+
 QString joined(const QList<QPair<const char*, QString>>& parts) {
     QStringList filled;
     for (const auto& [label, value] : parts)
@@ -42,11 +51,21 @@ bool BankDetails::InRecord(const Recordset& record) {
 }
 
 BankDetails BankDetails::Of(const Recordset& record) {
-    return {.name = textOf(record, "BankText"),
-            .iban = textOf(record, "BankIBAN"),
-            .bic = textOf(record, "BankBIC"),
-            .bankCode = bankCodeOf(record),
-            .account = textOf(record, "BankKontonummer")};
+    BankDetails bank{.name = textOf(record, "BankText"),
+                     .iban = textOf(record, "BankIBAN"),
+                     .bic = textOf(record, "BankBIC"),
+                     .bankCode = bankCodeOf(record),
+                     .account = textOf(record, "BankKontonummer")};
+    // Beside an IBAN the code line pays into the account the IBAN holds, and
+    // the bank code and account printed with it name that one, also for a
+    // bank stored before the editor took them from the IBAN.
+    if (!bank.iban.isEmpty() && bank.HasCodeAndAccount())
+        if (const std::optional<clsTruncation::CodeLineAccount> held =
+                clsTruncation::AccountForCodeLine(bank.iban, bank.bankCode, bank.account)) {
+            bank.bankCode = withoutLeadingZeros(held->bankCode);
+            bank.account = withoutLeadingZeros(held->account);
+        }
+    return bank;
 }
 
 QString BankDetails::Line() const {

@@ -17,6 +17,7 @@ const QByteArray kSlip = R"({
   "objects": [
     {"type": "text", "x": 10, "y": 10, "w": 80, "h": 6, "expr": "\"Kunde \" & KNR"},
     {"type": "text", "x": 10, "y": 20, "w": 80, "h": 6, "expr": "EndBetragEUR", "format": "0.00"},
+    {"type": "text", "x": 10, "y": 30, "w": 80, "h": 6, "expr": "BankBLZKonto"},
     {"type": "codeline", "x": 10, "y": 80, "w": 190, "h": 6,
      "expr": "TruncKundenDetail & \"+\" & TruncKTONr & \">\" & TruncBLZEUR & \"+\" & TruncBruttoEUR"}]})";
 
@@ -87,6 +88,11 @@ TEST_F(CardPrintTest, OneCardPerRecordAndCopyWithTheCodeLine) {
     EXPECT_TRUE(report.pageTexts(4).last().startsWith("010000000007+00012345678>"))
         << report.pageTexts(4).last().toStdString();
     EXPECT_TRUE(report.pageTexts(4).last().endsWith("0038000+1000")) << report.pageTexts(4).last().toStdString();
+    // The bank code and account printed beside the line name that account too.
+    EXPECT_TRUE(report.pageTexts(4).contains("BLZ 38000, Konto 12345678"))
+        << report.pageTexts(4).join(" | ").toStdString();
+    EXPECT_TRUE(report.pageTexts(2).contains("BLZ 32.000, Konto 123-456"))
+        << report.pageTexts(2).join(" | ").toStdString();
 }
 
 TEST_F(CardPrintTest, CardsWithoutTheSwitchKeepEmptyCodeLineAndCancelledOptionsPrintNothing) {
