@@ -280,9 +280,10 @@ QString frmAutomatischesAusbuchen::postedSummary(const BankImportRun& run) const
                      (it.key().isEmpty() ? QStringLiteral("?") : it.key());
     lines << QStringLiteral("Nicht gebucht: ") + QString::number(run.NotPostedLines());
     if (run.SkippedLines() > 0)
-        lines << QStringLiteral("Davon bei einem früheren, nicht beendeten Ausbuchen verarbeitet: ") +
-                     QString::number(run.SkippedLines()) + QStringLiteral(" Zahlungen, ") +
-                     QString::number(run.NotPostedBefore()) + QStringLiteral(" nicht gebucht");
+        lines << QStringLiteral("Beim früheren, nicht beendeten Ausbuchen verarbeitet: ") +
+                     QString::number(run.SkippedLines()) + QStringLiteral(" Zahlungen, davon ") +
+                     QString::number(run.NotPostedBefore()) +
+                     QStringLiteral(" nicht gebucht (oben unter „Nicht gebucht“ mitgezählt)");
     return lines.join(CrLf);
 }
 

@@ -702,6 +702,31 @@ TEST_F(BankImportWindow, ReadsATypedPathWhenTheBoxIsLeftOrTheRunStarts) {
     EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(anna)), 0);
 }
 
+// Posting on after a run that did not end, the result tells this run's
+// postings from what the stopped run handled, whose unposted payments are
+// counted again.
+TEST_F(BankImportWindow, TheResultOfARunPostedOnTellsWhatTheStoppedRunHandled) {
+    invoice(anna, "RR", 1, 3000, kDay.addDays(-20));
+    const QByteArray advice =
+        creditAdvice("ICRW", {{"20261201", {{"4711", "10.00"}, {"1000", "30.00"}, {"4799", "5.00"}}}});
+    {
+        const std::unique_ptr<CremulDatentraeger> stopped = read(advice);
+        EXPECT_FALSE(BankImportRun(*db, *stopped, 1).Run([](int handled, int) { return handled < 2; }));
+    }
+    frmAutomatischesAusbuchen window;
+    ASSERT_TRUE(window.DateiEinlesen(write(advice)));
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(window.Ausbuchen());
+    const QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().contains(
+        QString::fromUtf8("Zahlungen gebucht: 0\r\nNicht gebucht: 2\r\nBeim früheren, nicht beendeten Ausbuchen "
+                          "verarbeitet: 2 Zahlungen, davon 1 nicht gebucht (oben unter „Nicht gebucht“ "
+                          "mitgezählt)")))
+        << messages.last().toStdString();
+}
+
 // The window speaks German only, for an Italian firm too: the lines the
 // program adds to its messages follow it, the interchange date shows as a
 // date, and no message carries a statement of the database.
