@@ -140,9 +140,10 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
             // the office finds it by what was typed.
             if (!row.belegNr.trimmed().isEmpty() && !CashPayerRow::IsLedgerReceiptNumber(row.belegNr))
                 addError(row.dateText +
-                         cashRunText(": Belegnummer ist keine Zahl, mit Belegnummer 0 gebucht: ",
-                                     ": numero di ricevuta non composto solo da cifre, registrato con il "
-                                     "numero 0: ") +
+                         cashRunText(": Belegnummer besteht nicht nur aus Ziffern (0 bis 2147483647), mit "
+                                     "Belegnummer 0 gebucht: ",
+                                     ": numero di ricevuta non composto solo da cifre (da 0 a 2147483647), "
+                                     "registrato con il numero 0: ") +
                          paymentOf(row));
         } catch (const AppError& error) {
             page.RolledBack();

@@ -365,8 +365,8 @@ TEST_F(CashPayerWindow, TheReceiptNumberReachesTheAccountSheetAndTheJournal) {
         // A receipt booked as 0 for want of a number is named as typed.
         EXPECT_EQ(run.Fehlertext(),
                   c.saved ? QString()
-                          : QStringLiteral("01.12.2026: Belegnummer ist keine Zahl, mit Belegnummer 0 gebucht: 1000 "
-                                           "Anna   EUR 12,50 (Beleg %1)")
+                          : QStringLiteral("01.12.2026: Belegnummer besteht nicht nur aus Ziffern (0 bis "
+                                           "2147483647), mit Belegnummer 0 gebucht: 1000 Anna   EUR 12,50 (Beleg %1)")
                                 .arg(QString::fromUtf8(c.receipt)));
         expectConsistent();
     }
