@@ -52,13 +52,14 @@ constexpr qint64 kExchangeMaxArchiveBytes = 200LL * 1024 * 1024;
 // shared folder is replaced, never written through; throws AppError.
 void writeRowsetFile(Recordset& rows, const QString& path) {
     QString why;
-    if (FilePlacement::WriteInto(
-            path, [&rows](QIODevice& file) { RowsetXml::Write(rows, QString(), file); }, &why) !=
-        FilePlacement::Outcome::Placed)
-        throw AppError(75,
-                       QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                           .arg(QDir::toNativeSeparators(path), why),
-                       QStringLiteral("FerndruckSenden"));
+    const FilePlacement::Outcome placed = FilePlacement::WriteInto(
+        path, [&rows](QIODevice& file) { RowsetXml::Write(rows, QString(), file); }, &why);
+    if (placed == FilePlacement::Outcome::Placed)
+        return;
+    // A full disk is named with the file and its folder already.
+    throw AppError(
+        75, placed == FilePlacement::Outcome::DiskFull ? why : FilePlacement::UnwritableText(path, why),
+        QStringLiteral("FerndruckSenden"));
 }
 
 QString sentIdList(const QList<qint64>& ids) {

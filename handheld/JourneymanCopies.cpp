@@ -92,6 +92,13 @@ private:
                                           .arg(QDir::toNativeSeparators(path), reason));
 }
 
+// A save that cannot begin in the journeyman's folder at all.
+[[noreturn]] void raiseFolderUnwritable(const QString& folder, const QString& reason) {
+    DbError::raise(DbError::Provider,
+                   QStringLiteral("Die Dateien im Ordner '%1' können nicht geschrieben werden: %2")
+                       .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), reason));
+}
+
 [[noreturn]] void raiseDiskFull(const QString& path) {
     DbError::raise(DbError::Provider, FilePlacement::DiskFullText(path));
 }
@@ -448,11 +455,11 @@ void Write(SqliteConnection& connection, const QString& folder, const QStringLis
             markPending(folder, named);
         const QString holder = DatabaseAccessLock::Holder({ClaimFile(folder)});
         if (claim.state() == DatabaseAccessLock::State::Refused)
-            raiseUnwritable(folder, QStringLiteral("Die Dateien dieses Gesellen werden gerade an einem anderen "
+            raiseFolderUnwritable(folder, QStringLiteral("Die Dateien dieses Gesellen werden gerade an einem anderen "
                                                    "Arbeitsplatz gespeichert%1. Sie werden beim nächsten "
                                                    "Speichern geschrieben.")
                                         .arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
-        raiseUnwritable(folder, QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden; ohne sie "
+        raiseFolderUnwritable(folder, QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden; ohne sie "
                                                "könnten zwei Arbeitsplätze die Dateien zugleich schreiben. "
                                                "Bitte wählen Sie für die Dateien des Gesellen einen anderen "
                                                "Ordner."));
@@ -471,7 +478,8 @@ void Write(SqliteConnection& connection, const QString& folder, const QStringLis
         refuseFolders(folder, chosen);
         const QString staging = OwnTemporaryFiles::makeFolderIn(folder, kStagingPurpose);
         if (staging.isEmpty())
-            raiseUnwritable(folder, QStringLiteral("Der Ordner für die neuen Dateien kann nicht angelegt werden."));
+            raiseFolderUnwritable(folder,
+                                  QStringLiteral("Der Ordner für die neuen Dateien kann nicht angelegt werden."));
         const auto removeStaging =
             qScopeGuard([&] { OwnTemporaryFiles::removeFolderOf(staging, stagingNames(chosen)); });
         writeAll(connection, folder, staging, chosen);

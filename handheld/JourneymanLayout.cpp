@@ -125,7 +125,8 @@ void CreateDatabase(const QString& path) {
                                .arg(QDir::toNativeSeparators(path), reserved.errorString()));
         temporary = reserved.fileName();
     }
-    QFile::remove(temporary); // the database layer creates the file itself
+    // The empty file made under its new random name is the new database: it
+    // is never removed and made again, so no link can take its name between.
     try {
         SqliteConnection connection(temporary, true);
         TransactionScope transaction(connection);

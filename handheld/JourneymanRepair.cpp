@@ -143,9 +143,11 @@ QString reserveCopy(const QString& path) {
 void vacuumInto(const QString& path, const QString& copy) {
     sqlite3* db = nullptr;
     const auto close = qScopeGuard([&db] { sqlite3_close_v2(db); });
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-        DbError::raise(DbError::Provider, QString::fromUtf8(db ? sqlite3_errmsg(db) : "open"));
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK)
+        DbError::raise(DbError::Provider, QStringLiteral("Die Gesellendatenbank '%1' kann nicht geöffnet werden: %2")
+                                              .arg(native(path), DbError::causeText(db, opened)));
     sqlite3_busy_timeout(db, 20000);
     JetFunctions::registerAll(db);
     sqlite3_stmt* statement = nullptr;
@@ -155,10 +157,14 @@ void vacuumInto(const QString& path, const QString& copy) {
         sqlite3_bind_text(statement, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
         rc = sqlite3_step(statement);
     }
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    // The cause in words of ours (a full disk, a damaged file), not the
+    // engine's English.
+    const QString message = DbError::causeText(db, rc);
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        DbError::raise(DbError::Provider, message);
+        DbError::raise(DbError::Provider, QStringLiteral("Die komprimierte Kopie '%1' kann nicht geschrieben "
+                                                         "werden: %2")
+                                              .arg(native(copy), message));
 }
 
 // Writes the compacted copy, proves it sound and renames it over the file,
