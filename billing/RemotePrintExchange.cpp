@@ -4,6 +4,7 @@
 #include "billing/RemotePrintNames.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
 #include "core/db/RowsetXml.h"
 #include "core/db/SqlLiterals.h"
@@ -51,6 +52,8 @@ constexpr qint64 kExchangeMaxArchiveBytes = 200LL * 1024 * 1024;
 // of its own and moved into place, so a link planted at the path in the
 // shared folder is replaced, never written through; throws AppError.
 void writeRowsetFile(Recordset& rows, const QString& path) {
+    // The exchange speaks German only, the cause of a failure too.
+    const Globales::TextLanguageScope german(0);
     QString why;
     const FilePlacement::Outcome placed = FilePlacement::WriteInto(
         path, [&rows](QIODevice& file) { RowsetXml::Write(rows, QString(), file); }, &why);
