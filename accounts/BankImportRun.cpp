@@ -72,7 +72,9 @@ public:
         : byNumber_(connection, QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE KNR = ?")),
           byId_(connection, QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE ID = ?")),
           feeInvoice_(connection, QStringLiteral("SELECT DISTINCT RGKundenNr FROM RG WHERE RGRechNr = ?")),
-          immediateInvoice_(connection, QStringLiteral("SELECT DISTINCT KundenID FROM AR WHERE BelegNr = ?")) {}
+          immediateInvoice_(connection, QStringLiteral("SELECT DISTINCT KundenID FROM AR WHERE BelegNr = ?")),
+          ledgerInvoice_(connection, QStringLiteral("SELECT DISTINCT KundenNr FROM KT WHERE BelegNr = ? AND "
+                                                    "BelegArt IN ('RR', 'RA')")) {}
 
     // A reference the firm gave (its reference, the customer detail of its
     // slips) names the customer of that number. A number the payer wrote in
@@ -129,15 +131,16 @@ private:
         byNumber_.finish();
     }
 
-    // The customers of the firm's invoices of that number; none for a
-    // number the firm never gave.
+    // The customers of the firm's invoices of that number, also of one
+    // whose document the clean-up deleted while the account sheet keeps its
+    // line; none for a number the firm never gave.
     void addCustomersOfInvoice(ReferenceReading& reading, const QString& number) {
         bool ok = false;
         const qint64 invoice = number.toLongLong(&ok);
         if (!ok || invoice <= 0 || invoice > std::numeric_limits<qint32>::max())
             return;
         QList<qint64> ids;
-        for (BoundStatement* owners : {&feeInvoice_, &immediateInvoice_}) {
+        for (BoundStatement* owners : {&feeInvoice_, &immediateInvoice_, &ledgerInvoice_}) {
             owners->query(invoice);
             while (owners->next())
                 if (!ids.contains(owners->integer(0)))
@@ -155,6 +158,7 @@ private:
     BoundStatement byId_;
     BoundStatement feeInvoice_;
     BoundStatement immediateInvoice_;
+    BoundStatement ledgerInvoice_;
 };
 
 namespace {

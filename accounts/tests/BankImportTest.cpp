@@ -298,6 +298,7 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         const char* settles; // key of the customer paid; null: nobody
         QString listed;      // the start of the error line, empty for none
         int language = 0;    // 1: an Italian firm
+        int onTheSheetOnly = 0; // the number of Aigner's item, whose document the clean-up deleted
     } cases[] = {
         {"the payer's text, only a customer number", {"FTX+PMD+++5555"}, "5555", {}},
         {"the payer's text, only an invoice number", {"FTX+PMD+++6001"}, "Berger", {}},
@@ -371,6 +372,13 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
          nullptr,
          disagreeing + "DOC+380:6001 (Rechnung von 4712 Berger), DOC+380:6002 (Rechnung von 4711 Aigner) ",
          1},
+        {"one customer's number and another's invoice whose document the clean-up deleted",
+         {"FTX+PMD+++5555"},
+         nullptr,
+         disagreeing + "FTX+PMD:5555 (Kunde 5555 Fuenfer, Rechnung von 4711 Aigner) ",
+         0,
+         5555},
+        {"an invoice whose document the clean-up deleted, alone", {"DOC+380+6100"}, "Aigner", {}, 0, 6100},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -382,6 +390,12 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         QMap<QString, qint64> items;
         for (auto customer = customers.begin(); customer != customers.end(); ++customer)
             items[customer.key()] = invoice(customer.value(), "RR", 100, 3000, kDay.addDays(-20));
+        if (c.onTheSheetOnly)
+            for (const char* ledger : {"OP", "KT"})
+                exec(QStringLiteral("UPDATE %1 SET BelegNr = %2 WHERE KundenNr = %3 AND BelegArt = 'RR'")
+                         .arg(QLatin1String(ledger))
+                         .arg(c.onTheSheetOnly)
+                         .arg(aigner));
         const auto file = read(otherBanksAdvice(QStringLiteral("KA%1").arg(++number), c.references));
         BankImportRun run(*db, *file, 1);
         ASSERT_TRUE(run.Run());

@@ -579,6 +579,9 @@ constexpr Entry kStatements[] = {
     // was handled: a run that did not end lists them again when the file is
     // posted on.
     {522, u"ALTER TABLE CREMULZahlungErledigt ADD COLUMN Fehlertext MEMO;"},
+    // A payment's reference is looked up as an invoice number the account
+    // sheet carries, also where the clean-up deleted the invoice itself.
+    {523, u"CREATE INDEX [BelegNr] ON KT (BelegNr ASC);"},
 };
 
 } // namespace
