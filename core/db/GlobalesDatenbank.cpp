@@ -267,9 +267,11 @@ bool DatenbankBeimStartAktualisieren() {
     if (!upgrade.listRan())
         return false; // another workstation upgraded it meanwhile
     const QStringList failures = upgrade.unexpectedFailures();
-    if (failures.isEmpty())
+    if (failures.isEmpty()) {
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(0);
         ShowMessage(QStringLiteral("Die Datenbank wurde aktualisiert!"), MsgStyle::Information, kTitle);
-    else
+    } else
         reportFailuresAtStart(failures);
     return true;
 }

@@ -172,20 +172,31 @@ TEST_F(Start, MissingCompanyDatabaseIsCreatedBeforeTheCaption) {
     EXPECT_FALSE(traceLines().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
 }
 
+// The message exists in German only: an Italian firm reads it with German
+// buttons too.
 TEST_F(Start, OlderDatabaseIsUpgradedAndTraced) {
     { auto first = loadedMain(); }
     {
         clsDatabase db;
         ASSERT_NE(db.ADORecordset(QStringLiteral("UPDATE DBVersion SET Major = 1, Minor = 0, Revision = 0")),
                   nullptr);
+        ASSERT_NE(db.ADORecordset(QStringLiteral("UPDATE FS SET Code_Sprache = 1")), nullptr);
     }
+    Globales::AktuelleSprache = 1; // as the firm settings read by an earlier check leave it
     interaction().clear();
     auto main = loadedMain();
     const QStringList lines = traceLines();
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("Die Datenbank wurde aktualisiert!"));
     EXPECT_EQ(lines.last(), QStringLiteral("MDIForm.Load fertig!"));
-    EXPECT_TRUE(interaction().messageTexts().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
+    bool shown = false;
+    for (const ScriptedInteraction::Request& request : interaction().requests())
+        if (request.text == QStringLiteral("Die Datenbank wurde aktualisiert!")) {
+            shown = true;
+            EXPECT_EQ(request.textLanguage, 0) << "its buttons in German";
+        }
+    EXPECT_TRUE(shown);
+    Globales::AktuelleSprache = 0;
 }
 
 TEST_F(Start, AFailedBatchPostingEndsTheLoadingBeforeTheDatabaseCheck) {
