@@ -2,6 +2,7 @@
 // skin choice, the splash, the closing of the trace, databases it cannot use.
 #include "ShellFixture.h"
 #include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "shell/DockingPanes.h"
