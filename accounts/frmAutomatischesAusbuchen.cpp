@@ -271,20 +271,21 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
 // What the run posted, one line each. The window speaks German only, and so
 // do the lines the program adds to it.
 QString frmAutomatischesAusbuchen::postedSummary(const BankImportRun& run) const {
-    if (reader_->AnzahlBuchungszeilen() == 0)
-        return QStringLiteral("Automatisches Ausbuchen: nichts zu tun.") + CrLf +
-               QStringLiteral("Der Datenträger enthält keine Zahlung.");
-    QStringList lines{QStringLiteral("Zahlungen gebucht: ") + QString::number(run.PostedLines())};
+    RunReport posted(LangText{"Automatisches Ausbuchen"});
+    if (reader_->AnzahlBuchungszeilen() == 0) {
+        posted.NothingToDo(QStringLiteral("Der Datenträger enthält keine Zahlung."));
+        return posted.Text();
+    }
+    posted.Count(LangText{"Zahlungen gebucht"}, run.PostedLines());
     for (auto it = run.Gebucht().cbegin(); it != run.Gebucht().cend(); ++it)
-        lines << QStringLiteral("Summe: ") + RunReport::Money(it.value()) + QLatin1Char(' ') +
-                     (it.key().isEmpty() ? QStringLiteral("?") : it.key());
-    lines << QStringLiteral("Nicht gebucht: ") + QString::number(run.NotPostedLines());
+        posted.Amount(LangText{"Summe"}, it.value(), it.key().isEmpty() ? QStringLiteral("?") : it.key());
+    posted.Count(LangText{"Nicht gebucht"}, run.NotPostedLines());
     if (run.SkippedLines() > 0)
-        lines << QStringLiteral("Beim früheren, nicht beendeten Ausbuchen verarbeitet: ") +
-                     QString::number(run.SkippedLines()) + QStringLiteral(" Zahlungen, davon ") +
-                     QString::number(run.NotPostedBefore()) +
-                     QStringLiteral(" nicht gebucht (oben unter „Nicht gebucht“ mitgezählt)");
-    return lines.join(CrLf);
+        posted.Line(QStringLiteral("Beim früheren, nicht beendeten Ausbuchen verarbeitet: %1 Zahlungen, davon %2 "
+                                   "nicht gebucht (oben unter „Nicht gebucht“ mitgezählt)")
+                        .arg(run.SkippedLines())
+                        .arg(run.NotPostedBefore()));
+    return posted.Text();
 }
 
 // The interchange date as a date: the file gives it as YYMMDD.

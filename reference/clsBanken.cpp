@@ -68,25 +68,8 @@ constexpr int kCodeLineAccountDigits = 11;
 const Texts kAndWord{" und ", " e "};
 const Texts kQuoted{"„%1“", "«%1»"};
 
-QString withoutLeadingZeros(const QString& digits) {
-    qsizetype first = 0;
-    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
-        ++first;
-    return digits.mid(first);
-}
-
-// The digits of a typed account number or bank code, compared as numbers
-// (leading zeros and the separators of the printed form do not count).
-QString significantDigits(const QString& typed) {
-    QString digits;
-    for (const QChar c : typed)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    return withoutLeadingZeros(digits);
-}
-
 bool isTyped(const QString& typed) {
-    return !significantDigits(typed).isEmpty();
+    return !BankIdentifiers::SignificantDigits(typed).isEmpty();
 }
 
 } // namespace
@@ -245,7 +228,7 @@ bool clsBanken::accountFitsTheCodeLine() {
     if (!accountField)
         return true;
     const QString typed = accountField->property("text").toString().trimmed();
-    const QString digits = significantDigits(typed);
+    const QString digits = BankIdentifiers::SignificantDigits(typed);
     QString fault;
     if (!typed.isEmpty() && digits.isEmpty())
         fault = kAccountZero.text().arg(typed);
@@ -283,7 +266,8 @@ bool clsBanken::ibanNamesTheTypedAccount() {
     const QString expected[] = {ibanCode, ibanAccount};
     for (int i = 0; i < 2; ++i) {
         const QString typed = typedFields[i].first->property("text").toString();
-        if (!isTyped(typed) || significantDigits(typed) == withoutLeadingZeros(expected[i]))
+        if (!isTyped(typed) ||
+            BankIdentifiers::SignificantDigits(typed) == BankIdentifiers::SignificantDigits(expected[i]))
             continue;
         disagreeing << kQuoted.text().arg(QString::fromLatin1(typedFields[i].second));
         if (!first)
@@ -294,7 +278,7 @@ bool clsBanken::ibanNamesTheTypedAccount() {
         // account whatever leading zeros or separators were typed.
         for (int i = 0; i < 2; ++i)
             if (isTyped(typedFields[i].first->property("text").toString()))
-                typedFields[i].first->setProperty("text", withoutLeadingZeros(expected[i]));
+                typedFields[i].first->setProperty("text", BankIdentifiers::SignificantDigits(expected[i]));
         return true;
     }
     ReportMessage(kOtherAccount.text().arg(disagreeing.join(kAndWord.text()), iban, ibanCode, ibanAccount),

@@ -1,6 +1,7 @@
 #include "reports/BankDetails.h"
 
 #include "core/db/Recordset.h"
+#include "core/util/BankIdentifiers.h"
 #include "reports/clsTruncation.h"
 
 #include <QStringList>
@@ -24,13 +25,6 @@ QString bankCodeOf(const Recordset& record) {
     bool number = false;
     const double value = code.toDouble(&number);
     return number && value == 0 ? QString() : code;
-}
-
-QString withoutLeadingZeros(const QString& digits) {
-    qsizetype first = 0;
-    while (first < digits.size() - 1 && digits.at(first) == QLatin1Char('0'))
-        ++first;
-    return digits.mid(first);
 }
 
 QString joined(const QList<QPair<const char*, QString>>& parts) {
@@ -62,8 +56,8 @@ BankDetails BankDetails::Of(const Recordset& record) {
     if (!bank.iban.isEmpty() && bank.HasCodeAndAccount())
         if (const std::optional<clsTruncation::CodeLineAccount> held =
                 clsTruncation::AccountForCodeLine(bank.iban, bank.bankCode, bank.account)) {
-            bank.bankCode = withoutLeadingZeros(held->bankCode);
-            bank.account = withoutLeadingZeros(held->account);
+            bank.bankCode = BankIdentifiers::SignificantDigits(held->bankCode);
+            bank.account = BankIdentifiers::SignificantDigits(held->account);
         }
     return bank;
 }

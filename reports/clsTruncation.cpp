@@ -1,6 +1,7 @@
 #include "reports/clsTruncation.h"
 
 #include "core/util/AppError.h"
+#include "core/util/BankIdentifiers.h"
 #include "reports/PrintGlobales.h"
 
 #include <cmath>
@@ -10,13 +11,6 @@ namespace {
 // Leading zeros up to width; a longer text stays whole.
 QString padded(const QString& digits, int width) {
     return digits.size() >= width ? digits : QString(width - digits.size(), '0') + digits;
-}
-
-QString withoutLeadingZeros(const QString& digits) {
-    qsizetype first = 0;
-    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
-        ++first;
-    return digits.mid(first);
 }
 
 constexpr int kBankCodeWidth = 5;
@@ -73,7 +67,7 @@ QString clsTruncation::KundenNummerAusDetail(const QString& field) {
 }
 
 void clsTruncation::SetFeldKontoNummer(const QString& text) {
-    kontoNummer_ = padded(withoutLeadingZeros(Globales::DigitsOnly(text)), kAccountWidth).left(kAccountWidth);
+    kontoNummer_ = padded(BankIdentifiers::SignificantDigits(text), kAccountWidth).left(kAccountWidth);
 }
 
 std::optional<clsTruncation::CodeLineAccount>
@@ -87,12 +81,12 @@ clsTruncation::AccountForCodeLine(const QString& iban, const QString& bankCode, 
         if (!austrian)
             return std::nullopt;
         const QString held = compact.mid(4 + kBankCodeWidth, kAccountWidth);
-        if (withoutLeadingZeros(held).isEmpty())
+        if (BankIdentifiers::SignificantDigits(held).isEmpty())
             return std::nullopt;
         return CodeLineAccount{compact.mid(4, kBankCodeWidth), held};
     }
-    const QString code = withoutLeadingZeros(Globales::DigitsOnly(bankCode));
-    const QString typed = withoutLeadingZeros(Globales::DigitsOnly(account));
+    const QString code = BankIdentifiers::SignificantDigits(bankCode);
+    const QString typed = BankIdentifiers::SignificantDigits(account);
     if (code.isEmpty() || code.size() > kBankCodeWidth || typed.isEmpty() || typed.size() > kAccountWidth)
         return std::nullopt;
     return CodeLineAccount{padded(code, kBankCodeWidth), padded(typed, kAccountWidth)};

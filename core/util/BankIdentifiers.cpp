@@ -111,4 +111,12 @@ QString BicFault(const QString& typed) {
     return {};
 }
 
+QString SignificantDigits(const QString& typed) {
+    QString digits;
+    for (const QChar c : typed)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && !(digits.isEmpty() && c == QLatin1Char('0')))
+            digits += c;
+    return digits;
+}
+
 } // namespace BankIdentifiers

@@ -19,5 +19,9 @@ QString IbanFault(const QString& typed);
 // letters of the bank, two of the country, then letters or digits of place
 // and branch); empty when its form is right or it is empty.
 QString BicFault(const QString& typed);
+// A bank code or account number as a number: its digits without the leading
+// zeros and separators of the printed form ("0000-1234.5678" is "12345678");
+// empty for none or 0.
+QString SignificantDigits(const QString& typed);
 
 } // namespace BankIdentifiers
