@@ -455,14 +455,16 @@ void Write(SqliteConnection& connection, const QString& folder, const QStringLis
             markPending(folder, named);
         const QString holder = DatabaseAccessLock::Holder({ClaimFile(folder)});
         if (claim.state() == DatabaseAccessLock::State::Refused)
-            raiseFolderUnwritable(folder, QStringLiteral("Die Dateien dieses Gesellen werden gerade an einem anderen "
-                                                   "Arbeitsplatz gespeichert%1. Sie werden beim nächsten "
-                                                   "Speichern geschrieben.")
-                                        .arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
-        raiseFolderUnwritable(folder, QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden; ohne sie "
-                                               "könnten zwei Arbeitsplätze die Dateien zugleich schreiben. "
-                                               "Bitte wählen Sie für die Dateien des Gesellen einen anderen "
-                                               "Ordner."));
+            raiseFolderUnwritable(
+                folder, QStringLiteral("Die Dateien dieses Gesellen werden gerade an einem anderen "
+                                       "Arbeitsplatz gespeichert%1. Sie werden beim nächsten "
+                                       "Speichern geschrieben.")
+                            .arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
+        raiseFolderUnwritable(folder,
+                              QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden; ohne sie "
+                                             "könnten zwei Arbeitsplätze die Dateien zugleich schreiben. "
+                                             "Bitte wählen Sie für die Dateien des Gesellen einen anderen "
+                                             "Ordner."));
     }
     // Under the claim every temporary entry of ours is a dead save's.
     clearDeadSaves(folder);

@@ -122,7 +122,8 @@ void CreateDatabase(const QString& path) {
         if (!reserved.open())
             DbError::raise(DbError::Provider,
                            QStringLiteral("Die Gesellendatenbank '%1' kann nicht angelegt werden: %2")
-                               .arg(QDir::toNativeSeparators(path), reserved.errorString()));
+                               .arg(QDir::toNativeSeparators(path),
+                                    FilePlacement::CauseText(FilePlacement::ErrorOf(reserved))));
         temporary = reserved.fileName();
     }
     // The empty file made under its new random name is the new database: it

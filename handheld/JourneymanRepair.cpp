@@ -136,7 +136,8 @@ QString reserveCopy(const QString& path) {
     if (!reserved.open())
         DbError::raise(DbError::Provider, QStringLiteral("Neben der Gesellendatenbank '%1' kann keine Kopie "
                                                          "angelegt werden: %2")
-                                              .arg(native(path), reserved.errorString()));
+                                              .arg(native(path),
+                                                   FilePlacement::CauseText(FilePlacement::ErrorOf(reserved))));
     return reserved.fileName();
 }
 
@@ -162,9 +163,9 @@ void vacuumInto(const QString& path, const QString& copy) {
     const QString message = DbError::causeText(db, rc);
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        DbError::raise(DbError::Provider, QStringLiteral("Die komprimierte Kopie '%1' kann nicht geschrieben "
+        DbError::raise(DbError::Provider, QStringLiteral("Die Gesellendatenbank '%1' kann nicht komprimiert "
                                                          "werden: %2")
-                                              .arg(native(copy), message));
+                                              .arg(native(path), message));
 }
 
 // Writes the compacted copy, proves it sound and renames it over the file,
