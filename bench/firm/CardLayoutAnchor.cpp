@@ -384,9 +384,12 @@ constexpr CustomerName kCustomer[] = {
 
 void CardLayoutAnchor::AddCustomer(Values& values, sqlite3_stmt* row) {
     static const QLocale german(QLocale::German, QLocale::Austria);
-    // The columns of each statement found once by their names.
-    static QHash<sqlite3_stmt*, QList<int>> found;
-    auto columns = found.find(row);
+    // The columns of each statement found once by their names, kept by the
+    // statement's text: a statement's address is taken again by the next
+    // one once it is finalized, and that one may select other columns.
+    static QHash<QByteArray, QList<int>> found;
+    const QByteArray statement(sqlite3_sql(row));
+    auto columns = found.find(statement);
     if (columns == found.end()) {
         QHash<QString, int> byName;
         for (int c = sqlite3_column_count(row) - 1; c >= 0; --c)
@@ -394,7 +397,7 @@ void CardLayoutAnchor::AddCustomer(Values& values, sqlite3_stmt* row) {
         QList<int> list;
         for (const CustomerName& name : kCustomer)
             list << byName.value(QString::fromLatin1(name.column).toLower(), -1);
-        columns = found.insert(row, list);
+        columns = found.insert(statement, list);
     }
     int index = 0;
     for (const CustomerName& name : kCustomer) {
