@@ -78,4 +78,14 @@ void writeAtOnce(const QString& file) {
     EXPECT_LT(timer.elapsed(), 1000);
 }
 
+qint64 idOfAnEndedProcess() {
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    if (!ended.waitForStarted())
+        return 0;
+    const qint64 id = ended.processId();
+    ended.waitForFinished();
+    return id;
+}
+
 } // namespace SecondProcess

@@ -32,4 +32,9 @@ void holdAt(const QString& folder);
 bool waitUntilHeld(const QString& folder);
 void letGo(const QString& folder);
 
+// The id of a process that has ended (a short command started and waited
+// for), so that what a run leaves under its id can be planted as left by a
+// run that is over; 0 when no process could be started.
+qint64 idOfAnEndedProcess();
+
 } // namespace SecondProcess

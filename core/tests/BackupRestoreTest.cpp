@@ -15,6 +15,7 @@
 #include "core/util/FileNames.h"
 #include "core/util/LocalProcess.h"
 #include "core/util/OwnTemporaryFiles.h"
+#include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 #include "testsupport/ZipFixtures.h"
 
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStorageInfo>
@@ -501,11 +501,8 @@ TEST_F(BackupRestoreTest, EntriesOfWorkstationsThatNoLongerHoldTheDatabaseAreCle
 }
 
 TEST_F(BackupRestoreTest, TheStartClearsOnlyTemporaryFilesOfRunsThatEnded) {
-    QProcess ended;
-    ended.start("true");
-    ASSERT_TRUE(ended.waitForStarted());
-    const qint64 endedProcess = ended.processId();
-    ended.waitForFinished();
+    const qint64 endedProcess = SecondProcess::idOfAnEndedProcess();
+    ASSERT_NE(endedProcess, 0);
     const QString host = LocalProcess::hostName();
     const QString backupFolder = Globales::QuickBackupFolder(QDate(2026, 12, 13), 1);
     const auto ours = [&](const QString& folder, const QString& host, qint64 process, int serial) -> QString {

@@ -6,12 +6,12 @@
 #include "core/util/LocalProcess.h"
 #include "core/util/OwnTemporaryFiles.h"
 #include "testsupport/MemoryRecordset.h"
+#include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <cerrno>
 #include <functional>
 
@@ -264,11 +264,8 @@ TEST_F(FilePlacementTest, AFreePlaceIsNeverTakenFromWhatStandsThere) {
 // by name: a link goes, never what it names, and a folder inside (which no
 // run of ours makes) keeps what it holds, and so the folder stays.
 TEST_F(FilePlacementTest, AStaleFolderIsClearedByNameNotRecursively) {
-    QProcess ended;
-    ended.start("true");
-    ASSERT_TRUE(ended.waitForStarted());
-    const qint64 endedProcess = ended.processId();
-    ended.waitForFinished();
+    const qint64 endedProcess = SecondProcess::idOfAnEndedProcess();
+    ASSERT_NE(endedProcess, 0);
     const QString stale =
         folder() + QStringLiteral("/.kopie.ruvoltmp-%1-%2-7").arg(LocalProcess::hostName()).arg(endedProcess);
     const QString clean =
