@@ -1,5 +1,6 @@
 #include "reports/InvoiceDatasets.h"
 
+#include "core/db/SqlLiterals.h"
 #include "core/settings/clsFS.h"
 #include "core/util/AppError.h"
 #include "core/util/ValueReading.h"
@@ -9,6 +10,7 @@
 #include "reports/engine/ReportValue.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 using namespace ReportEngine;
 
@@ -16,6 +18,11 @@ namespace InvoiceDatasets {
 namespace {
 
 const QString kEmptyDate = QStringLiteral("1E+100");
+
+// The amounts a building group sums, each as "BG_" and the column.
+const char* const kGroupSums[] = {"RGNettoATS",  "RGNettoEUR",    "RGMwStEUR",
+                                  "RGBruttoEUR", "RGRabattEUR",   "RGHauptueberpruefungEUR",
+                                  "RGBonusEUR",  "RGZuschlagEUR", "RGRueckGutEUR"};
 
 QString eightDigits(const QVariant& value) {
     return QStringLiteral("%1").arg(qint64(DatasetRows::Number(value)), 8, 10, QLatin1Char('0'));
@@ -58,6 +65,97 @@ bool printInvoiceLines(ListPrintContext& c, const QString& prefix, const std::fu
     return any;
 }
 
+// A column of an invoice row in cents, whether the row names it with its
+// table or without; 0 when the row lacks it or leaves it Null.
+Cents amountOf(const Recordset& row, const QString& column) {
+    int index = row.FieldIndex(column);
+    if (index < 0)
+        index = row.FieldIndex(QStringLiteral("RG.") + column);
+    return index < 0 ? Cents() : Cents::fromValueOrZero(row.Value(index));
+}
+
+// The amounts of a whole fee invoice as its customer reads them: the totals
+// its header row carries (a collective invoice's member rows carry their
+// own objects'), the bonus of all its rows (each member of a collective
+// invoice keeps its own; a separate header has none) and the cut-off date of
+// the arrears or credit.
+struct WholeInvoice {
+    Cents gross, net, vat, arrearsOrCredit, bonus;
+    QVariant arrearsDate;
+
+    Cents amountToPay() const { return gross + arrearsOrCredit + bonus; }
+    void takeTotalsOf(const Recordset& row) {
+        gross = amountOf(row, QStringLiteral("RGBruttoEUR"));
+        net = amountOf(row, QStringLiteral("RGNettoEUR"));
+        vat = amountOf(row, QStringLiteral("RGMwStEUR"));
+        arrearsOrCredit = amountOf(row, QStringLiteral("RGRueckGutEUR"));
+        arrearsDate = DatasetRows::Column(row, QStringLiteral("RG.RueckstandBisDatum"));
+    }
+};
+
+const QString kWholeInvoice = QStringLiteral("Rechnungssumme.");
+const char* const kWholeInvoiceNames[] = {"RGBruttoEUR", "RGNettoEUR",  "RGMwStEUR",         "RGRueckGutEUR",
+                                          "RGBonusEUR",  "ZuZahlenEUR", "RueckstandBisDatum"};
+
+// The rows of the record's invoice: one for a single invoice, the header and
+// the member rows of a collective one, all under its number, date and main
+// customer. Empty for a record without a number.
+RecordsetPtr rowsOfInvoice(ListPrintContext& c) {
+    const QVariant number = DatasetRows::Column(c.record, QStringLiteral("RG.RGRechNr"));
+    if (DatasetRows::IsNull(number))
+        return nullptr;
+    const QVariant date = DatasetRows::Column(c.record, QStringLiteral("RG.RGRechDatum"));
+    return c.query(
+        QStringLiteral(
+            "SELECT RGUnterKundenNr, RGBruttoEUR, RGNettoEUR, RGMwStEUR, RGRueckGutEUR, RGBonusEUR, "
+            "RueckstandBisDatum FROM RG WHERE RGRechNr = %1 AND RGKundenNr = %2 AND RGRechDatum ")
+            .arg(DatasetRows::Id(c.record, QStringLiteral("RG.RGRechNr")))
+            .arg(DatasetRows::Id(c.record, QStringLiteral("RG.RGKundenNr"))) +
+        (DatasetRows::IsNull(date) ? QStringLiteral("Is Null")
+                                   : QStringLiteral("= ") + Globales::SQLDate(date)));
+}
+
+WholeInvoice wholeInvoiceOf(ListPrintContext& c) {
+    WholeInvoice invoice;
+    invoice.takeTotalsOf(c.record);
+    invoice.bonus = amountOf(c.record, QStringLiteral("RGBonusEUR"));
+    RecordsetPtr rows = rowsOfInvoice(c);
+    if (!rows || rows->Eof())
+        return invoice;
+    invoice.bonus = Cents();
+    for (; !rows->Eof(); rows->MoveNext()) {
+        invoice.bonus += amountOf(*rows, QStringLiteral("RGBonusEUR"));
+        if (DatasetRows::Number(rows->Value(QStringLiteral("RGUnterKundenNr"))) == 0)
+            invoice.takeTotalsOf(*rows);
+    }
+    return invoice;
+}
+
+// The fields "Rechnungssumme.…" of the record's whole invoice, which a
+// layout prints once beneath a collective invoice's objects; read only when
+// the layout asks for them.
+void defineWholeInvoice(ListPrintContext& c) {
+    if (std::none_of(std::begin(kWholeInvoiceNames), std::end(kWholeInvoiceNames), [&c](const char* name) {
+            return DatasetRows::Reads(c, kWholeInvoice + QLatin1String(name));
+        }))
+        return;
+    const WholeInvoice invoice = wholeInvoiceOf(c);
+    const auto amount = [&c](const char* name, Cents value) {
+        DatasetRows::Field(c, kWholeInvoice + QLatin1String(name), value.toDouble(), ValueType::Number);
+    };
+    amount("RGBruttoEUR", invoice.gross);
+    amount("RGNettoEUR", invoice.net);
+    amount("RGMwStEUR", invoice.vat);
+    amount("RGRueckGutEUR", invoice.arrearsOrCredit);
+    amount("RGBonusEUR", invoice.bonus);
+    amount("ZuZahlenEUR", invoice.amountToPay());
+    const std::optional<QDateTime> date =
+        DatasetRows::IsNull(invoice.arrearsDate) ? std::nullopt : Globales::ReadDateTime(invoice.arrearsDate);
+    DatasetRows::Field(c, kWholeInvoice + QStringLiteral("RueckstandBisDatum"),
+                       date ? date->date().toString(QStringLiteral("dd.MM.yyyy")) : QString(),
+                       ValueType::Text);
+}
+
 // "Rechnung": each invoice with its lines ("P") and, when asked, the
 // customer's info lines ("I"); the invoice row itself is "R".
 class InvoiceList : public ListDataset {
@@ -67,11 +165,16 @@ public:
     void defineStart(ListPrintContext& c) override {
         DatasetRows::Required(c, QStringLiteral("InfozeilenDrucken"));
         defineNames(c, QStringLiteral("P"));
+        defineWholeInvoice(c);
         noAdvancePaymentLineYet(c);
     }
-    void defineDesign(ListPrintContext& c) override { defineNames(c, QStringLiteral("R")); }
+    void defineDesign(ListPrintContext& c) override {
+        defineNames(c, QStringLiteral("R"));
+        DatasetRows::DesignStep([&c] { defineWholeInvoice(c); });
+    }
     void defineRecord(ListPrintContext& c) override {
         DatasetRows::SetLineKind(c, QStringLiteral("R"));
+        defineWholeInvoice(c);
         c.customerNumber = DatasetRows::Text(DatasetRows::Column(c.record, QStringLiteral("DS.KNR")));
         c.documentKey = eightDigits(DatasetRows::Column(c.record, QStringLiteral("RGRechNr")));
     }
@@ -189,30 +292,60 @@ private:
     }
 };
 
-// "GruppGross": the building-group totals of each collective invoice.
+// "GruppGross": the building-group totals of each collective invoice, and
+// the invoice's own totals beneath them.
 class BuildingGroupTotals : public ListDataset {
 public:
+    // The group names stand from the start with the first invoice's first
+    // group, or with nothing where it has no member rows: a layout that
+    // prints them beneath an invoice never shows another's amounts.
     void defineStart(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("GruppGross"));
-        DatasetRows::FirstRow(c, BuildingGroupStatement(), QStringLiteral("Positionen"), true, false);
+        RecordsetPtr groups = c.query(groupsOf(c));
+        if (groups && !groups->Eof()) {
+            DatasetRows::RowAsFields(c, *groups, QStringLiteral("Positionen"));
+        } else {
+            DatasetRows::Field(c, QStringLiteral("Positionen.BaugruppeNr"), QString(), ValueType::Text);
+            for (const char* column : kGroupSums)
+                DatasetRows::Field(c, QStringLiteral("Positionen.BG_") + QLatin1String(column), 0,
+                                   ValueType::Number);
+        }
+        defineWholeInvoice(c);
     }
+    // The designer shows the first groups of the whole firm as samples.
     void defineDesign(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("GruppGross"));
         DatasetRows::DesignStep([&c] {
             DatasetRows::FirstRow(c, BuildingGroupStatement(), QStringLiteral("Positionen"), true, false);
         });
+        DatasetRows::DesignStep([&c] { defineWholeInvoice(c); });
     }
+    void defineRecord(ListPrintContext& c) override { defineWholeInvoice(c); }
     bool printDetail(ListPrintContext& c, int& result) override {
         result = 0;
-        const QString sql = BuildingGroupStatement(DatasetRows::Id(c.record, QStringLiteral("DS.ID")),
-                                                   DatasetRows::Id(c.record, QStringLiteral("RGRechNr")));
-        for (RecordsetPtr rows = c.query(sql); rows && !rows->Eof(); rows->MoveNext()) {
+        for (RecordsetPtr rows = c.query(groupsOf(c)); rows && !rows->Eof(); rows->MoveNext()) {
             DatasetRows::RowAsFields(c, *rows, QStringLiteral("Positionen"));
             if ((result = c.printRow()) != 0)
                 break;
         }
         return true;
     }
+
+private:
+    static QString groupsOf(const ListPrintContext& c) {
+        return BuildingGroupStatement(DatasetRows::Id(c.record, QStringLiteral("DS.ID")),
+                                      DatasetRows::Id(c.record, QStringLiteral("RGRechNr")));
+    }
+};
+
+// "Barliste": one row per invoice, with what its customer is asked to pay.
+class CashList : public ListDataset {
+public:
+    void defineStart(ListPrintContext& c) override { defineWholeInvoice(c); }
+    void defineDesign(ListPrintContext& c) override {
+        DatasetRows::DesignStep([&c] { defineWholeInvoice(c); });
+    }
+    void defineRecord(ListPrintContext& c) override { defineWholeInvoice(c); }
 };
 
 // "Sofortfaktura": each immediate invoice with its lines.
@@ -293,8 +426,7 @@ QString LinesStatement(qint64 invoiceId, bool mergeRunningNumbers) {
 QString BuildingGroupStatement(qint64 customerId, qint64 invoiceNumber) {
     const QString group = QStringLiteral("Left(Format(RG.RGReihenfolge,'00000'),2)");
     QString sql = QStringLiteral("SELECT ") + group + QStringLiteral(" AS BaugruppeNr");
-    for (const char* column : {"RGNettoATS", "RGNettoEUR", "RGMwStEUR", "RGBruttoEUR", "RGRabattEUR",
-                               "RGHauptueberpruefungEUR", "RGBonusEUR", "RGZuschlagEUR", "RGRueckGutEUR"})
+    for (const char* column : kGroupSums)
         sql += QStringLiteral(", Sum(Round(RG.%1, 2)) AS BG_%1").arg(QString::fromLatin1(column));
     sql += QStringLiteral(" FROM RG");
     if (customerId != 0 || invoiceNumber != 0)
@@ -304,10 +436,17 @@ QString BuildingGroupStatement(qint64 customerId, qint64 invoiceNumber) {
     return sql + QStringLiteral(" GROUP BY ") + group + QStringLiteral(" ORDER BY ") + group + ';';
 }
 
+Cents AmountToPayEUR(const Recordset& invoice) {
+    return amountOf(invoice, QStringLiteral("RGBruttoEUR")) +
+           amountOf(invoice, QStringLiteral("RGRueckGutEUR")) +
+           amountOf(invoice, QStringLiteral("RGBonusEUR"));
+}
+
 void AddTo(QHash<QString, ListDataset::Factory>& table) {
     table.insert(QStringLiteral("Rechnung"), [] { return std::make_unique<InvoiceList>(); });
     table.insert(QStringLiteral("Zahlschein"), [] { return std::make_unique<PaymentSlipList>(); });
     table.insert(QStringLiteral("GruppGross"), [] { return std::make_unique<BuildingGroupTotals>(); });
+    table.insert(QStringLiteral("Barliste"), [] { return std::make_unique<CashList>(); });
     table.insert(QStringLiteral("Sofortfaktura"), [] { return std::make_unique<ImmediateInvoiceList>(); });
     table.insert(QStringLiteral("ZSRechnungA4"), [] { return std::make_unique<A4InvoiceSlip>(); });
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/util/Cents.h"
 #include "reports/ListDataset.h"
 
 #include <QHash>
 #include <QString>
 
 // The datasets of fee invoices, payment slips, collective-invoice group
-// totals and immediate invoices: "Rechnung", "Zahlschein", "GruppGross" and
-// "Sofortfaktura".
+// totals, the cash list and immediate invoices: "Rechnung", "Zahlschein",
+// "GruppGross", "Barliste" and "Sofortfaktura".
 namespace InvoiceDatasets {
 
 void AddTo(QHash<QString, ListDataset::Factory>& table);
@@ -20,5 +21,10 @@ QString LinesStatement(qint64 invoiceId, bool mergeRunningNumbers);
 // The totals of the building groups (the first two digits of the order key),
 // summed from amounts rounded to cents; invoice 0: over all invoices.
 QString BuildingGroupStatement(qint64 customerId = 0, qint64 invoiceNumber = 0);
+
+// What a fee invoice row asks its customer to pay in euros: the gross amount,
+// the arrears (positive) or credit (negative) printed with it and the bonus,
+// each rounded to cents; a column the row lacks or leaves Null counts as 0.
+Cents AmountToPayEUR(const Recordset& invoice);
 
 } // namespace InvoiceDatasets

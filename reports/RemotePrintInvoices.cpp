@@ -4,6 +4,7 @@
 #include "core/db/Recordset.h"
 #include "core/util/Format.h"
 #include "core/util/TextHelpers.h"
+#include "reports/InvoiceDatasets.h"
 
 #include <QDir>
 
@@ -93,14 +94,13 @@ void Overview::addRow(const Recordset& row) {
     if (inGroup_)
         closeGroup();
     const QString firstName = overviewText(overviewValue(row, QStringLiteral("DS.Vorname")));
-    const Cents gross = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGBruttoEUR")));
     group_ = {.customerNumber = customerNumber,
               .name = firstName + (firstName.isEmpty() ? QString() : QStringLiteral(" ")) +
                       overviewText(overviewValue(row, QStringLiteral("DS.Name1"))),
               .lines = 1,
-              .gross = gross,
-              .grossWithArrears =
-                  Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGRueckGutEUR"))) + gross,
+              .gross = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGBruttoEUR"))),
+              .arrears = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGRueckGutEUR"))),
+              .toPay = InvoiceDatasets::AmountToPayEUR(row),
               .vat = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGMWSTEUR"))),
               .net = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGNettoEUR")))};
     inGroup_ = true;
@@ -108,9 +108,10 @@ void Overview::addRow(const Recordset& row) {
 
 void Overview::closeGroup() {
     writeLine(QStringList{group_.customerNumber, group_.name, QString::number(group_.lines),
-                          amountText(group_.gross), amountText(group_.grossWithArrears - group_.gross)}
+                          amountText(group_.gross), amountText(group_.arrears)}
                   .join(QLatin1Char(';')));
-    grossWithArrears_ += group_.grossWithArrears;
+    arrears_ += group_.arrears;
+    toPay_ += group_.toPay;
     gross_ += group_.gross;
     vat_ += group_.vat;
     net_ += group_.net;
@@ -126,8 +127,9 @@ bool Overview::finish() {
     writeLine(QStringLiteral("Gesamtsumme EUR Netto: ") + amountText(net_));
     writeLine(QStringLiteral("Gesamtsumme EUR MWSt.: ") + amountText(vat_));
     writeLine(QStringLiteral("Gesamtsumme EUR Brutto: ") + amountText(gross_));
-    writeLine(QString::fromUtf8("Gesamtsumme EUR Rückstände: ") + amountText(grossWithArrears_ - gross_));
-    writeLine(QString::fromUtf8("Gesamtsumme EUR inkl. Rückstände: ") + amountText(grossWithArrears_));
+    writeLine(QString::fromUtf8("Gesamtsumme EUR Rückstände: ") + amountText(arrears_));
+    // What the customers are asked to pay: gross amounts, arrears or credits and bonuses.
+    writeLine(QString::fromUtf8("Gesamtsumme EUR inkl. Rückstände: ") + amountText(toPay_));
     const bool written = file_.error() == QFileDevice::NoError;
     file_.close();
     return written;

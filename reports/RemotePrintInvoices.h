@@ -46,7 +46,7 @@ private:
         QString customerNumber;
         QString name;
         int lines = 0;
-        Cents gross, grossWithArrears, vat, net;
+        Cents gross, arrears, toPay, vat, net;
     };
     void writeLine(const QString& text);
     void closeGroup();
@@ -57,7 +57,7 @@ private:
     bool inGroup_ = false;
     Group group_;
     int lines_ = 0;
-    Cents net_, vat_, gross_, grossWithArrears_;
+    Cents net_, vat_, gross_, arrears_, toPay_;
 };
 
 } // namespace RemotePrintInvoices

@@ -1,12 +1,11 @@
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputRun.h"
-#include "billing/LLDesignInvoicePrinter.h"
 #include "billing/frmFakturaAusgabe.h"
+#include "billing/tests/ShippedInvoiceOutput.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/FileNames.h"
 #include "ledger/tests/support/LedgerFixture.h"
-#include "reports/clsFormulare.h"
 #include "testsupport/PdfText.h"
 
 #include <QCheckBox>
@@ -24,9 +23,7 @@ class ShippedInvoiceForms : public LedgerFixture {
 protected:
     ShippedInvoiceForms() {
         // The registry is seeded from the shipped list, pointing at the shipped projects.
-        const QDir forms(QStringLiteral(RUVOL_FORMS_DIR));
-        for (const QString& name : forms.entryList(QDir::Files))
-            QFile::copy(forms.filePath(name), env.file(name));
+        ShippedInvoiceOutput::CopyForms(env);
         exec("UPDATE FS SET Mehrwertsteuer = 20, Steuernummer = 'ATU12345678', Firmenkopf1 = 'Rauchfang Huber'");
         exec("INSERT INTO ZB (ID, FaelligNetto, FaelligSkonto, Skonto) VALUES (1, 14, 8, 2)");
         exec("INSERT INTO Banken (BankID, BankKuerzel, BankText, BankBLZ, BankKontonummer) "
@@ -90,17 +87,9 @@ protected:
     // The output run over every invoice of the bank, of the kind; with pdf,
     // "zusätzlich PDF-Dateien erzeugen" ticked.
     InvoiceOutputRun::Outcome output(int kind, bool preview, bool pdf = false) {
-        LLDesignInvoicePrinter printer;
-        clsFormulare forms;
-        InvoiceOutputRun run(printer, db->GetConnection(), forms);
-        InvoiceOutputRun::Settings settings;
-        settings.selection.kind = kind;
-        settings.selection.onlyUnprinted = false;
-        settings.selection.byFormMark = false;
-        settings.selection.bankId = 1;
-        settings.window.preview = preview;
+        InvoiceOutputRun::Settings settings = ShippedInvoiceOutput::Settings(kind, preview);
         settings.pdf = pdf;
-        return run.Start(settings);
+        return ShippedInvoiceOutput::Run(db->GetConnection(), settings);
     }
 
     // Prints the run's invoice of the kind to a PDF; gives its text and

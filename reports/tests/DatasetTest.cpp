@@ -50,7 +50,10 @@ protected:
     }
 
     void createInvoiceTables() {
-        execute({"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGUnterKundenNr LONG)",
+        execute({"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGRechDatum DATE, "
+                 "RueckstandBisDatum DATE, RGUnterKundenNr LONG, RGReihenfolge LONG, RGNettoATS DOUBLE, "
+                 "RGNettoEUR DOUBLE, RGMwStEUR DOUBLE, RGBruttoEUR DOUBLE, RGRabattEUR DOUBLE, "
+                 "RGHauptueberpruefungEUR DOUBLE, RGBonusEUR DOUBLE, RGZuschlagEUR DOUBLE, RGRueckGutEUR DOUBLE)",
                  "CREATE TABLE RGDetail (ID AUTOINCREMENT, IDRG LONG, RGDET_Zeile LONG, RGDET_Gruppe LONG, "
                  "RGDET_LNR TEXT(10), RGDET_LfdNr LONG, RGDET_Bauarttext TEXT(50), RGDET_Alternativtext "
                  "TEXT(50), "
@@ -182,6 +185,57 @@ TEST_F(DatasetPrintTest, AdvancePaymentLinesStayOnTheDocumentUntilTheNextOne) {
         EXPECT_TRUE(handling->printDetail(context, result));
         EXPECT_EQ(result, 0);
         EXPECT_EQ(seen, c.expected);
+    }
+}
+
+// A collective invoice's names are its own from the start: the group names
+// its first group (none without member rows, whatever other invoices the
+// firm has), the whole invoice the totals of its header and the bonuses of
+// all its rows.
+TEST_F(DatasetPrintTest, CollectiveInvoiceNamesAreItsOwnFromTheStart) {
+    createInvoiceTables();
+    const char* rows[] = {"1, 7, 0, 700, 40, 0, 0",   // a head alone, in the firm's first group
+                          "2, 8, 0, 0, 60, 0, 0",     // another customer's invoice
+                          "3, 9, 0, 0, 150, 0, 12.5", // a separate header with the arrears
+                          "3, 9, 4, 1203, 100, -3, 0", "3, 9, 5, 2501, 50, -1.5, 0"};
+    for (const char* row : rows)
+        execute({QStringLiteral("INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr, RGReihenfolge, "
+                                "RGBruttoEUR, RGBonusEUR, RGRueckGutEUR) VALUES (%1)")
+                     .arg(row)});
+    const struct {
+        int number;
+        const char *group, *gross, *toPay;
+    } cases[] = {{7, "0", "40", "40"}, {9, "100", "150", "158"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        clsDatabase db;
+        RecordsetPtr record = db.GetConnection().OpenRecordset(
+            QStringLiteral(
+                "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID WHERE RGRechNr = %1 "
+                "AND RGUnterKundenNr = 0")
+                .arg(c.number));
+        ReportNames names;
+        ListPrintContext context{
+            *record,
+            names,
+            nullptr,
+            "GruppGross",
+            true,
+            {},
+            {},
+            {},
+            {},
+            {},
+            [&db](const QString& query) { return db.GetConnection().OpenRecordset(query); },
+            2026};
+        ListDataset::Create("GruppGross")->defineStart(context);
+        for (const auto& [name, value] : {std::pair{"Positionen.BG_RGBruttoEUR", c.group},
+                                          {"Rechnungssumme.RGBruttoEUR", c.gross},
+                                          {"Rechnungssumme.ZuZahlenEUR", c.toPay}}) {
+            const ReportValue* defined = names.field(name);
+            ASSERT_TRUE(defined) << name;
+            EXPECT_EQ(defined->content.toStdString(), value) << name;
+        }
     }
 }
 
@@ -334,14 +388,10 @@ TEST_F(DatasetPrintTest, SweepListsNumberTheirDatesAndRouteTimesCountFromTheDayS
 // names the design table marks get other sample values or are offered beyond
 // the print.
 TEST_F(DatasetPrintTest, DesignerDefinesTheNamesAndTypesOfThePrint) {
+    createInvoiceTables();
     execute(
-        {"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGUnterKundenNr LONG, "
-         "RGReihenfolge LONG, RGNettoATS DOUBLE, RGNettoEUR DOUBLE, RGMwStEUR DOUBLE, RGBruttoEUR DOUBLE, "
-         "RGRabattEUR DOUBLE, RGHauptueberpruefungEUR DOUBLE, RGBonusEUR DOUBLE, RGZuschlagEUR DOUBLE, "
-         "RGRueckGutEUR DOUBLE)",
-         "INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr, RGReihenfolge, RGNettoEUR) VALUES "
+        {"INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr, RGReihenfolge, RGNettoEUR) VALUES "
          "(1, 5, 2, 1203, 10.005)",
-         "CREATE TABLE RGDetail (ID AUTOINCREMENT, IDRG LONG, RGDET_LNR TEXT(10), RGDET_Betrag DOUBLE)",
          "INSERT INTO RGDetail (IDRG, RGDET_LNR, RGDET_Betrag) VALUES (1, '1100', 20)",
          "CREATE TABLE MahnungDetail (ID AUTOINCREMENT, MahnungID LONG, Zeile LONG, Text TEXT(50))",
          "INSERT INTO MahnungDetail (MahnungID, Zeile, Text) VALUES (1, 1, 'Rechnung 1')",

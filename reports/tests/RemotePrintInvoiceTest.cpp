@@ -37,8 +37,8 @@ protected:
         return path;
     }
 
-    // One invoice of three lines for Anna Huber, one of one line for a
-    // customer without first name.
+    // One invoice of three lines for Anna Huber, with arrears and a bonus,
+    // one of one line for a customer without first name.
     QString invoiceFile(bool withRows = true) {
         const QList<Col> columns{{"RG.ID", AdoType::Integer},
                                  {"RGRechNr", AdoType::Integer},
@@ -49,17 +49,20 @@ protected:
                                  {"RGMWSTEUR", AdoType::Double},
                                  {"RGBruttoEUR", AdoType::Double},
                                  {"RGRueckGutEUR", AdoType::Double},
+                                 {"RGBonusEUR", AdoType::Double},
+                                 {"RueckstandBisDatum", AdoType::Date},
                                  {"RGDET_LNR", AdoType::VarWChar},
                                  {"RGDET_Preislistetext", AdoType::VarWChar},
                                  {"RGDET_Betrag", AdoType::Double}};
         QList<QVariantList> rows;
         if (withRows) {
             for (int line = 1; line <= 3; ++line)
-                rows.append(QVariantList{7, 4711, "1003", "Anna", "Huber", 100.0, 20.0, 120.0, 2.5,
-                                         QString("100" + QString::number(line)),
+                rows.append(QVariantList{7, 4711, "1003", "Anna", "Huber", 100.0, 20.0, 120.0, 2.5, -3.6,
+                                         QDate(2026, 12, 1), QString("100" + QString::number(line)),
                                          QStringLiteral("Kehrung %1").arg(line), 40.0});
             rows.append(QVariantList{8, 4712, "1004", QVariant(), QString::fromUtf8("Öllinger"), 1028.75,
-                                     205.75, 1234.5, 0.0, "2000", QString::fromUtf8("Überprüfung"), 1234.5});
+                                     205.75, 1234.5, 0.0, 0.0, QVariant(), "2000",
+                                     QString::fromUtf8("Überprüfung"), 1234.5});
         }
         return writeRowset(env.file("rgdaten_test.xml"), MemoryRecordset(columns, rows));
     }
@@ -133,7 +136,8 @@ TEST_F(RemotePrintInvoice, LayoutFollowsTheFirstFirmWordOfTheLetterHead) {
 }
 
 // The overview: head, one line per customer group with the amounts of its
-// first invoice, totals; Windows-1252 with CR LF.
+// first invoice, totals, the last of them what the customers are asked to
+// pay (their bonus included); Windows-1252 with CR LF.
 TEST_F(RemotePrintInvoice, PrintsTheInvoicesAndWritesTheOverview) {
     const QString pdf = outputFile("remote_print_invoice.pdf");
     QFile::remove(pdf);
@@ -156,7 +160,7 @@ TEST_F(RemotePrintInvoice, PrintsTheInvoicesAndWritesTheOverview) {
                                                "Gesamtsumme EUR MWSt.: 225,75\r\n"
                                                "Gesamtsumme EUR Brutto: 1.354,50\r\n"
                                                "Gesamtsumme EUR Rückstände: 2,50\r\n"
-                                               "Gesamtsumme EUR inkl. Rückstände: 1.357,00\r\n");
+                                               "Gesamtsumme EUR inkl. Rückstände: 1.353,40\r\n");
     EXPECT_EQ(overview(), expected.toLatin1());
 
     if (PdfText::available()) {

@@ -1,0 +1,308 @@
+#include "billing/InvoiceOutputKinds.h"
+#include "billing/InvoiceOutputRun.h"
+#include "billing/RemotePrintExchange.h"
+#include "billing/tests/BillingFixture.h"
+#include "billing/tests/ShippedInvoiceOutput.h"
+#include "core/base/Registry.h"
+#include "core/db/clsDatabase.h"
+#include "reports/PrintRequest.h"
+#include "reports/RemotePrintInvoices.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/ReportValue.h"
+#include "testsupport/PdfText.h"
+
+#include <QFile>
+
+namespace {
+
+using namespace InvoiceOutputKinds;
+
+// Customers billed by the program's own run, as an office has them: one who
+// paid 25,00 in cash before his invoice (a credit), one who owes 30,00 from
+// before (arrears), one who owes nothing from before, and one billed with a
+// bonus of -3 %, each for 100,00; and two collective invoices billed with
+// that bonus too, one of two building groups (members of 100,00 and 50,00),
+// one whose head alone had services (40,00).
+class AmountOwedOnPaper : public BillingFixture {
+protected:
+    AmountOwedOnPaper() {
+        ShippedInvoiceOutput::CopyForms(env);
+        setFirm({{"Firmenkopf1", "Rauchfang Huber"}, {"Steuernummer", "ATU12345678"}});
+        exec("INSERT INTO Banken (BankID, BankKuerzel, BankText, BankBLZ, BankKontonummer) "
+             "VALUES (1, 'SP', 'Sparkasse', 20111, '12345678')");
+
+        exec("INSERT INTO ZB (ID, FaelligNetto, FaelligSkonto, Skonto) VALUES (1, 14, 0, 0)");
+        for (const char* knr : {"1001", "1002", "1003", "1004"})
+            service(customer(knr, {{"Rechnungsformular", 2}, {"ZahlBedRFK", 1}}), "1010",
+                    {{2025, 2, 100.00}});
+        const long credit = customerId("1001");
+        addItem(credit, "Z", both(-2500, -34401), QDate(2026, 1, 10));
+        addSheetLine(credit, "Z", both(-2500, -34401), QDate(2026, 1, 10));
+        const long arrears = customerId("1002");
+        addItem(arrears, "RR", both(3000, 41281), QDate(2026, 1, 10));
+        addSheetLine(arrears, "RR", both(3000, 41281), QDate(2026, 1, 10));
+
+        customer("2000", {{"Grossrechnung", true}});
+        service(customer("2001", {{"AbhaengigVon", "2000"}, {"Reihenfolge", 1203}}), "1010",
+                {{2025, 2, 100.00}});
+        service(customer("2002", {{"AbhaengigVon", "2000"}, {"Reihenfolge", 2501}}), "1010",
+                {{2025, 2, 50.00}});
+        // In the first building group of the whole firm, beside the single invoices.
+        service(customer("3000", {{"Grossrechnung", true}, {"Reihenfolge", 700}}), "1010",
+                {{2025, 2, 40.00}});
+
+        bill([](clsFakturierung& run) {
+            run.KundeVon("1001");
+            run.KundeBis("1003");
+        });
+        bill([](clsFakturierung& run) {
+            run.KundeVon("1004");
+            run.KundeBis("3000");
+            run.BonusProzent(-3);
+        });
+    }
+
+    long customerId(const QString& knr) {
+        return long(scalar("SELECT ID FROM DS WHERE KNR = '" + knr + "'").toLongLong());
+    }
+
+    qint64 numberOf(const QString& knr) {
+        return scalar(
+                   "SELECT RGRechNr FROM RG INNER JOIN DS ON DS.ID = RG.RGKundenNr WHERE RGUnterKundenNr = 0 "
+                   "AND DS.KNR = '" +
+                   knr + "'")
+            .toLongLong();
+    }
+
+    // The output run of the kind over one invoice (0: all of them), shown in
+    // the preview and read back from it.
+    QString output(int kind, qint64 number = 0) {
+        const QString pdf = env.file(QStringLiteral("ausgabe%1.pdf").arg(++printed));
+        answerPrintToPdf(pdf);
+        InvoiceOutputRun::Settings settings = ShippedInvoiceOutput::Settings(kind, true);
+        settings.selection.byNumber = number != 0;
+        settings.selection.numberFrom = settings.selection.numberTo = QString::number(number);
+        const qsizetype before = interaction().messageTexts().size();
+        const InvoiceOutputRun::Outcome outcome = ShippedInvoiceOutput::Run(db->GetConnection(), settings);
+        const QStringList told = interaction().messageTexts().mid(before);
+        EXPECT_EQ(outcome.printed, 1) << kind << " " << number << ": " << qPrintable(told.join('\n'));
+        // A name the layout reads that the print lacks is told on every invoice.
+        EXPECT_FALSE(told.join('\n').contains("Fehler")) << qPrintable(told.join('\n'));
+        return PdfText::text(pdf).simplified();
+    }
+
+    int printed = 0;
+};
+
+// Each invoice form of the output says what is owed beside the invoice's
+// gross amount, and one without credit, arrears or bonus says nothing of it.
+TEST_F(AmountOwedOnPaper, EveryInvoiceFormSaysWhatIsOwed) {
+    ASSERT_TRUE(PdfText::available());
+    const struct {
+        const char* knr;
+        QStringList texts; // none: nothing of what is owed
+    } customers[] = {{"1001", {"Guthaben bis 02.03.2026 25,00", "Zu zahlen EUR 75,00"}},
+                     {"1002", {"Rückstand bis 02.03.2026 30,00", "Zu zahlen EUR 130,00"}},
+                     {"1003", {}},
+                     {"1004", {"Nachlaß 3,00", "Zu zahlen EUR 97,00"}}};
+    const QStringList nothingOwed{"Guthaben", "Rückstand", "Zu zahlen", "Nachlaß", "Restguthaben"};
+    const struct {
+        int kind;
+        const char* slipForm; // "3TeiligerZahlschein", "Druckform2teiligerZS"
+    } layouts[] = {{A4Invoice, "00"}, {PaymentSlip, "00"}, {PaymentSlip, "10"}, {PaymentSlip, "11"}};
+    for (const auto& layout : layouts) {
+        Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein",
+                           QString(QChar(layout.slipForm[0])));
+        Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS",
+                           QString(QChar(layout.slipForm[1])));
+        for (const auto& customer : customers) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2 %3").arg(layout.kind).arg(layout.slipForm, customer.knr).toStdString());
+            const QString text = output(layout.kind, numberOf(customer.knr));
+            EXPECT_EQ(PdfText::Mismatches(text, customer.texts,
+                                          customer.texts.isEmpty() ? nothingOwed : QStringList())
+                          .join('\n')
+                          .toStdString(),
+                      "")
+                << qPrintable(text);
+        }
+    }
+}
+
+// A credit that covers the invoice leaves nothing to pay: the invoice says
+// so, names the credit left, and asks for no payment within a term.
+TEST_F(AmountOwedOnPaper, AnInvoiceItsCreditCoversAsksNothing) {
+    ASSERT_TRUE(PdfText::available());
+    const QString term = "Zahlbar innerhalb von 14 Tagen netto.";
+    const struct {
+        double credit;
+        QStringList texts, absent;
+    } cases[] = {{-25, {"Zu zahlen EUR 75,00", term}, {"Restguthaben"}},
+                 {-100, {"Guthaben bis 02.03.2026 100,00", "Zu zahlen EUR 0,00"}, {term}},
+                 {-120, {"Guthaben bis 02.03.2026 120,00", "Restguthaben EUR 20,00"}, {term, "-20,00"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.credit);
+        exec(QStringLiteral("UPDATE RG SET RGRueckGutEUR = %1 WHERE RGRechNr = %2")
+                 .arg(c.credit)
+                 .arg(numberOf("1001")));
+        const QString text = output(A4Invoice, numberOf("1001"));
+        EXPECT_EQ(PdfText::Mismatches(text, c.texts, c.absent).join('\n').toStdString(), "")
+            << qPrintable(text);
+    }
+}
+
+// A collective invoice sums its objects once, beneath them: each object
+// shows its own sum, the invoice its total with the members' bonuses, and
+// the grouped print the invoice's own totals, not a group's nor the firm's.
+TEST_F(AmountOwedOnPaper, ACollectiveInvoiceShowsItsOwnTotalOnce) {
+    ASSERT_TRUE(PdfText::available());
+    const QString a4 = output(A4Invoice, numberOf("2000"));
+    EXPECT_EQ(
+        PdfText::Mismatches(a4,
+                            {"Summe Objekt EUR 100,00", "Summe Objekt EUR 50,00", "Gesamtbetrag EUR 150,00",
+                             "Netto 125,00", "Nachlaß 4,50", "Zu zahlen EUR 145,50"},
+                            {"Gesamtbetrag EUR 100,00", "Gesamtbetrag EUR 50,00"})
+            .join('\n')
+            .toStdString(),
+        "")
+        << qPrintable(a4);
+    EXPECT_EQ(a4.count("Gesamtbetrag"), 1) << qPrintable(a4);
+
+    const struct {
+        const char* knr;
+        QStringList texts, absent;
+    } grouped[] = {
+        {"2000",
+         {"01 83,33 16,67 100,00", "02 41,67 8,33 50,00", "Gesamt Brutto 150,00", "Netto 125,00",
+          "Nachlass 4,50", "Zu zahlen EUR 145,50"},
+         {"Gesamt Brutto 50,00"}},
+        // Without member rows no group prints, and no other invoice's amounts.
+        {"3000", {"Gesamt Brutto 40,00", "Nachlass 1,20", "Zu zahlen EUR 38,80"}, {"Gesamt Brutto 0,00"}},
+    };
+    for (const auto& c : grouped) {
+        SCOPED_TRACE(c.knr);
+        const QString text = output(GroupedCollective, numberOf(c.knr));
+        EXPECT_EQ(PdfText::Mismatches(text, c.texts, c.absent).join('\n').toStdString(), "")
+            << qPrintable(text);
+    }
+}
+
+// The cash list: the journeyman collects what each customer owes, the
+// credit or arrears beside it, and the list sums what he collects.
+TEST_F(AmountOwedOnPaper, TheCashListAsksWhatIsOwed) {
+    ASSERT_TRUE(PdfText::available());
+    const QString text = output(CashList);
+    EXPECT_EQ(PdfText::Mismatches(
+                  text,
+                  {"1001 Kunde 1001 100,00 25,00 Guth. 75,00", "1002 Kunde 1002 100,00 30,00 Rückst. 130,00",
+                   "1003 Kunde 1003 100,00 100,00", "1004 Kunde 1004 100,00 97,00",
+                   "2000 Kunde 2000 150,00 145,50", "3000 Kunde 3000 40,00 38,80", "Summe 590,00 586,30"},
+                  {})
+                  .join('\n')
+                  .toStdString(),
+              "")
+        << qPrintable(text);
+}
+
+// An immediate invoice asks its end amount less the credit the customer had.
+TEST_F(AmountOwedOnPaper, TheImmediateInvoiceAsksWhatIsOwed) {
+    ASSERT_TRUE(PdfText::available());
+    exec("INSERT INTO ZB (ID, FaelligNetto) VALUES (5, 14)");
+    exec("UPDATE DS SET ZahlBedArtikel = 5");
+    const struct {
+        const char* knr;
+        double rueckGut;
+        QStringList texts, absent;
+    } cases[] = {
+        {"1001", -25, {"Guthaben 25,00", "Zu zahlen EUR 75,00", "Zahlbar netto innerhalb von 14 Tagen"}, {}},
+        {"1002", 30, {"Rückstand 30,00", "Zu zahlen EUR 130,00"}, {}},
+        {"1003", 0, {"Gesamt EUR 100,00"}, {"Zu zahlen", "Guthaben"}},
+        // A credit larger than the invoice: nothing to pay, the credit left.
+        {"1004", -120, {"Guthaben 120,00", "Restguthaben EUR 20,00"}, {"Zu zahlen", "Zahlbar"}},
+    };
+    int belegNr = 500;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.knr);
+        const qint64 id = addRow("AR", "ID",
+                                 {{"BelegNr", ++belegNr},
+                                  {"Datum", QDate(2026, 3, 2)},
+                                  {"KundenID", qint64(customerId(c.knr))},
+                                  {"BankID", 1},
+                                  {"Rechnungsart", 0},
+                                  {"WarenwertEUR", 83.33},
+                                  {"EndBetragEUR", 100.0},
+                                  {"RueckGutEUR", c.rueckGut}})
+                              .toLongLong();
+        clsLLVariablen variables;
+        const struct {
+            const char* name;
+            const char* value;
+            int type;
+        } items[] = {{"Formularart", "Rechnung", ReportEngine::ValueType::Text},
+                     {"KopfDrucken", "F", ReportEngine::ValueType::Boolean},
+                     {"OhneSeite", "F", ReportEngine::ValueType::Boolean},
+                     {"KopieDruck", "F", ReportEngine::ValueType::Boolean}};
+        for (const auto& item : items)
+            variables.Add(item.name, item.value, item.type, QString(), true, true);
+        PrintRequest request{.project = env.file("SofortfakturaRechnung.lst"),
+                             .sql =
+                                 QStringLiteral("SELECT AR.*, DS.*, Banken.*, ZB.* FROM ZB INNER JOIN ((AR "
+                                                "INNER JOIN DS ON AR.KundenID = DS.ID) INNER JOIN Banken ON "
+                                                "AR.BankID = Banken.BankID) ON ZB.ID = DS.ZahlBedArtikel "
+                                                "WHERE AR.ID = %1")
+                                     .arg(id),
+                             .dataset = QStringLiteral("Sofortfaktura"),
+                             .variables = &variables};
+        const QString pdf = env.file(QStringLiteral("sofort%1.pdf").arg(c.knr));
+        answerPrintToPdf(pdf);
+        clsLLDesign print;
+        print.SetPreview(true);
+        EXPECT_EQ(print.DruckListe(request), 0) << qPrintable(interaction().messageTexts().join('\n'));
+        const QString text = PdfText::text(pdf).simplified();
+        EXPECT_EQ(PdfText::Mismatches(text, c.texts, c.absent).join('\n').toStdString(), "")
+            << qPrintable(text);
+    }
+}
+
+// The print service's invoices say what is owed in each firm's layout, and
+// its overview sums what the customers are asked to pay.
+TEST_F(AmountOwedOnPaper, RemotePrintedInvoicesAndTheirOverviewAskWhatIsOwed) {
+    ASSERT_TRUE(PdfText::available());
+    const QString numbers =
+        QStringLiteral("%1, %2, %3").arg(numberOf("1001")).arg(numberOf("1002")).arg(numberOf("1004"));
+    for (const char* firm : {"Quendel", "Tesra", "Bintu", "Korvas", "Dorwick", "Tavrin"}) {
+        SCOPED_TRACE(firm);
+        exec(QStringLiteral("UPDATE FS SET Firmenkopf1 = 'Rauchfangkehrer %1'").arg(firm));
+        RecordsetPtr invoices = db->GetConnection().OpenRecordset(
+            RemotePrintExchange::InvoiceStatement(" WHERE RG.RGRechNr IN (" + numbers + ")"));
+        RecordsetPtr firmRow = db->GetConnection().OpenRecordset("SELECT * FROM FS");
+        const QString pdf = env.file(QStringLiteral("ferndruck_%1.pdf").arg(firm));
+        answerPrintToPdf(pdf);
+        clsLLVariablen items;
+        RemotePrintExchange::AddPrintSwitches(items);
+        clsLLDesign job;
+        bool design = false, preview = true;
+        ASSERT_EQ(job.DruckRechnungFTP(*invoices, *firmRow, design, preview, &items), 0)
+            << qPrintable(interaction().messageTexts().join('\n'));
+        const QString text = PdfText::text(pdf).simplified();
+        EXPECT_EQ(PdfText::Mismatches(text,
+                                      {"Guthaben bis 02.03.2026 25,00", "Zu zahlen EUR 75,00",
+                                       "Rückstand bis 02.03.2026 30,00", "Zu zahlen EUR 130,00",
+                                       "Nachlass 3,00", "Zu zahlen EUR 97,00"},
+                                      {"-25,00"})
+                      .join('\n')
+                      .toStdString(),
+                  "")
+            << qPrintable(text);
+        QFile overview(
+            env.file(RemotePrintInvoices::Overview::FileNameFor(TestEnvironment::defaultMoment())));
+        ASSERT_TRUE(overview.open(QIODevice::ReadOnly));
+        const QString written = QString::fromLatin1(overview.readAll());
+        EXPECT_TRUE(written.contains(QString::fromUtf8("Gesamtsumme EUR Rückstände: 5,00\r\n"
+                                                       "Gesamtsumme EUR inkl. Rückstände: 302,00\r\n")))
+            << qPrintable(written);
+    }
+}
+
+} // namespace
