@@ -4,6 +4,7 @@
 #include "core/util/AppError.h"
 #include "core/util/ValueReading.h"
 #include "reports/DatasetRows.h"
+#include "reports/clsTruncation.h"
 #include "reports/engine/ReportFormat.h"
 #include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportValue.h"
@@ -115,27 +116,29 @@ private:
 };
 
 // "Zahlschein": one slip per invoice line; the code line per record, and
-// the sweep dates of the job's first customer.
+// the sweep dates of the job's first customer. "ZahlscheinDrucken" tells the
+// layout whether the invoice asks for a payment: for one with nothing to pay
+// it prints the invoice without its slip.
 class PaymentSlipList : public ListDataset {
 public:
     bool showsProgress() const override { return false; }
     bool listPrintsTruncation() const override { return true; }
-    TruncationColumns truncationColumns(bool listPrint) const override {
-        if (!listPrint)
-            return ListDataset::truncationColumns(false);
-        return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
-                {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
-                "DS.KNR"};
-    }
 
     void defineStart(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));
         DatasetRows::EmptyPaymentSlip(c);
+        defineRecord(c);
         defineSweepDates(c);
         defineFirstLine(c);
     }
+    void defineRecord(ListPrintContext& c) override {
+        // A record without the invoice's amounts cannot tell: its slip stays.
+        defineSlipWanted(c, c.record.FieldIndex(QStringLiteral("RGBruttoEUR")) < 0 ||
+                                clsTruncation::AsksForPayment(AmountToPay(c.record)));
+    }
     void defineDesign(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));
+        defineRecord(c);
         if (c.variables)
             DatasetRows::SamplePaymentSlip(c);
         DatasetRows::Variable(c, QStringLiteral("Kehrtour.Wochentag"), QStringLiteral("Montag"),
@@ -153,6 +156,10 @@ public:
     }
 
 private:
+    static void defineSlipWanted(ListPrintContext& c, bool wanted) {
+        DatasetRows::Variable(c, QStringLiteral("ZahlscheinDrucken"),
+                              wanted ? QStringLiteral("T") : QStringLiteral("F"), ValueType::Boolean);
+    }
     static void defineFirstLine(ListPrintContext& c) {
         DatasetRows::FirstRow(c, QStringLiteral("SELECT TOP 1 * FROM RGDetail;"),
                               QStringLiteral("Leistungen"), true, true);
@@ -302,6 +309,20 @@ QString BuildingGroupStatement(qint64 customerId, qint64 invoiceNumber) {
                    .arg(customerId)
                    .arg(invoiceNumber);
     return sql + QStringLiteral(" GROUP BY ") + group + QStringLiteral(" ORDER BY ") + group + ';';
+}
+
+TruncationColumns AmountToPayColumns() {
+    return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
+            {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
+            "DS.KNR",
+            {"RGRueckGutEUR", "RGBonusEUR", "RGRueckGutATS", "RGBonusATS"}};
+}
+
+Cents AmountToPay(const Recordset& invoice) {
+    Cents amount;
+    for (const QString& column : AmountToPayColumns().euro)
+        amount += Cents::fromValueOrZero(invoice.Value(column));
+    return amount;
 }
 
 void AddTo(QHash<QString, ListDataset::Factory>& table) {

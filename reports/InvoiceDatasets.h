@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/Cents.h"
 #include "reports/ListDataset.h"
 
 #include <QHash>
@@ -11,6 +12,14 @@
 namespace InvoiceDatasets {
 
 void AddTo(QHash<QString, ListDataset::Factory>& table);
+
+// What a fee invoice asks its customer to pay: the gross amount with the
+// arrears (positive) or credit (negative) and the bonus of the same currency
+// beside it. Its columns, as a slip's box and code line sum them:
+TruncationColumns AmountToPayColumns();
+// The amount in euros of the invoice's row; arrears, credit or bonus left
+// Null count as none.
+Cents AmountToPay(const Recordset& invoice);
 
 // The lines of one fee invoice in the order of their first line; with
 // mergeRunningNumbers lines that differ only in their running number become one.
