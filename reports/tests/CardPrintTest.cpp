@@ -57,24 +57,30 @@ protected:
             return int(QDialog::Accepted);
         });
     }
+    // The immediate invoices' slips of the project with their code lines,
+    // each card as often as copies are asked, to the preview; its pages.
+    std::shared_ptr<const RenderedReport> printSlipsWithCodeLine(const QString& project, int copies) {
+        clsLLVariablen items;
+        items.Add("GutschriftTruncation", "T", 0x10000000, "", true, false, "GutschriftTruncation");
+        answerOptionsAndPreview(copies);
+        clsLLDesign print;
+        EXPECT_EQ(print.DruckCard(PrintRequest{.project = project,
+                                               .sql = "SELECT * FROM AR ORDER BY ID",
+                                               .dataset = "ARZahlschein",
+                                               .variables = &items}),
+                  0)
+            << interaction().messageTexts().join("\n").toStdString();
+        return print.LastReport();
+    }
 };
 
 TEST_F(CardPrintTest, OneCardPerRecordAndCopyWithTheCodeLine) {
-    const QString project = writeProject("zahlschein.crd", kSlip);
-    clsLLVariablen items;
-    items.Add("GutschriftTruncation", "T", 0x10000000, "", true, false, "GutschriftTruncation");
-    answerOptionsAndPreview(2);
-    clsLLDesign print;
-    ASSERT_EQ(print.DruckCard(PrintRequest{.project = project,
-                                           .sql = "SELECT * FROM AR ORDER BY ID",
-                                           .dataset = "ARZahlschein",
-                                           .variables = &items}),
-              0)
-        << interaction().messageTexts().join("\n").toStdString();
+    const std::shared_ptr<const RenderedReport> printed =
+        printSlipsWithCodeLine(writeProject("zahlschein.crd", kSlip), 2);
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << interaction().messageTexts().join("\n").toStdString();
-    ASSERT_TRUE(print.LastReport());
-    const RenderedReport& report = *print.LastReport();
+    ASSERT_TRUE(printed);
+    const RenderedReport& report = *printed;
     ASSERT_EQ(report.pageCount(), 6); // three records, each twice in a row
     EXPECT_EQ(report.pageTexts(0), report.pageTexts(1));
     // Customer 12345 has neither bank code nor account: a code line of zeros
@@ -150,17 +156,9 @@ TEST_F(CardPrintTest, TheCodeLineAsksTheSlipsAmountOfTheIbansAccount) {
         {"type": "text", "x": 10, "y": 30, "w": 80, "h": 6, "expr": "\"Bank: \" & BankBLZKonto"},
         {"type": "codeline", "x": 10, "y": 80, "w": 190, "h": 6,
          "expr": "TruncKundenDetail & \"+\" & TruncKTONr & \">\" & TruncBLZEUR & \"+\" & TruncBruttoEUR"}]})");
-    clsLLVariablen items;
-    items.Add("GutschriftTruncation", "T", 0x10000000, "", true, false, "GutschriftTruncation");
-    answerOptionsAndPreview(1);
-    clsLLDesign print;
-    ASSERT_EQ(print.DruckCard(PrintRequest{.project = project,
-                                           .sql = "SELECT * FROM AR ORDER BY ID",
-                                           .dataset = "ARZahlschein",
-                                           .variables = &items}),
-              0);
-    ASSERT_TRUE(print.LastReport());
-    const RenderedReport& report = *print.LastReport();
+    const std::shared_ptr<const RenderedReport> printed = printSlipsWithCodeLine(project, 1);
+    ASSERT_TRUE(printed);
+    const RenderedReport& report = *printed;
     ASSERT_EQ(report.pageCount(), int(std::size(cases)));
     for (int page = 0; page < report.pageCount(); ++page) {
         const auto& c = cases[page];
