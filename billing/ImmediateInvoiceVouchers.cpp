@@ -68,16 +68,22 @@ qint64 Count(Connection& connection, const Selection& selection) {
     return row->Eof() ? 0 : row->Value(0).toLongLong();
 }
 
-QList<qint64> SelectedIds(Connection& connection, const Selection& selection) {
-    QList<qint64> ids;
+Slips SelectedSlips(Connection& connection, const Selection& selection) {
+    Slips slips;
     const auto where = Where(selection);
     if (!where)
-        return ids;
-    RecordsetPtr rows = connection.Execute(QStringLiteral("SELECT AR.ID") + From(selection.kind) + *where +
-                                           QStringLiteral(" ORDER BY AR.BelegNr, AR.ID"));
-    for (; !rows->Eof(); rows->MoveNext())
-        ids.append(rows->Value(0).toLongLong());
-    return ids;
+        return slips;
+    RecordsetPtr rows =
+        connection.Execute(QStringLiteral("SELECT AR.ID, AR.BelegNr, AR.EndBetragEUR, AR.RueckGutEUR") +
+                           From(selection.kind) + *where + QStringLiteral(" ORDER BY AR.BelegNr, AR.ID"));
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const Cents asked = Cents::fromValueOrZero(rows->Value(2)) + Cents::fromValueOrZero(rows->Value(3));
+        if (asked > Cents())
+            slips.ids.append(rows->Value(0).toLongLong());
+        else
+            slips.nothingToPay.append(rows->Value(1).toLongLong());
+    }
+    return slips;
 }
 
 QString PrintStatement(Kind kind, const QList<qint64>& ids) {

@@ -44,7 +44,14 @@ QString From(Kind kind);
 
 qint64 Count(Connection& connection, const Selection& selection);
 // The documents of the payment slips or requests, in document-number order.
-QList<qint64> SelectedIds(Connection& connection, const Selection& selection);
+// A document whose total with the arrears or credit beside it asks for
+// nothing (a credit as large or larger) gets no slip: it is named by its
+// number instead.
+struct Slips {
+    QList<qint64> ids;
+    QList<qint64> nothingToPay; // document numbers
+};
+Slips SelectedSlips(Connection& connection, const Selection& selection);
 // The print statement of those documents.
 QString PrintStatement(Kind kind, const QList<qint64>& ids);
 // How many of these documents have no bank voucher yet.

@@ -12,8 +12,10 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "reports/InvoiceDatasets.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
+#include "reports/clsTruncation.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -74,6 +76,7 @@ struct InvoiceOutputRun::Header {
     int lastFormat = 0;
     QString name{};
     bool collectionWithInvoice = false; // form mark 0 and an invoice wanted beside the bank collection
+    bool asksForPayment = true;         // the amount to pay is above 0: a slip print gives it its slip
 };
 
 InvoiceOutputRun::InvoiceOutputRun(InvoicePrinter& printer, Connection& connection, clsFormulare& forms)
@@ -144,13 +147,15 @@ QList<InvoiceOutputRun::Header> InvoiceOutputRun::readHeaders(int kind, const QS
     for (; !records->Eof(); records->MoveNext()) {
         const bool collection = records->Value(QStringLiteral("RechnungsFormular")).toInt() == 0 &&
                                 records->Value(QStringLiteral("RechnungBeiAbbucher")).toInt() != 0;
-        headers.append({.id = records->Value(QStringLiteral("ID")).toLongLong(),
-                        .customerId = records->Value(QStringLiteral("RGKundenNr")).toLongLong(),
-                        .number = records->Value(QStringLiteral("RGRechNr")).toLongLong(),
-                        .date = records->Value(QStringLiteral("RGRechDatum")).toDate(),
-                        .lastFormat = records->Value(QStringLiteral("RGLetztesDruckformat")).toInt(),
-                        .name = records->Value(QStringLiteral("Name1")).toString(),
-                        .collectionWithInvoice = collection});
+        headers.append(
+            {.id = records->Value(QStringLiteral("ID")).toLongLong(),
+             .customerId = records->Value(QStringLiteral("RGKundenNr")).toLongLong(),
+             .number = records->Value(QStringLiteral("RGRechNr")).toLongLong(),
+             .date = records->Value(QStringLiteral("RGRechDatum")).toDate(),
+             .lastFormat = records->Value(QStringLiteral("RGLetztesDruckformat")).toInt(),
+             .name = records->Value(QStringLiteral("Name1")).toString(),
+             .collectionWithInvoice = collection,
+             .asksForPayment = clsTruncation::AsksForPayment(InvoiceDatasets::AmountToPay(*records))});
     }
     return headers;
 }
@@ -232,6 +237,9 @@ void InvoiceOutputRun::invoiceLoop(const Settings& settings, const QString& wher
             ++outcome.invoices;
             outcome.firstNumber = outcome.firstNumber == 0 ? header.number : outcome.firstNumber;
             outcome.lastNumber = header.number;
+            // The slip form printed the invoice and left its slip out.
+            if (printKind == Slip && !header.asksForPayment)
+                outcome.withoutSlip.append(header.number);
             if (window.preview)
                 return;
             printer_.SetOptionenDialog(false);
@@ -257,19 +265,32 @@ void InvoiceOutputRun::selectionPrint(const Settings& settings, int druckart, co
     const int kind = settings.selection.kind;
     const bool preview = settings.window.preview;
     // The marks reach exactly the invoices of this print: their ids are
-    // read with the print's own selection before it starts.
-    QList<qint64> ids, numbers;
+    // read with the print's own selection before it starts. The slips leave
+    // out an invoice that asks for nothing; the cash list lists every one.
+    const bool slips = druckart != CashList;
+    QList<qint64> ids, numbers, leftOut;
+    int selected = 0;
     for (const RecordsetPtr records =
              connection_.Execute(InvoiceOutputStatements::SelectionIdsStatement(kind, where));
-         !records->Eof(); records->MoveNext()) {
-        ids.append(records->Value(0).toLongLong());
-        numbers.append(records->Value(1).toLongLong());
+         !records->Eof(); records->MoveNext(), ++selected) {
+        const qint64 id = records->Value(0).toLongLong();
+        const qint64 number = records->Value(1).toLongLong();
+        if (slips && !clsTruncation::AsksForPayment(InvoiceDatasets::AmountToPay(*records))) {
+            leftOut.append(id);
+            outcome.withoutSlip.append(number);
+            continue;
+        }
+        ids.append(id);
+        numbers.append(number);
     }
-    outcome.selected = int(ids.size());
-    if (ids.isEmpty() && !settings.designer) {
+    outcome.selected = selected;
+    if (selected == 0 && !settings.designer) {
         outcome.emptyReason = settings.selection.WhyEmpty(connection_);
         return;
     }
+    if (ids.isEmpty() && !settings.designer)
+        return; // every invoice asks for nothing: there is no slip to print
+    const QString printed = where + LeavingOut(leftOut);
     printer_.SetPreview(preview);
     const clsOption options;
     clsLLVariablen items;
@@ -278,7 +299,7 @@ void InvoiceOutputRun::selectionPrint(const Settings& settings, int druckart, co
     bool card = true;
     if (druckart == SlipForA4) {
         key = QStringLiteral("Zahlschein Rechnung A4");
-        request.sql = A4SlipsStatement(where);
+        request.sql = A4SlipsStatement(printed);
         request.dataset = QStringLiteral("ZSRechnungA4");
         InvoiceOutputVariables::AddPaymentSlipFamily(items, options, settings.window,
                                                      InvoiceOutputVariables::SlipUse::OtherSlip);
@@ -291,7 +312,7 @@ void InvoiceOutputRun::selectionPrint(const Settings& settings, int druckart, co
                                                      InvoiceOutputVariables::SlipUse::OtherSlip);
     } else {
         key = QStringLiteral("Zahlungsaufforderung");
-        request.sql = PaymentRequestsStatement(where);
+        request.sql = PaymentRequestsStatement(printed);
         request.dataset = QStringLiteral("ZSRechnungA4");
         request.msDate = true;
         InvoiceOutputVariables::AddPaymentSlipFamily(items, options, settings.window,

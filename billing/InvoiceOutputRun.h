@@ -19,7 +19,7 @@ class clsFormulare;
 // file of a bank collection. An invoice is marked output only after its
 // print reached its medium, each mark in a short transaction of its own
 // right after the print; a preview, a cancelled or a failed print marks
-// nothing.
+// nothing. An invoice that asks for nothing gets no slip.
 class InvoiceOutputRun {
 public:
     struct Settings {
@@ -39,6 +39,10 @@ public:
         int selected = 0;         // invoices the selection held
         qint64 firstNumber = 0, lastNumber = 0; // invoice numbers output
         QString emptyReason{};    // why the selection held none
+        // Numbers of the invoices that ask for nothing (a credit as large as
+        // the invoice or larger): a slip print printed them without their
+        // slip or left them out; no slip, no code line asks for 0 or less.
+        QList<qint64> withoutSlip{};
         QString pdfFolder{};      // where the prints wrote PDF files; empty when they wrote none
         QStringList pdfFiles{};
     };

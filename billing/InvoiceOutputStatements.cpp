@@ -2,6 +2,7 @@
 
 #include "billing/InvoiceOutputKinds.h"
 #include "core/db/SqlLiterals.h"
+#include "reports/InvoiceDatasets.h"
 
 #include <QStringList>
 
@@ -42,6 +43,14 @@ const QString kOutputInvoiceFrom = QStringLiteral(
     "FROM ((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN DS AS DSUnter ON DSUnter.ID = "
     "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID ");
 
+// The invoice's columns of what it asks to pay.
+QString amountToPayColumns() {
+    QStringList columns;
+    for (const QString& column : InvoiceDatasets::AmountToPayColumns().euro)
+        columns << QStringLiteral("RG.") + column;
+    return columns.join(QStringLiteral(", "));
+}
+
 QString wholeText(qint64 value) {
     return QString::number(value);
 }
@@ -70,12 +79,13 @@ QString CountStatement(int kind, const QString& where) {
 }
 
 QString HeadersStatement(int kind, const QString& where) {
-    return QStringLiteral("SELECT RG.ID, RG.RGKundenNr, RG.RGRechNr , RG.RGRechDatum, RG.RGLetztesDruckformat, "
-                          "RG.RGDruckdatum, RG.RGDruckIstTermine, RG.RGAusgegeben, DS.Name1, "
-                          "DS.RechnungBeiAbbucher, DS.RechnungsFormular, RG.RGBankBeleg, RG.RGBankDatum "
-                          "FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") +
-           where +
-           (kind == InvoiceOutputKinds::GroupedCollective ? QStringLiteral(" AND DS.Grossrechnung") : QString()) +
+    return QStringLiteral(
+               "SELECT RG.ID, RG.RGKundenNr, RG.RGRechNr , RG.RGRechDatum, RG.RGLetztesDruckformat, "
+               "RG.RGDruckdatum, RG.RGDruckIstTermine, RG.RGAusgegeben, DS.Name1, "
+               "DS.RechnungBeiAbbucher, DS.RechnungsFormular, RG.RGBankBeleg, RG.RGBankDatum, ") +
+           amountToPayColumns() + QStringLiteral(" FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") + where +
+           (kind == InvoiceOutputKinds::GroupedCollective ? QStringLiteral(" AND DS.Grossrechnung")
+                                                          : QString()) +
            QStringLiteral(" ORDER BY RG.RGRechNr;");
 }
 
@@ -84,8 +94,12 @@ QString SelectionIdsStatement(int kind, const QString& where) {
                              ? QStringLiteral("FROM (DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) INNER JOIN ZB "
                                               "ON ZB.ID = DS.ZahlBedRFK ")
                              : QStringLiteral("FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ");
-    return QStringLiteral("SELECT RG.ID, RG.RGRechNr ") + from + where +
-           QStringLiteral(" ORDER BY RG.RGRechNr;");
+    return QStringLiteral("SELECT RG.ID, RG.RGRechNr, ") + amountToPayColumns() + QLatin1Char(' ') + from +
+           where + QStringLiteral(" ORDER BY RG.RGRechNr;");
+}
+
+QString LeavingOut(const QList<qint64>& ids) {
+    return ids.isEmpty() ? QString() : QStringLiteral(" AND RG.ID NOT IN ") + idListText(ids);
 }
 
 QString SlipStatement(qint64 id) {

@@ -11,10 +11,15 @@ namespace InvoiceOutputStatements {
 
 // F7: the number of invoices the selection gives, by output kind.
 QString CountStatement(int kind, const QString& where);
-// The invoice headers the run walks, in invoice-number order.
+// The invoice headers the run walks, in invoice-number order, with what
+// each asks to pay.
 QString HeadersStatement(int kind, const QString& where);
-// The ids of the invoices a print over the whole selection prints.
+// The ids of the invoices a print over the whole selection prints, with
+// their numbers and what each asks to pay.
 QString SelectionIdsStatement(int kind, const QString& where);
+// The condition that keeps these invoices out of a print's selection, to be
+// added to its WHERE clause; empty for none.
+QString LeavingOut(const QList<qint64>& ids);
 
 // One invoice: the payment slip ("Zahlschein"), the A4 invoice with the
 // member rows of a collective invoice ("Rechnung"), the grouped collective

@@ -63,6 +63,22 @@ void addVoucherSwitches(clsLLVariablen& variables, Vouchers::Kind kind) {
     }
 }
 
+// The documents a slip print left out, for they ask for nothing; empty for none.
+QString nothingToPayText(const QList<qint64>& numbers) {
+    if (numbers.isEmpty())
+        return {};
+    QStringList texts;
+    for (const qint64 number : numbers)
+        texts << QString::number(number);
+    return LangText{
+        "Ohne Zahlschein, da nichts zu zahlen ist (ein Guthaben so groß wie der Beleg oder größer): "
+        "Belege %1",
+        "Senza bollettino, non essendoci nulla da pagare (un credito pari al documento o maggiore): "
+        "documenti %1"}
+        .text()
+        .arg(texts.join(QStringLiteral(", ")));
+}
+
 bool firmInItaly() {
     try {
         return clsFS().Land() == 1;
@@ -318,7 +334,8 @@ int frmARDruck::druckeKarten(Vouchers::Kind kind) {
     }
     try {
         clsDatabase db;
-        const QList<qint64> ids = Vouchers::SelectedIds(db.GetConnection(), selection);
+        const Vouchers::Slips slips = Vouchers::SelectedSlips(db.GetConnection(), selection);
+        const QList<qint64>& ids = slips.ids;
         clsLLVariablen variables;
         addVoucherSwitches(variables, kind);
         const PrintRequest request{.project = form->FormularName,
@@ -334,17 +351,23 @@ int frmARDruck::druckeKarten(Vouchers::Kind kind) {
             designer()->Disarm();
             return 0;
         }
+        const QString nothingToPay = nothingToPayText(slips.nothingToPay);
         if (ids.isEmpty()) {
-            Globales::ShowMessage(LangText{"Es wurden keine Sofortfakturen gefunden, die Ihrer Selektion entsprechen!",
-                                           "Non é stata trovata alcuna fattura che corrisponde a quanto selezionato!"}
-                                      .text(),
-                                  MsgStyle::Information, kVoucherTitle);
+            Globales::ShowMessage(
+                !nothingToPay.isEmpty()
+                    ? nothingToPay
+                    : LangText{"Es wurden keine Sofortfakturen gefunden, die Ihrer Selektion entsprechen!",
+                               "Non é stata trovata alcuna fattura che corrisponde a quanto selezionato!"}
+                          .text(),
+                MsgStyle::Information, kVoucherTitle);
             return 0;
         }
         if (job.DruckCard(request) != 0)
             return 0;
         // Only what went out gets its voucher mark.
         Vouchers::MarkBankbeleg(db.GetConnection(), ids);
+        if (!nothingToPay.isEmpty())
+            Globales::ShowMessage(nothingToPay, MsgStyle::Information, kVoucherTitle);
         return int(ids.size());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);

@@ -546,6 +546,12 @@ RunReport frmFakturaAusgabe::Report(const InvoiceOutputRun::Outcome& outcome, bo
     report.Count({"Ausgegebene Rechnungen", "Fatture emesse"}, outcome.invoices);
     report.Numbers({"Rechnungsnummern", "Numeri di fattura"}, outcome.firstNumber, outcome.lastNumber);
     report.Count({"Als gedruckt markiert", "Segnate come stampate"}, outcome.marked.size());
+    QStringList withoutSlip;
+    for (const qint64 number : outcome.withoutSlip)
+        withoutSlip << QString::number(number);
+    report.Errors({"Ohne Zahlschein, da nichts zu zahlen ist (Rechnungsnummern)",
+                   "Senza bollettino, non essendoci nulla da pagare (numeri di fattura)"},
+                  withoutSlip);
     if (outcome.pdfFiles.size() == 1)
         report.Line(LangText{"PDF-Datei: %1", "File PDF: %1"}.text().arg(
             QDir::toNativeSeparators(outcome.pdfFiles.first())));

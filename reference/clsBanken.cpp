@@ -63,6 +63,13 @@ const Texts kAccountTooLong{
     "anderes Konto. Die Bank wurde nicht gespeichert.",
     "Il Kontonummer «%1» ha %2 cifre, la riga di codice del bollettino ne contiene solo %3; accorciato sarebbe "
     "un altro conto. La banca non è stata salvata."};
+const Texts kNotDigits{
+    "eine Kontonummer besteht aus Ziffern (Leerzeichen, Bindestriche und Punkte dazwischen "
+    "werden weggelassen)",
+    "un numero di conto è composto da cifre (spazi, trattini e punti in mezzo vengono "
+    "tralasciati)"};
+// The account column holds this many characters.
+constexpr int kAccountColumnWidth = 13;
 // The code line's account field holds this many digits.
 constexpr int kCodeLineAccountDigits = 11;
 const Texts kAndWord{" und ", " e "};
@@ -137,10 +144,13 @@ const MasterTableDefinition& clsBanken::TableDefinition() {
                     .tag = "DB;Banken;BANKBLZ;N",
                     .maxLength = 5,
                     .name = "Text3"},
+                   // The account is typed as printed, with blanks, dashes
+                   // or dots, and stored as its digits, which the check
+                   // bounds: the saving does not cut it.
                    {.label = "Kontonummer",
                     .kind = FieldKind::Text,
                     .tag = "DB;Banken;BankKontonummer;A",
-                    .maxLength = 13,
+                    .maxLength = 0,
                     .name = "Text5"},
                    {.label = "FiBu-Konto",
                     .kind = FieldKind::Number,
@@ -198,7 +208,8 @@ bool clsBanken::CheckFields(bool newRow) {
         }
         control->setProperty("text", BankIdentifiers::Compact(typed));
     }
-    if (!ibanFitsItsColumn() || !accountFitsTheCodeLine() || !ibanNamesTheTypedAccount())
+    if (!ibanFitsItsColumn() || !accountIsDigits() || !accountFitsTheCodeLine() ||
+        !ibanNamesTheTypedAccount())
         return false;
     const QWidget* shortName = field("Text4");
     const QString code = shortName ? shortName->property("text").toString().trimmed() : QString();
@@ -219,6 +230,28 @@ bool clsBanken::ibanFitsItsColumn() {
                   MsgStyle::Exclamation);
     ibanField->setFocus();
     return false;
+}
+
+// An account is kept as its digits, as a slip's code line and a bank read it;
+// a text with anything but digits and the separators of the printed form
+// names no account and is refused.
+bool clsBanken::accountIsDigits() {
+    QWidget* accountField = field("Text5");
+    if (!accountField)
+        return true;
+    const QString typed = accountField->property("text").toString();
+    std::optional<QString> digits = BankIdentifiers::AccountDigits(typed);
+    if (!digits) {
+        ReportMessage(kRefused.text().arg(QStringLiteral("Kontonummer"), typed.trimmed(), kNotDigits.text()),
+                      MsgStyle::Exclamation);
+        accountField->setFocus();
+        return false;
+    }
+    // Zeros before the number change no account; beyond the column they go.
+    while (digits->size() > kAccountColumnWidth && digits->startsWith(QLatin1Char('0')))
+        digits->remove(0, 1);
+    accountField->setProperty("text", *digits);
+    return true;
 }
 
 // The slip's code line pays into the typed account: account 0 and an account

@@ -28,6 +28,9 @@ private:
     QWidget* field(const char* name) const;
     // A valid IBAN longer than its column is refused, never cut.
     bool ibanFitsItsColumn();
+    // The account is stored as its digits (blanks, dashes and dots left
+    // out); any other character is refused with the field named.
+    bool accountIsDigits();
     // The account the slip's code line pays into: not 0, and no longer than
     // the line's field; false with the reason.
     bool accountFitsTheCodeLine();

@@ -50,15 +50,18 @@ BankDetails BankDetails::Of(const Recordset& record) {
                      .bic = textOf(record, "BankBIC"),
                      .bankCode = bankCodeOf(record),
                      .account = textOf(record, "BankKontonummer")};
-    // Beside an IBAN the code line pays into the account the IBAN holds, and
-    // the bank code and account printed with it name that one, also for a
-    // bank stored before the editor took them from the IBAN.
-    if (!bank.iban.isEmpty() && bank.HasCodeAndAccount())
-        if (const std::optional<clsTruncation::CodeLineAccount> held =
-                clsTruncation::AccountForCodeLine(bank.iban, bank.bankCode, bank.account)) {
+    // Beside a sound Austrian IBAN the code line pays into the account the
+    // IBAN holds, and a bank code or account printed with it names that one,
+    // also for a bank stored before the editor took them from the IBAN. A
+    // field left empty stays empty: the IBAN is on the slip already.
+    if (const std::optional<clsTruncation::CodeLineAccount> held =
+            bank.iban.isEmpty() ? std::nullopt
+                                : clsTruncation::AccountForCodeLine(bank.iban, bank.bankCode, bank.account)) {
+        if (!bank.bankCode.isEmpty())
             bank.bankCode = BankIdentifiers::SignificantDigits(held->bankCode);
+        if (!bank.account.isEmpty())
             bank.account = BankIdentifiers::SignificantDigits(held->account);
-        }
+    }
     return bank;
 }
 

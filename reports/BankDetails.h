@@ -26,7 +26,4 @@ struct BankDetails {
     QString Line() const;
     // "BLZ 20111, Konto 12345678": the old codes beside a slip's IBAN and BIC.
     QString CodeAndAccount() const;
-    // The slip's code line encodes the bank code and the account: without
-    // both it would carry zeros a bank cannot pay to.
-    bool HasCodeAndAccount() const { return !bankCode.isEmpty() && !account.isEmpty(); }
 };

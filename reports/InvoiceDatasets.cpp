@@ -5,6 +5,7 @@
 #include "core/util/AppError.h"
 #include "core/util/ValueReading.h"
 #include "reports/DatasetRows.h"
+#include "reports/clsTruncation.h"
 #include "reports/engine/ReportFormat.h"
 #include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportValue.h"
@@ -218,27 +219,29 @@ private:
 };
 
 // "Zahlschein": one slip per invoice line; the code line per record, and
-// the sweep dates of the job's first customer.
+// the sweep dates of the job's first customer. "ZahlscheinDrucken" tells the
+// layout whether the invoice asks for a payment: for one with nothing to pay
+// it prints the invoice without its slip.
 class PaymentSlipList : public ListDataset {
 public:
     bool showsProgress() const override { return false; }
     bool listPrintsTruncation() const override { return true; }
-    TruncationColumns truncationColumns(bool listPrint) const override {
-        if (!listPrint)
-            return ListDataset::truncationColumns(false);
-        return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
-                {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
-                "DS.KNR"};
-    }
 
     void defineStart(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));
         DatasetRows::EmptyPaymentSlip(c);
+        defineRecord(c);
         defineSweepDates(c);
         defineFirstLine(c);
     }
+    void defineRecord(ListPrintContext& c) override {
+        // A record without the invoice's amounts cannot tell: its slip stays.
+        defineSlipWanted(c, c.record.FieldIndex(QStringLiteral("RGBruttoEUR")) < 0 ||
+                                clsTruncation::AsksForPayment(AmountToPay(c.record)));
+    }
     void defineDesign(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));
+        defineRecord(c);
         if (c.variables)
             DatasetRows::SamplePaymentSlip(c);
         DatasetRows::Variable(c, QStringLiteral("Kehrtour.Wochentag"), QStringLiteral("Montag"),
@@ -256,6 +259,10 @@ public:
     }
 
 private:
+    static void defineSlipWanted(ListPrintContext& c, bool wanted) {
+        DatasetRows::Variable(c, QStringLiteral("ZahlscheinDrucken"),
+                              wanted ? QStringLiteral("T") : QStringLiteral("F"), ValueType::Boolean);
+    }
     static void defineFirstLine(ListPrintContext& c) {
         DatasetRows::FirstRow(c, QStringLiteral("SELECT TOP 1 * FROM RGDetail;"),
                               QStringLiteral("Leistungen"), true, true);
@@ -436,10 +443,18 @@ QString BuildingGroupStatement(qint64 customerId, qint64 invoiceNumber) {
     return sql + QStringLiteral(" GROUP BY ") + group + QStringLiteral(" ORDER BY ") + group + ';';
 }
 
-Cents AmountToPayEUR(const Recordset& invoice) {
-    return amountOf(invoice, QStringLiteral("RGBruttoEUR")) +
-           amountOf(invoice, QStringLiteral("RGRueckGutEUR")) +
-           amountOf(invoice, QStringLiteral("RGBonusEUR"));
+TruncationColumns AmountToPayColumns() {
+    return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
+            {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
+            "DS.KNR",
+            {"RGRueckGutEUR", "RGBonusEUR", "RGRueckGutATS", "RGBonusATS"}};
+}
+
+Cents AmountToPay(const Recordset& invoice) {
+    Cents amount;
+    for (const QString& column : AmountToPayColumns().euro)
+        amount += amountOf(invoice, column);
+    return amount;
 }
 
 void AddTo(QHash<QString, ListDataset::Factory>& table) {

@@ -46,11 +46,15 @@ public:
     }
 };
 
-// Payment slips of immediate invoices: the code line carries the document total.
+// Payment slips of immediate invoices: the code line carries what the slip
+// asks, the document total with the arrears or credit beside it.
 class ImmediateInvoiceSlip : public ListDataset {
 public:
     TruncationColumns truncationColumns(bool) const override {
-        return {{"EndBetragEUR"}, {"EndBetragATS"}, "KNR"};
+        return {{"EndBetragEUR", "RueckGutEUR"},
+                {"EndBetragATS", "RueckGutATS"},
+                "KNR",
+                {"RueckGutEUR", "RueckGutATS"}};
     }
 };
 
@@ -83,5 +87,5 @@ bool ListDataset::HasOwnHandling(const QString& dataset) {
 }
 
 TruncationColumns ListDataset::truncationColumns(bool) const {
-    return {{"RGBruttoEUR"}, {"RGBruttoATS"}, "DS.KNR"};
+    return InvoiceDatasets::AmountToPayColumns();
 }

@@ -39,10 +39,13 @@ struct ListPrintContext {
 };
 
 // The columns whose sums the payment-slip code line carries, in euros and in
-// schillings, and the column of the customer detail.
+// schillings (the amount the slip's box shows), and the column of the
+// customer detail. A Null in a column ends the print, but in those of
+// zeroWhenNull: arrears, credit or bonus an older row has not filled.
 struct TruncationColumns {
     QStringList euro, schilling;
     QString customer;
+    QStringList zeroWhenNull{};
 };
 
 // The handling of a dataset name in the prints: definitions from the first

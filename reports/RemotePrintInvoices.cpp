@@ -100,7 +100,7 @@ void Overview::addRow(const Recordset& row) {
               .lines = 1,
               .gross = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGBruttoEUR"))),
               .arrears = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGRueckGutEUR"))),
-              .toPay = InvoiceDatasets::AmountToPayEUR(row),
+              .toPay = InvoiceDatasets::AmountToPay(row),
               .vat = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGMWSTEUR"))),
               .net = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGNettoEUR")))};
     inGroup_ = true;

@@ -8,6 +8,7 @@
 #include "core/settings/FtpClient.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/FileNames.h"
 #include "reports/BankDetails.h"
@@ -189,14 +190,20 @@ private:
     QElapsedTimer started_;
 };
 
-double sumOf(const Recordset& record, const QStringList& columns) {
-    double sum = 0;
+// The amount a slip asks for: the sum of its columns, each rounded to cents.
+// A Null in a column of the document's own amount ends the print; an
+// arrears, credit or bonus column an older row left Null counts as none.
+Cents sumOf(const Recordset& record, const QStringList& columns, const QStringList& zeroWhenNull) {
+    Cents sum;
     for (const QString& column : columns) {
         const QVariant v = record.Value(column);
-        if (!v.isValid() || v.isNull())
+        if (!v.isValid() || v.isNull()) {
+            if (zeroWhenNull.contains(column))
+                continue;
             throw AppError(94, QStringLiteral("Unzulässige Verwendung von Null (%1)").arg(column),
                            QStringLiteral("clsLLDesign"));
-        sum += v.toDouble();
+        }
+        sum += Cents::fromAmount(v.toDouble());
     }
     return sum;
 }
@@ -378,34 +385,58 @@ void clsLLDesign::defineCallerItems(ReportNames& names, clsLLVariablen* items, b
 void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, const QString& dataset,
                                    bool listPrint) {
     const BankDetails bank = BankDetails::Of(record);
-    // Without bank code and account the line would name no account to pay
-    // to, and where they cannot name the account the IBAN names it would
-    // name another: it is left out (a slip then shows IBAN and BIC only).
+    // No account to pay into, or nothing to pay: the line is left out (a
+    // slip then shows IBAN and BIC only), never printed with zeros, another
+    // account or a minus.
     const std::optional<clsTruncation::CodeLineAccount> payee =
-        bank.HasCodeAndAccount() ? clsTruncation::AccountForCodeLine(bank.iban, bank.bankCode, bank.account)
-                                 : std::nullopt;
+        clsTruncation::AccountForCodeLine(bank.iban, bank.bankCode, bank.account);
     if (!payee) {
+        tellUnsoundIban(bank);
         defineEmptyTruncation(names);
         return;
     }
     const TruncationColumns columns = ListDataset::Create(dataset)->truncationColumns(listPrint);
+    const Cents euro = sumOf(record, columns.euro, columns.zeroWhenNull);
+    if (!clsTruncation::AsksForPayment(euro)) {
+        defineEmptyTruncation(names);
+        return;
+    }
     clsTruncation line;
-    auto compute = [&](double amount) {
+    auto compute = [&](Cents amount) {
         line.SetMitBetrag(true);
-        line.SetFeldBetrag(amount);
+        line.SetFeldBetrag(amount.toDouble());
         line.SetFeldBankLeitZahl(payee->bankCode);
         line.SetFeldKontoNummer(payee->account);
         line.SetFeldKundenDetail(textOf(record.Value(columns.customer)));
         line.BerechnePruefZiffer();
     };
-    compute(sumOf(record, columns.euro));
+    compute(euro);
     define(names, false, "TruncBruttoEUR", QString::number(line.FeldBetrag(), 'f', 0), ValueType::Number);
     define(names, false, "TruncBLZEUR", line.FeldBankLeitZahl(), ValueType::Text);
     define(names, false, "TruncKTONr", line.FeldKontoNummer(), ValueType::Text);
     define(names, false, "TruncKundenDetail", line.FeldKundenDetail(), ValueType::Text);
-    compute(sumOf(record, columns.schilling));
+    // The schilling line of an invoice from before the euro; none asks for
+    // less than nothing.
+    compute(std::max(sumOf(record, columns.schilling, columns.zeroWhenNull), Cents()));
     define(names, false, "TruncBruttoATS", QString::number(line.FeldBetrag(), 'f', 0), ValueType::Number);
     define(names, false, "TruncBLZATS", line.FeldBankLeitZahl(), ValueType::Text);
+}
+
+// Told once per bank: the office corrects the bank, and until then its
+// slips go out without a code line.
+void clsLLDesign::tellUnsoundIban(const BankDetails& bank) {
+    const QString fault = clsTruncation::IbanFault(bank.iban);
+    if (fault.isEmpty() || toldIbanFaults_.contains(bank.iban))
+        return;
+    toldIbanFaults_.insert(bank.iban);
+    Globales::ShowMessage(
+        LangText{"Die IBAN „%1“ der Bank „%2“ kann nicht stimmen: %3. Ihre Zahlscheine werden ohne Codezeile "
+                 "gedruckt. Bitte korrigieren Sie die IBAN unter Extras - Stammdaten - Banken.",
+                 "L'IBAN «%1» della banca «%2» non può essere giusto: %3. I suoi bollettini vengono stampati "
+                 "senza riga di codice. Corregga l'IBAN in Extras - Stammdaten - Banken."}
+            .text()
+            .arg(bank.iban, bank.name, fault),
+        MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }
 
 qint32 clsLLDesign::startPrint(Start& start, const QString& myFile, ProjectKind kind, const QString& title,

@@ -12,6 +12,7 @@
 #include <memory>
 
 class clsDatabase;
+struct BankDetails;
 class FtpClient;
 class QPrinter;
 class clsLLVariablen;
@@ -198,6 +199,9 @@ private:
                            bool onlyMarked);
     void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record, const QString& dataset,
                           bool listPrint);
+    // Names a bank whose Austrian IBAN fails its check, once per bank for
+    // the prints of this object (an invoice output run uses one).
+    void tellUnsoundIban(const BankDetails& bank);
     qint32 startPrint(Start& start, const QString& myFile, ReportEngine::ProjectKind kind,
                       const QString& title, bool boolEMail);
     bool showPreview();
@@ -243,5 +247,6 @@ private:
     PdfFolderFiles pdfFolder_;       // the folder once asked for, and the files written there
     std::unique_ptr<FtpClient> ftp_; // the upload server, connected once per object
     QString ftpFolder_;              // the folder of the customers' folders there
+    QSet<QString> toldIbanFaults_;   // the banks' IBANs named as failing their check
     InstanceRegistration registration_{QStringLiteral("clsLLDesign")};
 };

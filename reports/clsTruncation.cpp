@@ -1,5 +1,6 @@
 #include "reports/clsTruncation.h"
 
+#include "core/base/LangText.h"
 #include "core/util/AppError.h"
 #include "core/util/BankIdentifiers.h"
 #include "reports/PrintGlobales.h"
@@ -16,6 +17,10 @@ QString padded(const QString& digits, int width) {
 constexpr int kBankCodeWidth = 5;
 constexpr int kAccountWidth = 11;
 constexpr int kAustrianIbanLength = 20;
+
+bool isAustrian(const QString& compactIban) {
+    return compactIban.startsWith(QLatin1String("AT"));
+}
 
 } // namespace
 
@@ -72,13 +77,9 @@ void clsTruncation::SetFeldKontoNummer(const QString& text) {
 
 std::optional<clsTruncation::CodeLineAccount>
 clsTruncation::AccountForCodeLine(const QString& iban, const QString& bankCode, const QString& account) {
-    QString compact = iban;
-    compact.remove(QLatin1Char(' '));
-    compact = compact.toUpper();
+    const QString compact = BankIdentifiers::Compact(iban);
     if (!compact.isEmpty()) {
-        const bool austrian = compact.startsWith(QLatin1String("AT")) && compact.size() == kAustrianIbanLength &&
-                              Globales::DigitsOnly(compact.mid(2)).size() == kAustrianIbanLength - 2;
-        if (!austrian)
+        if (!isAustrian(compact) || !IbanFault(compact).isEmpty())
             return std::nullopt;
         const QString held = compact.mid(4 + kBankCodeWidth, kAccountWidth);
         if (BankIdentifiers::SignificantDigits(held).isEmpty())
@@ -92,6 +93,21 @@ clsTruncation::AccountForCodeLine(const QString& iban, const QString& bankCode, 
     return CodeLineAccount{padded(code, kBankCodeWidth), padded(typed, kAccountWidth)};
 }
 
+QString clsTruncation::IbanFault(const QString& iban) {
+    const QString compact = BankIdentifiers::Compact(iban);
+    if (!isAustrian(compact))
+        return {};
+    if (const QString fault = BankIdentifiers::IbanFault(compact); !fault.isEmpty())
+        return fault;
+    // The check digits may also hold over a letter where an Austrian IBAN
+    // has only digits.
+    if (Globales::DigitsOnly(compact.mid(2)).size() != kAustrianIbanLength - 2)
+        return LangText{"eine österreichische IBAN hat nach dem Ländercode nur Ziffern",
+                        "un IBAN austriaco ha solo cifre dopo il codice del paese"}
+            .text();
+    return {};
+}
+
 void clsTruncation::SetFeldBankLeitZahl(const QString& text) {
     bankLeitZahl_ = padded(Globales::DigitsOnly(text), 5).left(5);
 }
@@ -103,9 +119,12 @@ QString clsTruncation::FeldBankLeitZahl() const {
 
 void clsTruncation::SetFeldBetrag(double amount) {
     const double cents = std::round(amount * 100.0); // halves away from zero
-    betrag_ = padded(QString::number(qint64(std::fabs(cents))), 10);
     if (cents < 0)
-        betrag_.prepend('-');
+        throw AppError(5,
+                       QStringLiteral("Ein Zahlschein kann keinen Betrag unter 0 verlangen (%1)")
+                           .arg(QString::number(cents / 100.0, 'f', 2)),
+                       QStringLiteral("clsTruncation.FeldBetrag"));
+    betrag_ = padded(QString::number(qint64(cents)), 10);
 }
 
 double clsTruncation::FeldBetrag() const {

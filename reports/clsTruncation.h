@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
 
 #include <QString>
@@ -33,7 +34,9 @@ public:
     // Check digit, "00" (with amount) or "10" (without), the five-digit bank code.
     QString FeldBankLeitZahl() const;
 
-    // The amount in euros or schillings; kept as whole cents.
+    // The amount in euros or schillings; kept as whole cents. The field has
+    // no place for a sign: an amount below 0 is refused (AppError), as a
+    // slip is printed only for an amount to pay.
     void SetFeldBetrag(double amount);
     // The amount in cents.
     double FeldBetrag() const;
@@ -44,18 +47,26 @@ public:
     int PruefZiffer() const { return pruefZiffer_; }
 
     // The bank code and account a slip's code line names for a bank of the
-    // firm. An Austrian IBAN holds both, and the IBAN's account is the one
-    // paid into, whatever was typed beside it. Without an IBAN the typed
-    // ones, where they fit the line's fields. None where the line would pay
-    // into an account nobody meant: account 0, numbers longer than the
-    // fields, an IBAN of another country (or one not to be read) beside an
-    // Austrian bank code and account.
+    // firm. An Austrian IBAN whose check digits hold names both, whatever
+    // was typed beside it (nothing, one field, an old pair of another
+    // account). Without an IBAN the typed ones, where they fit the line's
+    // fields. None where the line would pay into an account nobody meant:
+    // account 0, numbers longer than the fields, an IBAN of another country
+    // beside an Austrian bank code and account, an Austrian IBAN that fails
+    // its check (IbanFault names why).
     struct CodeLineAccount {
         QString bankCode; // five digits
         QString account;  // eleven digits
     };
     static std::optional<CodeLineAccount> AccountForCodeLine(const QString& iban, const QString& bankCode,
                                                              const QString& account);
+    // Why an Austrian IBAN cannot name the code line's account: its length,
+    // its characters or its check digits; empty for a sound one, for none
+    // and for another country's, which names no Austrian account at all.
+    static QString IbanFault(const QString& iban);
+    // A slip asks for an amount only above 0: for a credit that covers the
+    // invoice there is nothing to pay, and a code line would carry a minus.
+    static bool AsksForPayment(Cents amount) { return amount > Cents(); }
 
 private:
     QString kundenDetail_ = QString(12, '0');

@@ -5,6 +5,7 @@
 #include "billing/frmARWHDruck.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/Registry.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
@@ -555,6 +556,45 @@ TEST_F(ImmediateInvoiceVouchersTest, TheShippedInvoiceAndRequestProjectsPrintThe
     EXPECT_TRUE(requestText.contains("Rechnung Nr. 10 vom 01.12.2026, Kunde 1004")) << requestText.toStdString();
     EXPECT_TRUE(requestText.contains("42,00")) << requestText.toStdString();
     EXPECT_EQ(vouchered(), 1);
+}
+
+// The slip and the payment request ask, in the box and in the code line, the
+// total with the arrears or credit beside it. A document whose credit is as
+// large as the total or larger asks for nothing: it gets no slip and is named.
+TEST_F(ImmediateInvoiceVouchersTest, TheSlipsAskWhatIsOwedAndNothingWhereNothingIs) {
+    exec("INSERT INTO ZB (ID, FaelligNetto) VALUES (5, 14)");
+    exec(QString("UPDATE DS SET ZahlBedArtikel = 5 WHERE ID = %1").arg(slipper));
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    invoice(slipper, 10, 10000, -2500);
+    invoice(slipper, 11, 10000, -10000);
+    invoice(slipper, 12, 10000, -12000);
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
+    clsFormulare().Add("Sofortfaktura Zahlschein", forms.filePath("SofortfakturaZahlschein.crd"), false);
+    clsFormulare().Add("Sofortfaktur Zahlungsaufforderung",
+                       forms.filePath("SofortfakturZahlungsaufforderung.crd"), false);
+    const QString leftOut =
+        "Ohne Zahlschein, da nichts zu zahlen ist (ein Guthaben so groß wie der Beleg oder "
+        "größer): Belege 11, 12";
+    int n = 0;
+    for (const Vouchers::Kind kind : {Vouchers::PaymentSlip, Vouchers::PaymentRequest}) {
+        SCOPED_TRACE(kind);
+        exec(QString("UPDATE FS SET Code_Land = %1").arg(kind == Vouchers::PaymentRequest ? 1 : 0));
+        exec("UPDATE AR SET Bankbeleg = False");
+        interaction().clear();
+        frmARDruck window;
+        window.dtDatumVon->setDate(QDate(2026, 1, 1));
+        window.WaehleAusgabeart(kind);
+        window.cmbBank->setCurrentIndex(window.cmbBank->findData(1));
+        const QString pdf = env.file(QString("geschuldet%1.pdf").arg(++n));
+        answerPrintToPdf(pdf);
+        EXPECT_EQ(window.StarteBelegausgabe(), 1);
+        EXPECT_EQ(interaction().messageTexts(), QStringList{leftOut});
+        EXPECT_EQ(PdfText::Mismatches(PdfText::text(pdf).simplified(),
+                                      {"Rechnung Nr. 10", "75,00", "0020111+7500"},
+                                      {"Rechnung Nr. 11", "Rechnung Nr. 12", "+10000"}),
+                  QStringList());
+        EXPECT_EQ(vouchered(), 1);
+    }
 }
 
 // The slip and the payment request name the firm's bank by what was entered

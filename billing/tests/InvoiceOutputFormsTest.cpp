@@ -203,6 +203,94 @@ TEST_F(ShippedInvoiceForms, EachLayoutShowsTheBankAsEntered) {
         }
 }
 
+// A customer with a credit and a bonus is asked on every slip for what he
+// owes: the gross 120,00 less the credit 25,00 and the bonus 3,60. The box
+// and the code line a bank reads ask the same amount.
+TEST_F(ShippedInvoiceForms, EachSlipAsksInItsCodeLineWhatItsBoxShows) {
+    ASSERT_TRUE(PdfText::available());
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    exec("UPDATE RG SET RGRueckGutEUR = -25, RGBonusEUR = -3.6, RGBruttoATS = 1651.24, "
+         "RGRueckGutATS = -344.01, RGBonusATS = -49.54");
+    const struct {
+        int kind;
+        const char* slipForm; // "3TeiligerZahlschein", "Druckform2teiligerZS"
+    } slips[] = {
+        {PaymentSlip, "00"}, {PaymentSlip, "10"},           {PaymentSlip, "11"},
+        {SlipForA4, "00"},   {ItalianPaymentRequest, "00"},
+    };
+    for (const auto& slip : slips) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(slip.kind).arg(slip.slipForm).toStdString());
+        Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein",
+                           QString(QChar(slip.slipForm[0])));
+        Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS",
+                           QString(QChar(slip.slipForm[1])));
+        QStringList messages;
+        const QString text = print(slip.kind, messages);
+        EXPECT_EQ(
+            PdfText::Mismatches(text, {"*********91,40", "0020111+9140"}, {"+12000", "+9500"}).join('\n'), "")
+            << qPrintable(text);
+    }
+}
+
+// A credit as large as the invoice or larger leaves nothing to pay: no slip
+// asks for it and no code line carries it. The slip form prints the invoice
+// without its slip; the slips for A4 invoices and the payment requests leave
+// it out and give it no bank document. The run names it.
+TEST_F(ShippedInvoiceForms, AnInvoiceThatAsksForNothingGetsNoSlip) {
+    ASSERT_TRUE(PdfText::available());
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    exec("UPDATE RG SET RGBruttoATS = 1651.24, RGBonusATS = 0");
+    const QStringList slipTexts{"Empfänger", "Einzahler", "*****", "0020111+"};
+    for (const double credit : {-120.0, -150.0}) {
+        for (const int kind : {PaymentSlip, SlipForA4, ItalianPaymentRequest}) {
+            SCOPED_TRACE(QStringLiteral("credit %1, kind %2").arg(credit).arg(kind).toStdString());
+            exec(QStringLiteral("UPDATE RG SET RGRueckGutEUR = %1, RGRueckGutATS = %2, RGBankbeleg = False")
+                     .arg(credit)
+                     .arg(credit * 13.7603));
+            interaction().clear();
+            const QString pdf = env.file(QStringLiteral("nichts%1.pdf").arg(++printed));
+            if (kind == PaymentSlip)
+                answerPrintToPdf(pdf);
+            const InvoiceOutputRun::Outcome outcome = output(kind, false);
+            EXPECT_EQ(outcome.withoutSlip, QList<qint64>{815});
+            EXPECT_FALSE(outcome.stopped);
+            if (kind == PaymentSlip) {
+                // The invoice goes out and is marked printed, without its slip.
+                EXPECT_EQ(outcome.marked, QList<qint64>{invoice});
+                EXPECT_EQ(PdfText::Mismatches(PdfText::text(pdf).simplified(),
+                                              {"Rechnung", "815", "Kehrung Fang"}, slipTexts)
+                              .join('\n'),
+                          "");
+            } else {
+                EXPECT_EQ(outcome.printed, 0);
+                EXPECT_TRUE(outcome.marked.isEmpty());
+                EXPECT_FALSE(QFile::exists(pdf));
+                EXPECT_FALSE(
+                    scalar(QStringLiteral("SELECT RGBankbeleg FROM RG WHERE ID = %1").arg(invoice)).toBool());
+            }
+        }
+    }
+    // Beside an invoice that asks for something, the slips print that one
+    // and the window's result names the one left out.
+    anotherInvoice(816);
+    exec("UPDATE RG SET RGAusgegeben = True, RGBruttoATS = 825.62, RGRueckGutATS = 0 WHERE RGRechNr = 816");
+    frmFakturaAusgabe window;
+    window.optAusgabe[SlipForA4]->setChecked(true);
+    window.chkOption[1]->setChecked(false); // no preview
+    interaction().clear();
+    const QString pdf = env.file("Zahlscheine.pdf");
+    answerPrintToPdfFile(pdf);
+    window.press("F4");
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{"Rechnungen in der Auswahl: 2\r\nAusgegebene Rechnungen: 1\r\nRechnungsnummern: 816\r\n"
+                    "Als gedruckt markiert: 1\r\nOhne Zahlschein, da nichts zu zahlen ist "
+                    "(Rechnungsnummern): 815\r\nPDF-Datei: " +
+                    QDir::toNativeSeparators(pdf)});
+    EXPECT_EQ(PdfText::Mismatches(PdfText::text(pdf), {"Rechnung 816", "*********60,00"}, {"Rechnung 815"}),
+              QStringList());
+}
+
 // A4 invoices printed to PDF files: one question for a folder, a file per
 // invoice named by its number, and a file that is there already (it may
 // hold booked work) keeps its contents while the new one takes a name

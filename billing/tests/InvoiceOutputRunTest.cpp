@@ -90,6 +90,7 @@ protected:
                            {"RGBank", 1},
                            {"RGTageNetto", 14},
                            {"RGTageSkonto", 8},
+                           {"RGBruttoEUR", 120.0},
                            {"RGLetztesDruckformat", 1}};
         for (auto it = columns.begin(); it != columns.end(); ++it)
             values.insert(it.key(), it.value());
@@ -303,7 +304,7 @@ TEST_F(OutputRun, PaymentRequestHandsTheNewDateAsDate) {
 }
 
 TEST_F(OutputRun, RefusedInputAndMissingKindsPrintNothing) {
-    const qint64 id = invoice(slipCustomer, 10);
+    const qint64 id = invoice(slipCustomer, 10, {{"RGBruttoEUR", QVariant()}});
     run(PaymentSlip, [](auto& s) {
         s.selection.byNumber = true;
         s.selection.numberFrom = "1 OR 1=1";

@@ -111,6 +111,17 @@ QString BicFault(const QString& typed) {
     return {};
 }
 
+std::optional<QString> AccountDigits(const QString& typed) {
+    QString digits;
+    for (const QChar c : typed) {
+        if (isDigit(c))
+            digits += c;
+        else if (c != QLatin1Char(' ') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return std::nullopt;
+    }
+    return digits;
+}
+
 QString SignificantDigits(const QString& typed) {
     QString digits;
     for (const QChar c : typed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The international account number (IBAN, ISO 13616) and bank identifier
 // (BIC, ISO 9362) as the office types them: in the printed form, in groups
@@ -19,6 +20,10 @@ QString IbanFault(const QString& typed);
 // letters of the bank, two of the country, then letters or digits of place
 // and branch); empty when its form is right or it is empty.
 QString BicFault(const QString& typed);
+// An account number as typed: its digits in their order, leading zeros
+// kept, with the blanks, dashes and dots of the printed form left out
+// ("234-573201" is "234573201"); nullopt when it holds anything else.
+std::optional<QString> AccountDigits(const QString& typed);
 // A bank code or account number as a number: its digits without the leading
 // zeros and separators of the printed form ("0000-1234.5678" is "12345678");
 // empty for none or 0.

@@ -142,14 +142,37 @@ TEST_F(BankEditor, TakesIbanAndBicAsPrintedAndRefusesWhatCannotBeRight) {
          foreignIban.arg(QString::fromUtf8("„Kontonummer“")), "", "12345678"},
         {"German beside no bank code", "DE89370400440532013000", "", "DE89370400440532013000", "", {}, "0"},
         {"account 0", "", "", nullptr, nullptr, accountZero.arg("0"), "32000", "0"},
-        {"account 0 beside an Austrian IBAN", "AT611904300234573201", "", nullptr, nullptr, accountZero.arg("000"),
-         "", "000"},
+        {"account 0 beside an Austrian IBAN", "AT611904300234573201", "", nullptr, nullptr,
+         accountZero.arg("000"), "", "000"},
         {"an account longer than the code line", "", "", nullptr, nullptr,
-         QString::fromUtf8("Die Kontonummer „1234567890123“ hat 13 Ziffern, die Codezeile des Zahlscheins fasst "
-                           "nur 11; gekürzt wäre es ein anderes Konto. Die Bank wurde nicht gespeichert."),
+         QString::fromUtf8(
+             "Die Kontonummer „1234567890123“ hat 13 Ziffern, die Codezeile des Zahlscheins fasst "
+             "nur 11; gekürzt wäre es ein anderes Konto. Die Bank wurde nicht gespeichert."),
          "32000", "1234567890123"},
-        {"an account of eleven digits after its leading zeros", "", "", "", "", {}, "32000", "0012345678901",
+        {"an account of eleven digits after its leading zeros",
+         "",
+         "",
+         "",
+         "",
+         {},
+         "32000",
+         "0012345678901",
          "0012345678901"},
+        {"an account as printed, kept as its digits",
+         "",
+         "",
+         "",
+         "",
+         {},
+         "32000",
+         " 0012 345-678.901 ",
+         "0012345678901"},
+        {"an account with other characters", "", "", nullptr, nullptr,
+         refused.arg(
+             "Kontonummer", "12345'; DELETE FROM Banken; --",
+             "eine Kontonummer besteht aus Ziffern (Leerzeichen, Bindestriche und Punkte dazwischen werden "
+             "weggelassen)"),
+         "32000", "12345'; DELETE FROM Banken; --"},
         {"Maltese, longer than the column", "MT84 MALT 0110 0001 2345 MTLC AST0 01S", "", nullptr, nullptr,
          QString::fromUtf8(
              "Die IBAN „MT84MALT011000012345MTLCAST001S“ hat 31 Zeichen, das Feld IBAN fasst nur "

@@ -132,7 +132,7 @@ const TableCase kCases[] = {
      nullptr},
     {"Banken",
      make<clsBanken>(),
-     {{"Text1", "1"}, {"Text4", "R"}, {"Text2", "Raiffeisen"}, {"Text3", "38000"}, {"Text5", "123-456"}},
+     {{"Text1", "1"}, {"Text4", "R"}, {"Text2", "Raiffeisen"}, {"Text3", "38000"}, {"Text5", "123456"}},
      "R  - Raiffeisen (38000)",
      "Text8",
      "RZOOAT2L",

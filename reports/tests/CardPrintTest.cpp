@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         PrintTest::SetUp();
         execute({"CREATE TABLE AR (ID AUTOINCREMENT, KNR TEXT(10), EndBetragEUR DOUBLE, EndBetragATS DOUBLE, "
-                 "BankBLZ TEXT(10), BankKontonummer TEXT(20), BankIBAN TEXT(30))",
+                 "RueckGutEUR DOUBLE, RueckGutATS DOUBLE, BankText TEXT(25), BankBLZ TEXT(10), "
+                 "BankKontonummer TEXT(20), BankIBAN TEXT(30))",
                  "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, BankBLZ, BankKontonummer) "
                  "VALUES ('12345', 0, 0, NULL, NULL)",
                  "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, BankBLZ, BankKontonummer) "
@@ -56,23 +57,30 @@ protected:
             return int(QDialog::Accepted);
         });
     }
+    // The immediate invoices' slips of the project with their code lines,
+    // each card as often as copies are asked, to the preview; its pages.
+    std::shared_ptr<const RenderedReport> printSlipsWithCodeLine(const QString& project, int copies) {
+        clsLLVariablen items;
+        items.Add("GutschriftTruncation", "T", 0x10000000, "", true, false, "GutschriftTruncation");
+        answerOptionsAndPreview(copies);
+        clsLLDesign print;
+        EXPECT_EQ(print.DruckCard(PrintRequest{.project = project,
+                                               .sql = "SELECT * FROM AR ORDER BY ID",
+                                               .dataset = "ARZahlschein",
+                                               .variables = &items}),
+                  0)
+            << interaction().messageTexts().join("\n").toStdString();
+        return print.LastReport();
+    }
 };
 
 TEST_F(CardPrintTest, OneCardPerRecordAndCopyWithTheCodeLine) {
-    const QString project = writeProject("zahlschein.crd", kSlip);
-    clsLLVariablen items;
-    items.Add("GutschriftTruncation", "T", 0x10000000, "", true, false, "GutschriftTruncation");
-    answerOptionsAndPreview(2);
-    clsLLDesign print;
-    ASSERT_EQ(print.DruckCard(PrintRequest{.project = project,
-                                           .sql = "SELECT * FROM AR ORDER BY ID",
-                                           .dataset = "ARZahlschein",
-                                           .variables = &items}),
-              0);
+    const std::shared_ptr<const RenderedReport> printed =
+        printSlipsWithCodeLine(writeProject("zahlschein.crd", kSlip), 2);
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << interaction().messageTexts().join("\n").toStdString();
-    ASSERT_TRUE(print.LastReport());
-    const RenderedReport& report = *print.LastReport();
+    ASSERT_TRUE(printed);
+    const RenderedReport& report = *printed;
     ASSERT_EQ(report.pageCount(), 6); // three records, each twice in a row
     EXPECT_EQ(report.pageTexts(0), report.pageTexts(1));
     // Customer 12345 has neither bank code nor account: a code line of zeros
@@ -93,6 +101,84 @@ TEST_F(CardPrintTest, OneCardPerRecordAndCopyWithTheCodeLine) {
         << report.pageTexts(4).join(" | ").toStdString();
     EXPECT_TRUE(report.pageTexts(2).contains("BLZ 32.000, Konto 123-456"))
         << report.pageTexts(2).join(" | ").toStdString();
+}
+
+// The code line asks what the slip's box shows, the total with the arrears
+// or credit beside it, and pays into the account a sound Austrian IBAN
+// holds, whatever is typed beside it. A slip that asks for nothing, and a
+// bank whose IBAN fails its check, get none; that bank is named once.
+TEST_F(CardPrintTest, TheCodeLineAsksTheSlipsAmountOfTheIbansAccount) {
+    const struct {
+        const char* what;
+        double end, rueckGut;
+        const char* bankCode; // SQL literals
+        const char* account;
+        const char* iban;
+        const char* lineStart; // null: no code line
+        const char* lineEnd;
+        const char* printed; // the bank code and account printed beside the IBAN
+    } cases[] = {
+        {"a sound IBAN alone", 100, 0, "NULL", "NULL", "'AT733800000012345678'", "010000000007+00012345678>",
+         "0038000+10000", ""},
+        {"a sound IBAN beside its bank code alone", 100, 0, "'38000'", "NULL", "'AT733800000012345678'",
+         "010000000007+00012345678>", "0038000+10000", "BLZ 38000"},
+        {"a sound IBAN beside an old pair of another account", 100, 0, "'20815'", "'99'",
+         "'AT733800000012345678'", "010000000007+00012345678>", "0038000+10000", "BLZ 38000, Konto 12345678"},
+        {"an IBAN with two digits swapped beside the right account", 100, 0, "'38000'", "'12345678'",
+         "'AT733800000012345687'", nullptr, nullptr, "BLZ 38000, Konto 12345678"},
+        {"the same bank again", 50, 0, "'38000'", "'12345678'", "'AT733800000012345687'", nullptr, nullptr,
+         "BLZ 38000, Konto 12345678"},
+        {"a credit of 25,00", 100, -25, "'20111'", "'1'", "NULL", "010000000007+00000000001>", "0020111+7500",
+         "BLZ 20111, Konto 1"},
+        {"arrears of 30,00", 100, 30, "'20111'", "'1'", "NULL", "010000000007+00000000001>", "0020111+13000",
+         "BLZ 20111, Konto 1"},
+        {"a credit as large as the invoice", 100, -100, "'20111'", "'1'", "NULL", nullptr, nullptr,
+         "BLZ 20111, Konto 1"},
+        {"a credit larger than the invoice", 100, -120, "'20111'", "'1'", "NULL", nullptr, nullptr,
+         "BLZ 20111, Konto 1"},
+    };
+    QStringList rows{"DELETE FROM AR"};
+    for (const auto& c : cases)
+        rows << QStringLiteral(
+                    "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, RueckGutEUR, RueckGutATS, BankText, "
+                    "BankBLZ, BankKontonummer, BankIBAN) VALUES ('7', %1, %2, %3, %4, 'Hausbank', %5, %6, "
+                    "%7)")
+                    .arg(c.end)
+                    .arg(c.end * 13.7603)
+                    .arg(c.rueckGut)
+                    .arg(c.rueckGut * 13.7603)
+                    .arg(c.bankCode, c.account, c.iban);
+    execute(rows);
+    const QString project = writeProject("zahlschein.crd", R"({
+      "format": "ruvol-report", "version": 1, "kind": "card", "title": "Zahlschein",
+      "page": {"width": 210, "height": 99},
+      "objects": [
+        {"type": "text", "x": 10, "y": 30, "w": 80, "h": 6, "expr": "\"Bank: \" & BankBLZKonto"},
+        {"type": "codeline", "x": 10, "y": 80, "w": 190, "h": 6,
+         "expr": "TruncKundenDetail & \"+\" & TruncKTONr & \">\" & TruncBLZEUR & \"+\" & TruncBruttoEUR"}]})");
+    const std::shared_ptr<const RenderedReport> printed = printSlipsWithCodeLine(project, 1);
+    ASSERT_TRUE(printed);
+    const RenderedReport& report = *printed;
+    ASSERT_EQ(report.pageCount(), int(std::size(cases)));
+    for (int page = 0; page < report.pageCount(); ++page) {
+        const auto& c = cases[page];
+        SCOPED_TRACE(c.what);
+        const QStringList texts = report.pageTexts(page);
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts.first().trimmed(), QString("Bank: " + QString(c.printed)).trimmed());
+        const QString line = texts.last();
+        if (c.lineStart) {
+            EXPECT_TRUE(line.startsWith(c.lineStart)) << line.toStdString();
+            EXPECT_TRUE(line.endsWith(c.lineEnd)) << line.toStdString();
+        } else
+            EXPECT_EQ(line, "+>+0");
+    }
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{"Die IBAN „AT733800000012345687“ der Bank „Hausbank“ kann nicht stimmen: die Prüfziffern "
+                    "passen nicht zur Nummer (ein Tippfehler oder vertauschte Ziffern?). Ihre Zahlscheine "
+                    "werden ohne Codezeile gedruckt. Bitte korrigieren Sie die IBAN unter Extras - "
+                    "Stammdaten - Banken."});
 }
 
 TEST_F(CardPrintTest, CardsWithoutTheSwitchKeepEmptyCodeLineAndCancelledOptionsPrintNothing) {

@@ -75,6 +75,17 @@ TEST(clsTruncationTest, UntouchedFieldsAndEmptyCustomer) {
     EXPECT_THROW(t.SetFeldKundenDetail(""), AppError);
 }
 
+// The amount field has no place for a sign: a slip asks only for an amount
+// above 0, and a credit that covers the invoice gets no code line.
+TEST(clsTruncationTest, AnAmountBelowZeroHasNoField) {
+    clsTruncation t;
+    EXPECT_THROW(t.SetFeldBetrag(-20.0), AppError);
+    EXPECT_DOUBLE_EQ(t.FeldBetrag(), 0);
+    EXPECT_FALSE(clsTruncation::AsksForPayment(Cents::fromCents(-2000)));
+    EXPECT_FALSE(clsTruncation::AsksForPayment(Cents()));
+    EXPECT_TRUE(clsTruncation::AsksForPayment(Cents::fromCents(1)));
+}
+
 // A customer detail read back off a returned code line gives the customer
 // number it was made of; a text the slip cannot have printed gives none.
 TEST(clsTruncationTest, CustomerNumberReadBackFromItsDetail) {
@@ -88,9 +99,9 @@ TEST(clsTruncationTest, CustomerNumberReadBackFromItsDetail) {
         EXPECT_EQ(clsTruncation::KundenNummerAusDetail(other), QString()) << other;
 }
 
-// The account a slip's code line pays into: the one an Austrian IBAN holds,
-// else the typed one where it fits; none where the line would name an
-// account nobody meant.
+// The account a slip's code line pays into: the one a sound Austrian IBAN
+// holds, whatever is typed beside it, else the typed one where it fits;
+// none where the line would name an account nobody meant.
 TEST(clsTruncationTest, TheCodeLineNamesTheAccountOfTheIban) {
     const struct {
         const char* what;
@@ -103,9 +114,18 @@ TEST(clsTruncationTest, TheCodeLineNamesTheAccountOfTheIban) {
         {"typed with separators and leading zeros", "", "3 8000", "0000-1234.5678", "38000/00012345678"},
         {"an Austrian IBAN beside its account", "AT73 3800 0000 1234 5678", "38000", "000012345678",
          "38000/00012345678"},
-        {"an Austrian IBAN beside another account", "AT733800000012345678", "20815", "99", "38000/00012345678"},
+        {"an Austrian IBAN beside another account", "AT733800000012345678", "20815", "99",
+         "38000/00012345678"},
+        {"an Austrian IBAN alone", "AT73 3800 0000 1234 5678", "", "", "38000/00012345678"},
+        {"an Austrian IBAN beside its bank code alone", "AT733800000012345678", "38000", "",
+         "38000/00012345678"},
+        {"an Austrian IBAN beside bank code 0 and its account", "AT733800000012345678", "0", "12345678",
+         "38000/00012345678"},
+        {"an Austrian IBAN with two digits swapped beside the right account", "AT73 3800 0000 1234 5687",
+         "38000", "12345678", nullptr},
+        {"an Austrian IBAN with two digits swapped alone", "AT733800000012345687", "", "", nullptr},
         {"account 0", "", "38000", "0", nullptr},
-        {"an Austrian IBAN of account 0", "AT023800000000000000", "38000", "1", nullptr},
+        {"an Austrian IBAN of account 0", "AT573800000000000000", "38000", "1", nullptr},
         {"an account longer than the field", "", "38000", "123456789012", nullptr},
         {"a bank code longer than the field", "", "380001", "12345678", nullptr},
         {"no bank code", "", "0", "12345678", nullptr},
@@ -123,4 +143,24 @@ TEST(clsTruncationTest, TheCodeLineNamesTheAccountOfTheIban) {
         ASSERT_TRUE(named) << c.what;
         EXPECT_EQ(named->bankCode + "/" + named->account, QString(c.named)) << c.what;
     }
+}
+
+// Why an IBAN keeps the code line away, so the office can correct its bank;
+// nothing for a sound one, none, or another country's.
+TEST(clsTruncationTest, TheFaultOfAnAustrianIbanIsNamed) {
+    const QString swapped =
+        "die Prüfziffern passen nicht zur Nummer (ein Tippfehler oder vertauschte Ziffern?)";
+    const struct {
+        const char* iban;
+        QString fault;
+    } cases[] = {
+        {"AT73 3800 0000 1234 5678", {}},
+        {"", {}},
+        {"DE89370400440532013000", {}},
+        {"AT733800000012345687", swapped},
+        {"at73 3800 0000 1234 5687", swapped},
+        {"AT73380000001234567", "eine IBAN aus AT hat 20 Zeichen, diese hat 19"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clsTruncation::IbanFault(QString::fromUtf8(c.iban)), c.fault) << c.iban;
 }
