@@ -38,6 +38,16 @@ public:
             addPerformedMonth(line, 2026, 3 + i, "k");
         }
     }
+    // Exported on 2 March with his performed months in place, visited on
+    // the 10th, imported on the 20th.
+    void marchVisitOnTheTenth(bool signs, const QString& receipt) {
+        performedMonths();
+        on(3, 2);
+        exportMonth(3);
+        visit(3, signs, 10, receipt, 10);
+        on(3, 20);
+        import();
+    }
     // One more chimney sweep of his due in March, on the 25th.
     void secondMarchService() { plan(payer, 3, "K", {{"Datum", QDate(2026, 3, 25)}}, {{"lfdNr", 2}}); }
 
@@ -440,12 +450,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                            // 20th: the work and the cash keep the visit's day.
                                            Trip{"SignedVisit",
                                                 [](RoundTrip& t) {
-                                                    t.performedMonths();
-                                                    RoundTrip::on(3, 2);
-                                                    t.exportMonth(3);
-                                                    t.visit(3, true, 10, "S", 10);
-                                                    RoundTrip::on(3, 20);
-                                                    t.import();
+                                                    t.marchVisitOnTheTenth(true, "S");
                                                     t.takeOver(true);
                                                 },
                                                 {"S|1000|2026-03-10"},
@@ -453,12 +458,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 {"2026-03-10", ""}},
                                            Trip{"UnsignedVisitWithTheExportsSignatureRow",
                                                 [](RoundTrip& t) {
-                                                    t.performedMonths();
-                                                    RoundTrip::on(3, 2);
-                                                    t.exportMonth(3);
-                                                    t.visit(3, false, 10, "U", 10);
-                                                    RoundTrip::on(3, 20);
-                                                    t.import();
+                                                    t.marchVisitOnTheTenth(false, "U");
                                                     t.takeOver(true);
                                                 },
                                                 {"U|1000|2026-03-10"},
@@ -466,12 +466,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 {"2026-03-10", ""}},
                                            Trip{"UnsignedVisitWithoutSignatureRowBesideASignedOne",
                                                 [](RoundTrip& t) {
-                                                    t.performedMonths();
-                                                    RoundTrip::on(3, 2);
-                                                    t.exportMonth(3);
-                                                    t.visit(3, true, 10, "M", 10);
-                                                    RoundTrip::on(3, 20);
-                                                    t.import();
+                                                    t.marchVisitOnTheTenth(true, "M");
                                                     RoundTrip::on(4, 1);
                                                     t.exportMonth(4);
                                                     t.visit(4, false, 20, "A", 14);
