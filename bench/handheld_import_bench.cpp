@@ -16,6 +16,7 @@
 #include "bench/firm/PreparedStatement.h"
 #include "bench/firm/RowsDigest.h"
 #include "bench/handheld/JourneymanFiles.h"
+#include "bench/handheld/ServicesDigest.h"
 #include "bench/handheld/XmlCopies.h"
 #include "bench/services/BenchServices.h"
 #include "core/db/DatabaseFile.h"
@@ -260,7 +261,7 @@ BENCHMARK(ImportResults)
 
 const char* const kCustomerColumns = "ID, GeselleID, Titel, MatchCode, Name, Name2, KNR, Strasse, PLZ, Ort, "
                                      "Barzahler, Code2, Anmerkung, Erledigt, Telefon, GuthabenRueckstand, "
-                                     "BezahlterBetrag, BelegNummer, Telefon2, Telefon3";
+                                     "BezahlterBetrag, BelegNummer, Telefon2, Telefon3, Exportmarke";
 const char* const kServiceColumns = "ID, KundenID, LeistungsID, DetailID, Gruppe, LNR, LfdNr, BauartKurz, BauartLang, "
                                     "Monat, Jahr, PlanDatum, Durchgefuehrt, Preis, Kennung, Menge, Erledigt, "
                                     "IstDatum, MonatVerschoben, JahrVerschoben, MengeDurchgefuehrt, PlanDatumNeu, "
@@ -416,15 +417,15 @@ int anchorImport() {
     const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
     sqlite3* c = company->handle();
     PreparedStatement keptRound(
-        c, "SELECT GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt FROM EKK_RUNDE WHERE "
-           "KundenID = ?1");
+        c, "SELECT GeselleID, BelegNummer, BezahlterBetrag, Jahr, Monat, Zeitpunkt, EKKSignaturID, "
+           "Exportmarke, Leistungen FROM EKK_RUNDE WHERE KundenID = ?1");
     PreparedStatement stagedSignature(c, "SELECT ID, Jahr, Monat, Timestamp FROM EKK_SIGNATUR WHERE KundenID = ?1");
     PreparedStatement keptSignature(c, "SELECT ID, Jahr, Monat, Timestamp FROM SIGNATUR WHERE KundenID = ?1");
     PreparedStatement takenOver(c, "SELECT Uebernommen FROM EKK_KUNDEN WHERE ID = ?1");
     PreparedStatement round(
         c, "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
-           "Barzahler, BezahlterBetrag, BelegNummer, Eingelesen) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-           "?7, ?8, ?9, ?10)");
+           "Barzahler, BezahlterBetrag, BelegNummer, Eingelesen, Exportmarke, Leistungen) VALUES (?1, ?2, "
+           "?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     PreparedStatement plannedOwner(c, "SELECT KundenNr FROM DLSoll WHERE ID = ?1");
     PreparedStatement registerOwner(c, "SELECT KundenID FROM Evidenz WHERE ID = ?1");
     const QByteArray now =
@@ -501,6 +502,14 @@ int anchorImport() {
             sqlite3_bind_value(round, 8, customer[16]);
             sqlite3_bind_value(round, 9, customer[17]);
             sqlite3_bind_text(round, 10, now.constData(), int(now.size()), SQLITE_STATIC);
+            sqlite3_bind_value(round, 11, customer[20]);
+            std::vector<ServicesDigest::Service> kinds;
+            for (const std::vector<sqlite3_value*>& row : services.rows)
+                kinds.push_back({ServicesDigest::Text(row[2]), ServicesDigest::Text(row[5]),
+                                 ServicesDigest::Text(row[6]), ServicesDigest::Text(row[9]),
+                                 ServicesDigest::Text(row[10]), ServicesDigest::Text(row[17])});
+            const QByteArray digest = ServicesDigest::Of(kinds);
+            sqlite3_bind_text(round, 12, digest.constData(), int(digest.size()), SQLITE_TRANSIENT);
             round.run(c);
             for (Copy* copy : {&customers, &services, &registers, &signatures})
                 copy->store(c);
@@ -584,7 +593,7 @@ QStringList returnedFiles() {
 void bindTyped(sqlite3_stmt* statement, int index, const QXmlStreamAttributes& attributes, const char* name) {
     static const QSet<QByteArray> texts = {"knr", "name", "name2", "matchcode", "strasse", "plz", "ort", "telefon",
                                            "code2", "belegnummer", "lnr", "bauartkurz", "bauartlang", "kennung",
-                                           "kennungneu"};
+                                           "kennungneu", "exportmarke"};
     static const QSet<QByteArray> flags = {"barzahler", "erledigt", "durchgefuehrt"};
     static const QSet<QByteArray> dates = {"plandatum", "istdatum", "plandatumneu", "timestamp"};
     const QStringView value = attributes.value(QLatin1String(name));
@@ -616,15 +625,15 @@ int anchorRescue(const QStringList& files) {
     sqlite3* c = company->handle();
     static const char* const customer[] = {"id", "geselleid", "knr", "name", "name2", "matchcode", "strasse", "plz",
                                            "ort", "telefon", "barzahler", "code2", "erledigt", "guthabenrueckstand",
-                                           "bezahlterbetrag", "belegnummer"};
+                                           "bezahlterbetrag", "belegnummer", "exportmarke"};
     static const char* const service[] = {"id", "kundenid", "leistungsid", "detailid", "gruppe", "lnr", "lfdnr",
                                           "bauartkurz", "bauartlang", "monat", "jahr", "plandatum", "durchgefuehrt",
                                           "preis", "kennung", "menge", "erledigt", "istdatum", "monatverschoben",
                                           "jahrverschoben", "mengedurchgefuehrt", "plandatumneu", "kennungneu"};
     PreparedStatement customerInsert(c, "INSERT INTO EKK_KUNDEN (ID, GeselleID, KNR, Name, Name2, MatchCode, "
-                                        "Strasse, PLZ, Ort, Telefon, Barzahler, Code2, Erledigt, GuthabenRueckstand, "
-                                        "BezahlterBetrag, BelegNummer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                        "?, ?, ?, ?)");
+                                        "Strasse, PLZ, Ort, Telefon, Barzahler, Code2, Erledigt, "
+                                        "GuthabenRueckstand, BezahlterBetrag, BelegNummer, Exportmarke) VALUES "
+                                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     PreparedStatement signatureInsert(c, "INSERT INTO EKK_SIGNATUR (ID, KundenID, Jahr, Monat, Timestamp, "
                                          "Unterschrift) VALUES (?, ?, ?, ?, ?, ?)");
     PreparedStatement serviceInsert(c, QByteArray(QByteArray("INSERT INTO EKK_LEISTUNGEN (") + kServiceColumns +
@@ -632,14 +641,14 @@ int anchorRescue(const QStringList& files) {
                                            .constData());
     // The round each customer returned, looked for and kept as the program keeps it.
     PreparedStatement keptRound(
-        c, "SELECT GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt FROM EKK_RUNDE WHERE "
-           "KundenID = ?1");
+        c, "SELECT GeselleID, BelegNummer, BezahlterBetrag, Jahr, Monat, Zeitpunkt, EKKSignaturID, "
+           "Exportmarke, Leistungen FROM EKK_RUNDE WHERE KundenID = ?1");
     // The planned service a returned service names, looked up for its owner.
     PreparedStatement plannedOwner(c, "SELECT KundenNr FROM DLSoll WHERE ID = ?1");
     PreparedStatement roundInsert(
         c, "INSERT INTO EKK_RUNDE (KundenID, GeselleID, Barzahler, BezahlterBetrag, "
-           "BelegNummer, Eingelesen, EKKSignaturID, Jahr, Monat, Zeitpunkt) VALUES (?, ?, "
-           "?, ?, ?, ?, ?, ?, ?, ?)");
+           "BelegNummer, Eingelesen, EKKSignaturID, Jahr, Monat, Zeitpunkt, Exportmarke, Leistungen) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QByteArray now =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     const QString backup = RescueImport::SicherungsOrdner();
@@ -653,12 +662,16 @@ int anchorRescue(const QStringList& files) {
         QXmlStreamReader xml(&file);
         exec(c, QStringLiteral("BEGIN IMMEDIATE"));
         bool roundPending = false, roundSigned = false;
+        std::vector<ServicesDigest::Service> kinds;
         while (!xml.atEnd()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("Kunde") &&
                 roundPending) {
+                const QByteArray digest = ServicesDigest::Of(kinds);
+                sqlite3_bind_text(roundInsert, 12, digest.constData(), int(digest.size()), SQLITE_TRANSIENT);
                 roundInsert.run(c);
                 roundPending = roundSigned = false;
+                kinds.clear();
             }
             if (token != QXmlStreamReader::StartElement)
                 continue;
@@ -677,6 +690,7 @@ int anchorRescue(const QStringList& files) {
                     bindTyped(roundInsert, i + 3, attributes,
                               std::array{"barzahler", "bezahlterbetrag", "belegnummer"}[i]);
                 sqlite3_bind_text(roundInsert, 6, now.constData(), int(now.size()), SQLITE_STATIC);
+                bindTyped(roundInsert, 11, attributes, "exportmarke");
                 // The round carries its first signature's key, month and moment,
                 // which follow the customer in the file.
                 for (int i = 7; i <= 10; ++i)
@@ -705,6 +719,19 @@ int anchorRescue(const QStringList& files) {
                 for (int i = 0; i < int(std::size(service)); ++i)
                     bindTyped(serviceInsert, i + 1, attributes, service[i]);
                 serviceInsert.run(c);
+                ServicesDigest::Service kind;
+                for (int i = 0; i < 5; ++i) {
+                    const QStringView value = attributes.value(QLatin1String(
+                        std::array{"leistungsid", "lnr", "lfdnr", "monat", "jahr"}[size_t(i)]));
+                    const bool none = i != 1 && value == QLatin1String("NULL");
+                    kind[size_t(i)] = none ? QByteArray() : value.toUtf8();
+                }
+                const QString done = attributes.value(QLatin1String("istdatum")).toString();
+                QDateTime day = QDateTime::fromString(done, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+                if (!day.isValid())
+                    day = QDateTime::fromString(done, Qt::ISODate);
+                kind[5] = day.isValid() ? day.date().toString(Qt::ISODate).toUtf8() : QByteArray();
+                kinds.push_back(kind);
             }
         }
         exec(c, QStringLiteral("COMMIT"));

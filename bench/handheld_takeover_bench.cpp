@@ -9,6 +9,7 @@
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/handheld/ServicesDigest.h"
 #include "bench/services/BenchServices.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
@@ -125,15 +126,20 @@ void anchor() {
            "Evidenz.ID = EKK_EVIDENZ.EvidenzID WHERE EKK_EVIDENZ.KundenID = ?1 AND "
            "EKK_EVIDENZ.Erledigt <> 0 AND (Evidenz.KundenID IS NULL OR "
            "Evidenz.KundenID <> ?1) ORDER BY EKK_EVIDENZ.ID");
-    PreparedStatement customer(h, "SELECT ID, GeselleID, KNR, Name, Strasse, PLZ, Ort, Barzahler, BelegNummer, "
-                                  "BezahlterBetrag, Anmerkung, Uebernommen FROM EKK_KUNDEN WHERE ID = ?");
+    PreparedStatement customer(
+        h, "SELECT ID, GeselleID, KNR, Name, Strasse, PLZ, Ort, Barzahler, BelegNummer, "
+           "BezahlterBetrag, Anmerkung, Uebernommen, Exportmarke FROM EKK_KUNDEN WHERE ID = ?");
     PreparedStatement exists(h, "SELECT ID FROM DS WHERE ID = ?");
     PreparedStatement signatures(h, "SELECT ID, Jahr, Monat, Unterschrift, Timestamp FROM EKK_SIGNATUR WHERE "
                                     "KundenID = ? ORDER BY ID");
-    PreparedStatement services(h, "SELECT LeistungsID, Gruppe, LNR, LfdNr, BauartKurz, BauartLang, Monat, Jahr, "
-                                  "Preis, Kennung, Menge, Durchgefuehrt, MonatVerschoben, JahrVerschoben, "
-                                  "MengeDurchgefuehrt, KennungNeu FROM EKK_LEISTUNGEN WHERE KundenID = ? ORDER BY "
-                                  "Gruppe, LNR, LfdNr");
+    PreparedStatement services(
+        h, "SELECT LeistungsID, Gruppe, LNR, LfdNr, BauartKurz, BauartLang, Monat, Jahr, "
+           "Preis, Kennung, Menge, Durchgefuehrt, MonatVerschoben, JahrVerschoben, "
+           "MengeDurchgefuehrt, KennungNeu, IstDatum FROM EKK_LEISTUNGEN WHERE KundenID = ? "
+           "ORDER BY Gruppe, LNR, LfdNr");
+    // The services a round kept without one of its own is known by.
+    PreparedStatement servicesOfTheRound(h, "SELECT LeistungsID, LNR, LfdNr, Monat, Jahr, IstDatum FROM "
+                                            "EKK_LEISTUNGEN WHERE KundenID = ?");
     PreparedStatement findSignature(h, "SELECT SIGNATURID FROM SIGNATUR WHERE ID = ? AND KundenID = ? AND Monat = ? "
                                        "AND Jahr = ?");
     PreparedStatement keepSignature(h, "INSERT INTO SIGNATUR (ID, KundenID, Jahr, Monat, Unterschrift, Timestamp) "
@@ -176,8 +182,8 @@ void anchor() {
     // round is kept, taken over, with the signature's marks.
     PreparedStatement keepRound(
         h, "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, Barzahler, "
-           "BezahlterBetrag, BelegNummer, Uebernommen) VALUES (?1, 1, ?2, 2026, 3, '2026-03-12 10:30:00', "
-           "?3, ?4, ?5, '2026-03-12 11:00:00')");
+           "BezahlterBetrag, BelegNummer, Uebernommen, Exportmarke, Leistungen) VALUES (?1, 1, ?2, 2026, 3, "
+           "'2026-03-12 10:30:00', ?3, ?4, ?5, '2026-03-12 11:00:00', ?6, ?7)");
 
     QList<qint64> ids;
     while (customers.row())
@@ -191,6 +197,7 @@ void anchor() {
         const QByteArray receipt =
             receiptNull ? QByteArray("EKK-Beleg")
                         : QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(customer, 8)));
+        const QByteArray exportMark = ServicesDigest::Text(sqlite3_column_value(customer, 12));
         sqlite3_reset(customer);
         sqlite3_bind_int64(exists, 1, id);
         exists.row();
@@ -336,6 +343,22 @@ void anchor() {
                 sqlite3_bind_null(keepRound, 5);
             else
                 sqlite3_bind_text(keepRound, 5, receipt.constData(), -1, SQLITE_TRANSIENT);
+            if (exportMark.isEmpty())
+                sqlite3_bind_null(keepRound, 6);
+            else
+                sqlite3_bind_text(keepRound, 6, exportMark.constData(), int(exportMark.size()),
+                                  SQLITE_TRANSIENT);
+            std::vector<ServicesDigest::Service> kinds;
+            sqlite3_bind_int64(servicesOfTheRound, 1, id);
+            while (servicesOfTheRound.row()) {
+                ServicesDigest::Service kind;
+                for (int c = 0; c < 6; ++c)
+                    kind[size_t(c)] = ServicesDigest::Text(sqlite3_column_value(servicesOfTheRound, c));
+                kinds.push_back(kind);
+            }
+            sqlite3_reset(servicesOfTheRound);
+            const QByteArray digest = ServicesDigest::Of(kinds);
+            sqlite3_bind_text(keepRound, 7, digest.constData(), int(digest.size()), SQLITE_TRANSIENT);
             keepRound.run(h);
         }
         exec(h, "COMMIT");

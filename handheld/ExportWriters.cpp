@@ -6,6 +6,7 @@
 #include "core/util/TextHelpers.h"
 
 #include <QFile>
+#include <QUuid>
 
 namespace {
 
@@ -17,6 +18,8 @@ QString fiveLetters(const ExportCustomer& customer) {
     }
     return code;
 }
+
+const QString kMarkColumn = QStringLiteral("Exportmarke");
 
 // A Jet date value 0, which the handheld shows as "no date".
 QDate dateZero() {
@@ -103,7 +106,10 @@ private:
 
 ExportWriters::ExportWriters(Connection& journeyman, qint64 geselleId, int jahr, int monatBis,
                              const ExportFirm& firm)
-    : journeyman_(journeyman), geselleId_(geselleId), jahr_(jahr), monatBis_(monatBis), firm_(firm) {}
+    : journeyman_(journeyman), geselleId_(geselleId), jahr_(jahr), monatBis_(monatBis), firm_(firm) {
+    if (StagingColumns(journeyman, QStringLiteral("Kunden")).width(kMarkColumn) > 0)
+        exportmarke_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 ExportWriters::~ExportWriters() = default;
 
@@ -140,9 +146,11 @@ bool ExportWriters::SchreibeKunde(const ExportCustomer& c, bool barzahler, const
         QStringLiteral("TerminWochentagMittwoch"), QStringLiteral("TerminWochentagDonnerstag"),
         QStringLiteral("TerminWochentagFreitag"), QStringLiteral("TerminAnmerkung"), QStringLiteral("Termin"),
         QStringLiteral("HauptNeben")};
-    Upsert& writer = upsert(QStringLiteral("Kunden"), columns, {QStringLiteral("ID")}, {QStringLiteral("ID")});
+    const bool marked = !exportmarke_.isEmpty();
+    Upsert& writer = upsert(QStringLiteral("Kunden"), marked ? columns + QStringList{kMarkColumn} : columns,
+                            {QStringLiteral("ID")}, {QStringLiteral("ID")});
     const bool showArrears = rueckstand && (barzahler || rueckstandImmerAnzeigen);
-    const QVariantList values = {
+    QVariantList values = {
         geselleId_,
         QString(c.text(QStringLiteral("NAME1")) + QLatin1Char(' ') + c.text(QStringLiteral("Vorname"))).left(30),
         c.value(QStringLiteral("NAME2")),
@@ -170,6 +178,8 @@ bool ExportWriters::SchreibeKunde(const ExportCustomer& c, bool barzahler, const
         termin,
         c.value(QStringLiteral("HauptNeben")).toBool(),
     };
+    if (marked)
+        values << exportmarke_;
     writer.write(values, {c.id()}, {c.id()});
     const QString knr = c.text(QStringLiteral("KNR"));
     return writer.fitted(QStringLiteral("KNR"), knr).toString() == knr;

@@ -49,10 +49,19 @@ struct ExportFirm {
 // AppError. The statements are prepared once per export.
 class ExportWriters {
 public:
+    // Every customer this export writes carries the same new mark, drawn
+    // here (a file whose layout has no place for it gets none).
     ExportWriters(Connection& journeyman, qint64 geselleId, int jahr, int monatBis, const ExportFirm& firm);
     ~ExportWriters();
     ExportWriters(const ExportWriters&) = delete;
     ExportWriters& operator=(const ExportWriters&) = delete;
+
+    // The mark of this export: a random text no other export repeats,
+    // written into each customer row and returned by the handheld with his
+    // results, so an import tells a round met again (the same mark) from a
+    // second visit (another); a counter would start again with an emptied or
+    // new file. Empty where the file has no column for it.
+    const QString& Exportmarke() const { return exportmarke_; }
 
     // Whether the journeyman's row of the customer holds results the
     // handheld finished and the office has not imported yet.
@@ -107,6 +116,7 @@ private:
     int jahr_;
     int monatBis_;
     ExportFirm firm_;
+    QString exportmarke_;
     std::map<QString, std::unique_ptr<Upsert>> upserts_;
     std::unique_ptr<BoundStatement> erledigt_;
     std::unique_ptr<BoundStatement> evidenzDelete_;

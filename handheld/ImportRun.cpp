@@ -93,6 +93,13 @@ public:
             QStringList columns;
             for (const ColumnInfo& column : staging.Spalten(table)) {
                 const ColumnInfo* own = file.file().catalogue().column(kSourceTables[t], column.name);
+                // A file written before the export marked its customers
+                // returns them without a mark.
+                if (!own &&
+                    column.name.compare(StagingWriter::ExportmarkeSpalte(), Qt::CaseInsensitive) == 0) {
+                    columns << QStringLiteral("Null");
+                    continue;
+                }
                 if (!own)
                     DbError::raise(DbError::Provider,
                                    QStringLiteral("In der Gesellendatenbank %1 fehlt die Spalte %2 der Tabelle %3; "
@@ -250,7 +257,8 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
                                                                StagingWriter::RundeText(round);
                     } else {
                         if (alikeEarlier)
-                            result.gleicheRunden << customer.label(staging);
+                            result.gleicheRunden << customer.label(staging) + QStringLiteral(": ") +
+                                                        StagingWriter::RundeText(round);
                         staging.NeueRunde(round);
                         for (const QVariantList& row : customer.rows[StagingWriter::Kunden])
                             staging.SchreibeKunde(row);

@@ -32,7 +32,7 @@ public:
         bool keineKunden = false;  // his file held no finished customer
         QStringList abgewiesen;    // customers not staged for values no handheld returns, each with them
         QStringList gekuerzt;      // customers staged with texts cut to their columns, each with them
-        QStringList gleicheRunden; // rounds without receipt and services paying as an earlier one staged
+        QStringList gleicheRunden; // rounds that may be a kept one again, staged all the same
         QString fehler;            // why his customers were not staged or not removed
     };
 

@@ -24,7 +24,7 @@ const QStringList kStatements = {
         "[TerminWochentagDienstag] LOGICAL, [TerminWochentagMittwoch] LOGICAL, "
         "[TerminWochentagDonnerstag] LOGICAL, [TerminWochentagFreitag] LOGICAL, [TerminAnmerkung] TEXT(50), "
         "[Termin] DATE, [HauptNeben] LOGICAL, [Erledigt] LOGICAL, [Anmerkung] MEMO, "
-        "[BezahlterBetrag] DOUBLE, [BelegNummer] TEXT(15));"),
+        "[BezahlterBetrag] DOUBLE, [BelegNummer] TEXT(15), [Exportmarke] TEXT(36));"),
     QStringLiteral(
         "CREATE TABLE Leistungen ([ID] AUTOINCREMENT CONSTRAINT PrimaryKey PRIMARY KEY, [KundenID] LONG, "
         "[LeistungsID] LONG, [DetailID] LONG, [Gruppe] INTEGER, [LNR] TEXT(4), [lfdNr] INTEGER, "

@@ -195,6 +195,12 @@ QList<Step> Steps() {
          QStringLiteral("Kunden"), {QStringLiteral("LETZTEMESSUNG")}},
         {QStringLiteral("ALTER TABLE Optionen ADD COLUMN [XMLSPEICHERORT] TEXT(20);"), Step::AddColumns,
          QStringLiteral("Optionen"), {QStringLiteral("XMLSPEICHERORT")}},
+        // The mark of the export that wrote a customer. The handheld program
+        // only updates the customer rows the export made, so the column comes
+        // back as written; it stands last, after every column the program
+        // knows.
+        {QStringLiteral("ALTER TABLE Kunden ADD COLUMN [Exportmarke] TEXT(36);"), Step::AddColumns,
+         QStringLiteral("Kunden"), {QStringLiteral("Exportmarke")}},
     };
 }
 

@@ -237,7 +237,8 @@ private:
                                                            row.value(customerColumn),
                                                            row.value(indexOf(signatureColumns, "Jahr")),
                                                            row.value(indexOf(signatureColumns, "Monat")),
-                                                           row.value(indexOf(signatureColumns, "Timestamp"))};
+                                                           row.value(indexOf(signatureColumns, "Timestamp")),
+                                                           !image->isEmpty()};
             checkValues(customer, StagingWriter::Signatur, "Signatur", row);
             customer.signatures << row;
         }
@@ -311,7 +312,7 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
             continue;
         }
         if (alikeEarlier)
-            counts.gleicheRunden << customer.label;
+            counts.gleicheRunden << customer.label + QStringLiteral(": ") + StagingWriter::RundeText(round);
         staging.NeueRunde(round);
         for (const QVariantList& row : customer.customerRows)
             staging.SchreibeKunde(row);

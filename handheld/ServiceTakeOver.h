@@ -37,6 +37,7 @@ struct StagedService {
     int JahrVerschoben = 0;
     int MengeDurchgefuehrt = 0;
     QString KennungNeu{};
+    QDate IstDatum{}; // the day the handheld says it was performed; invalid: none
 
     // The planned service it was exported from; 0 for flat-rate and advance
     // lines and for lines added on the handheld.

@@ -8,6 +8,7 @@
 #include "core/util/Cents.h"
 #include "core/util/Format.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 #include <algorithm>
 
@@ -100,6 +101,24 @@ std::optional<int> monthOf(const QVariant& jahr, const QVariant& monat) {
     if (year <= 0 || month < 1 || month > 12)
         return std::nullopt;
     return year * 12 + month - 1;
+}
+
+// A round that pays nothing books no receipt: staged twice, its services
+// are only written over again.
+bool paysSomething(const QVariant& amount) {
+    return !Cents::fromValueOrZero(amount).isZero();
+}
+
+QString receiptOf(const QVariant& belegNummer) {
+    return StagingColumns::fit(15, belegNummer).toString().trimmed();
+}
+
+// The digest kept for a round without services: nothing tells such rounds
+// apart.
+const QString kNoServices = QStringLiteral("keine");
+
+QString wholeNumber(const QVariant& value) {
+    return value.isNull() ? QString() : QString::number(qRound64(value.toDouble()));
 }
 
 } // namespace
@@ -203,23 +222,100 @@ QStringList StagingWriter::FremdeSchluessel(Tabelle tabelle, qint64 kundenId, co
     return faults;
 }
 
+QString StagingWriter::LeistungenDigest(const QList<Leistungsmerkmal>& leistungen) {
+    if (leistungen.isEmpty())
+        return kNoServices;
+    QStringList lines;
+    for (const Leistungsmerkmal& l : leistungen) {
+        const QDate done = l.istDatum.toDate();
+        lines << QStringList{wholeNumber(l.leistungsId),
+                             l.lnr.toString().trimmed(),
+                             wholeNumber(l.lfdNr),
+                             wholeNumber(l.monat),
+                             wholeNumber(l.jahr),
+                             done.isValid() ? done.toString(Qt::ISODate) : QString()}
+                     .join(QLatin1Char('|'));
+    }
+    lines.sort();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString StagingWriter::StagedServicesSql() {
+    return QStringLiteral(
+        "SELECT Jahr, Monat, IstDatum, LeistungsID, LNR, LfdNr FROM EKK_LEISTUNGEN WHERE KundenID = ?");
+}
+
+StagingWriter::StagedServiceMarks StagingWriter::StagedServices(BoundStatement& queried) {
+    ServiceMarks marks;
+    QList<Leistungsmerkmal> kinds;
+    while (queried.next()) {
+        marks.add(queried.value(0), queried.value(1), queried.value(2));
+        kinds << Leistungsmerkmal{queried.value(3), queried.value(4), queried.value(5),
+                                  queried.value(1), queried.value(0), queried.value(2)};
+    }
+    return {.jahr = marks.jahr(),
+            .monat = marks.monat(),
+            .durchgefuehrt = marks.durchgefuehrt(),
+            .leistungen = LeistungenDigest(kinds)};
+}
+
+bool StagingWriter::Runde::unterschrieben() const {
+    return std::any_of(signaturen.cbegin(), signaturen.cend(),
+                       [](const Signaturmarke& mark) { return mark.unterschrieben; });
+}
+
+QVariant StagingWriter::Runde::tag() const {
+    for (const Signaturmarke& mark : signaturen)
+        if (mark.unterschrieben)
+            return mark.timestamp;
+    return durchgefuehrt;
+}
+
+QString StagingWriter::ExportmarkeSpalte() {
+    return QStringLiteral("Exportmarke");
+}
+
 StagingWriter::Runde StagingWriter::RundeAus(qint64 kundenId, const QVariantList& kunde,
                                              const QList<Signaturmarke>& signaturen,
                                              const QList<QVariantList>& leistungen) const {
     const QList<ColumnInfo>& columns = columns_[Kunden];
+    // As the staging stores it: a mark past its column is cut like any text.
+    const int markColumn = indexIn(columns, "Exportmarke");
+    const QString mark = markColumn < 0
+                             ? QString()
+                             : StagingColumns::fit(widths_[Kunden].at(markColumn), kunde.value(markColumn))
+                                   .toString()
+                                   .trimmed();
     Runde round{.kundenId = kundenId,
+                .exportmarke = mark.isEmpty() ? QVariant() : QVariant(mark),
                 .geselleId = valueOf(columns, kunde, "GeselleID"),
                 .signaturen = signaturen,
                 .barzahler = valueOf(columns, kunde, "Barzahler").toBool(),
                 .bezahlterBetrag = valueOf(columns, kunde, "BezahlterBetrag"),
                 .belegNummer = valueOf(columns, kunde, "BelegNummer")};
     const QList<ColumnInfo>& services = columns_[Leistungen];
+    const int lnr = indexIn(services, "LNR");
     ServiceMarks marks;
-    for (const QVariantList& row : leistungen)
-        marks.add(valueOf(services, row, "Jahr"), valueOf(services, row, "Monat"), valueOf(services, row, "IstDatum"));
+    QList<Leistungsmerkmal> kinds;
+    for (const QVariantList& row : leistungen) {
+        const QVariant jahr = valueOf(services, row, "Jahr");
+        const QVariant monat = valueOf(services, row, "Monat");
+        const QVariant istDatum = valueOf(services, row, "IstDatum");
+        marks.add(jahr, monat, istDatum);
+        // As the staging stores it, so that staged rows give the same digest.
+        kinds << Leistungsmerkmal{valueOf(services, row, "LeistungsID"),
+                                  lnr >= 0 ? StagingColumns::fit(widths_[Leistungen].at(lnr), row.value(lnr))
+                                           : QVariant(),
+                                  valueOf(services, row, "lfdNr"),
+                                  monat,
+                                  jahr,
+                                  istDatum};
+    }
     round.jahr = marks.jahr();
     round.monat = marks.monat();
     round.durchgefuehrt = marks.durchgefuehrt();
+    round.leistungen = LeistungenDigest(kinds);
     return round;
 }
 
@@ -227,87 +323,54 @@ QList<StagingWriter::Signaturmarke> StagingWriter::MarkenAus(const QList<QVarian
     const QList<ColumnInfo>& columns = columns_[Signatur];
     QList<Signaturmarke> marks;
     for (const QVariantList& row : signaturen)
-        marks << Signaturmarke{valueOf(columns, row, "ID"), valueOf(columns, row, "KundenID"),
-                               valueOf(columns, row, "Jahr"), valueOf(columns, row, "Monat"),
-                               valueOf(columns, row, "Timestamp")};
+        marks << Signaturmarke{valueOf(columns, row, "ID"),
+                               valueOf(columns, row, "KundenID"),
+                               valueOf(columns, row, "Jahr"),
+                               valueOf(columns, row, "Monat"),
+                               valueOf(columns, row, "Timestamp"),
+                               !valueOf(columns, row, "Unterschrift").toByteArray().isEmpty()};
     return marks;
 }
 
-bool StagingWriter::roundKept(const Runde& runde) {
-    BoundStatement& kept = statement(rounds_, [] {
-        return QStringLiteral("SELECT GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt FROM EKK_RUNDE WHERE "
-                              "KundenID = ?");
-    });
-    kept.query(runde.kundenId);
-    while (kept.next()) {
-        const bool sameJourneyman =
-            kept.isNull(0) || runde.geselleId.isNull() || sameNumber(kept.value(0), runde.geselleId);
-        if (!sameJourneyman)
-            continue;
-        for (const Signaturmarke& mark : runde.signaturen) {
-            if (sameNumber(kept.value(1), mark.id) && sameNumber(kept.value(2), mark.jahr) &&
-                sameNumber(kept.value(3), mark.monat) && sameMoment(kept.value(4), mark.timestamp)) {
-                kept.finish();
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// A round returned without signature rows is known by the row EKK_RUNDE
-// keeps of it. A receipt number is the handheld's own running number, so
-// journeyman, receipt and amount name the round, whatever services it comes
-// back with (a returned file may list fewer than his journeyman file), but
-// only within one export: the export's month travels with the services, and
-// a round planned for a later month comes from a later export, so it is a
-// new round even with the receipt and amount of the kept one (a receipt
-// book may start again; a fee is the same at every visit). Without a
-// receipt the month and day of the services tell one round from the
-// customer's next. A round without receipt and services carries nothing
-// that tells it from an earlier such round paying alike: it is staged, not
-// dropped, and the caller names it to the office.
-bool StagingWriter::sameUnsignedRound(const Runde& runde, const KeptRound& kept, bool* alikeEarlier) {
+// Both marked, the export's mark decides. Otherwise the round tells itself
+// apart as well as it can: the moment a customer signed names his round (as
+// does the export's empty signature row for a round kept before the kept
+// rounds held their services, whose moment was the export's day); an
+// unsigned round is the kept one met again only with the same journeyman,
+// receipt, amount, services and performed days. A receipt number is the
+// handheld's own running number and a fee is the same at every visit, so
+// an unsigned round alike in receipt and amount but not in its services, or
+// without any services, may be a second visit: perhaps the same round. A
+// round planned for a later month than the kept one's comes from a later
+// export and is a new one.
+StagingWriter::Match StagingWriter::compare(const Runde& runde, const KeptRound& kept) {
+    if (!runde.exportmarke.isNull() && !kept.exportmarke.isNull())
+        return runde.exportmarke.toString() == kept.exportmarke.toString() ? Match::Same : Match::Different;
     const bool sameJourneyman =
         kept.geselleId.isNull() || runde.geselleId.isNull() || sameNumber(kept.geselleId, runde.geselleId);
-    const QString receipt = StagingColumns::fit(15, runde.belegNummer).toString().trimmed();
-    if (!sameJourneyman || kept.belegNummer.toString().trimmed() != receipt ||
+    // A round kept before the rounds kept their services was read from a
+    // file that carried no mark: a marked round was written by an export
+    // since.
+    const bool keptBeforeServices = kept.leistungen.isNull();
+    if (!sameJourneyman || (keptBeforeServices && !runde.exportmarke.isNull()))
+        return Match::Different;
+    for (const Signaturmarke& mark : runde.signaturen)
+        if ((mark.unterschrieben || keptBeforeServices) && !kept.signaturId.isNull() &&
+            sameNumber(kept.signaturId, mark.id) && sameNumber(kept.jahr, mark.jahr) &&
+            sameNumber(kept.monat, mark.monat) && sameMoment(kept.zeitpunkt, mark.timestamp))
+            return Match::Same;
+    if (runde.unterschrieben())
+        return Match::Different;
+    if (receiptOf(kept.belegNummer) != receiptOf(runde.belegNummer) ||
         Cents::fromValueOrZero(kept.bezahlterBetrag) != Cents::fromValueOrZero(runde.bezahlterBetrag))
-        return false;
+        return Match::Different;
     const std::optional<int> keptMonth = monthOf(kept.jahr, kept.monat);
     const std::optional<int> month = monthOf(runde.jahr, runde.monat);
     if (keptMonth && month && *month > *keptMonth)
-        return false; // a later export
-    const bool keptMarked = !kept.jahr.isNull() || !kept.monat.isNull() || !kept.zeitpunkt.isNull();
-    const bool roundMarked = !runde.jahr.isNull() || !runde.monat.isNull() || !runde.durchgefuehrt.isNull();
-    const bool sameMarks = sameNumber(kept.jahr, runde.jahr) && sameNumber(kept.monat, runde.monat) &&
-                           sameMoment(kept.zeitpunkt, runde.durchgefuehrt);
-    if (!receipt.isEmpty() || (keptMarked && sameMarks))
-        return true;
-    if (!keptMarked && !roundMarked && alikeEarlier)
-        *alikeEarlier = true;
-    return false;
-}
-
-bool StagingWriter::unsignedRoundKept(const Runde& runde, bool* alikeEarlier) {
-    BoundStatement& kept = statement(unsignedRounds_, [] {
-        return QStringLiteral("SELECT GeselleID, BelegNummer, BezahlterBetrag, Jahr, Monat, Zeitpunkt FROM "
-                              "EKK_RUNDE WHERE KundenID = ? AND EKKSignaturID Is Null");
-    });
-    kept.query(runde.kundenId);
-    while (kept.next()) {
-        const KeptRound round{.geselleId = kept.value(0),
-                              .belegNummer = kept.value(1),
-                              .bezahlterBetrag = kept.value(2),
-                              .jahr = kept.value(3),
-                              .monat = kept.value(4),
-                              .zeitpunkt = kept.value(5)};
-        if (sameUnsignedRound(runde, round, alikeEarlier)) {
-            kept.finish();
-            return true;
-        }
-    }
-    return false;
+        return Match::Different;
+    if (runde.leistungen != kNoServices && kept.leistungen.toString() == runde.leistungen)
+        return Match::Same;
+    return paysSomething(runde.bezahlterBetrag) ? Match::PerhapsSame : Match::Different;
 }
 
 // The round of a customer staged by a version that kept no rounds: his
@@ -323,8 +386,8 @@ std::optional<StagingWriter::KeptRound> StagingWriter::roundStagedBeforeRoundsWe
     if (roundKeptOnce)
         return std::nullopt;
     BoundStatement& customer = statement(stagedCustomer_, [] {
-        return QStringLiteral(
-            "SELECT GeselleID, BelegNummer, BezahlterBetrag, Barzahler FROM EKK_KUNDEN WHERE ID = ?");
+        return QStringLiteral("SELECT GeselleID, BelegNummer, BezahlterBetrag, Barzahler, Exportmarke FROM "
+                              "EKK_KUNDEN WHERE ID = ?");
     });
     customer.query(kundenId);
     if (!customer.next())
@@ -332,8 +395,13 @@ std::optional<StagingWriter::KeptRound> StagingWriter::roundStagedBeforeRoundsWe
     KeptRound round{.geselleId = customer.value(0),
                     .belegNummer = customer.value(1),
                     .bezahlterBetrag = customer.value(2),
-                    .barzahler = customer.flag(3)};
+                    .barzahler = customer.flag(3),
+                    .exportmarke = customer.value(4)};
     customer.finish();
+    BoundStatement& services = statement(stagedServices_, [] { return StagedServicesSql(); });
+    services.query(kundenId);
+    const StagedServiceMarks marks = StagedServices(services);
+    round.leistungen = marks.leistungen;
     BoundStatement& signature = statement(firstStagedSignature_, [] {
         return QStringLiteral(
             "SELECT ID, Jahr, Monat, Timestamp FROM EKK_SIGNATUR WHERE KundenID = ? ORDER BY rowid");
@@ -347,28 +415,22 @@ std::optional<StagingWriter::KeptRound> StagingWriter::roundStagedBeforeRoundsWe
         signature.finish();
         return round;
     }
-    BoundStatement& services = statement(stagedServices_, [] {
-        return QStringLiteral("SELECT Jahr, Monat, IstDatum FROM EKK_LEISTUNGEN WHERE KundenID = ?");
-    });
-    services.query(kundenId);
-    ServiceMarks marks;
-    while (services.next())
-        marks.add(services.value(0), services.value(1), services.value(2));
-    round.jahr = marks.jahr();
-    round.monat = marks.monat();
-    round.zeitpunkt = marks.durchgefuehrt();
+    round.jahr = marks.jahr;
+    round.monat = marks.monat;
+    round.zeitpunkt = marks.durchgefuehrt;
     return round;
 }
 
 QString StagingWriter::GleicheRundeHinweis() {
     return QStringLiteral(
-        "Diese Kunden kamen ohne Beleg und ohne Leistungen zurück und bezahlten dasselbe wie eine schon "
-        "eingelesene Runde; sie wurden eingelesen. War es dieselbe Runde noch einmal, löschen Sie nach der "
-        "Übernahme ihren Barzahlerbeleg im Barzahlerstapel:");
+        "Diese Runden kamen ohne Unterschrift mit demselben Beleg und Betrag zurück wie eine schon "
+        "eingelesene Runde, und nichts, was sie mitbringen, unterscheidet sie von ihr; sie wurden "
+        "eingelesen. War es dieselbe Runde noch einmal, löschen Sie nach der Übernahme ihren "
+        "Barzahlerbeleg im Barzahlerstapel:");
 }
 
 QString StagingWriter::RundeText(const Runde& runde) {
-    const QString receipt = StagingColumns::fit(15, runde.belegNummer).toString().trimmed();
+    const QString receipt = receiptOf(runde.belegNummer);
     const QString paid =
         Globales::Format(Cents::fromValueOrZero(runde.bezahlterBetrag).toDouble(), QStringLiteral("#,##0.00"));
     return receipt.isEmpty() ? QStringLiteral("ohne Beleg, %1 EUR").arg(paid)
@@ -378,26 +440,63 @@ QString StagingWriter::RundeText(const Runde& runde) {
 bool StagingWriter::BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer) {
     if (gleichtFrueherer)
         *gleichtFrueherer = false;
-    if (runde.signaturen.isEmpty()) {
-        if (unsignedRoundKept(runde, gleichtFrueherer))
+    bool perhaps = false;
+    const auto met = [&](const KeptRound& kept) {
+        const Match match = compare(runde, kept);
+        perhaps = perhaps || match == Match::PerhapsSame;
+        return match == Match::Same;
+    };
+    BoundStatement& kept = statement(rounds_, [] {
+        return QStringLiteral("SELECT GeselleID, BelegNummer, BezahlterBetrag, Jahr, Monat, Zeitpunkt, "
+                              "EKKSignaturID, Exportmarke, Leistungen FROM EKK_RUNDE WHERE KundenID = ?");
+    });
+    kept.query(runde.kundenId);
+    while (kept.next()) {
+        if (met(KeptRound{.geselleId = kept.value(0),
+                          .belegNummer = kept.value(1),
+                          .bezahlterBetrag = kept.value(2),
+                          .jahr = kept.value(3),
+                          .monat = kept.value(4),
+                          .zeitpunkt = kept.value(5),
+                          .signaturId = kept.value(6),
+                          .exportmarke = kept.value(7),
+                          .leistungen = kept.value(8)})) {
+            kept.finish();
             return true;
-        const std::optional<KeptRound> staged = roundStagedBeforeRoundsWereKept(runde.kundenId);
-        return staged && sameUnsignedRound(runde, *staged, gleichtFrueherer);
+        }
     }
-    return roundKept(runde) || signatureIn(kTables[Signatur], runde.kundenId, runde.signaturen) ||
-           signatureIn(QStringLiteral("SIGNATUR"), runde.kundenId, runde.signaturen);
+    if (const std::optional<KeptRound> staged = roundStagedBeforeRoundsWereKept(runde.kundenId);
+        staged && met(*staged))
+        return true;
+    // Signed rounds staged or taken over before the rounds were kept: known
+    // by the moment the customer signed. A marked round comes from an export
+    // since, and was never staged so.
+    if (runde.exportmarke.isNull() && runde.unterschrieben()) {
+        QList<Signaturmarke> signedRows;
+        for (const Signaturmarke& mark : runde.signaturen)
+            if (mark.unterschrieben)
+                signedRows << mark;
+        if (signatureIn(kTables[Signatur], runde.kundenId, signedRows) ||
+            signatureIn(QStringLiteral("SIGNATUR"), runde.kundenId, signedRows))
+            return true;
+    }
+    if (gleichtFrueherer)
+        *gleichtFrueherer = perhaps;
+    return false;
 }
 
 void StagingWriter::keepRound(qint64 kundenId, const KeptRound& round) {
-    statement(roundInsert_,
-              [] {
-                  return QStringLiteral(
-                      "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
-                      "Barzahler, BezahlterBetrag, BelegNummer, Eingelesen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                      "?, ?)");
-              })
+    statement(
+        roundInsert_,
+        [] {
+            return QStringLiteral(
+                "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
+                "Barzahler, BezahlterBetrag, BelegNummer, Eingelesen, Exportmarke, Leistungen) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        })
         .execute(kundenId, round.geselleId, round.signaturId, round.jahr, round.monat, round.zeitpunkt,
-                 round.barzahler, round.bezahlterBetrag, StagingColumns::fit(15, round.belegNummer), Clock::now());
+                 round.barzahler, round.bezahlterBetrag, StagingColumns::fit(15, round.belegNummer),
+                 Clock::now(), round.exportmarke, round.leistungen);
 }
 
 void StagingWriter::NeueRunde(const Runde& runde) {
@@ -420,18 +519,24 @@ void StagingWriter::NeueRunde(const Runde& runde) {
         if (const std::optional<KeptRound> before = roundStagedBeforeRoundsWereKept(runde.kundenId))
             keepRound(runde.kundenId, *before);
     }
-    // A round without signature rows keeps the month and day of its
-    // services instead of a signature's.
-    const bool signedRound = !runde.signaturen.isEmpty();
-    const Signaturmarke first = runde.signaturen.value(0);
+    // The round is kept with the signature row it is known by (the signed
+    // one, else the export's), or without one with the month of its
+    // services, and with the day of the visit: when the customer signed,
+    // unsigned the last day a service was performed.
+    const auto signedRow = std::find_if(runde.signaturen.cbegin(), runde.signaturen.cend(),
+                                        [](const Signaturmarke& mark) { return mark.unterschrieben; });
+    const bool withRow = !runde.signaturen.isEmpty();
+    const Signaturmarke row = signedRow != runde.signaturen.cend() ? *signedRow : runde.signaturen.value(0);
     keepRound(runde.kundenId, KeptRound{.geselleId = runde.geselleId,
                                         .belegNummer = runde.belegNummer,
                                         .bezahlterBetrag = runde.bezahlterBetrag,
-                                        .jahr = signedRound ? first.jahr : runde.jahr,
-                                        .monat = signedRound ? first.monat : runde.monat,
-                                        .zeitpunkt = signedRound ? first.timestamp : runde.durchgefuehrt,
-                                        .signaturId = first.id,
-                                        .barzahler = runde.barzahler});
+                                        .jahr = withRow ? row.jahr : runde.jahr,
+                                        .monat = withRow ? row.monat : runde.monat,
+                                        .zeitpunkt = runde.tag(),
+                                        .signaturId = row.id,
+                                        .barzahler = runde.barzahler,
+                                        .exportmarke = runde.exportmarke,
+                                        .leistungen = runde.leistungen});
 }
 
 void StagingWriter::SchreibeKunde(const QVariantList& values) {

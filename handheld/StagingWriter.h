@@ -35,22 +35,48 @@ public:
     const QList<ColumnInfo>& Spalten(Tabelle tabelle) const { return columns_[tabelle]; }
     static QString TabellenName(Tabelle tabelle);
 
-    // The mark of one signing on a handheld: the journeyman file's row key,
-    // the customer, the export's year and month and the moment of signing.
+    // The mark of one signature row on a handheld: the journeyman file's row
+    // key, the customer, the export's year and month and its moment (when
+    // the customer signed, or the export's day on the empty row the export
+    // writes), and whether it holds a signature.
     struct Signaturmarke {
         QVariant id;
         QVariant kundenId;
         QVariant jahr;
         QVariant monat;
         QVariant timestamp;
+        bool unterschrieben = false;
     };
-    // One round of results a handheld returned for a customer: the
-    // journeyman, the marks of the signature rows it came with, the cash
-    // the customer row says he paid, and the latest month its services were
-    // planned for with the last day one was performed (Null when none says),
-    // which tell a round without signature rows from his next one.
+    // What tells the services of a round apart: each one's planned service,
+    // number, running number, planned month and year, and the day it was
+    // performed.
+    struct Leistungsmerkmal {
+        QVariant leistungsId, lnr, lfdNr, monat, jahr, istDatum;
+    };
+    // A digest of the services of a round, whatever order they come in;
+    // empty for a round without services.
+    static QString LeistungenDigest(const QList<Leistungsmerkmal>& leistungen);
+
+    // What a customer's staged service rows say of his round: the latest
+    // month they were planned for, the last day one was performed (Null
+    // where none says) and the digest of the services.
+    struct StagedServiceMarks {
+        QVariant jahr{}, monat{}, durchgefuehrt{};
+        QString leistungen{};
+    };
+    // The statement reading them, by the customer's ID, and what its rows say.
+    static QString StagedServicesSql();
+    static StagedServiceMarks StagedServices(BoundStatement& queried);
+
+    // One round of results a handheld returned for a customer: the mark of
+    // the export that wrote him (Null from a file written before the mark),
+    // the journeyman, the marks of the signature rows it came with, the cash
+    // the customer row says he paid, the latest month its services were
+    // planned for, the last day one was performed (Null when none says) and
+    // the digest of its services.
     struct Runde {
         qint64 kundenId = 0;
+        QVariant exportmarke{};
         QVariant geselleId;
         QList<Signaturmarke> signaturen;
         bool barzahler = false;
@@ -59,6 +85,13 @@ public:
         QVariant jahr{};
         QVariant monat{};
         QVariant durchgefuehrt{};
+        QString leistungen{};
+
+        // Whether the customer signed in this round.
+        bool unterschrieben() const;
+        // The day of the visit: the moment of signing; unsigned, the last day
+        // a service was performed; Null when none says.
+        QVariant tag() const;
     };
     // The round of a customer row (its values in the order of
     // Spalten(Kunden)) returned with these signatures and services (their
@@ -70,21 +103,25 @@ public:
     QList<Signaturmarke> MarkenAus(const QList<QVariantList>& signaturen) const;
 
     // Whether this round was staged before, also when it was taken over and
-    // its staging rows are gone since: its first signature's mark stands in
-    // EKK_RUNDE (or, for rounds staged before the rounds were kept, one of
-    // its signatures in EKK_SIGNATUR or SIGNATUR). A round without any
-    // signature row is known in EKK_RUNDE by its journeyman, receipt and
-    // amount, and without a receipt by the month and day of its services,
-    // but only within the export it came from: a round whose services are
-    // planned for a later month than the kept one's is a new one, whatever
-    // its receipt (a receipt book may start again, a fee is the same at
-    // every visit). A customer staged before the rounds were kept (his
-    // EKK_KUNDEN row stands, no round of his was ever kept) is compared
-    // with what his staging rows say in the same way. A round without
-    // receipt and services that pays as an earlier such round of his
-    // journeyman did is not taken as read: gleichtFrueherer then says so,
-    // for the office to be told.
+    // its staging rows are gone since. Each export marks the customers it
+    // writes, and the handheld returns the mark: a round carrying the mark
+    // of a kept round is that round met again, one carrying another mark is
+    // a new visit, whatever it paid. Where a round or the kept one has no
+    // mark (a file written before the mark, a returned file that does not
+    // carry it, a round kept before), a signed round is known by its
+    // signature row and the moment of signing, and an unsigned one as the
+    // same round only where its journeyman, receipt, amount, services and
+    // their performed days are those of the kept round. An unsigned round
+    // that pays as a kept one of his journeyman did, with the same receipt,
+    // and is not told apart from it by anything it carries may be a second
+    // visit: it is staged, and gleichtFrueherer says so, for the office to
+    // be told. A customer staged before the rounds were kept (his
+    // EKK_KUNDEN row stands, no round of his was ever kept) is compared with
+    // what his staging rows say in the same way.
     bool BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer = nullptr);
+    // The name of the column holding the export's mark, which journeyman
+    // files written before it lack.
+    static QString ExportmarkeSpalte();
     // The note naming the customers of such rounds, the names to follow.
     static QString GleicheRundeHinweis();
     // How a report names a round: its receipt and the amount paid.
@@ -126,10 +163,10 @@ private:
         QVariant geselleId{}, belegNummer{}, bezahlterBetrag{}, jahr{}, monat{}, zeitpunkt{};
         QVariant signaturId{};
         bool barzahler = false;
+        QVariant exportmarke{}, leistungen{};
     };
-    bool roundKept(const Runde& runde);
-    bool unsignedRoundKept(const Runde& runde, bool* alikeEarlier);
-    static bool sameUnsignedRound(const Runde& runde, const KeptRound& kept, bool* alikeEarlier);
+    enum class Match { Different, PerhapsSame, Same };
+    static Match compare(const Runde& runde, const KeptRound& kept);
     std::optional<KeptRound> roundStagedBeforeRoundsWereKept(qint64 kundenId);
     void keepRound(qint64 kundenId, const KeptRound& round);
 
@@ -146,7 +183,6 @@ private:
     std::unique_ptr<BoundStatement> stagedSignatures_;
     std::unique_ptr<BoundStatement> keptSignatures_;
     std::unique_ptr<BoundStatement> rounds_;
-    std::unique_ptr<BoundStatement> unsignedRounds_;
     std::unique_ptr<BoundStatement> anyRound_;
     std::unique_ptr<BoundStatement> stagedCustomer_;
     std::unique_ptr<BoundStatement> stagedServices_;

@@ -10,14 +10,15 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "handheld/GermanOnly.h"
+#include "handheld/StagingWriter.h"
 #include "ledger/CashPayerRow.h"
 #include "services/RowInserter.h"
 
 #include <QCoreApplication>
 #include <QSet>
-#include <tuple>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -31,6 +32,7 @@ struct StagedCustomer {
     QString KNR, Name, Strasse, PLZ, Ort, Anmerkung;
     bool Barzahler = false;
     QVariant BelegNummer, BezahlterBetrag;
+    QVariant Exportmarke{};
     bool marked = false;
 
     QString label() const { return QString(KNR + QLatin1Char(' ') + Name).trimmed(); }
@@ -40,17 +42,18 @@ struct StagedSignature {
     qint64 ID = 0;
     QVariant Jahr{}, Monat{}, TimeStamp{};
     QByteArray Unterschrift{};
-    // False for the stand-in of a customer returned without any signature
-    // row: he is taken over unsigned.
+    // False for the stand-in of a visit returned without any signature row:
+    // it is taken over unsigned. The stand-in of a kept round names it.
     bool staged = true;
+    qint64 roundId = 0;
 };
 
 // One round the customer returned that is not taken over yet: the cash he
-// paid in it.
+// paid in it, the signature row it came with and the day of its visit.
 struct StagedRound {
     qint64 ID = 0;
     bool Barzahler = false;
-    QVariant BezahlterBetrag, BelegNummer, Zeitpunkt;
+    QVariant BezahlterBetrag, BelegNummer, Zeitpunkt, EKKSignaturID, Jahr, Monat;
 };
 
 // What a customer's take-over writes, each service with its answer.
@@ -73,7 +76,7 @@ public:
     std::optional<StagedCustomer> customer(qint64 id) {
         BoundStatement& read = statement(
             customer_, "SELECT ID, GeselleID, KNR, Name, Strasse, PLZ, Ort, Barzahler, BelegNummer, "
-                       "BezahlterBetrag, Anmerkung, Uebernommen FROM EKK_KUNDEN WHERE ID = ?");
+                       "BezahlterBetrag, Anmerkung, Uebernommen, Exportmarke FROM EKK_KUNDEN WHERE ID = ?");
         read.query(id);
         std::optional<StagedCustomer> found;
         if (read.next())
@@ -88,6 +91,7 @@ public:
                                    .Barzahler = read.flag(7),
                                    .BelegNummer = read.value(8),
                                    .BezahlterBetrag = read.value(9),
+                                   .Exportmarke = read.value(12),
                                    .marked = !read.isNull(11)};
         read.finish();
         return found;
@@ -119,8 +123,8 @@ public:
     std::vector<StagedRound> rounds(qint64 customerId) {
         BoundStatement& read = statement(
             rounds_,
-            "SELECT ID, Barzahler, BezahlterBetrag, BelegNummer, Zeitpunkt FROM EKK_RUNDE WHERE KundenID = ? "
-            "AND Uebernommen Is Null ORDER BY ID");
+            "SELECT ID, Barzahler, BezahlterBetrag, BelegNummer, Zeitpunkt, EKKSignaturID, Jahr, Monat FROM "
+            "EKK_RUNDE WHERE KundenID = ? AND Uebernommen Is Null ORDER BY ID");
         read.query(customerId);
         std::vector<StagedRound> rows;
         while (read.next())
@@ -128,15 +132,20 @@ public:
                             .Barzahler = read.flag(1),
                             .BezahlterBetrag = read.value(2),
                             .BelegNummer = read.value(3),
-                            .Zeitpunkt = read.value(4)});
+                            .Zeitpunkt = read.value(4),
+                            .EKKSignaturID = read.value(5),
+                            .Jahr = read.value(6),
+                            .Monat = read.value(7)});
         return rows;
     }
 
     std::vector<StagedService> services(qint64 customerId) {
-        BoundStatement& read = statement(
-            services_Read_, "SELECT LeistungsID, Gruppe, LNR, LfdNr, BauartKurz, BauartLang, Monat, Jahr, Preis, "
-                            "Kennung, Menge, Durchgefuehrt, MonatVerschoben, JahrVerschoben, MengeDurchgefuehrt, "
-                            "KennungNeu FROM EKK_LEISTUNGEN WHERE KundenID = ? ORDER BY Gruppe, LNR, LfdNr");
+        BoundStatement& read =
+            statement(services_Read_,
+                      "SELECT LeistungsID, Gruppe, LNR, LfdNr, BauartKurz, BauartLang, Monat, Jahr, Preis, "
+                      "Kennung, Menge, Durchgefuehrt, MonatVerschoben, JahrVerschoben, MengeDurchgefuehrt, "
+                      "KennungNeu, IstDatum FROM EKK_LEISTUNGEN WHERE KundenID = ? ORDER BY Gruppe, LNR, "
+                      "LfdNr");
         read.query(customerId);
         std::vector<StagedService> rows;
         while (read.next()) {
@@ -154,7 +163,8 @@ public:
                             .MonatVerschoben = int(read.integer(12)),
                             .JahrVerschoben = int(read.integer(13)),
                             .MengeDurchgefuehrt = int(read.integer(14)),
-                            .KennungNeu = read.text(15)};
+                            .KennungNeu = read.text(15),
+                            .IstDatum = read.date(16)};
             if (!read.isNull(0))
                 s.LeistungsID = read.integer(0);
             if (!read.isNull(6))
@@ -218,42 +228,12 @@ public:
         return found;
     }
 
-    // When the work of a customer returned without any signature row was
-    // done, for his receipt and performed months: the last day his services
-    // name, else now.
-    QDateTime servicesDone(qint64 customerId) {
-        BoundStatement& read =
-            statement(servicesDone_, "SELECT Max(IstDatum) FROM EKK_LEISTUNGEN WHERE KundenID = ?");
+    // What the customer's staged services say of his round, for a round
+    // kept without a signature row.
+    StagingWriter::StagedServiceMarks stagedServiceMarks(qint64 customerId) {
+        BoundStatement& read = statement(stagedServices_, StagingWriter::StagedServicesSql());
         read.query(customerId);
-        const QDate day = read.next() ? read.date(0) : QDate();
-        read.finish();
-        return day.isValid() ? Clock::wallClock(day) : Clock::now();
-    }
-
-    struct UnsignedMarks {
-        QVariant jahr, monat, zeitpunkt;
-    };
-    // The latest month the customer's staged services were planned for and
-    // the last day one was done (Null where none says).
-    UnsignedMarks unsignedMarks(qint64 customerId) {
-        BoundStatement& read = statement(
-            unsignedMarks_, "SELECT Jahr, Monat FROM EKK_LEISTUNGEN WHERE KundenID = ? AND Jahr > 0 AND Monat "
-                            "BETWEEN 1 AND 12 ORDER BY Jahr DESC, Monat DESC");
-        read.query(customerId);
-        UnsignedMarks marks;
-        if (read.next()) {
-            marks.jahr = read.integer(0);
-            marks.monat = read.integer(1);
-        }
-        read.finish();
-        BoundStatement& done =
-            statement(servicesDone_, "SELECT Max(IstDatum) FROM EKK_LEISTUNGEN WHERE KundenID = ?");
-        done.query(customerId);
-        const QDate day = done.next() ? done.date(0) : QDate();
-        done.finish();
-        if (day.isValid())
-            marks.zeitpunkt = Clock::wallClock(day);
-        return marks;
+        return StagingWriter::StagedServices(read);
     }
 
     // The inspection slots the journeyman marked as done move to their date;
@@ -297,10 +277,11 @@ public:
 
     // The customer and the rounds he returned are taken over. A customer
     // staged before the rounds were kept has none: his round is written now,
-    // taken over, with the marks of his signature rows, so that an import
-    // meeting the same round again in a file that kept him does not stage
-    // it (and book its cash) a second time.
-    void mark(const CustomerWork& work) {
+    // taken over, with the marks of his signature rows and his services, so
+    // that an import meeting the same round again in a file that kept him
+    // does not stage it (and book its cash) a second time. `days` are the
+    // days of his visits, one per signature row.
+    void mark(const CustomerWork& work, const std::vector<TakeOverSignature>& days) {
         const QDateTime now = Clock::now();
         const StagedCustomer& c = work.customer;
         statement(mark_, "UPDATE EKK_KUNDEN SET Uebernommen = ? WHERE ID = ?").execute(now, c.ID);
@@ -311,21 +292,19 @@ public:
             return;
         }
         BoundStatement& keep = statement(
-            keepRound_,
-            "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
-            "Barzahler, BezahlterBetrag, BelegNummer, Uebernommen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const StagedSignature& signature : work.signatures) {
-            if (signature.staged) {
-                keep.execute(c.ID, c.GeselleID, signature.ID, signature.Jahr, signature.Monat, signature.TimeStamp,
-                             c.Barzahler, c.BezahlterBetrag, c.BelegNummer, now);
-                continue;
-            }
+            keepRound_, "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
+                        "Barzahler, BezahlterBetrag, BelegNummer, Uebernommen, Exportmarke, Leistungen) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        const StagingWriter::StagedServiceMarks services = stagedServiceMarks(c.ID);
+        for (size_t i = 0; i < work.signatures.size(); ++i) {
+            const StagedSignature& signature = work.signatures[i];
             // Unsigned, the round is known by the month of the export its
-            // services came with and the day they were done, as the import
-            // keeps such a round.
-            const UnsignedMarks marks = unsignedMarks(c.ID);
-            keep.execute(c.ID, c.GeselleID, QVariant(), marks.jahr, marks.monat, marks.zeitpunkt, c.Barzahler,
-                         c.BezahlterBetrag, c.BelegNummer, now);
+            // services came with, as the import keeps such a round.
+            const bool row = signature.staged;
+            keep.execute(c.ID, c.GeselleID, row ? QVariant(signature.ID) : QVariant(),
+                         row ? signature.Jahr : services.jahr, row ? signature.Monat : services.monat,
+                         days.at(i).TimeStamp, c.Barzahler, c.BezahlterBetrag, c.BelegNummer, now,
+                         c.Exportmarke, services.leistungen);
         }
     }
 
@@ -333,13 +312,18 @@ private:
     BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const char* sql) {
         return PreparedOnce(connection_, slot, sql);
     }
+    BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const QString& sql) {
+        if (!slot)
+            slot = std::make_unique<BoundStatement>(connection_, sql);
+        return *slot;
+    }
 
     Connection& connection_;
     ServiceTakeOver services_;
     std::unique_ptr<RowInserter> signatureRows_;
     std::unique_ptr<BoundStatement> customer_, customerExists_, signatures_, services_Read_, findSignature_,
-        updateSignature_, register_, mark_, markRounds_, rounds_, foreignPlans_, foreignRegister_,
-        servicesDone_, keepRound_, unsignedMarks_;
+        updateSignature_, register_, mark_, markRounds_, rounds_, foreignPlans_, foreignRegister_, keepRound_,
+        stagedServices_;
     std::map<int, std::pair<std::unique_ptr<BoundStatement>, std::unique_ptr<BoundStatement>>> slots_;
 };
 
@@ -455,16 +439,18 @@ QString bookCash(Connection& connection, const StagedCustomer& c, const QVariant
 // his transaction is committed.
 struct CustomerCounts {
     int services = 0, signatures = 0, receipts = 0;
-    QStringList performedOnly, datesNotKept, billedChanged, billedKept, nothingPaid, receiptsAsZero;
+    QStringList performedOnly, datesNotKept, billedChanged, billedKept, nothingPaid, receiptsAsZero,
+        daysUnknown;
 };
 
 // A cash payer's receipt, when he paid anything: a receipt of 0,00 (his
-// amount missing, 0 or -0) books nothing and is named instead.
-void bookPaid(RunStore& store, const StagedCustomer& c, const QVariant& receipt, const QVariant& amount,
-              const QDateTime& date, CustomerCounts& counts) {
+// amount missing, 0 or -0) books nothing and is named instead. The number
+// booked, empty when none.
+QString bookPaid(RunStore& store, const StagedCustomer& c, const QVariant& receipt, const QVariant& amount,
+                 const QDateTime& date, CustomerCounts& counts) {
     if (Cents::fromValueOrZero(amount).isZero()) {
         counts.nothingPaid << c.label();
-        return;
+        return {};
     }
     const QString number = bookCash(store.connection(), c, receipt, amount, date);
     ++counts.receipts;
@@ -472,6 +458,7 @@ void bookPaid(RunStore& store, const StagedCustomer& c, const QVariant& receipt,
     // receipt is posted with number 0, and only the journal text keeps it.
     if (!CashPayerRow::ReceiptNumberRefusal(number).isEmpty())
         counts.receiptsAsZero << c.label() + QStringLiteral(": ") + number;
+    return number;
 }
 
 QString monthOf(const StagedService& s) {
@@ -481,35 +468,102 @@ QString monthOf(const StagedService& s) {
         .arg(s.JahrVerschoben);
 }
 
-void writeCustomer(RunStore& store, const CustomerWork& work, CustomerCounts& counts) {
-    const StagedCustomer& c = work.customer;
+bool sameKeyValue(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && (a.isNull() || a.toLongLong() == b.toLongLong());
+}
+
+// The day of each of the customer's visits, one per signature row: a signed
+// visit keeps the moment the customer signed; an unsigned one (an empty
+// picture, whose moment is only the day of the export that wrote the row,
+// or the stand-in of a customer returned without any row) took place on
+// the last day its services were performed. A visit none of whose services
+// names a day is dated the day of the take-over, and `unknown` says so.
+struct VisitDays {
     std::vector<TakeOverSignature> signatures;
+    std::vector<bool> unknown;
+    std::vector<size_t> ofService; // the visit each service belongs to
+};
+
+VisitDays visitDays(RunStore& store, const CustomerWork& work, CustomerCounts& counts) {
+    const StagedCustomer& c = work.customer;
+    VisitDays visits;
     std::vector<TakeOverRun::SignatureMonth> months;
     for (const StagedSignature& row : work.signatures) {
         // An empty picture is no signature: the services carry none.
         const qint64 kept = row.Unterschrift.isEmpty() ? 0 : store.keepSignature(c, row);
         if (kept != 0)
             ++counts.signatures;
-        signatures.push_back(
+        visits.signatures.push_back(
             {.SignaturID = kept, .GeselleID = c.GeselleID, .TimeStamp = row.TimeStamp.toDateTime()});
+        visits.unknown.push_back(false);
         months.push_back({.Jahr = row.Jahr, .Monat = row.Monat});
     }
+    std::vector<QDate> lastDone(work.signatures.size());
+    for (const auto& [s, answer] : work.services) {
+        const size_t visit = size_t(TakeOverRun::SignaturFuer(s, months));
+        visits.ofService.push_back(visit);
+        if (s.IstDatum.isValid() && (!lastDone[visit].isValid() || s.IstDatum > lastDone[visit]))
+            lastDone[visit] = s.IstDatum;
+    }
+    for (size_t i = 0; i < work.signatures.size(); ++i) {
+        if (!work.signatures[i].Unterschrift.isEmpty())
+            continue;
+        // A round kept without a row knows the last day of its own services
+        // also when none of them could be told its visit by the month.
+        for (const StagedRound& round : work.rounds)
+            if (!lastDone[i].isValid() && work.signatures[i].roundId == round.ID && !round.Zeitpunkt.isNull())
+                lastDone[i] = round.Zeitpunkt.toDate();
+        visits.unknown[i] = !lastDone[i].isValid();
+        visits.signatures[i].TimeStamp = lastDone[i].isValid() ? Clock::wallClock(lastDone[i]) : Clock::now();
+    }
+    return visits;
+}
+
+// The day a round's receipt is booked on: that of the visit it came with
+// (its signature row, or the stand-in of a round without one), else the day
+// it was kept with, else that of the customer's first visit. Whether the day
+// is not known.
+std::pair<QDateTime, bool> roundDay(const CustomerWork& work, const VisitDays& visits,
+                                    const StagedRound& round) {
+    for (size_t i = 0; i < work.signatures.size(); ++i) {
+        const StagedSignature& row = work.signatures[i];
+        const bool itsRow = row.staged && !round.EKKSignaturID.isNull() &&
+                            round.EKKSignaturID.toLongLong() == row.ID &&
+                            sameKeyValue(round.Jahr, row.Jahr) && sameKeyValue(round.Monat, row.Monat);
+        if (itsRow || (!row.staged && row.roundId == round.ID))
+            return {visits.signatures[i].TimeStamp, visits.unknown[i]};
+    }
+    if (!round.Zeitpunkt.isNull())
+        return {round.Zeitpunkt.toDateTime(), false};
+    return {visits.signatures.front().TimeStamp, visits.unknown.front()};
+}
+
+void writeCustomer(RunStore& store, const CustomerWork& work, CustomerCounts& counts) {
+    const StagedCustomer& c = work.customer;
+    const VisitDays visits = visitDays(store, work, counts);
+    const auto book = [&](const QVariant& receipt, const QVariant& amount,
+                          const std::pair<QDateTime, bool>& day) {
+        const QString number = bookPaid(store, c, receipt, amount, day.first, counts);
+        if (day.second && !number.isEmpty())
+            counts.daysUnknown << c.label() + QStringLiteral(": Barzahlerbeleg ") + number;
+    };
     if (work.rounds.empty()) {
         // Staged before each round was kept: the customer row's cash, once.
         if (c.Barzahler)
-            bookPaid(store, c, c.BelegNummer, c.BezahlterBetrag, signatures.front().TimeStamp, counts);
+            book(c.BelegNummer, c.BezahlterBetrag,
+                 {visits.signatures.front().TimeStamp, visits.unknown.front()});
     } else {
-        for (const StagedRound& round : work.rounds) {
-            if (!round.Barzahler)
-                continue;
-            const QDateTime date =
-                round.Zeitpunkt.isNull() ? signatures.front().TimeStamp : round.Zeitpunkt.toDateTime();
-            bookPaid(store, c, round.BelegNummer, round.BezahlterBetrag, date, counts);
-        }
+        for (const StagedRound& round : work.rounds)
+            if (round.Barzahler)
+                book(round.BelegNummer, round.BezahlterBetrag, roundDay(work, visits, round));
     }
     store.advanceRegister(c.ID);
-    for (const auto& [s, answer] : work.services) {
-        const TakeOverSignature& signature = signatures.at(size_t(TakeOverRun::SignaturFuer(s, months)));
+    for (size_t i = 0; i < work.services.size(); ++i) {
+        const auto& [s, answer] = work.services[i];
+        const size_t visit = visits.ofService[i];
+        const TakeOverSignature& signature = visits.signatures.at(visit);
+        if (visits.unknown[visit])
+            counts.daysUnknown << c.label() + QStringLiteral(": ") + monthOf(s);
         ServiceTakeOver::Billed billed = ServiceTakeOver::Billed::No;
         const ServiceTakeOver::Result result = store.services().TakeOver(s, answer, signature, &billed);
         if (billed == ServiceTakeOver::Billed::Changed)
@@ -520,20 +574,24 @@ void writeCustomer(RunStore& store, const CustomerWork& work, CustomerCounts& co
         case ServiceTakeOver::Result::PlannedGone:
             counts.performedOnly << c.label() + QStringLiteral(": Leistung ") + s.LNR;
             break;
-        case ServiceTakeOver::Result::DateNotKept:
-            counts.datesNotKept << c.label() +
-                                       QStringLiteral(": Leistung %1, Monat %2/%3, durchgeführt am %4")
-                                           .arg(s.LNR)
-                                           .arg(s.Monat.value_or(0), 2, 10, QLatin1Char('0'))
-                                           .arg(s.Jahr)
-                                           .arg(signature.TimeStamp.toString(QStringLiteral("dd.MM.yyyy")));
+        case ServiceTakeOver::Result::DateNotKept: {
+            const QString when = visits.unknown[visit]
+                                     ? QStringLiteral("Tag der Durchführung nicht bekannt")
+                                     : QStringLiteral("durchgeführt am ") +
+                                           signature.TimeStamp.toString(QStringLiteral("dd.MM.yyyy"));
+            counts.datesNotKept << c.label() + QStringLiteral(": Leistung %1, Monat %2/%3, %4")
+                                                   .arg(s.LNR)
+                                                   .arg(s.Monat.value_or(0), 2, 10, QLatin1Char('0'))
+                                                   .arg(s.Jahr)
+                                                   .arg(when);
             break;
+        }
         case ServiceTakeOver::Result::Done:
             break;
         }
         ++counts.services;
     }
-    store.mark(work);
+    store.mark(work, visits.signatures);
 }
 
 // What the run did, in one closing message.
@@ -559,6 +617,13 @@ QString closingText(const TakeOverOutcome& outcome) {
                        "Für diese Leistungen gibt es noch keine IST-Leistung des Monats; das Soll ist als "
                        "erledigt markiert, das Datum der Durchführung wurde aber nirgends gespeichert:")
                 << outcome.datesNotKept;
+    if (!outcome.daysUnknown.isEmpty())
+        closing << QString()
+                << QStringLiteral(
+                       "Ohne Unterschrift und ohne Tag der Durchführung zurückgekommen, daher mit dem "
+                       "Tag der Übernahme (%1) gespeichert und gebucht; bitte prüfen Sie den Tag:")
+                       .arg(Clock::today().toString(QStringLiteral("dd.MM.yyyy")))
+                << outcome.daysUnknown;
     if (!outcome.billedChanged.isEmpty())
         closing << QString()
                 << QStringLiteral(
@@ -657,9 +722,16 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
                 continue;
             }
             work.signatures = store.signatures(id);
-            if (work.signatures.empty()) // returned without a signature row: taken over unsigned
-                work.signatures.push_back({.TimeStamp = store.servicesDone(id), .staged = false});
             work.rounds = store.rounds(id);
+            // A round returned without a signature row is a visit taken over
+            // unsigned, with the month of its services, so that its services
+            // take its day and not that of another visit staged beside it.
+            for (const StagedRound& round : work.rounds)
+                if (round.EKKSignaturID.isNull())
+                    work.signatures.push_back(
+                        {.Jahr = round.Jahr, .Monat = round.Monat, .staged = false, .roundId = round.ID});
+            if (work.signatures.empty())
+                work.signatures.push_back({.staged = false});
             const std::vector<StagedService> services = store.services(id);
             bool ask = false;
             if (options_.askChanged)
@@ -706,6 +778,7 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
             outcome.billedKept << counts.billedKept;
             outcome.nothingPaid << counts.nothingPaid;
             outcome.receiptsAsZero << counts.receiptsAsZero;
+            outcome.daysUnknown << counts.daysUnknown;
         } catch (const AppError& error) {
             GermanOnly::Report(error);
             outcome.skipped << work.customer.label() + QStringLiteral(": nicht übernommen (Fehler)");

@@ -69,6 +69,7 @@ struct TakeOverOutcome {
     QStringList billedKept;     // billed performed months left as they were
     QStringList nothingPaid;    // cash payers returned without an amount: no receipt booked
     QStringList receiptsAsZero; // receipts booked whose number is no number: posted as number 0
+    QStringList daysUnknown; // services and receipts of unsigned visits no performed day dates: dated today
     long deleted = 0;           // staging rows deleted at the end
     bool started = false;       // false: refused or nothing to do
 };
@@ -80,8 +81,10 @@ struct TakeOverOutcome {
 // so a failed or killed run leaves every customer either wholly taken over
 // or untouched, and a marked customer is never taken over again. Each
 // service carries the signature of its own round (its month and year), and
-// each round's cash is booked once (a receipt of 0,00 is not booked). A
-// customer returned without any signature row is taken over unsigned; one
+// each round's cash is booked once (a receipt of 0,00 is not booked), on the
+// day of its visit: a signed visit's moment of signing, an unsigned visit's
+// last performed day. A customer returned without any signature row is
+// taken over unsigned; one
 // whose staged rows name another customer's planned service or register row
 // is left staged and named. A billed performed month the take-over changes
 // or leaves alone is named. At the end the marked staging rows are deleted

@@ -114,7 +114,8 @@ void toLayoutBeforeUpgrade(DatabaseFile& file) {
                             drops("Kunden", {"BelegNummer", "Telefon2", "Telefon3", "TerminUhrzeitVon",
                                              "TerminUhrzeitBis", "TerminWochentagMontag", "TerminWochentagDienstag",
                                              "TerminWochentagMittwoch", "TerminWochentagDonnerstag",
-                                             "TerminWochentagFreitag", "TerminAnmerkung", "LETZTEMESSUNG"}));
+                                             "TerminWochentagFreitag", "TerminAnmerkung", "LETZTEMESSUNG",
+                                             "Exportmarke"}));
     alter.alterInOneRebuild(QStringLiteral("Optionen"),
                             drops("Optionen", {"BelegNummer", "Manipulation", "ManipulationAnzahl",
                                                "ManipulationLetzte", "SprungAuswahl", "Version", "XMLSPEICHERORT"}));

@@ -582,6 +582,14 @@ constexpr Entry kStatements[] = {
     // A payment's reference is looked up as an invoice number the account
     // sheet carries, also where the clean-up deleted the invoice itself.
     {523, u"CREATE INDEX [BelegNr] ON KT (BelegNr ASC);"},
+    // The mark of the export that wrote a returned customer, which his
+    // handheld brings back with him: a round met again carries the mark of
+    // the round kept, a second visit another. Kept rounds also keep a digest
+    // of their services and the days they were performed, which tells a
+    // round apart where a file written before the mark brings none.
+    {540, u"ALTER TABLE EKK_KUNDEN ADD COLUMN Exportmarke TEXT(36);"},
+    {541, u"ALTER TABLE EKK_RUNDE ADD COLUMN Exportmarke TEXT(36);"},
+    {542, u"ALTER TABLE EKK_RUNDE ADD COLUMN Leistungen TEXT(64);"},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/ColumnCatalogue.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/JetAlterTable.h"
 #include "core/db/SqliteConnection.h"
 #include "customers/HandheldServices.h"
@@ -84,7 +86,8 @@ protected:
     }
     // Every table of the file, for a before/after comparison. The register
     // lines and the text modules are replaced by each export, so they are
-    // compared without their counter key.
+    // compared without their counter key, the customers without the
+    // export's mark.
     QStringList everything(int number = 1) const {
         QStringList all;
         for (const QString& table : JourneymanLayout::TableNames()) {
@@ -94,6 +97,16 @@ protected:
                                                    (table == QLatin1String("Evidenz") ? "EvidenzID, Zeile" : "ID"),
                                                number))
                     all << row.section(QLatin1Char('|'), 1);
+            } else if (table == QLatin1String("Kunden")) {
+                // The export's mark is new with every export: looked at on its own.
+                QStringList columns;
+                SqliteConnection connection(file(number));
+                for (const ColumnInfo& column : connection.file().catalogue().columns(table))
+                    if (column.name != QLatin1String("Exportmarke"))
+                        columns << QLatin1Char('[') + column.name + QLatin1Char(']');
+                all << rows(
+                    QStringLiteral("SELECT %1 FROM Kunden ORDER BY 1").arg(columns.join(QLatin1Char(','))),
+                    number);
             } else {
                 all << rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY 1"), number);
             }

@@ -61,7 +61,7 @@ protected:
     qint64 huber = 0, berger = 0, maier = 0, akonto = 0;
 };
 
-TEST_F(Export, ACompleteExportWritesEveryTableAndASecondRunGivesTheSameFile) {
+TEST_F(Export, ACompleteExportWritesEveryTableAndASecondRunGivesTheSameFileUnderANewMark) {
     firm();
     QFile modules(AppFile("txtbausteine.txt"));
     ASSERT_TRUE(modules.open(QIODevice::WriteOnly));
@@ -117,9 +117,17 @@ TEST_F(Export, ACompleteExportWritesEveryTableAndASecondRunGivesTheSameFile) {
     EXPECT_EQ(rows("SELECT Textbaustein FROM Textbausteine ORDER BY ID"),
               (QStringList{"Kamin frei", "", "Ruß entfernt"}));
 
+    // Each export marks what it writes, every customer alike.
+    const QStringList mark = rows("SELECT DISTINCT Exportmarke FROM Kunden");
+    ASSERT_EQ(mark.size(), 1);
+    EXPECT_EQ(mark.first().size(), 36);
+
     const QStringList first = everything();
     exportWith(firmSettings());
     EXPECT_EQ(everything(), first);
+    const QStringList next = rows("SELECT DISTINCT Exportmarke FROM Kunden");
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_NE(next, mark) << "the next export marks its customers anew";
 }
 
 TEST_F(Export, AFinishedCustomerNotYetImportedKeepsHisAnswersAndIsNamed) {

@@ -23,9 +23,33 @@ class RoundTrip : public ImportFixture {
 public:
     RoundTrip() {
         payer = customer("100", {{"Name1", "Kunde100"}, {"Barzahler", true}});
-        plan(payer, 3, "K", {{"Datum", QDate(2026, 3, 10)}});
-        plan(payer, 4, "K", {{"Datum", QDate(2026, 4, 14)}}, {{"lfdNr", 1}});
+        plans = {plan(payer, 3, "K", {{"Datum", QDate(2026, 3, 10)}}),
+                 plan(payer, 4, "K", {{"Datum", QDate(2026, 4, 14)}}, {{"lfdNr", 1}})};
     }
+
+    // The office's clock on that day.
+    static void on(int month, int day) { Clock::fix(Clock::wallClock(QDate(2026, month, day), QTime(8, 0))); }
+    // The performed months of his plans, as the generation writes them
+    // before the work is done: the take-over gives them the visit's day.
+    void performedMonths() {
+        for (int i = 0; i < plans.size(); ++i) {
+            const qint64 line =
+                addPerformed(payer, "1203", {{"Soll_ID", plans[i]}, {"Gruppe", 1}, {"lfdNr", i}, {"Z1", 1}});
+            addPerformedMonth(line, 2026, 3 + i, "k");
+        }
+    }
+    // Exported on 2 March with his performed months in place, visited on
+    // the 10th, imported on the 20th.
+    void marchVisitOnTheTenth(bool signs, const QString& receipt) {
+        performedMonths();
+        on(3, 2);
+        exportMonth(3);
+        visit(3, signs, 10, receipt, 10);
+        on(3, 20);
+        import();
+    }
+    // One more chimney sweep of his due in March, on the 25th.
+    void secondMarchService() { plan(payer, 3, "K", {{"Datum", QDate(2026, 3, 25)}}, {{"lfdNr", 2}}); }
 
     void exportMonth(int month) {
         ExportSettings s = settings();
@@ -33,16 +57,27 @@ public:
         exportWith(s);
         interaction().clear();
     }
-    // The journeyman finishes him on the 12th of the month, signed or not,
-    // and takes the cash.
-    void visit(int month, bool signs, double paid, const QString& receipt) {
+    // The journeyman finishes him on the day of the month (the 12th unless
+    // told), signed or not, and takes the cash; undated, his services come
+    // back as exported, without the day they were performed.
+    void visit(int month, bool signs, double paid, const QString& receipt, int day = 12, bool dated = true) {
         HandheldPlayer::Visit visit;
-        visit.at = Clock::wallClock(QDate(2026, month, 12), QTime(10, 0));
+        visit.at = Clock::wallClock(QDate(2026, month, day), QTime(10, 0));
         if (!signs)
             visit.signature.clear();
+        visit.performAll = dated;
         visit.paid = paid;
         visit.receipt = receipt;
         HandheldPlayer(1).finish(payer, visit);
+    }
+    // A round of the month, unsigned and without signature row: exported,
+    // visited, imported and taken over.
+    void unsignedRound(int month, double paid, const QString& receipt, int day = 12, bool dated = true) {
+        exportMonth(month);
+        visit(month, false, paid, receipt, day, dated);
+        dropSignatureRow();
+        import();
+        takeOver(true);
     }
     // The export's empty signature row gone: the handheld returns him
     // without any.
@@ -99,8 +134,14 @@ public:
         }).UebernahmeStarten();
     }
     // The staging rows as the version before the rounds were kept left
-    // them: no round of theirs recorded.
-    void forgetRounds() { exec("DELETE FROM EKK_RUNDE"); }
+    // them: no round of theirs recorded, no export's mark.
+    void forgetRounds() {
+        exec("DELETE FROM EKK_RUNDE");
+        exec("UPDATE EKK_KUNDEN SET Exportmarke = Null");
+        sqliteExec(file(1), "UPDATE Kunden SET Exportmarke = Null");
+    }
+    // His journeyman file as the upgrade before the export's mark left it.
+    void fileBeforeTheMark() { sqliteExec(file(1), "ALTER TABLE Kunden DROP COLUMN Exportmarke"); }
     // An import stopped between its commits, leaving him finished in the
     // file; the take-over, the import again and the take-over again.
     void importStoppedThenAgain() {
@@ -141,6 +182,7 @@ public:
     // alike: nothing tells the second from the first read again, so it is
     // staged and its import names it to the office.
     void twoBareRoundsPayingAlike() {
+        fileBeforeTheMark();
         for (int month : {3, 4}) {
             exportMonth(month);
             visit(month, false, 10, "");
@@ -161,13 +203,15 @@ public:
     }
 
     qint64 payer = 0;
+    QList<qint64> plans; // his March and April sweeps
 };
 
 struct Trip {
     const char* name;
     std::function<void(RoundTrip&)> steps;
-    QStringList receipts; // receipt number | cents | day
-    QStringList proofs;   // month of the proof of service | month of its signature
+    QStringList receipts;    // receipt number | cents | day
+    QStringList proofs;      // month of the proof of service | month of its signature
+    QStringList performed{}; // the day of each performed month, in month order
 };
 
 void PrintTo(const Trip& trip, std::ostream* out) {
@@ -185,12 +229,14 @@ TEST_P(RoundTrips, EveryReturnedResultIsTakenOverOnce) {
     EXPECT_EQ(staged("SELECT L.Monat, S.Monat FROM LEISTUNGSNACHWEIS AS L LEFT JOIN SIGNATUR AS S ON "
                      "S.SIGNATURID = L.SignaturID ORDER BY L.Monat"),
               GetParam().proofs);
+    EXPECT_EQ(staged("SELECT Format(Datum, 'yyyy-mm-dd') FROM DLIstDetail ORDER BY Monat"),
+              GetParam().performed);
     EXPECT_EQ(allStaged(), QStringList()) << "every round taken over and its staging rows deleted";
 }
 
-const QString kExportDay = QStringLiteral("2026-12-13");
-// A round without services or signature is dated the day it is taken over.
-const QString kBareRoundReceipt = "EKK-Beleg|1000|" + kExportDay;
+// The day of the take-over, the fixture's: a visit nothing dates is dated so.
+const QString kTakeOverDay = QStringLiteral("2026-12-13");
+const QString kBareRoundReceipt = "EKK-Beleg|1000|" + kTakeOverDay;
 
 INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                          ::testing::Values(Trip{"ImportStoppedBetweenItsCommits",
@@ -199,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.visit(3, false, 48.5, "B-1");
                                                     t.importStoppedThenAgain();
                                                 },
-                                                {"B-1|4850|" + kExportDay},
+                                                {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
                                            Trip{"FileRefusesTheRemoval",
                                                 [](RoundTrip& t) {
@@ -207,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.visit(3, false, 48.5, "B-1");
                                                     t.fileKeepsHim();
                                                 },
-                                                {"B-1|4850|" + kExportDay},
+                                                {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
                                            Trip{"StagedBeforeTheUpgrade",
                                                 [](RoundTrip& t) {
@@ -215,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.visit(3, false, 48.5, "B-1");
                                                     t.fileKeepsHim(true);
                                                 },
-                                                {"B-1|4850|" + kExportDay},
+                                                {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
                                            // Returned without any signature row, he is known by his
                                            // receipt or, without one, by his services' month and day.
@@ -362,10 +408,111 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.takeOver(true);
                                                 },
                                                 {"M|1000|2026-03-12", "A|2000|2026-04-12"},
-                                                {"3|3", "4|4"}}),
+                                                {"3|3", "4|4"}},
+                                           // Second visits with the receipt and amount of the last one:
+                                           // each export marks its own round.
+                                           Trip{"SecondExportInTheSameMonth",
+                                                [](RoundTrip& t) {
+                                                    t.unsignedRound(3, 30, "7");
+                                                    t.secondMarchService();
+                                                    t.unsignedRound(3, 30, "7", 25);
+                                                },
+                                                {"7|3000|2026-03-12", "7|3000|2026-03-25"},
+                                                {"3|", "3|"}},
+                                           Trip{"EarlierMonthExportedAfterALaterOne",
+                                                [](RoundTrip& t) {
+                                                    t.unsignedRound(4, 41.2, "1");
+                                                    t.unsignedRound(3, 41.2, "1");
+                                                },
+                                                {"1|4120|2026-04-12", "1|4120|2026-03-12"},
+                                                {"3|", "4|"}},
+                                           Trip{"RoundsWithoutDatedServices",
+                                                [](RoundTrip& t) {
+                                                    t.unsignedRound(3, 15, "3", 12, false);
+                                                    t.secondMarchService();
+                                                    t.unsignedRound(3, 15, "3", 12, false);
+                                                },
+                                                {"3|1500|" + kTakeOverDay, "3|1500|" + kTakeOverDay},
+                                                {"3|", "3|"}},
+                                           // A file written before the mark: its round is told by its
+                                           // services and their days.
+                                           Trip{"FileBeforeTheMarkRefusesTheRemoval",
+                                                [](RoundTrip& t) {
+                                                    t.fileBeforeTheMark();
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "B-1");
+                                                    t.dropSignatureRow();
+                                                    t.fileKeepsHim();
+                                                },
+                                                {"B-1|4850|2026-03-12"},
+                                                {"3|"}},
+                                           // Exported on 2 March, done on the 10th, taken over on the
+                                           // 20th: the work and the cash keep the visit's day.
+                                           Trip{"SignedVisit",
+                                                [](RoundTrip& t) {
+                                                    t.marchVisitOnTheTenth(true, "S");
+                                                    t.takeOver(true);
+                                                },
+                                                {"S|1000|2026-03-10"},
+                                                {"3|3"},
+                                                {"2026-03-10", ""}},
+                                           Trip{"UnsignedVisitWithTheExportsSignatureRow",
+                                                [](RoundTrip& t) {
+                                                    t.marchVisitOnTheTenth(false, "U");
+                                                    t.takeOver(true);
+                                                },
+                                                {"U|1000|2026-03-10"},
+                                                {"3|"},
+                                                {"2026-03-10", ""}},
+                                           Trip{"UnsignedVisitWithoutSignatureRowBesideASignedOne",
+                                                [](RoundTrip& t) {
+                                                    t.marchVisitOnTheTenth(true, "M");
+                                                    RoundTrip::on(4, 1);
+                                                    t.exportMonth(4);
+                                                    t.visit(4, false, 20, "A", 14);
+                                                    t.dropSignatureRow();
+                                                    RoundTrip::on(4, 20);
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"M|1000|2026-03-10", "A|2000|2026-04-14"},
+                                                {"3|3", "4|"},
+                                                {"2026-03-10", "2026-04-14"}}),
                          [](const ::testing::TestParamInfo<Trip>& info) {
                              return std::string(info.param.name);
                          });
+
+// Unsigned, with services the handheld did not date: nothing says the day.
+TEST_F(RoundTrip, AVisitNothingDatesIsTakenOverOnTheDayOfTheTakeOverAndNamed) {
+    unsignedRound(3, 15, "3", 12, false);
+    const QString closing = interaction().messageTexts().last();
+    EXPECT_TRUE(
+        closing.endsWith("Ohne Unterschrift und ohne Tag der Durchführung zurückgekommen, daher mit dem Tag "
+                         "der Übernahme (13.12.2026) gespeichert und gebucht; bitte prüfen Sie den Tag:\n"
+                         "100 Kunde100: Barzahlerbeleg 3\n100 Kunde100: Leistung 1203, Monat 03/2026"))
+        << closing.toStdString();
+    EXPECT_TRUE(
+        closing.contains("100 Kunde100: Leistung 1203, Monat 03/2026, Tag der Durchführung nicht bekannt\n"))
+        << closing.toStdString();
+}
+
+// A file written before the export's mark: a second visit alike in receipt
+// and amount to the round read before, but not in its services, may be
+// that round again. It is staged, and the office is told.
+TEST_F(RoundTrip, ASecondVisitAFileBeforeTheMarkCannotTellApartIsStagedAndNamed) {
+    fileBeforeTheMark();
+    unsignedRound(3, 30, "7");
+    secondMarchService();
+    exportMonth(3);
+    visit(3, false, 30, "7", 25);
+    dropSignatureRow();
+    import();
+    EXPECT_EQ(interaction().messageTexts(), QStringList{"Geselle 1: " + StagingWriter::GleicheRundeHinweis() +
+                                                        "\n  Kunde 100 Kunde100: Beleg 7, 30,00 EUR"});
+    takeOver(true);
+    EXPECT_EQ(staged("SELECT Belegnr, Format(Datum, 'yyyy-mm-dd') FROM BarzahlerStapel ORDER BY ID"),
+              (QStringList{"7|2026-03-12", "7|2026-03-25"}));
+}
 
 TEST_F(RoundTrip, TheTakeOverSaysWhatItTookOverAndWhichDatesFoundNoPerformedMonth) {
     exportMonth(3);
