@@ -1,11 +1,12 @@
 #include "core/db/DatabaseFile.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFileGuard.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/JetTranslator.h"
-#include "core/base/ProcessValues.h"
+#include "core/util/FileNames.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -108,7 +109,10 @@ bool isNetworkPath(const QString& path) {
 } // namespace
 
 std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString& path, bool create) {
-    const QString key = fileKey(path);
+    // A file to be made is named as it stands in its folder: a link planted
+    // at its name is refused by the open (SQLITE_OPEN_NOFOLLOW), never
+    // resolved to the file it names.
+    const QString key = create ? Globales::ResolvedPath(path) : fileKey(path);
     // A handle on a file that was replaced serves its holders no more; a new
     // connection gets the file that is there now.
     if (auto existing = openFiles().value(key).lock(); existing && !existing->replaced())
@@ -212,7 +216,7 @@ void DatabaseFile::openHandle(bool create) {
         guard_ = std::make_unique<DatabaseFileGuard>(path_);
     readOnly_ = !create && (keptUnchanged(path_) || !writable(path_));
     const int flags = (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+                      (create ? SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString cause = DbError::causeText(db_, rc);

@@ -33,7 +33,8 @@ struct JetStatement;
 class DatabaseFile {
 public:
     // The shared file for a path; opens it on first use. With `create` false a
-    // missing file is an error. Throws AppError.
+    // missing file is an error; with `create` true a link at the path (or in
+    // it) is one. Throws AppError.
     static std::shared_ptr<DatabaseFile> open(const QString& path, bool create = false);
     // Whether any connection of this process has the file open.
     static bool isOpen(const QString& path);

@@ -393,6 +393,10 @@ bool restore(const QString& backup, const QString& database, QString* keptCopy, 
     std::optional<DatabaseAccessLock> ownLock;
     if (!DatabaseAccessLock::restoring(database)) {
         ownLock.emplace(database, DatabaseAccessLock::Kind::Restore);
+        if (ownLock->state() == DatabaseAccessLock::State::Unsafe) {
+            reason = ownLock->refusalText(QString());
+            return false;
+        }
         if (ownLock->refused()) {
             reason =
                 snapshotText("Die Datenbank '%1' ist noch an einem anderen Arbeitsplatz geöffnet. Es wurde "
