@@ -213,6 +213,23 @@ private:
 #endif
 };
 
+// A link standing for one of the journal files beside a database, which
+// the engine refuses to open (it follows no link there); empty for none.
+QString linkedSideFile(const QString& database) {
+    for (const char* suffix : kSideFiles)
+        if (QFileInfo(database + QLatin1String(suffix)).isSymLink())
+            return database + QLatin1String(suffix);
+    return QString();
+}
+
+QString linkedSideFileText(const QString& sideFile) {
+    return creationText("Unter dem Namen ihrer Protokolldatei '%1' steht eine Verknüpfung; sie wird nicht "
+                        "benutzt. Bitte entfernen Sie die Verknüpfung.",
+                        "Al nome del suo file di registro '%1' si trova un collegamento, che non viene "
+                        "usato. Rimuovere il collegamento.")
+        .arg(nativeCreationPath(sideFile));
+}
+
 // Put on the disk: the folder's entry of a file just published.
 void flushFolderToDisk(const QString& folder) {
 #if defined(Q_OS_UNIX)
@@ -444,6 +461,8 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
         known ? 1
               : readNumber("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'fs'");
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const QString cause = linkedSideFile(path).isEmpty() ? DbError::causeText(db, rc)
+                                                         : linkedSideFileText(linkedSideFile(path));
     sqlite3_close_v2(db);
     // Remembered only where the path names the same unchanged file after the
     // reading as before it: what was read is then that file's.
@@ -468,7 +487,7 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
         if (detail)
             *detail = creationText("Die Datenbank '%1' kann nicht gelesen werden: %2",
                                    "Impossibile leggere il database '%1': %2")
-                          .arg(nativeCreationPath(path), message);
+                          .arg(nativeCreationPath(path), cause);
         return FileState::Unreadable;
     }
     if (tables < 1)

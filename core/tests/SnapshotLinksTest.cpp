@@ -205,6 +205,27 @@ TEST_F(SnapshotLinksTest, ANewCompanyDatabaseIsNeverPublishedAsALinkOrAnotherFil
     EXPECT_EQ(firstValue(made, "SELECT Firmennummer FROM FS"), QStringLiteral("3"));
 }
 
+// The engine follows no link at a journal file of the database: a database
+// that cannot be opened for that reason is said to be so, naming the link,
+// without the engine's English.
+TEST_F(SnapshotLinksTest, ALinkAtAJournalFileIsNamedWhenTheDatabaseIsLookedAt) {
+    for (const char* journal : {"-wal", "-shm"}) {
+        SCOPED_TRACE(journal);
+        const QString link = database + QLatin1String(journal);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(other, link));
+        QString detail;
+        EXPECT_EQ(CompanyDatabaseCreation::inspect(database, &detail),
+                  CompanyDatabaseCreation::FileState::Unreadable);
+        EXPECT_TRUE(detail.contains(QDir::toNativeSeparators(link)) &&
+                    detail.contains(QStringLiteral("Verknüpfung")) &&
+                    !detail.contains(QLatin1String("unable")))
+            << detail.toStdString();
+        ASSERT_TRUE(QFile::remove(link));
+        expectOtherFirmUntouched();
+    }
+}
+
 // Where a link or a file stands for the folder of the lock files beside a
 // database, or for a lock file in it, no lock is taken there and nothing is
 // made where it points; the refusal names it, opening the database too,
