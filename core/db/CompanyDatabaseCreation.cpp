@@ -108,10 +108,7 @@ void reachedStep(const QString& file) {
 class BuildingPlace {
 public:
     explicit BuildingPlace(const QString& target) {
-        const QString folder = QFileInfo(target).absolutePath();
-        const QString real = QFileInfo(folder).canonicalFilePath();
-        folder_ =
-            OwnTemporaryFiles::makeFolderIn(real.isEmpty() ? folder : real, QStringLiteral("neu"), &error_);
+        folder_ = OwnTemporaryFiles::makeFolderBeside(target, QStringLiteral("neu"), &error_);
         if (folder_.isEmpty()) {
             error_ = error_ != 0 ? error_ : EIO;
             return;

@@ -93,10 +93,7 @@ const QString kCopyName = QStringLiteral("kopie.db");
 class CopyFolder {
 public:
     explicit CopyFolder(const QString& target) {
-        const QString folder = QFileInfo(target).absolutePath();
-        const QString real = QFileInfo(folder).canonicalFilePath();
-        path_ =
-            OwnTemporaryFiles::makeFolderIn(real.isEmpty() ? folder : real, QStringLiteral("kopie"), &error_);
+        path_ = OwnTemporaryFiles::makeFolderBeside(target, QStringLiteral("kopie"), &error_);
     }
     ~CopyFolder() {
         if (!path_.isEmpty())
