@@ -42,13 +42,6 @@ QString creationText(const char* german, const char* italian) {
     return QString::fromUtf8(Globales::Lang(german, italian));
 }
 
-// A name beside the target that no other process uses: the files of one
-// creation never meet those of another, and a start clears those of a
-// creation that was killed.
-QString temporaryPathBeside(const QString& path) {
-    return OwnTemporaryFiles::beside(path, QStringLiteral("neu"));
-}
-
 // The files found to be complete company databases, each by the file it was
 // (device and inode, size and last change) and the schema's change counter.
 // The start asks about its database many times, and reading the whole schema
@@ -93,25 +86,157 @@ std::optional<KnownDatabase> fileIdentity(const QString& path) {
 
 const char* const kSideFiles[] = {"-wal", "-shm", "-journal"};
 
-void removeOwnFiles(const QString& temporary) {
-    QFile::remove(temporary);
-    for (const char* suffix : kSideFiles)
-        QFile::remove(temporary + QLatin1String(suffix));
+// The name of the new database inside its own folder.
+const QString kNewName = QStringLiteral("neu.db");
+
+CompanyDatabaseCreation::StepHook& stepHook() {
+    static CompanyDatabaseCreation::StepHook hook;
+    return hook;
 }
 
-// Writes the file's data to the disk before it gets its real name, so a
-// crash right after publishing cannot leave a torn database.
-void flushToDisk(const QString& path) {
+void reachedStep(const QString& file) {
+    if (stepHook())
+        stepHook()(file);
+}
+
+// The place where a new database is built: a folder of our own, new under
+// a random name beside the target and under the real path of the target's
+// folder, which nobody else may enter; the database file made in it by this
+// process, kept open until it is published, so that what is published can
+// be checked to be that file. Everything is removed by name at the end (a
+// link is removed itself, never what it names).
+class BuildingPlace {
+public:
+    explicit BuildingPlace(const QString& target) {
+        folder_ = OwnTemporaryFiles::makeFolderBeside(target, QStringLiteral("neu"), &error_);
+        if (folder_.isEmpty()) {
+            error_ = error_ != 0 ? error_ : EIO;
+            return;
+        }
 #if defined(Q_OS_UNIX)
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        descriptor_ = ::open(QFile::encodeName(file()).constData(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (descriptor_ < 0)
+            error_ = errno;
+#else
+        QFile made(file());
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            error_ = FilePlacement::ErrorOf(made);
+#endif
+    }
+    ~BuildingPlace() {
+#if defined(Q_OS_UNIX)
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+#endif
+        if (folder_.isEmpty())
+            return;
+        QStringList names{kNewName};
+        for (const char* suffix : kSideFiles)
+            names << kNewName + QLatin1String(suffix);
+        OwnTemporaryFiles::removeFolderOf(folder_, names);
+    }
+    BuildingPlace(const BuildingPlace&) = delete;
+    BuildingPlace& operator=(const BuildingPlace&) = delete;
+
+    // The system's error number when the folder or the file could not be
+    // made; 0 when both were.
+    int error() const {
+        return error_;
+    }
+    QString file() const {
+        return folder_ + QLatin1Char('/') + kNewName;
+    }
+
+    // Fills the new file with a copy of `source`.
+    bool copyFrom(const QString& source) {
+#if defined(Q_OS_UNIX)
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray chunk;
+        while (!(chunk = in.read(1 << 20)).isEmpty())
+            for (qsizetype done = 0; done < chunk.size();) {
+                const ssize_t written =
+                    ::write(descriptor_, chunk.constData() + done, size_t(chunk.size() - done));
+                if (written < 0 && errno == EINTR)
+                    continue;
+                if (written <= 0)
+                    return false;
+                done += written;
+            }
+        return in.error() == QFileDevice::NoError;
+#else
+        return QFile::remove(file()) && QFile::copy(source, file());
+#endif
+    }
+
+    // Puts what was written to the made file on the disk, before it gets its
+    // real name, so a crash right after publishing cannot leave a torn
+    // database.
+    void flushToDisk() const {
+#if defined(Q_OS_UNIX)
+        ::fsync(descriptor_);
+#endif
+    }
+
+    // Whether the name in the folder still holds the file this process made
+    // (a regular file, the very one it keeps open): not a link, nor another
+    // file put in its place.
+    bool stillHoldsTheMadeFile() const {
+#if defined(Q_OS_UNIX)
+        struct stat made {};
+        struct stat named {};
+        return ::fstat(descriptor_, &made) == 0 &&
+               ::lstat(QFile::encodeName(file()).constData(), &named) == 0 && S_ISREG(named.st_mode) &&
+               named.st_dev == made.st_dev && named.st_ino == made.st_ino;
+#else
+        const QFileInfo info(file());
+        return info.isFile() && !info.isSymLink();
+#endif
+    }
+
+    // What stands at the name instead of the made file, for the office.
+    QString replacement() const {
+        return QFileInfo(file()).isSymLink() ? creationText("durch eine Verknüpfung", "da un collegamento")
+                                             : creationText("durch eine andere Datei", "da un altro file");
+    }
+
+private:
+    QString folder_;
+    int error_ = 0;
+#if defined(Q_OS_UNIX)
+    int descriptor_ = -1;
+#endif
+};
+
+// A link standing for one of the journal files beside a database, which
+// the engine refuses to open (it follows no link there); empty for none.
+QString linkedSideFile(const QString& database) {
+    for (const char* suffix : kSideFiles)
+        if (QFileInfo(database + QLatin1String(suffix)).isSymLink())
+            return database + QLatin1String(suffix);
+    return QString();
+}
+
+QString linkedSideFileText(const QString& sideFile) {
+    return creationText("Unter dem Namen ihrer Protokolldatei '%1' steht eine Verknüpfung; sie wird nicht "
+                        "benutzt. Bitte entfernen Sie die Verknüpfung.",
+                        "Al nome del suo file di registro '%1' si trova un collegamento, che non viene "
+                        "usato. Rimuovere il collegamento.")
+        .arg(nativeCreationPath(sideFile));
+}
+
+// Put on the disk: the folder's entry of a file just published.
+void flushFolderToDisk(const QString& folder) {
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 #else
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite))
-        file.flush();
+    Q_UNUSED(folder)
 #endif
 }
 
@@ -134,16 +259,19 @@ QString& templatePath() {
     return path;
 }
 
-// Builds the database in the temporary file and closes it again, leaving
-// the one file without journal files beside it.
-void buildTemporary(const QString& temporary, int companyNumber, bool upgrade, QStringList* upgradeFailures) {
+// Builds the database in the made file and closes it again, leaving the one
+// file without journal files beside it. The file is opened once, by a name
+// no link may stand for, and the upgrade runs on that connection.
+void buildIn(BuildingPlace& place, int companyNumber, bool upgrade, QStringList* upgradeFailures) {
+    const QString file = place.file();
     const bool copied = upgrade && !templatePath().isEmpty();
-    if (copied && !QFile::copy(templatePath(), temporary))
+    if (copied && !place.copyFrom(templatePath()))
         DbError::raise(DbError::Provider, creationText("Die Vorlage '%1' konnte nicht kopiert werden.",
                                                        "Impossibile copiare il modello '%1'.")
                                               .arg(nativeCreationPath(templatePath())));
+    reachedStep(file);
     {
-        SqliteConnection connection(temporary, !copied);
+        SqliteConnection connection(file, true);
         // Nobody else sees this file until it is complete, and it is flushed
         // to disk before it is published: no journal on disk is needed.
         connection.file().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
@@ -152,22 +280,37 @@ void buildTemporary(const QString& temporary, int companyNumber, bool upgrade, Q
             connection.Execute(QStringLiteral("UPDATE FS SET Firmennummer = %1;").arg(companyNumber));
         else
             createTables(connection, CompanyDatabaseCreation::deliveredStatements(), companyNumber);
+        reachedStep(file);
         if (upgrade && !copied) {
-            SchemaUpgrade schemaUpgrade(SchemaUpgrade::programVersion(), temporary);
-            schemaUpgrade.run(nullptr, SchemaUpgrade::Mode::Start);
+            SchemaUpgrade schemaUpgrade(SchemaUpgrade::programVersion());
+            schemaUpgrade.runOn(connection);
             if (!schemaUpgrade.stopReason().isEmpty())
                 DbError::raise(DbError::Provider, schemaUpgrade.stopReason());
             if (upgradeFailures)
                 *upgradeFailures = schemaUpgrade.unexpectedFailures();
+            reachedStep(file);
         }
     }
     for (const char* suffix : kSideFiles)
-        if (QFile::exists(temporary + QLatin1String(suffix)))
+        if (QFile::exists(file + QLatin1String(suffix)))
             DbError::raise(DbError::Provider,
                            creationText("Die neue Datenbank '%1' wurde nicht vollständig geschlossen.",
                                         "Il nuovo database '%1' non è stato chiuso completamente.")
-                               .arg(nativeCreationPath(temporary)));
-    flushToDisk(temporary);
+                               .arg(nativeCreationPath(file)));
+    place.flushToDisk();
+    reachedStep(file);
+}
+
+// The refusal when the made file's name no longer holds it.
+[[noreturn]] void raiseReplaced(const QString& path, const BuildingPlace& place) {
+    DbError::raise(DbError::Provider,
+                   creationText("Die Datenbank '%1' wurde nicht angelegt: Die neue Datei '%2' wurde während "
+                                "des Anlegens %3 ersetzt. Unter dem Namen der Datenbank wurde nichts "
+                                "abgelegt.",
+                                "Il database '%1' non è stato creato: il nuovo file '%2' è stato "
+                                "sostituito %3 durante la creazione. Al nome del database non è stato "
+                                "salvato nulla.")
+                       .arg(nativeCreationPath(path), nativeCreationPath(place.file()), place.replacement()));
 }
 
 } // namespace
@@ -207,30 +350,44 @@ CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::createDelivered(const 
     return build(path, companyNumber, false, nullptr);
 }
 
+void CompanyDatabaseCreation::SetStepHook(StepHook hook) {
+    stepHook() = std::move(hook);
+}
+
 CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::build(const QString& path, int companyNumber,
                                                                 bool upgrade, QStringList* upgradeFailures) {
     JetAlterTable::install();
     if (upgradeFailures)
         upgradeFailures->clear();
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         return Outcome::AlreadyThere;
-    const QString temporary = temporaryPathBeside(path);
     try {
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
             DbError::raise(DbError::Provider,
                            creationText("Der Ordner der Datenbank '%1' ist nicht vorhanden.",
                                         "La cartella del database '%1' non esiste.")
                                .arg(nativeCreationPath(path)));
-        buildTemporary(temporary, companyNumber, upgrade, upgradeFailures);
+        BuildingPlace place(path);
+        if (place.error() != 0)
+            DbError::raise(DbError::Provider, FilePlacement::UnwritableText(path, place.error()));
+        try {
+            buildIn(place, companyNumber, upgrade, upgradeFailures);
+        } catch (const AppError&) {
+            // Whatever failed, a file put in place of the new one is the cause.
+            if (!place.stillHoldsTheMadeFile())
+                raiseReplaced(path, place);
+            throw;
+        }
+        if (!place.stillHoldsTheMadeFile())
+            raiseReplaced(path, place);
         // The finished file takes its real name only where nothing stands
         // there: a database made meanwhile by another workstation stays.
         QString error;
-        switch (FilePlacement::MoveIntoFreePlace(temporary, path, &error)) {
+        switch (FilePlacement::MoveIntoFreePlace(place.file(), path, &error)) {
         case FilePlacement::Outcome::Placed:
-            flushToDisk(QFileInfo(path).absolutePath());
+            flushFolderToDisk(QFileInfo(path).absolutePath());
             return Outcome::Created;
         case FilePlacement::Outcome::Taken:
-            removeOwnFiles(temporary);
             return Outcome::AlreadyThere;
         case FilePlacement::Outcome::DiskFull:
         case FilePlacement::Outcome::Failed:
@@ -240,7 +397,6 @@ CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::build(const QString& p
                                .arg(nativeCreationPath(path), error));
         }
     } catch (const AppError& e) {
-        removeOwnFiles(temporary);
         clsErrHandler::Report(e);
     }
     return Outcome::Failed;
@@ -302,6 +458,8 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
         known ? 1
               : readNumber("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'fs'");
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const QString cause = linkedSideFile(path).isEmpty() ? DbError::causeText(db, rc)
+                                                         : linkedSideFileText(linkedSideFile(path));
     sqlite3_close_v2(db);
     // Remembered only where the path names the same unchanged file after the
     // reading as before it: what was read is then that file's.
@@ -326,7 +484,7 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
         if (detail)
             *detail = creationText("Die Datenbank '%1' kann nicht gelesen werden: %2",
                                    "Impossibile leggere il database '%1': %2")
-                          .arg(nativeCreationPath(path), message);
+                          .arg(nativeCreationPath(path), cause);
         return FileState::Unreadable;
     }
     if (tables < 1)

@@ -2,18 +2,22 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Creates a company database file as the program delivers it: every table in
 // its base layout with keys and indexes, and the one firm settings row
 // (counters at their start, language and federal state not yet chosen),
 // brought to the current layout by the schema upgrade.
 //
-// The database is built in a temporary file beside the target and published
-// by a link that never replaces an existing file, so a company database is
-// either complete or not there, also when several workstations start at once
-// or the program stops half-way: the workstation that loses the race drops
-// its own temporary file and uses the winner's. Only files this process
-// created are ever deleted.
+// The database is built in a folder of this process's own beside the target
+// and published by a rename that never replaces an existing file, so a
+// company database is either complete or not there, also when several
+// workstations start at once or the program stops half-way: the workstation
+// that loses the race drops its own file and uses the winner's. The new file
+// is made by this process and opened by a name no link may stand for; before
+// it is published its name must still hold that very file, so a link or
+// another file put in its place is refused and never published. Only files
+// this process created are ever deleted.
 class CompanyDatabaseCreation {
 public:
     enum class Outcome {
@@ -52,6 +56,12 @@ public:
     // build. Tests that start many workstations at once use it, so each
     // start costs a file copy and the race for the file is what they test.
     static void SetTemplate(const QString& path);
+
+    // Called with the new file's path at each step of its making (made,
+    // tables written, upgraded, closed and on the disk); lets tests change
+    // what stands at that name. Empty: none.
+    using StepHook = std::function<void(const QString& file)>;
+    static void SetStepHook(StepHook hook);
 
 private:
     static Outcome build(const QString& path, int companyNumber, bool upgrade, QStringList* upgradeFailures);

@@ -1,5 +1,6 @@
 #include "core/db/DatabaseAccessLock.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/UserPresence.h"
 #include "core/util/FileNames.h"
 #include "core/util/LocalProcess.h"
@@ -16,6 +17,7 @@
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -38,9 +40,12 @@ ProcessLocks& processLocks() {
     return locks;
 }
 
+// The folder "<database>.users" is taken as it stands beside the database
+// (whose own folder may be reached through a link): resolving it would
+// follow a link planted in its place.
 QString lockFileNamed(const QString& databasePath, const QString& name) {
-    return Globales::ResolvedPath(UserPresence::folderOf(databasePath) + QLatin1Char('/') + name +
-                                  QStringLiteral(".lock"));
+    return UserPresence::folderOf(Globales::ResolvedPath(databasePath)) + QLatin1Char('/') + name +
+           QStringLiteral(".lock");
 }
 
 QString lockFileOf(const QString& databasePath, DatabaseAccessLock::Kind kind) {
@@ -51,16 +56,71 @@ QString lockFileOf(const QString& databasePath, DatabaseAccessLock::Kind kind) {
 
 enum class Attempt { Locked, Busy, NoLocks };
 
+// A lock file opened: its descriptor (-1 where none could be made), or why
+// it must not be used.
+struct OpenedLockFile {
+    int descriptor = -1;
+    QString refusal; // a link or a file where the folder or the lock file belongs
+};
+
+QString lockText(const char* german, const char* italian) {
+    return QString::fromUtf8(Globales::Lang(german, italian));
+}
+
 #if defined(Q_OS_UNIX)
 
-int openLockFile(const QString& path, bool mayReadOnly, bool followLinks = true) {
+QString lockFileRefusal(const QString& path, bool link) {
+    const QString text =
+        link
+            ? lockText(
+                  "Die Sperrdatei '%1' ist eine Verknüpfung und keine eigene Datei. Sie wird nicht benutzt; "
+                  "bitte entfernen Sie die Verknüpfung.",
+                  "Il file di blocco '%1' è un collegamento e non un file proprio. Non viene usato; "
+                  "rimuovere il collegamento.")
+            : lockText("Unter dem Namen der Sperrdatei '%1' steht keine Datei. Sie wird nicht benutzt; bitte "
+                       "entfernen Sie, was dort steht.",
+                       "Al nome del file di blocco '%1' non si trova un file. Non viene usato; rimuovere "
+                       "ciò che vi si trova.");
+    return text.arg(QDir::toNativeSeparators(path));
+}
+
+// Opens the lock file inside the folder beside the database, made where it
+// is missing; a link standing for the folder or the file is refused, never
+// followed.
+OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    const QByteArray folderName = QFile::encodeName(folder);
+    ::mkdir(folderName.constData(), 0777); // an existing entry is judged below
+    const int directory = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (directory < 0) {
+        const int error = errno;
+        if (error == ENOTDIR || error == ELOOP)
+            return {-1, UserPresence::FolderRefusal(folder)};
+        return {}; // a read-only medium: no locks here
+    }
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    int descriptor = ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0 && errno != ELOOP && mayReadOnly)
+        descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int error = errno;
+    ::close(directory);
+    if (descriptor < 0)
+        return {-1, error == ELOOP ? lockFileRefusal(path, true) : QString()};
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return {-1, lockFileRefusal(path, false)};
+    }
+    return {descriptor, {}};
+}
+
+// A lock file of the caller's choosing: its folder as the caller names it,
+// a link at the file itself never followed.
+OpenedLockFile openChosenLockFile(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray name = QFile::encodeName(path);
-    const int links = followLinks ? 0 : O_NOFOLLOW;
-    int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | links, 0666);
-    if (descriptor < 0 && mayReadOnly)
-        descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | links);
-    return descriptor;
+    return {::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666), {}};
 }
 
 // The holder's note in its lock file: the whole file, replaced.
@@ -138,8 +198,11 @@ void unlockAndClose(int descriptor) {
 
 #else
 
-int openLockFile(const QString&, bool, bool = true) {
-    return -1;
+OpenedLockFile openInUsersFolder(const QString&, bool) {
+    return {};
+}
+OpenedLockFile openChosenLockFile(const QString&) {
+    return {};
 }
 void writeHolder(int, const QByteArray&) {}
 QByteArray readHolder(int) {
@@ -200,9 +263,9 @@ QString DatabaseAccessLock::Holder(const LockFile& file) {
     ProcessLocks& locks = processLocks();
     const QMutexLocker guard(&locks.mutex);
     const auto held = locks.byFile.constFind(key);
-    const QByteArray note = held != locks.byFile.cend() ? (held->descriptor < 0 ? QByteArray()
-                                                                                 : readHolder(held->descriptor))
-                                                         : readHolderOf(key);
+    const QByteArray note = held != locks.byFile.cend()
+                                ? (held->descriptor < 0 ? QByteArray() : readHolder(held->descriptor))
+                                : readHolderOf(key);
     return QString::fromUtf8(note).trimmed();
 }
 
@@ -220,7 +283,14 @@ void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
         state_ = held.descriptor < 0 ? State::Unsupported : State::Held;
         return;
     }
-    int descriptor = openLockFile(key_, shared, !ownFile_);
+    OpenedLockFile opened = ownFile_ ? openChosenLockFile(key_) : openInUsersFolder(key_, shared);
+    if (!opened.refusal.isEmpty()) {
+        locks.byFile.remove(key_);
+        state_ = State::Unsafe;
+        refusal_ = opened.refusal;
+        return;
+    }
+    int descriptor = opened.descriptor;
     Attempt attempt = descriptor < 0 ? Attempt::NoLocks : lockWaiting(descriptor, !shared, wait);
     if (attempt == Attempt::Busy) {
         unlockAndClose(descriptor);
@@ -255,8 +325,16 @@ void DatabaseAccessLock::takeRecord() {
         state_ = State::Refused;
         return;
     }
-    if (held.records.isEmpty())
-        held.descriptor = openLockFile(key_, false);
+    if (held.records.isEmpty()) {
+        OpenedLockFile opened = openInUsersFolder(key_, false);
+        if (!opened.refusal.isEmpty()) {
+            locks.byFile.remove(key_);
+            state_ = State::Unsafe;
+            refusal_ = opened.refusal;
+            return;
+        }
+        held.descriptor = opened.descriptor;
+    }
     const Attempt attempt = held.descriptor < 0 ? Attempt::NoLocks : tryLock(held.descriptor, true, record_);
     if (attempt == Attempt::Busy) {
         if (held.records.isEmpty()) {
@@ -330,7 +408,7 @@ bool DatabaseAccessLock::heldByOthers(const QString& databasePath) {
         return found->descriptor < 0 || lockedByOthers(found->descriptor);
     if (!QFileInfo::exists(key))
         return false; // nobody ever opened the database here with a lock
-    const int descriptor = openLockFile(key, true);
+    const int descriptor = openInUsersFolder(key, true).descriptor;
     if (descriptor < 0)
         return true;
     const bool held = lockedByOthers(descriptor);

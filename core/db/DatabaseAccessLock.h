@@ -6,7 +6,10 @@
 // Who may use a database file, across the processes of every workstation:
 // lock files in the folder "<database>.users" beside it, held as record locks
 // of the operating system, which end with the process that holds them (a
-// crashed workstation leaves nothing that blocks the others).
+// crashed workstation leaves nothing that blocks the others). That folder
+// and its lock files are used only as what they are: a link (or a file)
+// standing in their place is never followed, so no lock and no file of
+// this workstation lands in another firm's folder.
 //
 // Every process that has the database open holds the shared use lock. A
 // restore holds it exclusively from before its check of the other users until
@@ -30,6 +33,9 @@ public:
         Refused,     // another holder stands in the way (also in this process)
         Unsupported, // no lock file can be made here (a read-only folder) or
                      // the file system has no locks: nothing is guarded
+        Unsafe,      // a link or a file stands where the folder of the lock
+                     // files or the lock file belongs: it is not used, and
+                     // the task is refused (refusal() says why)
     };
 
     // One record of a task (one document being printed), by its number (0 or
@@ -65,7 +71,14 @@ public:
     DatabaseAccessLock& operator=(const DatabaseAccessLock&) = delete;
 
     State state() const { return state_; }
-    bool refused() const { return state_ == State::Refused; }
+    // Held elsewhere, or not to be taken here at all (Unsafe).
+    bool refused() const { return state_ == State::Refused || state_ == State::Unsafe; }
+    // Why an Unsafe lock was refused, naming the link or file and what it
+    // stands for, in the firm's language; `heldElsewhere` for any other
+    // refusal.
+    QString refusalText(const QString& heldElsewhere) const {
+        return refusal_.isEmpty() ? heldElsewhere : refusal_;
+    }
 
     // Who holds the lock on such a file ("computer (login)"), as far as the
     // holder wrote it; empty when nobody did.
@@ -87,6 +100,7 @@ private:
     QString key_;
     Kind kind_;
     bool ownFile_ = false; // a LockFile: no link followed, the holder written
-    qint64 record_ = -1; // the record of a record lock; -1: the whole file
+    qint64 record_ = -1;   // the record of a record lock; -1: the whole file
     State state_ = State::Refused;
+    QString refusal_; // of an Unsafe lock
 };

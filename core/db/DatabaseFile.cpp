@@ -1,11 +1,13 @@
 #include "core/db/DatabaseFile.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFileGuard.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/JetTranslator.h"
-#include "core/base/ProcessValues.h"
+#include "core/ui/WaitForOtherWorkstation.h"
+#include "core/util/FileNames.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QScopedValueRollback>
 #include <sqlite3.h>
 
 #if defined(Q_OS_LINUX)
@@ -23,8 +26,15 @@
 
 namespace {
 
-// How long a statement waits for the locks of other workstations.
-constexpr int kBusyMilliseconds = 20000;
+// How long a statement waits for the locks of other workstations, as Jet's
+// lock retry did; tests shorten it.
+std::chrono::milliseconds busyWait{20000};
+
+// A write of another workstation mostly ends within moments: a transaction
+// waits this long for it before it says so and lets the windows paint.
+constexpr std::chrono::milliseconds kQuietWait{300};
+// How long the windows paint between two attempts of a waiting transaction.
+constexpr std::chrono::milliseconds kPaintBetweenAttempts{100};
 
 // Files open in this process, by their absolute path.
 QMap<QString, std::weak_ptr<DatabaseFile>>& openFiles() {
@@ -108,7 +118,10 @@ bool isNetworkPath(const QString& path) {
 } // namespace
 
 std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString& path, bool create) {
-    const QString key = fileKey(path);
+    // A file to be made is named as it stands in its folder: a link planted
+    // at its name is refused by the open (SQLITE_OPEN_NOFOLLOW), never
+    // resolved to the file it names.
+    const QString key = create ? Globales::ResolvedPath(path) : fileKey(path);
     // A handle on a file that was replaced serves its holders no more; a new
     // connection gets the file that is there now.
     if (auto existing = openFiles().value(key).lock(); existing && !existing->replaced())
@@ -212,7 +225,7 @@ void DatabaseFile::openHandle(bool create) {
         guard_ = std::make_unique<DatabaseFileGuard>(path_);
     readOnly_ = !create && (keptUnchanged(path_) || !writable(path_));
     const int flags = (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+                      (create ? SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString cause = DbError::causeText(db_, rc);
@@ -226,7 +239,7 @@ void DatabaseFile::openHandle(bool create) {
     sqlite3_extended_result_codes(db_, 1);
     // Other workstations hold the file for short moments: wait for them as
     // Jet's lock retry did.
-    sqlite3_busy_timeout(db_, kBusyMilliseconds);
+    sqlite3_busy_handler(db_, &DatabaseFile::waitWhileBusy, this);
     JetFunctions::registerAll(db_);
     network_ = isNetworkPath(path_);
     try {
@@ -268,6 +281,59 @@ void DatabaseFile::SetJournalRetryHook(JournalRetryHook hook) {
     journalRetryHook = hook;
 }
 
+std::chrono::milliseconds DatabaseFile::SetBusyWait(std::chrono::milliseconds wait) {
+    return std::exchange(busyWait, wait);
+}
+
+// Sleeps between the engine's attempts, briefly at first, until the
+// patience of the statement running is spent.
+int DatabaseFile::waitWhileBusy(void* data, int attempts) {
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto* file = static_cast<DatabaseFile*>(data);
+    if (attempts == 0)
+        file->busySince_.start();
+    const qint64 patience = file->patience_ ? file->patience_->count() : busyWait.count();
+    const qint64 left = patience - file->busySince_.elapsed();
+    if (left <= 0)
+        return 0;
+    const int delay = attempts < int(std::size(kDelays)) ? kDelays[attempts] : 100;
+    sqlite3_sleep(int(qMin<qint64>(delay, left)));
+    return 1;
+}
+
+bool DatabaseFile::tryBeginWrite(std::chrono::milliseconds patience) {
+    patience_ = patience;
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    patience_.reset();
+    if (rc == SQLITE_OK)
+        return true;
+    if ((rc & 0xff) == SQLITE_BUSY)
+        return false;
+    DbError::throwSqlite(db_, rc, QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+// Another workstation that writes for more than a moment is waited for with
+// the windows painting and a notice saying so, up to the busy wait; then the
+// write is refused in the office's words. Meanwhile no other operation of
+// this workstation begins a write of its own on the file.
+void DatabaseFile::beginWrite(const void* owner) {
+    QElapsedTimer waited;
+    waited.start();
+    if (tryBeginWrite(std::min(kQuietWait, busyWait)))
+        return;
+    const QScopedValueRollback<const void*> waiting(waitingOwner_, owner);
+    WaitForOtherWorkstation wait;
+    while (waited.elapsed() < busyWait.count()) {
+        wait.pause(kPaintBetweenAttempts);
+        const std::chrono::milliseconds left{qMax<qint64>(1, busyWait.count() - waited.elapsed())};
+        if (tryBeginWrite(std::min(left, kPaintBetweenAttempts))) {
+            wait.succeeded();
+            return;
+        }
+    }
+    DbError::raise(DbError::Provider, DbError::otherWorkstationWritesText(true));
+}
+
 // A file in the rollback journal (a new database, a restored one) is
 // switched to the log by the first connection of each workstation: the
 // switch reads the header under a read lock, then asks for the write lock.
@@ -284,7 +350,7 @@ void DatabaseFile::chooseJournal(const QString& sql) {
         const int rc = sqlite3_exec(db_, text.constData(), nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
             return;
-        if ((rc & 0xff) != SQLITE_BUSY || waited.elapsed() >= kBusyMilliseconds)
+        if ((rc & 0xff) != SQLITE_BUSY || waited.elapsed() >= busyWait.count())
             DbError::throwSqlite(db_, rc, sql);
         if (journalRetryHook)
             journalRetryHook();
@@ -301,6 +367,10 @@ void DatabaseFile::exec(const QString& sql) {
 }
 
 bool DatabaseFile::heldByOther(const void* owner) const {
+    // Beneath a write waiting for another workstation (the windows paint
+    // meanwhile) no other write begins, not even one of its owner.
+    if (waitingOwner_)
+        return true;
     return !levels_.isEmpty() && levels_.first().owner != owner;
 }
 
@@ -318,7 +388,7 @@ void DatabaseFile::requireWriteAccess(const void* writer) const {
 void DatabaseFile::begin(const void* owner) {
     requireWriteAccess(owner);
     if (levels_.isEmpty()) {
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        beginWrite(owner);
         refuseIfReplaced();
         levels_.append({owner, 0});
         return;
@@ -329,7 +399,10 @@ void DatabaseFile::begin(const void* owner) {
 }
 
 bool DatabaseFile::beginRead(const void* owner) {
-    if (!levels_.isEmpty())
+    // Beneath a write waiting for another workstation the reads go on
+    // without a transaction of their own, which would keep the waiting
+    // one from beginning.
+    if (!levels_.isEmpty() || waitingOwner_)
         return false;
     exec(QStringLiteral("BEGIN"));
     levels_.append({owner, 0});

@@ -2,12 +2,15 @@
 
 #include "core/db/LruCache.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,7 +36,8 @@ struct JetStatement;
 class DatabaseFile {
 public:
     // The shared file for a path; opens it on first use. With `create` false a
-    // missing file is an error. Throws AppError.
+    // missing file is an error; with `create` true a link at the path (or in
+    // it) is one. Throws AppError.
     static std::shared_ptr<DatabaseFile> open(const QString& path, bool create = false);
     // Whether any connection of this process has the file open.
     static bool isOpen(const QString& path);
@@ -85,8 +89,14 @@ public:
     using JournalRetryHook = void (*)();
     static void SetJournalRetryHook(JournalRetryHook hook);
 
+    // How long a statement waits for another workstation's lock (20 s, as
+    // Jet's lock retry); tests shorten it. Returns the wait before.
+    static std::chrono::milliseconds SetBusyWait(std::chrono::milliseconds wait);
+
     // Refused (AppError LockedByOtherOperation) while another owner holds a
-    // transaction.
+    // transaction. Waits for another workstation's write up to the busy
+    // wait, showing so after a moment (WaitForOtherWorkstation), then is
+    // refused in words of the office.
     void begin(const void* owner);
     // A read transaction of `owner` (no write lock): its reads until
     // rollback(owner) see one state of the file. Inside an open transaction
@@ -125,6 +135,12 @@ private:
     // Runs the statement that sets the journal, trying again while another
     // workstation's switch refuses it.
     void chooseJournal(const QString& sql);
+    // The engine's busy handler: sleeps while the statement's patience lasts.
+    static int waitWhileBusy(void* file, int attempts);
+    // BEGIN IMMEDIATE, waiting up to `patience` for other workstations;
+    // false when one still writes.
+    bool tryBeginWrite(std::chrono::milliseconds patience);
+    void beginWrite(const void* owner);
     // Ends a write transaction begun on a file that was replaced meanwhile.
     void refuseIfReplaced();
     // The innermost transaction level `owner` opened; raises NoTransaction
@@ -145,6 +161,9 @@ private:
 
     QString path_;
     sqlite3* db_ = nullptr;
+    QElapsedTimer busySince_;                           // of the statement the engine retries
+    std::optional<std::chrono::milliseconds> patience_; // none: the busy wait
+    const void* waitingOwner_ = nullptr;                // whose write waits for another workstation
     bool network_ = false;
     bool readOnly_ = false;
     std::unique_ptr<DatabaseFileGuard> guard_;

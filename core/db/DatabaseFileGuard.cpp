@@ -24,6 +24,11 @@ QString guardText(const char* german, const char* italian) {
 
 DatabaseFileGuard::DatabaseFileGuard(const QString& path)
     : path_(path), lock_(path, DatabaseAccessLock::Kind::Use, kRestoreWait) {
+    if (lock_.state() == DatabaseAccessLock::State::Unsafe)
+        DbError::raise(DbError::Provider, guardText("Die Datenbank '%1' wird nicht geöffnet. ",
+                                                    "Il database '%1' non viene aperto. ")
+                                                  .arg(QDir::toNativeSeparators(path)) +
+                                              lock_.refusalText(QString()));
     if (lock_.refused())
         DbError::raise(DbError::Provider,
                        guardText("Die Datenbank '%1' wird gerade durch eine Rücksicherung ersetzt. Bitte "

@@ -48,6 +48,8 @@ QString explanation(int primary, const QString& english) {
                     "Il record è collegato ad altri record.");
     switch (primary) {
     case SQLITE_BUSY:
+        return lang("Ein anderer Arbeitsplatz speichert gerade und gibt die Datenbank nicht frei.",
+                    "Un'altra postazione sta salvando e non libera il database.");
     case SQLITE_LOCKED:
         return lang("Die Datenbank ist durch einen anderen Benutzer gesperrt",
                     "Il database è bloccato da un altro utente");
@@ -116,9 +118,23 @@ QString causeText(sqlite3* db, int code) {
     return meaning.isEmpty() ? engine : meaning;
 }
 
+QString otherWorkstationWritesText(bool transaction) {
+    return explanation(SQLITE_BUSY, QString()) + QLatin1Char(' ') +
+           (transaction
+                ? lang("Es wurde nichts gespeichert; Ihre Eingaben bleiben im Fenster erhalten. Bitte "
+                       "speichern Sie in einem Augenblick erneut.",
+                       "Non è stato salvato nulla; i dati inseriti restano nella finestra. Salvare di "
+                       "nuovo tra un momento.")
+                : lang("Bitte versuchen Sie es in einem Augenblick erneut.", "Riprovare tra un momento."));
+}
+
 void throwSqlite(sqlite3* db, int code, const QString& what) {
     const int primary = code & 0xff;
     const qint32 number = (primary == SQLITE_ERROR) ? Command : Provider;
+    // The office learns that another workstation writes; the statement and
+    // the engine's English would tell it nothing.
+    if (primary == SQLITE_BUSY)
+        throw AppError(number, otherWorkstationWritesText(false), Source);
     if (isFileFault(primary)) {
         // The office reads what happened to which file, in its language;
         // the engine's English and the statement would tell it nothing.

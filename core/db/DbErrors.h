@@ -32,6 +32,11 @@ inline constexpr const char* Source = "clsDatabase";
 // What the failure `code` of the handle means, in the firm's language (the
 // engine's own words only where we have none).
 QString causeText(sqlite3* db, int code);
+// Another workstation writes and does not let go of the database within
+// the busy wait, in the firm's language. `transaction`: a write of this
+// workstation could not begin, nothing of it was stored, and a window keeps
+// what was typed (a save says so).
+QString otherWorkstationWritesText(bool transaction);
 // Throws AppError(number, message) with the database source.
 [[noreturn]] void raise(qint32 number, const QString& message);
 // A recordset has no field of that name (ItemNotFound, in the firm's language).

@@ -1,5 +1,7 @@
 #include "core/db/GlobalesDatenbank.h"
 
+#include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/DatabaseFile.h"
@@ -7,8 +9,6 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
-#include "core/base/Clock.h"
-#include "core/base/ProcessValues.h"
 #include "core/util/AppError.h"
 
 #include <QDir>
@@ -165,10 +165,11 @@ bool offerReplacement(const QString& path, int company, const QString& detail) {
     // database is put aside.
     const DatabaseAccessLock creation(path, DatabaseAccessLock::Kind::Creation, kCreationWait);
     if (creation.refused()) {
-        Globales::ShowMessage(startText("Ein anderer Arbeitsplatz legt die Firmendatenbank gerade an. Bitte "
-                                        "starten Sie das Programm in einigen Minuten erneut.",
-                                        "Un'altra postazione sta creando il database della ditta. "
-                                        "Riavviare il programma tra qualche minuto."),
+        Globales::ShowMessage(creation.refusalText(startText(
+                                  "Ein anderer Arbeitsplatz legt die Firmendatenbank gerade an. Bitte "
+                                  "starten Sie das Programm in einigen Minuten erneut.",
+                                  "Un'altra postazione sta creando il database della ditta. "
+                                  "Riavviare il programma tra qualche minuto.")),
                               MsgStyle::Exclamation, kTitle);
         return false;
     }

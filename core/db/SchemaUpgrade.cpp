@@ -1,6 +1,6 @@
 #include "core/db/SchemaUpgrade.h"
-#include "RuvolVersion.h"
 
+#include "RuvolVersion.h"
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/ColumnRulesUpgrade.h"
@@ -236,13 +236,17 @@ bool SchemaUpgrade::databaseIsNewer() const {
     return version && Version::compare(*version, program_) > 0;
 }
 
-QString SchemaUpgrade::run(const CatalogueImport& catalogueImport, Mode mode,
-                           const CatalogueQuestion& catalogueQuestion) {
+void SchemaUpgrade::resetRun() {
     failures_.clear();
     listRan_ = false;
     stopReason_.clear();
     versionTableMissing_ = false;
     versionRowMissing_ = false;
+}
+
+QString SchemaUpgrade::run(const CatalogueImport& catalogueImport, Mode mode,
+                           const CatalogueQuestion& catalogueQuestion) {
+    resetRun();
     const BusyPointer busy;
     const QString path = databasePath();
     QString detail;
@@ -254,29 +258,47 @@ QString SchemaUpgrade::run(const CatalogueImport& catalogueImport, Mode mode,
     }
     try {
         SqliteConnection connection(path);
-        QString refusal;
-        switch (decide(connection, mode, refusal)) {
-        case Start::Refused:
-            return refusal;
-        case Start::Declined:
-            return QString();
-        case Start::NothingToDo:
-            // A database brought to this version before the column rules
-            // existed gets them once; afterwards this only reads the schema.
-            applyColumnRules(connection);
-            return collectedText();
-        case Start::RunList:
-            break;
-        }
-        const bool importAgreed =
-            !catalogueImport || !catalogueQuestion || catalogueQuestion(catalogueVersionBefore(connection));
-        runInTransaction(connection, importAgreed ? catalogueImport : nullptr, mode);
-        if (stopReason_.isEmpty())
-            applyColumnRules(connection);
+        return runOpened(connection, catalogueImport, mode, catalogueQuestion);
     } catch (const AppError& e) { // the database could not be opened or written at all
         stopReason_ = e.err.Description;
         collect(0, e.err.Description, false);
     }
+    return collectedText();
+}
+
+QString SchemaUpgrade::runOn(SqliteConnection& connection) {
+    resetRun();
+    const BusyPointer busy;
+    try {
+        return runOpened(connection, nullptr, Mode::Start, nullptr);
+    } catch (const AppError& e) {
+        stopReason_ = e.err.Description;
+        collect(0, e.err.Description, false);
+    }
+    return collectedText();
+}
+
+QString SchemaUpgrade::runOpened(SqliteConnection& connection, const CatalogueImport& catalogueImport,
+                                 Mode mode, const CatalogueQuestion& catalogueQuestion) {
+    QString refusal;
+    switch (decide(connection, mode, refusal)) {
+    case Start::Refused:
+        return refusal;
+    case Start::Declined:
+        return QString();
+    case Start::NothingToDo:
+        // A database brought to this version before the column rules
+        // existed gets them once; afterwards this only reads the schema.
+        applyColumnRules(connection);
+        return collectedText();
+    case Start::RunList:
+        break;
+    }
+    const bool importAgreed =
+        !catalogueImport || !catalogueQuestion || catalogueQuestion(catalogueVersionBefore(connection));
+    runInTransaction(connection, importAgreed ? catalogueImport : nullptr, mode);
+    if (stopReason_.isEmpty())
+        applyColumnRules(connection);
     return collectedText();
 }
 
@@ -426,7 +448,8 @@ void SchemaUpgrade::runList(SqliteConnection& connection, const CatalogueImport&
 // the count of changed rows.
 class SchemaUpgrade::WriteMark {
 public:
-    explicit WriteMark(sqlite3* db) : db_(db), schema_(schemaVersion(db)), rows_(sqlite3_total_changes64(db)) {}
+    explicit WriteMark(sqlite3* db)
+        : db_(db), schema_(schemaVersion(db)), rows_(sqlite3_total_changes64(db)) {}
     bool wroteSince() const { return schemaVersion(db_) != schema_ || sqlite3_total_changes64(db_) != rows_; }
 
 private:
@@ -450,8 +473,8 @@ private:
 // Returns how many statements it ran (0 when the statement at `first` starts
 // no such row, or when the row has to run statement by statement: one of
 // them fails, and each then reports for itself).
-int SchemaUpgrade::runColumnGroup(SqliteConnection& connection, const QList<UpgradeStatement>& list, int first,
-                                  QSet<int>& succeeded) {
+int SchemaUpgrade::runColumnGroup(SqliteConnection& connection, const QList<UpgradeStatement>& list,
+                                  int first, QSet<int>& succeeded) {
     const ColumnChange start = columnChange(list[first]);
     if (start.table.isEmpty() || SchemaUpgradeList::firstValueOf(list[first].number) != 0)
         return 0;

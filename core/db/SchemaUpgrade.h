@@ -97,6 +97,10 @@ public:
     // error text.
     QString run(const CatalogueImport& catalogueImport, Mode mode = Mode::Menu,
                 const CatalogueQuestion& catalogueQuestion = nullptr);
+    // The same at a start, on a database this process is making and holds
+    // open: the file is not opened again by its name, which another process
+    // could meanwhile have given to another file.
+    QString runOn(SqliteConnection& connection);
 
     const QList<Failure>& failures() const { return failures_; }
     // The failures that are not changes already in place, one line each.
@@ -116,6 +120,9 @@ private:
     class WriteMark;
 
     QString databasePath() const;
+    void resetRun();
+    QString runOpened(SqliteConnection& connection, const CatalogueImport& catalogueImport, Mode mode,
+                      const CatalogueQuestion& catalogueQuestion);
     Start decide(Connection& connection, Mode mode, QString& refusal);
     void applyColumnRules(SqliteConnection& connection);
     void runInTransaction(SqliteConnection& connection, const CatalogueImport& catalogueImport, Mode mode);

@@ -1,5 +1,6 @@
 #include "core/db/UserPresence.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/util/FilePlacement.h"
 #include "core/util/LocalProcess.h"
 #include "core/util/OwnTemporaryFiles.h"
@@ -9,14 +10,73 @@
 #include <QFileInfo>
 #include <atomic>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#endif
+
 QString UserPresence::folderOf(const QString& databasePath) {
     return QFileInfo(databasePath).absoluteFilePath() + QStringLiteral(".users");
+}
+
+namespace {
+
+// What stands at the folder's name, the name itself not followed.
+enum class FolderEntry { Missing, Folder, Link, Other };
+
+FolderEntry entryAt(const QString& folder) {
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return FolderEntry::Missing;
+    if (S_ISLNK(info.st_mode))
+        return FolderEntry::Link;
+    return S_ISDIR(info.st_mode) ? FolderEntry::Folder : FolderEntry::Other;
+#else
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return FolderEntry::Link;
+    if (!info.exists())
+        return FolderEntry::Missing;
+    return info.isDir() ? FolderEntry::Folder : FolderEntry::Other;
+#endif
+}
+
+QString presenceText(const char* german, const char* italian) {
+    return QString::fromUtf8(Globales::Lang(german, italian));
+}
+
+} // namespace
+
+QString UserPresence::FolderRefusal(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(folder);
+    switch (entryAt(folder)) {
+    case FolderEntry::Missing:
+    case FolderEntry::Folder:
+        return QString();
+    case FolderEntry::Link:
+        return presenceText(
+                   "Der Ordner '%1' neben der Datenbank ist eine Verknüpfung und kein eigener Ordner. Er "
+                   "wird nicht benutzt; bitte entfernen Sie die Verknüpfung.",
+                   "La cartella '%1' accanto al database è un collegamento e non una cartella propria. "
+                   "Non viene usata; rimuovere il collegamento.")
+            .arg(shown);
+    case FolderEntry::Other:
+        break;
+    }
+    return presenceText(
+               "Unter dem Namen des Ordners '%1' neben der Datenbank steht eine Datei und kein Ordner. "
+               "Sie wird nicht benutzt; bitte entfernen Sie die Datei.",
+               "Al nome della cartella '%1' accanto al database si trova un file e non una cartella. "
+               "Non viene usato; rimuovere il file.")
+        .arg(shown);
 }
 
 UserPresence::UserPresence(const QString& databasePath) {
     static std::atomic<int> serial{0};
     const QString folder = folderOf(databasePath);
-    if (!QDir().mkpath(folder))
+    if (entryAt(folder) == FolderEntry::Missing)
+        QDir().mkpath(folder);
+    if (entryAt(folder) != FolderEntry::Folder)
         return;
     file_ = folder + '/' + LocalProcess::hostName() + '_' + QString::number(LocalProcess::id()) + '_' +
             QString::number(++serial) + QStringLiteral(".presence");
@@ -66,6 +126,8 @@ bool UserPresence::removeStale(const Entry& entry) {
 
 QList<UserPresence::Entry> UserPresence::entries(const QString& databasePath) {
     QList<Entry> result;
+    if (entryAt(folderOf(databasePath)) != FolderEntry::Folder)
+        return result;
     const QDir folder(folderOf(databasePath));
     const QString here = LocalProcess::hostName();
     for (const QFileInfo& info :

@@ -8,7 +8,8 @@
 // process on every workstation, as a small file in the folder
 // "<database file>.users" beside the database. An entry is removed when its
 // object ends; entries of processes of this machine that no longer run are
-// cleared when the list is read.
+// cleared when the list is read. A link or a file standing in the folder's
+// place is neither written into nor read: no entry is made and none listed.
 class UserPresence {
 public:
     explicit UserPresence(const QString& databasePath);
@@ -35,6 +36,11 @@ public:
 
     // The folder of the entries (and of the database's lock files).
     static QString folderOf(const QString& databasePath);
+    // Why such a folder is not used: a link (or a file) stands at its name,
+    // which would lead the entries and locks of this workstation elsewhere.
+    // Names it and the cause in the firm's language; empty for a folder of
+    // its own or none.
+    static QString FolderRefusal(const QString& folder);
 
     // The login name entries carry: the database user of the connection.
     static QString loginName();

@@ -1,6 +1,7 @@
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/GuiInteraction.h"
+#include "core/ui/InputWhileWriting.h"
 #include "core/ui/Interaction.h"
 #include "core/base/AppPath.h"
 #include "testsupport/TestEnvironment.h"
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -76,6 +80,56 @@ TEST_F(InputWhileWritingTest, OnlyTheProgressCancelTakesInputWhileAWriteIsOpen) 
     work();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(box->text(), QStringLiteral("7"));
+}
+
+// Whatever the office does meanwhile and is dropped beeps, so it knows it
+// was not taken: a click, a key, Esc, a shortcut, the close button. A key
+// held down beeps once, and the window stays open.
+TEST_F(InputWhileWritingTest, DroppedInputBeepsOnce) {
+    int beeps = 0;
+    InputWhileWriting::SetBeep([&beeps] { ++beeps; });
+    auto systemBeep = qScopeGuard([] { InputWhileWriting::SetBeep(nullptr); });
+    int saved = 0;
+    auto* save = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), &window);
+    QObject::connect(save, &QShortcut::activated, [&saved] { ++saved; });
+    struct Case {
+        const char* input;
+        std::function<void()> give;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"click", [this] { QTest::mouseClick(button, Qt::LeftButton); }, 1},
+        {"key", [this] { QTest::keyClick(box, Qt::Key_7); }, 1},
+        {"Esc", [this] { QTest::keyClick(box, Qt::Key_Escape); }, 1},
+        {"shortcut", [this] { QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier); }, 1},
+        {"key held down",
+         [this] {
+             QKeyEvent repeated(QEvent::KeyPress, Qt::Key_8, Qt::NoModifier, QStringLiteral("8"), true);
+             QApplication::sendEvent(box, &repeated);
+         },
+         0},
+        {"close button",
+         [this] {
+             QCloseEvent close;
+             QSpontaneKeyEvent::setSpontaneous(&close);
+             QApplication::instance()->notify(&window, &close); // as the window system hands it on
+             EXPECT_FALSE(close.isAccepted());
+         },
+         1},
+    };
+    box->setFocus();
+    TransactionScope write(db->GetConnection());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        beeps = 0;
+        c.give();
+        EXPECT_EQ(beeps, c.beeps);
+    }
+    write.rollback();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_TRUE(window.isVisible());
 }
 
 // What reaches the program's own dialogs inside a write anyway is answered

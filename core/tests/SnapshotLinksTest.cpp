@@ -1,8 +1,13 @@
-// A database copy never writes through a link: links planted under every
-// name a backup and a restore may use, pointing at another firm's database
-// in the company folder, leave that database as it was, and the copy and
-// the restored database end as files of their own.
+// A database file never writes through a link: links planted under every
+// name a backup, a restore or a new company database may use, pointing at
+// another firm's database in the company folder, leave that database as it
+// was, and the copy, the restored and the new database end as files of
+// their own. The folder of the lock files beside a database is used only
+// as a folder of its own.
 #include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
+#include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/UserPresence.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/DatabaseSnapshot.h"
@@ -13,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <sqlite3.h>
 
 namespace snapshot_links_test {
@@ -135,9 +141,9 @@ TEST_F(SnapshotLinksTest, TheEntryOfWhoHasTheDatabaseOpenNeverWritesThroughALink
     ASSERT_TRUE(QDir().mkpath(users));
     for (int serial = 1; serial <= 400; ++serial)
         ASSERT_TRUE(QFile::link(other, users + QStringLiteral("/%1_%2_%3.presence.neu")
-                                               .arg(LocalProcess::hostName())
-                                               .arg(LocalProcess::id())
-                                               .arg(serial)));
+                                                   .arg(LocalProcess::hostName())
+                                                   .arg(LocalProcess::id())
+                                                   .arg(serial)));
     const UserPresence presence(database);
     expectOtherFirmUntouched();
     bool listed = false;
@@ -147,6 +153,153 @@ TEST_F(SnapshotLinksTest, TheEntryOfWhoHasTheDatabaseOpenNeverWritesThroughALink
             EXPECT_TRUE(plainFile(entry.file)) << entry.file.toStdString();
         }
     EXPECT_TRUE(listed) << "this process is listed as having the database open";
+}
+
+// A new company database is made and opened by this process under a name
+// of its own; whatever stands at that name when it is to be published must
+// be the very file made. Another process that swaps it for a link to
+// another firm's database (or for another file) at any step gets nothing
+// published: the creation is refused and names what happened.
+TEST_F(SnapshotLinksTest, ANewCompanyDatabaseIsNeverPublishedAsALinkOrAnotherFile) {
+    struct Case {
+        int step;  // 1 made, 2 tables written, 3 upgraded, 4 closed and on the disk
+        bool link; // else a copy of the other firm's database
+        const char* named;
+    };
+    const Case cases[] = {
+        {1, true, "Verknüpfung"}, {2, true, "Verknüpfung"},   {3, true, "Verknüpfung"},
+        {4, true, "Verknüpfung"}, {4, false, "andere Datei"},
+    };
+    const QString folder = QFileInfo(database).absolutePath();
+    const QString made = folder + QStringLiteral("/Rv710003.db");
+    auto noHook = qScopeGuard([] { CompanyDatabaseCreation::SetStepHook(nullptr); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        int step = 0;
+        CompanyDatabaseCreation::SetStepHook([&](const QString& file) {
+            if (++step != c.step)
+                return;
+            QFile::remove(file);
+            ASSERT_TRUE(c.link ? QFile::link(other, file) : QFile::copy(other, file));
+        });
+        interaction().clear();
+        EXPECT_EQ(CompanyDatabaseCreation::create(made, 3), CompanyDatabaseCreation::Outcome::Failed);
+        EXPECT_GE(step, c.step);
+        EXPECT_FALSE(QFileInfo::exists(made) || QFileInfo(made).isSymLink()) << "nothing was published";
+        const QString said = interaction().messageTexts().join('\n');
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(made)) &&
+                    said.contains(QString::fromUtf8(c.named)))
+            << said.toStdString();
+        expectOtherFirmUntouched();
+        EXPECT_TRUE(
+            QDir(folder)
+                .entryList({QStringLiteral("*ruvoltmp*")}, QDir::AllEntries | QDir::Hidden | QDir::System)
+                .isEmpty())
+            << "the creation's own folder is gone";
+    }
+    CompanyDatabaseCreation::SetStepHook(nullptr);
+    interaction().clear();
+    ASSERT_EQ(CompanyDatabaseCreation::create(made, 3), CompanyDatabaseCreation::Outcome::Created)
+        << interaction().messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(plainFile(made));
+    EXPECT_EQ(firstValue(made, "SELECT Firmennummer FROM FS"), QStringLiteral("3"));
+}
+
+// The engine follows no link at a journal file of the database: a database
+// that cannot be opened for that reason is said to be so, naming the link,
+// without the engine's English.
+TEST_F(SnapshotLinksTest, ALinkAtAJournalFileIsNamedWhenTheDatabaseIsLookedAt) {
+    for (const char* journal : {"-wal", "-shm"}) {
+        SCOPED_TRACE(journal);
+        const QString link = database + QLatin1String(journal);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(other, link));
+        QString detail;
+        EXPECT_EQ(CompanyDatabaseCreation::inspect(database, &detail),
+                  CompanyDatabaseCreation::FileState::Unreadable);
+        EXPECT_TRUE(detail.contains(QDir::toNativeSeparators(link)) &&
+                    detail.contains(QStringLiteral("Verknüpfung")) &&
+                    !detail.contains(QLatin1String("unable")))
+            << detail.toStdString();
+        ASSERT_TRUE(QFile::remove(link));
+        expectOtherFirmUntouched();
+    }
+}
+
+// Where a link or a file stands for the folder of the lock files beside a
+// database, or for a lock file in it, no lock is taken there and nothing is
+// made where it points; the refusal names it, opening the database too,
+// and no entry of who has it open lands in another firm's folder.
+TEST_F(SnapshotLinksTest, TheLockFolderAndItsLockFilesAreNeverFollowed) {
+    const QString otherFolder = other + QStringLiteral(".users");
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    const auto lockFileIn = [](const QString& users) -> QString {
+        EXPECT_TRUE(QDir().mkpath(users));
+        return users + QStringLiteral("/zugriff.lock");
+    };
+    struct Case {
+        const char* planted;
+        std::function<bool(const QString& users)> plant; // beside the firm's database
+        bool atFolder;
+        const char* named; // in the refusal, with its cause
+        const char* cause;
+        const char* italianCause;
+    };
+    const Case cases[] = {
+        {"a link to another firm's folder",
+         [&](const QString& users) { return QFile::link(otherFolder, users); }, true, ".users",
+         "eine Verknüpfung", "un collegamento"},
+        {"a file", [](const QString& users) { return QFile(users).open(QIODevice::WriteOnly); }, true,
+         ".users", "steht eine Datei", "si trova un file"},
+        {"a link at the lock file, pointing where nothing is yet",
+         [&](const QString& users) {
+             return QFile::link(otherFolder + QStringLiteral("/neu.lock"), lockFileIn(users));
+         },
+         false, "zugriff.lock", "eine Verknüpfung", "un collegamento"},
+        {"a link at the lock file, pointing at the other firm's database",
+         [&](const QString& users) { return QFile::link(other, lockFileIn(users)); }, false, "zugriff.lock",
+         "eine Verknüpfung", "un collegamento"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.planted);
+        const QString firm = env.file(QStringLiteral("firma%1/Rv710007.db").arg(++row));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(firm).absolutePath()));
+        ASSERT_TRUE(QFile::copy(database, firm));
+        ASSERT_TRUE(c.plant(UserPresence::folderOf(firm)));
+        for (const int language : {0, 1}) {
+            Globales::AktuelleSprache = language;
+            for (const DatabaseAccessLock::Kind kind :
+                 {DatabaseAccessLock::Kind::Use, DatabaseAccessLock::Kind::Restore}) {
+                const DatabaseAccessLock lock(firm, kind);
+                EXPECT_EQ(lock.state(), DatabaseAccessLock::State::Unsafe);
+                EXPECT_TRUE(lock.refused());
+                const QString why = lock.refusalText(QString());
+                EXPECT_TRUE(why.contains(QLatin1String(c.named)) &&
+                            why.contains(QString::fromUtf8(language == 0 ? c.cause : c.italianCause)))
+                    << why.toStdString();
+            }
+        }
+        Globales::AktuelleSprache = 0;
+        interaction().clear();
+        {
+            clsDatabase opened(firm);
+            EXPECT_FALSE(opened.IsOpen());
+            const UserPresence presence(firm);
+            if (c.atFolder) {
+                EXPECT_TRUE(UserPresence::entries(firm).isEmpty())
+                    << "nothing is read through the folder's place";
+            }
+            EXPECT_TRUE(QDir(otherFolder)
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                            .isEmpty())
+                << "nothing was made in the other firm's folder";
+        }
+        const QString said = interaction().messageTexts().join('\n');
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(firm)) && said.contains(QLatin1String(c.named)))
+            << said.toStdString();
+        expectOtherFirmUntouched();
+    }
 }
 
 } // namespace snapshot_links_test

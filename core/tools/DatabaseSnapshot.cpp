@@ -93,10 +93,7 @@ const QString kCopyName = QStringLiteral("kopie.db");
 class CopyFolder {
 public:
     explicit CopyFolder(const QString& target) {
-        const QString folder = QFileInfo(target).absolutePath();
-        const QString real = QFileInfo(folder).canonicalFilePath();
-        path_ =
-            OwnTemporaryFiles::makeFolderIn(real.isEmpty() ? folder : real, QStringLiteral("kopie"), &error_);
+        path_ = OwnTemporaryFiles::makeFolderBeside(target, QStringLiteral("kopie"), &error_);
     }
     ~CopyFolder() {
         if (!path_.isEmpty())
@@ -393,6 +390,10 @@ bool restore(const QString& backup, const QString& database, QString* keptCopy, 
     std::optional<DatabaseAccessLock> ownLock;
     if (!DatabaseAccessLock::restoring(database)) {
         ownLock.emplace(database, DatabaseAccessLock::Kind::Restore);
+        if (ownLock->state() == DatabaseAccessLock::State::Unsafe) {
+            reason = ownLock->refusalText(QString());
+            return false;
+        }
         if (ownLock->refused()) {
             reason =
                 snapshotText("Die Datenbank '%1' ist noch an einem anderen Arbeitsplatz geöffnet. Es wurde "

@@ -43,6 +43,11 @@ bool RestoreSession::begin(const QString& refusalTail) {
             return false;
         }
         auto lock = std::make_unique<DatabaseAccessLock>(database, DatabaseAccessLock::Kind::Restore);
+        if (lock->state() == DatabaseAccessLock::State::Unsafe) {
+            end();
+            Globales::ShowMessage(lock->refusalText(QString()), MsgStyle::Exclamation, kSessionTitle);
+            return false;
+        }
         if (lock->refused()) {
             end();
             const ConnectionCheck check = ConnectionCheck::run(database);

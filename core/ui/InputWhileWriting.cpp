@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QProgressDialog>
 #include <QShortcut>
 #include <QWidget>
@@ -43,7 +44,65 @@ const QWidget* widgetOf(const QObject* receiver) {
     return nullptr;
 }
 
+std::function<void()>& installedBeep() {
+    static std::function<void()> beep;
+    return beep;
+}
+
+// A key that only changes what the next one means (Ctrl, Shift, Alt, ...).
+bool isModifier(int key) {
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One beep for each thing the office did: a press, not its release; a key
+// held down beeps once, Ctrl or Shift alone not at all.
+bool beepsWhenDropped(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Shortcut:
+    case QEvent::Close:
+        return true;
+    case QEvent::KeyPress: {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        return !key.isAutoRepeat() && !isModifier(key.key());
+    }
+    default:
+        return false;
+    }
+}
+
+// Drops the event, beeping where the office would otherwise not know.
+bool dropped(QEvent& event) {
+    // A close nobody answers counts as agreed: refused, the window stays.
+    if (event.type() == QEvent::Close)
+        event.ignore();
+    if (!beepsWhenDropped(event))
+        return true;
+    if (installedBeep())
+        installedBeep()();
+    else
+        QApplication::beep();
+    return true;
+}
+
 } // namespace
+
+void InputWhileWriting::SetBeep(std::function<void()> beep) {
+    installedBeep() = std::move(beep);
+}
 
 bool InputWhileWriting::eventFilter(QObject* watched, QEvent* event) {
     if (!isOfficeInput(*event) || !HeldMessages::Writing())
@@ -52,12 +111,10 @@ bool InputWhileWriting::eventFilter(QObject* watched, QEvent* event) {
     if (!widget) {
         // A menu's or toolbar's shortcut would start a command of its own.
         if (event->type() == QEvent::Shortcut)
-            return true;
+            return dropped(*event);
         return QObject::eventFilter(watched, event);
     }
     if (qobject_cast<const QProgressDialog*>(widget->window()))
         return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonPress)
-        QApplication::beep();
-    return true;
+    return dropped(*event);
 }

@@ -70,6 +70,12 @@ QString makeFolderIn(const QString& folder, const QString& purpose, int* error) 
     return QString();
 }
 
+QString makeFolderBeside(const QString& target, const QString& purpose, int* error) {
+    const QString folder = QFileInfo(target).absolutePath();
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return makeFolderIn(real.isEmpty() ? folder : real, purpose, error);
+}
+
 bool removeFolderOf(const QString& path, const QStringList& names) {
     const QFileInfo folder(path);
     if (!folder.isDir() || folder.isSymLink())

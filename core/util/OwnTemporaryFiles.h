@@ -19,6 +19,10 @@ QString beside(const QString& target, const QString& purpose);
 // system's error number in *error. A name that exists already, also as a
 // link, is never used.
 QString makeFolderIn(const QString& folder, const QString& purpose, int* error = nullptr);
+// The same in the folder of `target`, under that folder's real path (links
+// resolved), so a file made inside can be opened by a name no link stands
+// in (SQLITE_OPEN_NOFOLLOW refuses any).
+QString makeFolderBeside(const QString& target, const QString& purpose, int* error = nullptr);
 // Removes the entries `names` from such a folder (a link among them is
 // removed itself, never what it names), then the folder when it is empty.
 // Nothing happens when `path` is a link. True when the folder is gone.
