@@ -1,26 +1,28 @@
-#include "core/binding/ControlBinding.h"
-
 #include "core/base/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
 #include "core/db/Connection.h"
-#include "core/db/SqliteConnection.h"
 #include "core/db/DatabaseFile.h"
-#include "core/util/AppError.h"
+#include "core/db/SqliteConnection.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
+#include "core/ui/ControlTags.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsTag.h"
-#include "core/ui/ControlTags.h"
+#include "core/util/AppError.h"
 #include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <functional>
 
 namespace {
 
@@ -286,6 +288,49 @@ TEST_F(ChangedElsewhere, ASaveInsideASavepointIsRememberedWithItsLevelsCommit) {
     EXPECT_TRUE(save(false));
     EXPECT_TRUE(interaction().requests().isEmpty()) << qPrintable(interaction().messageTexts().join(u'\n'));
     EXPECT_EQ(row(), "Maier|30");
+}
+
+// A scope of another connection (a journeyman's file, another company's)
+// open around the save neither holds nor drops what the save stored: the
+// row counts as stored when its own connection stores it, and the next
+// save, nobody else saving, asks nothing.
+TEST_F(ChangedElsewhere, ASaveIsRememberedWithItsOwnConnectionsCommitNotAnothers) {
+    SqliteConnection other(env.file(QStringLiteral("andere.db")), true);
+    const struct {
+        const char* what;
+        std::function<void()> saveAmid;
+        const char* stored; // Name|Betrag after the scopes ended
+    } cases[] = {
+        {"stored at once while another file's scope rolls back",
+         [&] {
+             TransactionScope foreign(other);
+             EXPECT_TRUE(save(false));
+         },
+         "Maier|20"},
+        {"rolled back with its own level though another file's scope inside it commits",
+         [&] {
+             TransactionScope own(db->GetConnection());
+             TransactionScope foreign(other);
+             EXPECT_TRUE(save(false));
+             foreign.commit();
+         },
+         "Maier|10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DbTest::run(db->GetConnection(), {"UPDATE Probe SET Name = 'Maier', Betrag = 10"});
+        rows->Requery();
+        Globales::FillControlsFromRecord(Globales::ControlsOf(&window), "Probe", *rows);
+        interaction().clear();
+        amount->setText("20");
+        c.saveAmid();
+        EXPECT_EQ(row(), c.stored);
+        amount->setText("30");
+        EXPECT_TRUE(save(false));
+        EXPECT_TRUE(interaction().requests().isEmpty())
+            << qPrintable(interaction().messageTexts().join(u'\n'));
+        EXPECT_EQ(row(), "Maier|30");
+    }
 }
 
 const char* const kSecondEditorFile = "RUVOL_SECOND_EDITOR_FILE";
