@@ -356,23 +356,60 @@ TEST_F(TypedSaveProcess, SecondEditor) {
     DbTest::run(db.GetConnection(), {"UPDATE Probe SET Betrag = 15, Menge = 2, Stufe = 3 WHERE ID = 1"});
 }
 
-// The question names the changed fields as the window shows them (a label's
-// caption; a field no label names by its column) and never a column the
-// window does not show; its buttons are named as the box shows them.
+// The question names the changed fields as the window shows them: by the
+// caption the window gives a display (before any label), the label standing
+// for it (its buddy, or the label of the form row holding it, alone or
+// beside another field), a field no label names by its column; never a
+// column the window does not show. Its buttons are named as the box shows
+// them.
 TEST_F(ChangedElsewhere, TwoEditorsOnOneRow) {
     QProcess second;
     SecondProcess::start(second, kSecondEditorFile, db->FileName(), "TypedSaveProcess.SecondEditor");
     ASSERT_TRUE(SecondProcess::passed(second));
+    // The quantity moved into a form row of a box of its own, under a label
+    // that is no buddy of it, alone or beside a field of its own.
+    QWidget* box = nullptr;
+    const auto inFormRow = [&](const QString& label, bool besideAnother) {
+        box = new QWidget(&window);
+        auto* form = new QFormLayout(box);
+        if (besideAnother) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(quantity);
+            row->addWidget(new QLineEdit);
+            form->addRow(label, row);
+        } else {
+            form->addRow(new QLabel(label), quantity);
+        }
+    };
+    const char* const german = "\r\nJa: |\r\nNein: |\r\nAbbrechen: ";
     const struct {
+        const char* what;
         int language;
+        std::function<void()> arrange;
         const char* named;
         const char* buttons;
     } cases[] = {
-        {0, "geändert (Name des Kunden, Betrag in Euro, Menge).\r\n", "\r\nJa: |\r\nNein: |\r\nAbbrechen: "},
-        {1, "postazione (Name des Kunden, Betrag in Euro, Menge).\r\n", "\r\nsi: |\r\nno: |\r\ncancellare: "},
+        {"a buddy label, none", 0, {}, "geändert (Name des Kunden, Betrag in Euro, Menge).\r\n", german},
+        {"in Italian",
+         1,
+         {},
+         "postazione (Name des Kunden, Betrag in Euro, Menge).\r\n",
+         "\r\nsi: |\r\nno: |\r\ncancellare: "},
+        {"a form row's label", 0, [&] { inFormRow(QStringLiteral("&Stück:"), false); },
+         "geändert (Name des Kunden, Betrag in Euro, Stück).\r\n", german},
+        {"a form row beside another field", 0, [&] { inFormRow(QStringLiteral("Menge/&Einheit"), true); },
+         "geändert (Name des Kunden, Betrag in Euro, Menge/Einheit).\r\n", german},
+        {"the caption property before its form row's label", 0,
+         [&] {
+             inFormRow(QStringLiteral("Stück:"), false);
+             quantity->setProperty("caption", QStringLiteral("Anzahl der &Geräte:"));
+         },
+         "geändert (Name des Kunden, Betrag in Euro, Anzahl der Geräte).\r\n", german},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(c.what);
+        if (c.arrange)
+            c.arrange();
         Globales::AktuelleSprache = c.language;
         interaction().clear();
         interaction().answerMessage(MsgResult::Cancel);
@@ -385,6 +422,11 @@ TEST_F(ChangedElsewhere, TwoEditorsOnOneRow) {
         for (const QString& button : QString::fromUtf8(c.buttons).split(u'|'))
             EXPECT_TRUE(asked.contains(button)) << qPrintable(button);
         EXPECT_FALSE(asked.contains(QLatin1String("Stufe"))) << qPrintable(asked);
+        // Back where it stood, named by nothing but its column.
+        quantity->setParent(&window);
+        quantity->setProperty("caption", QVariant());
+        delete box;
+        box = nullptr;
     }
     interaction().answerMessage(MsgResult::Yes);
     EXPECT_TRUE(save(false));
