@@ -415,7 +415,7 @@ BENCHMARK(ImmediateInvoiceDebitsCApi)->Unit(benchmark::kSecond)->Iterations(1);
 
 void ProtocolOf10000Debits(benchmark::State& state) {
     debitFixture();
-    DirDebWriter writer(QDateTime(kDebitBenchDay, QTime(9, 30)), nullptr);
+    DirDebWriter writer(QDateTime(kDebitBenchDay, QTime(9, 30)));
     DirDebAuftrag& group = writer.NeuerAuftrag(
         QStringLiteral("SCV"), 1, QStringLiteral("Rauchfangkehrer Muster"), QStringLiteral("Hauptplatz 1"));
     for (int i = 1; i <= kDebitCustomers; ++i)

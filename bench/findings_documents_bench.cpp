@@ -1,6 +1,7 @@
 // The findings documents on the benchmark firm, each beside its anchor: the
 // fields of customer 1 (15 chimneys, 15 installations, 20 defects) beside
-// the same rows read through SQLite's C API, the two alternating; a batch of 200 and of 1,000
+// the same fields built from the same rows read through SQLite's C API, the
+// two alternating and giving the same names and texts; a batch of 200 and of 1,000
 // due inspection reports written as documents (no printing) beside the same
 // number of documents filled by a plain loop over DocxDocument with values
 // prepared once; the list "Befundübersicht" of 20,000 due installations to a
@@ -18,11 +19,15 @@
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/DocxDocument.h"
+#include "core/util/Format.h"
+#include "core/util/RtfConverter.h"
 #include "findings/DueFindingsPrint.h"
 #include "findings/FindingsDocumentFields.h"
 #include "findings/clsBefundung.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,45 +70,276 @@ QString useFirm() {
 
 // --- The fields of one customer ------------------------------------------------------
 
-// The six reads of the fields with every column's name and text.
-void readFieldRows(sqlite3* db) {
-    const char* const reads[] = {
-        "SELECT DS.*, B.Behoerdenummer, B.Behoerdename, B.Ansprechpartner, B.Strasse, B.PLZ, B.Ort FROM DS "
-        "LEFT JOIN Behoerde B ON DS.BehoerdeID = B.ID WHERE DS.ID = 1",
-        "SELECT * FROM Befunde WHERE IDDS = 1 ORDER BY ID",
-        "SELECT * FROM FS LIMIT 1",
-        "SELECT * FROM BefundFang WHERE IDKunde = 1 ORDER BY Fangnummer, ID",
-        "SELECT * FROM BefundAnlage WHERE IDKunde = 1 ORDER BY Anlagenummer, ID",
-        "SELECT * FROM MangelKunde WHERE KundenID = 1 ORDER BY Nummer, ID"};
-    for (const char* sql : reads) {
-        PreparedStatement rows(db, sql);
-        while (rows.row()) {
-            for (int c = 0; c < sqlite3_column_count(rows); ++c) {
-                benchmark::DoNotOptimize(QString::fromUtf8(sqlite3_column_name(rows, c)));
-                benchmark::DoNotOptimize(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, c))));
+// The fields of a customer's documents built from the same six reads
+// through the C API, in the program's order and with its texts: every
+// column under its family's prefix (yes/no as "Ja"/"Nein", with the ticked
+// and empty boxes where the family draws them; dates and numbers as the
+// documents show them), the three address blocks, the firm's head lines
+// where it has no findings header, and the chimneys, installations and
+// defects in their numbered slots, the unused ones cleared.
+class AnchorFields {
+public:
+    using Fields = QList<std::pair<QString, QString>>;
+
+    // The six reads prepared once, each column's name and kind read once.
+    explicit AnchorFields(sqlite3* db)
+        : customer_(db,
+                    "SELECT DS.*, B.Behoerdenummer, B.Behoerdename, B.Ansprechpartner, B.Strasse, B.PLZ AS "
+                    "BehoerdePLZ, B.Ort AS BehoerdeOrt FROM DS LEFT JOIN Behoerde B ON DS.BehoerdeID = B.ID "
+                    "WHERE DS.ID = ?1"),
+          record_(db, "SELECT * FROM Befunde WHERE IDDS = ?1 ORDER BY ID"),
+          firm_(db, "SELECT * FROM FS LIMIT 1"),
+          chimneys_(db, "SELECT * FROM BefundFang WHERE IDKunde = ?1 ORDER BY Fangnummer, ID"),
+          installations_(db, "SELECT * FROM BefundAnlage WHERE IDKunde = ?1 ORDER BY Anlagenummer, ID"),
+          defects_(db, "SELECT * FROM MangelKunde WHERE KundenID = ?1 ORDER BY Nummer, ID") {}
+
+    Fields collect(int customer) {
+        fields_.clear();
+        index_.clear();
+        fields_.reserve(4096);
+        index_.reserve(4096);
+        if (customer_.bind(customer).row()) {
+            addRow(QStringLiteral("Kunde_"), customer_, false);
+            const QString billing = textOf(customer_, kBilling.columns[2]);
+            const QString owner = textOf(customer_, kOwner.columns[2]);
+            const Block& addressee = billing.size() > 1 ? kBilling : owner.size() > 1 ? kOwner : kObject;
+            const Block& ownerBlock = owner.size() > 1 ? kOwner : billing.size() > 1 ? kBilling : kObject;
+            addBlock(QStringLiteral("Adresse_ErgehtAn"), addressee);
+            addBlock(QStringLiteral("Adresse_Objekt"), kObject);
+            addBlock(QStringLiteral("Adresse_Eigentuemer"), ownerBlock);
+        }
+        customer_.done();
+        addRows(QStringLiteral("Befund_"), record_.bind(customer));
+        addRows(QStringLiteral("Firmenstamm_"), firm_);
+        addHeadWhereNoHeader();
+        addSlots(QStringLiteral("Fang"), chimneys_.bind(customer), 15, true);
+        addSlots(QStringLiteral("Anlage"), installations_.bind(customer), 15, true);
+        if (addSlots(QStringLiteral("Mangel"), defects_.bind(customer), 20, false) == 0)
+            add(QStringLiteral("Mangel01_beschreibung"),
+                QString::fromUtf8("Keine sichtbaren Mängel festgestellt."));
+        return fields_;
+    }
+
+private:
+    enum class Kind { YesNo, Date, Floating, Other };
+    struct Column {
+        QString name;
+        Kind kind;
+    };
+
+    // A read with its columns.
+    struct Read {
+        Read(sqlite3* db, const char* sql) : statement(db, sql) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const QByteArray declared = QByteArray(sqlite3_column_decltype(statement, c)).toUpper();
+                const Kind kind = declared.startsWith("BOOLEAN")    ? Kind::YesNo
+                                  : declared.startsWith("DATETIME") ? Kind::Date
+                                  : declared.startsWith("DOUBLE") || declared.startsWith("REAL")
+                                      ? Kind::Floating
+                                      : Kind::Other;
+                columns.append({QString::fromUtf8(sqlite3_column_name(statement, c)), kind});
             }
         }
+        Read& bind(int id) {
+            sqlite3_bind_int(statement, 1, id);
+            return *this;
+        }
+        bool row() { return statement.row(); }
+        void done() { sqlite3_reset(statement); }
+        PreparedStatement statement;
+        QVector<Column> columns;
+    };
+
+    struct Block {
+        const char* columns[7];
+    };
+    static constexpr Block kObject{{"Titel", "Vorname", "Name1", "Name2", "Str", "PLZ", "Ort"}};
+    static constexpr Block kBilling{
+        {"Rechtitel", "RechVorname", "Rechname1", "Rechname2", "RechStr", "RPLZ", "RechOrt"}};
+    static constexpr Block kOwner{{"EigentuemerTitel", "EigentuemerVorname", "EigentuemerName1",
+                                   "EigentuemerName2", "EigentuemerStr", "EigentuemerPLZ", "EigentuemerORT"}};
+
+    static QVariant valueOf(const Read& read, int c) {
+        sqlite3_stmt* rows = read.statement;
+        switch (sqlite3_column_type(rows, c)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return read.columns[c].kind == Kind::Floating
+                       ? QVariant(sqlite3_column_double(rows, c))
+                       : QVariant(qlonglong(sqlite3_column_int64(rows, c)));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(rows, c);
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, c)));
+        }
     }
+
+    static QString textOf(const Read& read, const char* column) {
+        for (int c = 0; c < read.columns.size(); ++c)
+            if (read.columns[c].name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                return valueOf(read, c).toString();
+        return {};
+    }
+
+    void add(const QString& name, const QString& value) {
+        const QString key = name.left(40);
+        int& place = index_[key];
+        if (place != 0) {
+            fields_[place - 1].second = value;
+            return;
+        }
+        fields_.append({key, value});
+        place = int(fields_.size());
+    }
+
+    void addColumn(const QString& prefix, const Read& read, int c, bool graphic) {
+        const Column& column = read.columns[c];
+        const QString name = prefix + column.name;
+        const QVariant value = valueOf(read, c);
+        switch (column.kind) {
+        case Kind::YesNo:
+            if (value.isNull())
+                return;
+            add(name, value.toLongLong() != 0 ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+            if (graphic) {
+                add(prefix + QStringLiteral("Grafisch_") + column.name,
+                    value.toLongLong() != 0 ? kTicked : kUnticked);
+                add(prefix + QStringLiteral("GrafInve_") + column.name,
+                    value.toLongLong() != 0 ? kUnticked : kTicked);
+            }
+            return;
+        case Kind::Date: {
+            const QDateTime moment = QDateTime::fromString(value.toString(), Qt::ISODate);
+            if (moment.isValid() && moment.time() == QTime(0, 0))
+                add(name, Globales::Format(QVariant(moment.date()), QStringLiteral("Short Date")));
+            else
+                add(name, Globales::Format(moment.isValid() ? QVariant(moment) : value));
+            return;
+        }
+        case Kind::Floating:
+            add(name, graphic && !value.isNull()
+                          ? Globales::Format(value, QStringLiteral("#,##0.00;-#,##0.00;0;0"))
+                          : Globales::Format(value));
+            return;
+        case Kind::Other:
+            add(name, Globales::Format(value));
+            return;
+        }
+    }
+
+    void addRow(const QString& prefix, const Read& read, bool graphic) {
+        for (int c = 0; c < read.columns.size(); ++c)
+            addColumn(prefix, read, c, graphic);
+    }
+
+    void addRows(const QString& prefix, Read& read) {
+        while (read.row())
+            addRow(prefix, read, true);
+        read.done();
+    }
+
+    void addBlock(const QString& prefix, const Block& block) {
+        static const char* const suffixes[] = {"Titel", "Vorname", "Name1", "Name2", "Str", "PLZ", "ORT"};
+        for (int i = 0; i < 7; ++i)
+            add(prefix + QLatin1String(suffixes[i]), textOf(customer_, block.columns[i]));
+    }
+
+    QString given(const QString& name) const {
+        const int place = index_.value(name);
+        return place == 0 ? QString() : fields_[place - 1].second;
+    }
+
+    void addHeadWhereNoHeader() {
+        if (!RtfConverter::toPlainText(given(QStringLiteral("Firmenstamm_Befundkopf"))).trimmed().isEmpty())
+            return;
+        QStringList lines;
+        for (int i = 1; i <= 5; ++i)
+            if (const QString line = given(QStringLiteral("Firmenstamm_Firmenkopf%1").arg(i));
+                !line.trimmed().isEmpty())
+                lines << line;
+        if (!lines.isEmpty())
+            add(QStringLiteral("Firmenstamm_Befundkopf"), lines.join(QLatin1Char('\n')));
+    }
+
+    // The rows in numbered slots, the slots after the last row cleared; the
+    // rows read.
+    int addSlots(const QString& family, Read& read, int slotCount, bool graphic) {
+        const auto prefix = [&family](int n) {
+            return family + QStringLiteral("%1_").arg(n, 2, 10, QLatin1Char('0'));
+        };
+        int slot = 0, rowCount = 0;
+        while (read.row()) {
+            ++rowCount;
+            if (slot < slotCount)
+                addRow(prefix(++slot), read, graphic);
+        }
+        read.done();
+        for (int empty = slot + 1; empty <= slotCount; ++empty) {
+            for (const Column& column : std::as_const(read.columns)) {
+                add(prefix(empty) + column.name, QString(QLatin1String("")));
+                if (graphic && column.kind == Kind::YesNo) {
+                    add(prefix(empty) + QStringLiteral("Grafisch_") + column.name, kUnticked);
+                    add(prefix(empty) + QStringLiteral("GrafInve_") + column.name, kUnticked);
+                }
+            }
+        }
+        return rowCount;
+    }
+
+    const QString kTicked = QString(QChar(0x00FE));
+    const QString kUnticked = QStringLiteral("o");
+    Read customer_, record_, firm_, chimneys_, installations_, defects_;
+    Fields fields_;
+    QHash<QString, int> index_;
+};
+
+// The fields a side collected, counted and summed up in a digest of every
+// name and value in their order.
+QString fieldsLine(const QList<std::pair<QString, QString>>& fields) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    qsizetype filled = 0;
+    for (const auto& [name, value] : fields) {
+        hash.addData(name.toUtf8());
+        hash.addData(QByteArrayView("\x1f"));
+        hash.addData(value.toUtf8());
+        hash.addData(QByteArrayView("\x1e"));
+        if (!value.isEmpty())
+            ++filled;
+    }
+    return QStringLiteral("fields %1, filled %2 (%3)")
+        .arg(fields.size())
+        .arg(filled)
+        .arg(QString::fromLatin1(hash.result().toHex().left(12)));
 }
 
 constexpr int kCollections = 50;
 
 // The fields of customer 1 collected 50 times, beside the same six reads
-// with every column's name and text through the C API; the two alternate.
+// through the C API building the same fields; the two alternate, and both
+// must give the same fields with the same texts.
 void CollectFields(benchmark::State& state) {
     const QString firm = useFirm();
     clsDatabase db;
+    FindingsDocumentFields::FieldList programFields;
     const AlternatingRuns::Side program{
-        .name = QStringLiteral("program"), .run = [&db] {
-            for (int i = 0; i < kCollections; ++i)
-                benchmark::DoNotOptimize(FindingsDocumentFields::Collect(db.GetConnection(), {1, 0, 0}));
-        }};
+        .name = QStringLiteral("program"),
+        .run =
+            [&db, &programFields] {
+                for (int i = 0; i < kCollections; ++i)
+                    programFields = FindingsDocumentFields::Collect(db.GetConnection(), {1, 0, 0});
+            },
+        .check = [&programFields] { return fieldsLine(programFields); }};
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
-    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"), .run = [&file] {
-                                           for (int i = 0; i < kCollections; ++i)
-                                               readFieldRows(file->handle());
-                                       }};
+    AnchorFields anchorFields(file->handle());
+    AnchorFields::Fields collected;
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
+                                       .run =
+                                           [&] {
+                                               for (int i = 0; i < kCollections; ++i)
+                                                   collected = anchorFields.collect(1);
+                                           },
+                                       .check = [&collected] { return fieldsLine(collected); }};
     AlternatingRuns::RunAsBenchmark(state, QStringLiteral("fields of customer 1 x%1").arg(kCollections),
                                     {program, anchor});
 }

@@ -8,12 +8,13 @@
 // (peak memory at 1,000 and 10,000 invoices), the slips for A4 invoices as
 // one card job into a PDF file beside the QPdfWriter anchor, and the billing proposal of
 // 20,000 customers to a PDF file beside the same rows read through the C API
-// and painted with QPdfWriter.
+// and painted with QPdfWriter (both must show the same pages and words).
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/OutputFirm.h"
+#include "bench/firm/PdfWork.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/firm/ShippedForms.h"
 #include "billing/InvoiceOutputKinds.h"
@@ -25,6 +26,7 @@
 #include "billing/clsRG.h"
 #include "billing/frmFakturenVorschlag.h"
 #include "core/base/AppPath.h"
+#include "core/base/Clock.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/SqliteConnection.h"
@@ -520,6 +522,17 @@ void paintProposal(const QString& path) {
         const auto text = [](sqlite3_stmt* s, int c) {
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
         };
+        QString firmHead;
+        {
+            PreparedStatement firm(db, "SELECT Firmenkopf1 FROM FS LIMIT 1");
+            if (firm.row())
+                firmHead = text(firm, 0);
+        }
+        // Numbers as the project formats them ("#,##0.00" under the regional settings).
+        const QLocale regional(QLocale::German, QLocale::Austria);
+        const auto amount = [&regional](double value) { return regional.toString(value, 'f', 2); };
+        // The day the program prints in its foot: the program's clock.
+        const QString today = Clock::today().toString(QStringLiteral("dd.MM.yyyy"));
         {
             QPdfWriter writer(path);
             writer.setResolution(600);
@@ -540,7 +553,7 @@ void paintProposal(const QString& path) {
             const auto foot = [&] {
                 painter.drawLine(QPointF(20 * mm, (15 + bodyEnd) * mm),
                                  QPointF(195 * mm, (15 + bodyEnd) * mm));
-                at(small, 0, bodyEnd + 2, 175, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                at(small, 0, bodyEnd + 2, 175, today);
             };
             const auto newPageFor = [&](double height) {
                 if (page > 0 && y + height <= bodyEnd)
@@ -551,10 +564,10 @@ void paintProposal(const QString& path) {
                 }
                 ++page;
                 at(title, 0, 0, 120, QStringLiteral("Fakturenvorschlag"));
-                at(small, 120, 0, 55, QStringLiteral("Rauchfangkehrer"), Qt::AlignRight);
-                at(small, 0, 9, 175,
+                at(body, 120, 0, 55, QStringLiteral("Seite %1").arg(page), Qt::AlignRight);
+                at(small, 0, 8, 120, firmHead);
+                at(small, 0, 13, 175,
                    QStringLiteral("Kunden [Erster] bis [Letzter], Rückstand bis 08.01.2027"));
-                at(body, 120, 18, 55, QStringLiteral("Seite %1").arg(page), Qt::AlignRight);
                 y = 24;
             };
             while (customers.row()) {
@@ -569,8 +582,7 @@ void paintProposal(const QString& path) {
                    QString(text(customers, column.value("plz")) + ' ' + text(customers, column.value("ort")))
                        .trimmed());
                 at(small, 142, y + 1, 33,
-                   QStringLiteral("Rückstand ") + QLocale(QLocale::German, QLocale::Austria)
-                                                      .toString(double(arrearsCents.value(id)) / 100, 'f', 2),
+                   QStringLiteral("Rückstand ") + amount(double(arrearsCents.value(id)) / 100),
                    Qt::AlignRight);
                 y += 7;
                 sqlite3_bind_int64(services, 1, id);
@@ -578,10 +590,8 @@ void paintProposal(const QString& path) {
                     newPageFor(5);
                     at(body, 0, y, 20, text(services, 2));
                     at(body, 20, y, 80, text(services, 8));
-                    at(body, 100, y, 25, QString::number(sqlite3_column_double(services, 5), 'f', 2),
-                       Qt::AlignRight);
-                    at(body, 125, y, 30, QString::number(sqlite3_column_double(services, 6), 'f', 2),
-                       Qt::AlignRight);
+                    at(body, 100, y, 25, amount(sqlite3_column_double(services, 5)), Qt::AlignRight);
+                    at(body, 125, y, 30, amount(sqlite3_column_double(services, 6)), Qt::AlignRight);
                     y += 5;
                 }
                 sqlite3_reset(services);
@@ -592,21 +602,39 @@ void paintProposal(const QString& path) {
     }
 }
 
-// The proposal in rounds with its anchor, each on a fresh copy of the firm.
+// The proposal in rounds with its anchor, each on a fresh copy of the firm;
+// the two files must show the same pages and words.
 void ProposalToPdf(benchmark::State& state) {
     fixture();
     ProposalDatasets::Register();
     QTemporaryDir dir;
     const QString pdf = Globales::AppFile(QStringLiteral("vorschlag.pdf"));
-    const QString painted = dir.filePath(QStringLiteral("vorschlag.pdf"));
+    const QString painted = dir.filePath(QStringLiteral("vorschlag-anker.pdf"));
     double bytes = 0;
+    qint32 printed = 0;
     const AlternatingRuns::Side program{.name = QStringLiteral("program"),
-                                        .prepare = installFirm,
-                                        .run = [&pdf, &bytes] {
-                                            bytes = printProposal(pdf) == 0 ? double(QFile(pdf).size()) : -1;
-                                        }};
-    const AlternatingRuns::Side anchor{
-        .name = QStringLiteral("anchor"), .prepare = installFirm, .run = [&painted] { paintProposal(painted); }};
+                                        .prepare =
+                                            [&pdf] {
+                                                installFirm();
+                                                QFile::remove(pdf);
+                                            },
+                                        .run =
+                                            [&pdf, &bytes, &printed] {
+                                                printed = printProposal(pdf);
+                                                bytes = double(QFile(pdf).size());
+                                            },
+                                        .check =
+                                            [&pdf, &printed] {
+                                                PrintToPdf::Keep(pdf);
+                                                return printed != 0
+                                                           ? QStringLiteral("print failed: %1").arg(printed)
+                                                           : PdfWork::Describe(pdf);
+                                            }};
+    AlternatingRuns::Side anchor = PdfWork::AnchorSide(painted, [&painted] { paintProposal(painted); });
+    anchor.prepare = [painted] {
+        installFirm();
+        QFile::remove(painted);
+    };
     AlternatingRuns::RunAsBenchmark(state, QStringLiteral("billing proposal"), {program, anchor});
     state.counters["pdf_bytes"] = bytes;
 }

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QObject>
 #include <QString>
 #include <deque>
 
@@ -13,15 +12,17 @@ class QIODevice;
 // Writes one direct-debit file: an EDIFACT DIRDEB interchange with one order
 // group per creditor account and one debit per invoice. A caller sets the
 // firm's identifiers, opens the order groups, adds the debits with their
-// remittance lines, names the file and writes it. DIRDEB.md describes the
-// file.
-class DirDebWriter : public QObject {
-    Q_OBJECT
+// remittance lines and writes it to a device (the collection's file,
+// DirectDebitFile). DIRDEB.md describes the file.
+class DirDebWriter {
 public:
     // The interchange's reference and the message date come from the moment
     // given (the program's clock by default).
-    explicit DirDebWriter(QObject* parent = nullptr);
-    DirDebWriter(const QDateTime& moment, QObject* parent);
+    DirDebWriter();
+    explicit DirDebWriter(const QDateTime& moment);
+    // The order groups hand out references to themselves and their debits.
+    DirDebWriter(const DirDebWriter&) = delete;
+    DirDebWriter& operator=(const DirDebWriter&) = delete;
 
     // 0 for a production file; any other value marks the interchange as a test.
     void setModus(int modus) { modus_ = modus; }
@@ -47,17 +48,13 @@ public:
     // The number of debits in all groups.
     int AnzahlLastschriften() const;
 
-    // The folder (with or without a closing separator) and the file name.
+    // The folder (with or without a closing separator) and the name of the
+    // file the collection wrote, for what the run says of it.
     void setDateiPfad(const QString& pfad) { dateiPfad_ = pfad; }
     QString DateiPfad() const { return dateiPfad_; }
     void setDateiname(const QString& name) { dateiname_ = name; }
     QString Dateiname() const { return dateiname_; }
-    // DateiPfad and Dateiname joined.
-    QString Datei() const;
 
-    // Writes the file: the number of debits written (1 or more), or 0 when
-    // nothing was written; DirDebFehler tells why. May be called again.
-    int Schreiben();
     // The interchange as it would be written; empty with *fehler set when the
     // content cannot be written (no debit, an amount that is not positive, a
     // missing bank account ...).
@@ -82,13 +79,7 @@ public:
     QString BankKontaktAbteilung() const { return bankKontaktAbteilung_; }
     QString BankKontaktTelefon() const { return bankKontaktTelefon_; }
 
-signals:
-    void DirDebDateiGeschrieben();
-    void DirDebFehler(const QString& text);
-
 private:
-    int fail(const QString& text);
-
     QDateTime moment_;
     QString austauschreferenz_;
     int modus_ = 0;

@@ -12,7 +12,7 @@ namespace {
 
 class DatentraegerProtokollTest : public RuvolTest {
 protected:
-    DatentraegerProtokollTest() : writer(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5), Qt::UTC), nullptr) {
+    DatentraegerProtokollTest() : writer(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5), Qt::UTC)) {
         DirDebAuftrag& first = writer.NeuerAuftrag("SCV", 1, "Firma", "Adresse");
         first.Lastschriften().Add("#0", Cents::fromCents(123456), 1, "", "1", "Huber {GmbH} \\ Söhne", "1001",
                                   "2");

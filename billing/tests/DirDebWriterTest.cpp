@@ -1,11 +1,16 @@
 #include "billing/DirDebWriter.h"
 
 #include "billing/DirDebMessage.h"
+#include "billing/DirectDebitFile.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "testsupport/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSignalSpy>
-#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,8 +71,38 @@ QStringList segmentsOf(const QByteArray& interchange) {
     return segments;
 }
 
+// The bank file written as a collection writes it: under a temporary name
+// beside the target, recorded with the run and put in place after the
+// commit. A collection without documents books nothing but the record.
+class DirectDebitFileWrite : public RuvolTest {
+protected:
+    void SetUp() override { env.installCompanyDatabase(); }
+
+    DirectDebitFile::Result write(const DirDebWriter& writer, const QString& target) {
+        reasons.clear();
+        clsDatabase db;
+        return DirectDebitFile::WriteAndBook(db, writer, target, {},
+                                             [this](const QString& reason) { reasons << reason; })
+            .result;
+    }
+
+    int runsRecorded() {
+        clsDatabase db;
+        return db.GetConnection()
+            .Execute(QStringLiteral("SELECT Count(*) FROM Bankeinzugslauf"))
+            ->Value(0)
+            .toInt();
+    }
+
+    static QStringList filesIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QStringList reasons;
+};
+
 TEST(DirDebWriter, WritesTheInterchangeSegmentBySegment) {
-    DirDebWriter w(moment, nullptr);
+    DirDebWriter w(moment);
     setUpFirm(w);
     DirDebAuftrag& group = openGroup(w);
     DirDebLastschrift& first = group.Lastschriften().Add("#0", eur(12345), 1, "1/2026", "987654",
@@ -118,7 +153,7 @@ TEST(DirDebWriter, WritesTheInterchangeSegmentBySegment) {
 }
 
 TEST(DirDebWriter, CountsAndTotalsAgreeWithTheDebits) {
-    DirDebWriter w(moment, nullptr);
+    DirDebWriter w(moment);
     setUpFirm(w);
     w.setModus(1);
     for (int g = 0; g < 2; ++g) {
@@ -173,8 +208,8 @@ TEST(DirDebWriter, CountsAndTotalsAgreeWithTheDebits) {
 // Thousands of debits are held packed and written a piece at a time: every
 // text comes back as it was given, whatever its length or characters, and a
 // message of several pieces is one whole interchange.
-TEST(DirDebWriter, HoldsManyDebitsPackedAndWritesThemPieceByPiece) {
-    DirDebWriter w(moment, nullptr);
+TEST_F(DirectDebitFileWrite, HoldsManyDebitsPackedAndWritesThemPieceByPiece) {
+    DirDebWriter w(moment);
     setUpFirm(w);
     DirDebAuftrag& group = openGroup(w);
     const QString accented = QString(100, QChar(0x00E9));         // 200 bytes as UTF-8
@@ -211,11 +246,9 @@ TEST(DirDebWriter, HoldsManyDebitsPackedAndWritesThemPieceByPiece) {
     EXPECT_EQ(group.Lastschriften().Item(2).Protokollspalte1(), "1001");
     EXPECT_EQ(group.Lastschriften().Item(2).Protokollspalte2(), beyondLatin1);
 
-    QTemporaryDir dir;
-    w.setDateiPfad(dir.path());
-    w.setDateiname("DTA.EDI");
-    ASSERT_EQ(w.Schreiben(), kDebits);
-    QFile file(w.Datei());
+    const QString target = env.file("DTA.EDI");
+    ASSERT_EQ(write(w, target), DirectDebitFile::Result::Written) << qPrintable(reasons.join('\n'));
+    QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_GT(bytes.size(), 3 * 64 * 1024) << "written in several pieces";
@@ -228,13 +261,13 @@ TEST(DirDebWriter, HoldsManyDebitsPackedAndWritesThemPieceByPiece) {
     EXPECT_TRUE(segments.contains("FTX+PMD+++11/2026:" + QString(70, QChar(0x00E9)) +
                                   "::" + QString(70, QChar(0x20AC)).replace(QChar(0x20AC), '.')));
 
-    QFile readOnly(w.Datei());
+    QFile readOnly(target);
     ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
     EXPECT_FALSE(w.WriteTo(readOnly)) << "a device that refuses the bytes";
 }
 
 TEST(DirDebWriter, KeepsWhatWasHandedOver) {
-    DirDebWriter w(moment, nullptr);
+    DirDebWriter w(moment);
     setUpFirm(w);
     DirDebAuftrag& a = openGroup(w);
     DirDebAuftrag& b = openGroup(w);
@@ -256,80 +289,71 @@ TEST(DirDebWriter, KeepsWhatWasHandedOver) {
     EXPECT_EQ(w.Bankleitzahl(), "20111");
 }
 
-TEST(DirDebWriter, RefusesWhatCannotGoIntoTheFileAndWritesWhenItCan) {
+// What cannot go into the file stops the collection before anything is
+// written or booked, with the reason; a folder that cannot be written is
+// tried again when the user asks for it, and then the same writer writes.
+TEST_F(DirectDebitFileWrite, RefusesWhatCannotGoIntoTheFileAndWritesWhenItCan) {
     struct Case {
         const char* name;
-        std::function<void(DirDebWriter&, DirDebAuftrag&)> spoil;
+        std::function<void(DirDebAuftrag&)> spoil;
         const char* reason;
     };
     const Case cases[] = {
-        {"no debit", [](DirDebWriter&, DirDebAuftrag&) {}, "keine Lastschrift"},
-        {"amount 0",
-         [](DirDebWriter&, DirDebAuftrag& g) {
-             g.Lastschriften().Add("#0", eur(0), 1, "", "1", "N", "K", "2");
-         },
+        {"no debit", [](DirDebAuftrag&) {}, "keine Lastschrift"},
+        {"amount 0", [](DirDebAuftrag& g) { g.Lastschriften().Add("#0", eur(0), 1, "", "1", "N", "K", "2"); },
          "nicht größer als 0"},
         {"negative amount",
-         [](DirDebWriter&, DirDebAuftrag& g) {
-             g.Lastschriften().Add("#0", eur(-5), 1, "", "1", "N", "K", "2");
-         },
+         [](DirDebAuftrag& g) { g.Lastschriften().Add("#0", eur(-5), 1, "", "1", "N", "K", "2"); },
          "nicht größer als 0"},
         {"other currency",
-         [](DirDebWriter&, DirDebAuftrag& g) {
-             g.Lastschriften().Add("#0", eur(5), 0, "", "1", "N", "K", "2");
-         },
-         "Währung"},
+         [](DirDebAuftrag& g) { g.Lastschriften().Add("#0", eur(5), 0, "", "1", "N", "K", "2"); }, "Währung"},
         {"debtor without account",
-         [](DirDebWriter&, DirDebAuftrag& g) {
-             g.Lastschriften().Add("#0", eur(5), 1, "", "", "N", "K", "2");
-         },
+         [](DirDebAuftrag& g) { g.Lastschriften().Add("#0", eur(5), 1, "", "", "N", "K", "2"); },
          "Kontonummer fehlt"},
-        {"file name with a folder",
-         [](DirDebWriter& w, DirDebAuftrag& g) {
-             g.Lastschriften().Add("#0", eur(5), 1, "", "1", "N", "K", "2");
-             w.setDateiname("../DTA.EDI");
-         },
-         "kein einfacher Dateiname"},
-        {"folder missing",
-         [](DirDebWriter& w, DirDebAuftrag& g) {
-             g.Lastschriften().Add("#0", eur(5), 1, "", "1", "N", "K", "2");
-             w.setDateiPfad(w.DateiPfad() + "/fehlt/");
-         },
-         "kann nicht geschrieben werden"},
     };
+    const QString folder = env.file("Bank");
+    ASSERT_TRUE(QDir().mkpath(folder));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        DirDebWriter w(moment, nullptr);
+        DirDebWriter w(moment);
         setUpFirm(w);
-        w.setDateiPfad(dir.path() + "/");
-        w.setDateiname("DTA.EDI");
-        DirDebAuftrag& group = openGroup(w);
-        c.spoil(w, group);
-        QSignalSpy failed(&w, &DirDebWriter::DirDebFehler);
-        QSignalSpy written(&w, &DirDebWriter::DirDebDateiGeschrieben);
-        EXPECT_LT(w.Schreiben(), 1);
-        ASSERT_EQ(failed.size(), 1);
-        EXPECT_TRUE(failed.at(0).at(0).toString().contains(c.reason))
-            << failed.at(0).at(0).toString().toStdString();
-        EXPECT_EQ(written.size(), 0);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+        c.spoil(openGroup(w));
+        EXPECT_EQ(write(w, folder + "/DTA.EDI"), DirectDebitFile::Result::Stopped);
+        ASSERT_EQ(reasons.size(), 1);
+        EXPECT_TRUE(reasons.first().contains(QString::fromUtf8(c.reason))) << qPrintable(reasons.first());
+        EXPECT_EQ(filesIn(folder), QStringList());
+        EXPECT_TRUE(interaction().requests().isEmpty()) << "no retry offered for what no retry mends";
     }
+    EXPECT_EQ(runsRecorded(), 0);
 
-    // Called again once the folder exists, the same writer writes.
-    QTemporaryDir dir;
-    DirDebWriter w(moment, nullptr);
+    // A folder not there: said with the file and its folder, and written
+    // once it is there and the user tries again; given up, nothing is left.
+    DirDebWriter w(moment);
     setUpFirm(w);
-    w.setDateiPfad(dir.path() + "/neu\\");
-    w.setDateiname("DTA.EDI");
     openGroup(w).Lastschriften().Add("#0", eur(5), 1, "", "1", "Müller", "K", "2");
     openGroup(w).Lastschriften().Add("#0", eur(7), 1, "", "1", "N", "K", "2");
-    QSignalSpy written(&w, &DirDebWriter::DirDebDateiGeschrieben);
-    EXPECT_LT(w.Schreiben(), 1);
-    ASSERT_TRUE(QDir(dir.path()).mkdir("neu"));
-    EXPECT_EQ(w.Schreiben(), 2);
-    EXPECT_EQ(written.size(), 1);
-    QFile file(dir.path() + "/neu/DTA.EDI");
+    const QString later = env.file("neu");
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_EQ(write(w, later + "/DTA.EDI"), DirectDebitFile::Result::Stopped);
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons.first().contains(
+        QString::fromUtf8("Die Datei 'DTA.EDI' kann im Ordner '%1' nicht geschrieben werden: Der Ordner ist "
+                          "nicht vorhanden.")
+            .arg(QDir::toNativeSeparators(later))))
+        << qPrintable(reasons.first());
+    EXPECT_FALSE(QFileInfo::exists(later));
+    EXPECT_EQ(runsRecorded(), 0);
+
+    interaction().clear();
+    interaction().answerMessageWith([&later](const QString&) {
+        EXPECT_TRUE(QDir().mkpath(later));
+        return int(MsgResult::Yes);
+    });
+    EXPECT_EQ(write(w, later + "/DTA.EDI"), DirectDebitFile::Result::Written);
+    EXPECT_EQ(interaction().messageTexts(), QStringList{"Soll die Ausgabe erneut versucht werden?"});
+    EXPECT_EQ(filesIn(later), QStringList{"DTA.EDI"});
+    EXPECT_EQ(runsRecorded(), 1);
+    QFile file(later + "/DTA.EDI");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.contains("++M\xFCller'")) << "ISO 8859-1";

@@ -762,7 +762,7 @@ void rememberOnceStored(const QList<QWidget*>& controls, const QString& table, c
         remembered->append(std::move(item));
         return true;
     });
-    TransactionScope::WhenCommitted([remembered, key] {
+    TransactionScope::WhenCommitted(record, [remembered, key] {
         for (const Remembered& item : std::as_const(*remembered)) {
             if (!item.control)
                 continue;

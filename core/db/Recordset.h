@@ -102,6 +102,9 @@ public:
     virtual bool IsOpen() const = 0;
     // The SQL text it was opened with, as given.
     virtual QString Source() const = 0;
+    // The connection whose transaction its writes belong to, by the address
+    // its database file knows it by; null for one that writes through none.
+    virtual const void* WritingConnection() const { return nullptr; }
 };
 
 using RecordsetPtr = std::unique_ptr<Recordset>;

@@ -82,6 +82,7 @@ public:
     void Close() override;
     bool IsOpen() const override;
     QString Source() const override;
+    const void* WritingConnection() const override { return options_.owner; }
 
     using Column = QueryColumn;
 

@@ -2,13 +2,14 @@
 
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/Recordset.h"
 #include "core/ui/HeldMessages.h"
 
 #include <QMutex>
-#include <algorithm>
-#include <vector>
 #include <QScopeGuard>
 #include <QVector>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -133,13 +134,26 @@ void TransactionScope::settleActions(bool committed) {
     runAll(actions);
 }
 
-void TransactionScope::WhenCommitted(std::function<void()> action) {
+void TransactionScope::WhenCommitted(const Connection& connection, std::function<void()> action) {
+    whenCommittedBy(ownerOf(connection), std::move(action));
+}
+
+void TransactionScope::WhenCommitted(const Recordset& written, std::function<void()> action) {
+    whenCommittedBy(written.WritingConnection(), std::move(action));
+}
+
+void TransactionScope::whenCommittedBy(const void* owner, std::function<void()> action) {
     std::vector<ScopeFrame>& frames = threadFrames();
-    if (frames.empty()) {
+    // The connection's own innermost level: a scope of another connection
+    // commits or rolls back what it wrote, not this.
+    const auto level = owner ? std::find_if(frames.rbegin(), frames.rend(),
+                                            [owner](const ScopeFrame& frame) { return frame.owner == owner; })
+                             : frames.rend();
+    if (level == frames.rend()) {
         runAll({std::move(action)});
         return;
     }
-    frames.back().actions.push_back(std::move(action));
+    level->actions.push_back(std::move(action));
 }
 
 QStringList TransactionScope::RollBackAbandoned() {

@@ -4,6 +4,7 @@
 #include <functional>
 
 class Connection;
+class Recordset;
 
 // One level of a transaction on a connection: the outermost level of that
 // connection, or a savepoint inside the level its owner already holds. Ends
@@ -36,15 +37,22 @@ public:
     // back. For the last-resort error handler; never throws.
     static QStringList RollBackAbandoned();
 
-    // Runs the action once what this thread writes now is stored: at once
-    // outside any scope, else when the thread's innermost scope ends
-    // committed (a savepoint hands it on to its level, whose commit runs it).
-    // A scope that ends rolled back, or whose commit fails, drops it. For
-    // what a window remembers of a stored row: after a failed save it keeps
-    // what it knew before. The action must not throw.
-    static void WhenCommitted(std::function<void()> action);
+    // Runs the action once what this thread writes now through `connection`
+    // is stored: at once where no scope of this thread holds a level of that
+    // connection (its write stored as it was made), else when the innermost
+    // scope of the connection ends committed (a savepoint hands it on to its
+    // level, whose commit runs it). A scope that ends rolled back, or whose
+    // commit fails, drops it; a scope of another connection, of this file or
+    // another, neither holds nor drops it. For what a window remembers of a
+    // stored row: after a failed save it keeps what it knew before. The
+    // action must not throw.
+    static void WhenCommitted(const Connection& connection, std::function<void()> action);
+    // The same for what the recordset has written, through the connection
+    // it writes through; at once for one that writes through none.
+    static void WhenCommitted(const Recordset& written, std::function<void()> action);
 
 private:
+    static void whenCommittedBy(const void* owner, std::function<void()> action);
     void close();
     // This scope's actions: handed to the enclosing level of its connection
     // (a savepoint's), else run. `committed` false drops them.

@@ -1,26 +1,28 @@
-#include "core/binding/ControlBinding.h"
-
 #include "core/base/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
 #include "core/db/Connection.h"
-#include "core/db/SqliteConnection.h"
 #include "core/db/DatabaseFile.h"
-#include "core/util/AppError.h"
+#include "core/db/SqliteConnection.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
+#include "core/ui/ControlTags.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsTag.h"
-#include "core/ui/ControlTags.h"
+#include "core/util/AppError.h"
 #include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <functional>
 
 namespace {
 
@@ -288,6 +290,49 @@ TEST_F(ChangedElsewhere, ASaveInsideASavepointIsRememberedWithItsLevelsCommit) {
     EXPECT_EQ(row(), "Maier|30");
 }
 
+// A scope of another connection (a journeyman's file, another company's)
+// open around the save neither holds nor drops what the save stored: the
+// row counts as stored when its own connection stores it, and the next
+// save, nobody else saving, asks nothing.
+TEST_F(ChangedElsewhere, ASaveIsRememberedWithItsOwnConnectionsCommitNotAnothers) {
+    SqliteConnection other(env.file(QStringLiteral("andere.db")), true);
+    const struct {
+        const char* what;
+        std::function<void()> saveAmid;
+        const char* stored; // Name|Betrag after the scopes ended
+    } cases[] = {
+        {"stored at once while another file's scope rolls back",
+         [&] {
+             TransactionScope foreign(other);
+             EXPECT_TRUE(save(false));
+         },
+         "Maier|20"},
+        {"rolled back with its own level though another file's scope inside it commits",
+         [&] {
+             TransactionScope own(db->GetConnection());
+             TransactionScope foreign(other);
+             EXPECT_TRUE(save(false));
+             foreign.commit();
+         },
+         "Maier|10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DbTest::run(db->GetConnection(), {"UPDATE Probe SET Name = 'Maier', Betrag = 10"});
+        rows->Requery();
+        Globales::FillControlsFromRecord(Globales::ControlsOf(&window), "Probe", *rows);
+        interaction().clear();
+        amount->setText("20");
+        c.saveAmid();
+        EXPECT_EQ(row(), c.stored);
+        amount->setText("30");
+        EXPECT_TRUE(save(false));
+        EXPECT_TRUE(interaction().requests().isEmpty())
+            << qPrintable(interaction().messageTexts().join(u'\n'));
+        EXPECT_EQ(row(), "Maier|30");
+    }
+}
+
 const char* const kSecondEditorFile = "RUVOL_SECOND_EDITOR_FILE";
 
 class TypedSaveProcess : public RuvolTest {};
@@ -311,23 +356,60 @@ TEST_F(TypedSaveProcess, SecondEditor) {
     DbTest::run(db.GetConnection(), {"UPDATE Probe SET Betrag = 15, Menge = 2, Stufe = 3 WHERE ID = 1"});
 }
 
-// The question names the changed fields as the window shows them (a label's
-// caption; a field no label names by its column) and never a column the
-// window does not show; its buttons are named as the box shows them.
+// The question names the changed fields as the window shows them: by the
+// caption the window gives a display (before any label), the label standing
+// for it (its buddy, or the label of the form row holding it, alone or
+// beside another field), a field no label names by its column; never a
+// column the window does not show. Its buttons are named as the box shows
+// them.
 TEST_F(ChangedElsewhere, TwoEditorsOnOneRow) {
     QProcess second;
     SecondProcess::start(second, kSecondEditorFile, db->FileName(), "TypedSaveProcess.SecondEditor");
     ASSERT_TRUE(SecondProcess::passed(second));
+    // The quantity moved into a form row of a box of its own, under a label
+    // that is no buddy of it, alone or beside a field of its own.
+    QWidget* box = nullptr;
+    const auto inFormRow = [&](const QString& label, bool besideAnother) {
+        box = new QWidget(&window);
+        auto* form = new QFormLayout(box);
+        if (besideAnother) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(quantity);
+            row->addWidget(new QLineEdit);
+            form->addRow(label, row);
+        } else {
+            form->addRow(new QLabel(label), quantity);
+        }
+    };
+    const char* const german = "\r\nJa: |\r\nNein: |\r\nAbbrechen: ";
     const struct {
+        const char* what;
         int language;
+        std::function<void()> arrange;
         const char* named;
         const char* buttons;
     } cases[] = {
-        {0, "geändert (Name des Kunden, Betrag in Euro, Menge).\r\n", "\r\nJa: |\r\nNein: |\r\nAbbrechen: "},
-        {1, "postazione (Name des Kunden, Betrag in Euro, Menge).\r\n", "\r\nsi: |\r\nno: |\r\ncancellare: "},
+        {"a buddy label, none", 0, {}, "geändert (Name des Kunden, Betrag in Euro, Menge).\r\n", german},
+        {"in Italian",
+         1,
+         {},
+         "postazione (Name des Kunden, Betrag in Euro, Menge).\r\n",
+         "\r\nsi: |\r\nno: |\r\ncancellare: "},
+        {"a form row's label", 0, [&] { inFormRow(QStringLiteral("&Stück:"), false); },
+         "geändert (Name des Kunden, Betrag in Euro, Stück).\r\n", german},
+        {"a form row beside another field", 0, [&] { inFormRow(QStringLiteral("Menge/&Einheit"), true); },
+         "geändert (Name des Kunden, Betrag in Euro, Menge/Einheit).\r\n", german},
+        {"the caption property before its form row's label", 0,
+         [&] {
+             inFormRow(QStringLiteral("Stück:"), false);
+             quantity->setProperty("caption", QStringLiteral("Anzahl der &Geräte:"));
+         },
+         "geändert (Name des Kunden, Betrag in Euro, Anzahl der Geräte).\r\n", german},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(c.what);
+        if (c.arrange)
+            c.arrange();
         Globales::AktuelleSprache = c.language;
         interaction().clear();
         interaction().answerMessage(MsgResult::Cancel);
@@ -340,6 +422,11 @@ TEST_F(ChangedElsewhere, TwoEditorsOnOneRow) {
         for (const QString& button : QString::fromUtf8(c.buttons).split(u'|'))
             EXPECT_TRUE(asked.contains(button)) << qPrintable(button);
         EXPECT_FALSE(asked.contains(QLatin1String("Stufe"))) << qPrintable(asked);
+        // Back where it stood, named by nothing but its column.
+        quantity->setParent(&window);
+        quantity->setProperty("caption", QVariant());
+        delete box;
+        box = nullptr;
     }
     interaction().answerMessage(MsgResult::Yes);
     EXPECT_TRUE(save(false));

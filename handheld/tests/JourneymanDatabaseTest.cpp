@@ -577,6 +577,36 @@ TEST_F(JourneymanDatabase, TwoWorkstationsSavingOneJourneymanTakeTurns) {
     EXPECT_TRUE(copiesIn(folder).value(QStringLiteral("Anmerkungen")).contains("Anmerkung=\"zweiter\""));
 }
 
+// The other workstation of the next test: at each of its three points it
+// commits a change of journeyman 2's text blocks at once, without waiting
+// for a lock, and goes on to the next point.
+constexpr const char* kCommittingAtPointsWorkstation = "RUVOL_COMMITTING_AT_POINTS_WORKSTATION";
+constexpr int kCommitsWhileCopying = 3;
+
+QString commitPoint(const QString& folder, int commit) {
+    return folder + QStringLiteral("/commit-%1").arg(commit);
+}
+
+TEST_F(JourneymanDatabase, CommitsAtEachPointAsAnotherWorkstation) {
+    const QStringList given = qEnvironmentVariable(kCommittingAtPointsWorkstation).split('\n');
+    if (given.size() != 2)
+        GTEST_SKIP()
+            << "runs only as the workstation of InTheRollbackJournalOthersCommitWhileTheCopiesAreWritten";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(given[0]).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    JetFunctions::registerAll(other);
+    for (int commit = 1; commit <= kCommitsWhileCopying; ++commit) {
+        SecondProcess::holdAt(commitPoint(given[1], commit));
+        const QByteArray update =
+            QStringLiteral("UPDATE Textbausteine SET Textbaustein = 'Guten Abend %1'").arg(commit).toUtf8();
+        EXPECT_EQ(sqlite3_exec(other, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << commit << ": " << sqlite3_errmsg(other);
+    }
+    sqlite3_close_v2(other);
+}
+
 // On a network share the file keeps the rollback journal, where a reader
 // holds back every other workstation's commit: a save reads the rows in its
 // read transaction and writes the files after it, so another workstation
@@ -591,26 +621,37 @@ TEST_F(JourneymanDatabase, InTheRollbackJournalOthersCommitWhileTheCopiesAreWrit
                            nullptr),
               SQLITE_OK);
     database.ADORecordset("INSERT INTO Textbausteine (Textbaustein) VALUES ('Guten Tag')");
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    JetFunctions::registerAll(other);
-    QList<int> commits;
-    FilePlacement::InjectFaults({.rename = {}, .write = [&](const QString& written) {
-                                     if (isStagedCopy(written) && commits.size() < 3)
-                                         commits << sqlite3_exec(other,
-                                                                 "UPDATE Textbausteine SET Textbaustein = "
-                                                                 "'Guten Abend'",
-                                                                 nullptr, nullptr, nullptr);
-                                     return 0;
-                                 }});
+    const QString points = env.file(QStringLiteral("Haltepunkte"));
+    for (int commit = 1; commit <= kCommitsWhileCopying; ++commit)
+        ASSERT_TRUE(QDir().mkpath(commitPoint(points, commit)));
+    QProcess workstation;
+    SecondProcess::start(workstation, kCommittingAtPointsWorkstation, path + '\n' + points,
+                         "JourneymanDatabase.CommitsAtEachPointAsAnotherWorkstation");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(commitPoint(points, 1)));
+    // At each of the first copies the other workstation commits once; it is
+    // done when it reaches its next point, or ends after the last.
+    QList<bool> committed;
+    FilePlacement::InjectFaults(
+        {.rename = {}, .write = [&](const QString& written) {
+             if (!isStagedCopy(written) || committed.size() == kCommitsWhileCopying)
+                 return 0;
+             const int commit = int(committed.size()) + 1;
+             SecondProcess::letGo(commitPoint(points, commit));
+             committed << (commit < kCommitsWhileCopying
+                               ? SecondProcess::waitUntilHeld(commitPoint(points, commit + 1))
+                               : workstation.waitForFinished(60000));
+             return 0;
+         }});
     QString error;
     EXPECT_TRUE(database.SaveTablesAsXML(JourneymanLayout::TableNames(), &error)) << error.toStdString();
     FilePlacement::InjectFaults({});
-    EXPECT_EQ(commits, QList<int>({SQLITE_OK, SQLITE_OK, SQLITE_OK})) << sqlite3_errmsg(other);
+    EXPECT_EQ(committed, QList<bool>(kCommitsWhileCopying, true));
+    EXPECT_TRUE(SecondProcess::passed(workstation));
     EXPECT_TRUE(copiesIn(env.file(QStringLiteral("GES_2/"))).value(QStringLiteral("Textbausteine")).contains("Guten Tag"))
         << "the copies show the file as it was read";
-    sqlite3_close_v2(other);
+    EXPECT_EQ(database.ADORecordset("SELECT Textbaustein FROM Textbausteine")->Value(0).toString(),
+              QStringLiteral("Guten Abend %1").arg(kCommitsWhileCopying))
+        << "the other workstation's commits are in the file";
 }
 
 // Links planted at the names the hidden folder of a save could take lead
