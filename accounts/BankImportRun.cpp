@@ -15,7 +15,6 @@
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
 #include "reports/clsTruncation.h"
-#include "services/SqlValue.h"
 
 #include <QHash>
 #include <QPair>
@@ -26,22 +25,11 @@ namespace {
 using AutomaticPosting::Money;
 using AutomaticPosting::ShortDate;
 
-QDate bookingDateOf(const QString& text) {
-    if (text.size() != 8)
-        return QDate();
-    return QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-}
-
 struct Customer {
     long id = 0;
     QString knr;
     QString name;
 };
-
-// The moment a line was handled, kept to the minute.
-QDateTime handledMoment(const QDateTime& now) {
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
-}
 
 // How a reference came to name a customer.
 enum class Reading {
@@ -238,21 +226,6 @@ BankImportRun::BankImportRun(clsDatabase& db, const CremulDatentraeger& file, qi
 
 BankImportRun::~BankImportRun() = default;
 
-std::optional<QDateTime> BankImportRun::PostedOn(Connection& connection, const QString& interchangeNr) {
-    RecordsetPtr row = connection.Execute(QStringLiteral("SELECT Datum FROM CREMULErledigt WHERE InterchangeNr = ") +
-                                          SqlValue::Text(interchangeNr) + QStringLiteral(" ORDER BY ID"));
-    if (row->Eof())
-        return std::nullopt;
-    return row->Value(0).toDateTime();
-}
-
-int BankImportRun::HandledLines(Connection& connection, const QString& interchangeNr) {
-    RecordsetPtr row =
-        connection.Execute(QStringLiteral("SELECT Count(*) FROM CREMULZahlungErledigt WHERE InterchangeNr = ") +
-                           SqlValue::Text(interchangeNr));
-    return row->Eof() ? 0 : row->Value(0).toInt();
-}
-
 void BankImportRun::addError(const QString& line) {
     if (!errors_.isEmpty())
         errors_ += AutomaticPosting::CrLf;
@@ -263,24 +236,20 @@ void BankImportRun::addMissing(const CremulZahlung& payment) {
     missing_[payment.WaehrungCode()] += payment.Betrag();
 }
 
-QString BankImportRun::lineTail(const CremulZahlung& payment) const {
-    return QStringLiteral("  KontoNr: ") + payment.KontoNr() + QStringLiteral("  Bank: ") + payment.Bank();
-}
-
 bool BankImportRun::Run(const Progress& progress) {
     Connection& connection = db_.GetConnection();
-    const QString interchange = file_.InterchangeNr();
+    // Records kept before files were told apart, taken for this file's, are
+    // made its own first: no other file of the number takes them later.
+    if (BankFileRecords::Of(connection, file_).oldRecords) {
+        TransactionScope transaction(connection);
+        BankFileRecords::Claim(connection, file_);
+        transaction.commit();
+    }
     // Lines an earlier run handled, with the lines they left in its error
     // list: that run may not have ended (stopped, killed, the power lost),
     // and its list was never shown.
-    QHash<QPair<int, int>, HandledBefore> handled;
-    for (RecordsetPtr row = connection.OpenForwardOnly(
-             QStringLiteral("SELECT Nachricht, Zeile, Gebucht, Fehlertext FROM CREMULZahlungErledigt WHERE "
-                            "InterchangeNr = ") +
-             SqlValue::Text(interchange));
-         !row->Eof(); row->MoveNext())
-        handled.insert({row->Value(0).toInt(), row->Value(1).toInt()},
-                       {.posted = row->Value(2).toBool(), .errors = row->Value(3).toString()});
+    const QHash<QPair<int, int>, BankFileRecords::HandledLine> handled =
+        BankFileRecords::HandledLines(connection, file_);
     const int total = file_.AnzahlBuchungszeilen();
     int done = int(handled.size());
     skipped_ = done;
@@ -294,7 +263,7 @@ bool BankImportRun::Run(const Progress& progress) {
     int messageNumber = 0;
     for (const CremulNachricht& message : file_.Nachrichten()) {
         ++messageNumber;
-        const QDate bookingDate = bookingDateOf(message.Datum());
+        const QDate bookingDate = message.Buchungsdatum();
         int lineNumber = 0;
         for (const CremulZahlung& payment : message.Zahlungen()) {
             ++lineNumber;
@@ -321,7 +290,7 @@ bool BankImportRun::Run(const Progress& progress) {
                            .errors = {QStringLiteral("Fehler beim Buchen: ") + payment.Referenz() +
                                       QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") +
                                       payment.WaehrungCode() + QLatin1Char(' ') + Money(payment.Betrag()) +
-                                      lineTail(payment) + QStringLiteral(" (Fehlernummer ") +
+                                      payment.KontoText() + QStringLiteral(" (Fehlernummer ") +
                                       QString::number(error.err.Number) +
                                       QStringLiteral(", Einzelheiten im Programmprotokoll)")},
                            .missing = true};
@@ -355,7 +324,8 @@ bool BankImportRun::Run(const Progress& progress) {
 
 // A line an earlier run handled shows in the list as it did then; one it
 // did not post counts as not posted again.
-void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& bookingDate, const HandledBefore& before) {
+void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& bookingDate,
+                              const BankFileRecords::HandledLine& before) {
     if (!before.errors.isEmpty())
         addError(before.errors);
     if (before.posted)
@@ -369,31 +339,21 @@ void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& booking
         addError((bookingDate.isValid() ? ShortDate(bookingDate) + QStringLiteral(": ") : QString()) +
                  QStringLiteral("Nicht gebucht (früherer Lauf, Grund nicht bekannt): ") + payment.Referenz() +
                  QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") + payment.WaehrungCode() +
-                 QLatin1Char(' ') + Money(payment.Betrag()) + lineTail(payment));
+                 QLatin1Char(' ') + Money(payment.Betrag()) + payment.KontoText());
 }
 
 void BankImportRun::recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome,
                                   bool last) {
-    const QString errors = outcome.errors.join(AutomaticPosting::CrLf);
-    BoundStatement(connection,
-                   QStringLiteral("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, "
-                                  "Gebucht, Datum, Fehlertext) VALUES (?, ?, ?, ?, ?, ?)"))
-        .execute(file_.InterchangeNr(), message, line, outcome.posted, handledMoment(Clock::now()),
-                 errors.isEmpty() ? QVariant() : QVariant(errors));
-    if (!last)
-        return;
-    const QString interchange = SqlValue::Text(file_.InterchangeNr());
-    // The moment the first line was handled stands for the interchange.
-    connection.Execute(QStringLiteral("INSERT INTO CREMULErledigt (InterchangeNr, Datum) SELECT ") + interchange +
-                       QStringLiteral(", Min(Datum) FROM CREMULZahlungErledigt WHERE InterchangeNr = ") +
-                       interchange);
+    BankFileRecords::RecordHandled(
+        connection, file_, message, line,
+        {.posted = outcome.posted, .errors = outcome.errors.join(AutomaticPosting::CrLf)}, last);
 }
 
 BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, CustomerLookup& lookup,
                                                    const CremulZahlung& payment, const QDate& bookingDate) {
     Connection& connection = db_.GetConnection();
     const QString currency = QStringLiteral("   ") + payment.WaehrungCode() + QLatin1Char(' ');
-    const QString amountText = currency + Money(payment.Betrag()) + lineTail(payment);
+    const QString amountText = currency + Money(payment.Betrag()) + payment.KontoText();
     if (!bookingDate.isValid())
         return {.errors = {QStringLiteral("Kein Buchungsdatum! ") + payment.Referenz() + QLatin1Char(' ') +
                            payment.Name() + amountText},
@@ -430,12 +390,12 @@ BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, Custo
             ShortDate(bookingDate) + QStringLiteral(": OP Differenz: ") +
             Globales::Format(allocation.partialOpen.toDouble(), QStringLiteral("#,##0.00;-#,##0.00;0;0")) +
             QLatin1Char(' ') + reference + QLatin1Char(' ') + payment.Name() + QStringLiteral("   EUR ") +
-            Money(amount) + lineTail(payment));
+            Money(amount) + payment.KontoText());
     if (allocation.remainder > Cents()) {
         // Without any open item the line shows the payment negated.
         const Cents shown = allocation.anyCandidate ? allocation.remainder : -amount;
         outcome.errors.append(QStringLiteral("Kein OP/Überzahlung: ") + reference + QLatin1Char(' ') +
-                              customer.name + currency + Money(shown) + lineTail(payment));
+                              customer.name + currency + Money(shown) + payment.KontoText());
         posting.AddOpenItem({.KundenNr = customer.id,
                              .BelegDatum = bookingDate,
                              .BelegArt = LedgerCode::EB,

@@ -3,10 +3,10 @@
 #include "accounts/EdifactSegmentReader.h"
 
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QDate>
 #include <QFile>
 #include <QTime>
-
 #include <optional>
 
 namespace {
@@ -117,6 +117,7 @@ struct CremulDatentraeger::PaymentGroup {
 void CremulDatentraeger::clear() {
     pfad_.clear();
     hash_.clear();
+    contentDigest_.clear();
     absender_.clear();
     empfaenger_.clear();
     datum_.clear();
@@ -186,7 +187,26 @@ bool CremulDatentraeger::LadenAusDaten(const QByteArray& data) {
         return false;
     }
     hash_ = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    contentDigest_ = digestOfContent();
     return true;
+}
+
+QString CremulDatentraeger::digestOfContent() const {
+    QByteArray content;
+    QDataStream out(&content, QIODevice::WriteOnly);
+    // The records keep the digest: its form must not change with Qt's.
+    out.setVersion(QDataStream::Qt_6_0);
+    out << absender_ << qint32(nachrichten_.size());
+    for (const CremulNachricht& message : nachrichten_) {
+        out << message.datum_ << qint32(message.zahlungen_.size());
+        for (const CremulZahlung& payment : message.zahlungen_) {
+            out << payment.betrag_.cents() << payment.waehrungCode_ << payment.kontoNr_ << payment.bank_
+                << payment.referenz_ << qint32(payment.references_.size());
+            for (const CremulReference& reference : payment.references_)
+                out << reference.label << reference.value;
+        }
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
 }
 
 bool CremulDatentraeger::parse(const QString& text) {
