@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QPair>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -30,6 +31,26 @@ struct Customer {
     QString knr;
     QString name;
 };
+
+// The width of the customer number column: a number of more digits names
+// no customer.
+constexpr int kCustomerNumberWidth = 13;
+
+// A text of digits only, by its value: "00305" is 305. None for any other
+// text, and for a number beyond those the firm keeps.
+std::optional<qint64> valueOfDigits(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    qsizetype first = 0;
+    while (first < text.size() - 1 && text.at(first) == QLatin1Char('0'))
+        ++first;
+    if (text.size() - first > 18)
+        return std::nullopt;
+    return text.mid(first).toLongLong();
+}
 
 // How a reference came to name a customer.
 enum class Reading {
@@ -58,6 +79,10 @@ class BankImportRun::CustomerLookup {
 public:
     explicit CustomerLookup(Connection& connection)
         : byNumber_(connection, QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE KNR = ?")),
+          byValue_(connection,
+                   QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE KNR IN (") +
+                       QStringList(kCustomerNumberWidth, QStringLiteral("?")).join(QStringLiteral(", ")) +
+                       QStringLiteral(") ORDER BY KNR")),
           byId_(connection, QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE ID = ?")),
           feeInvoice_(connection, QStringLiteral("SELECT DISTINCT RGKundenNr FROM RG WHERE RGRechNr = ?")),
           immediateInvoice_(connection, QStringLiteral("SELECT DISTINCT KundenID FROM AR WHERE BelegNr = ?")),
@@ -70,8 +95,10 @@ public:
     // customer number and as the number of one of the firm's invoices (fee
     // and immediate invoices share their numbers), for customer and invoice
     // numbers are small numbers of one range, and either reading alone puts
-    // the money on another customer. The payer's own numbering of his order
-    // names no one.
+    // the money on another customer. A number of digits only is read by its
+    // value both ways, whatever zeros lead it in the file or in the customer
+    // number, so the two readings meet on the same terms. The payer's own
+    // numbering of his order names no one.
     ReferenceReading Read(const CremulReference& reference) {
         ReferenceReading reading{.reference = &reference};
         if (const QString fromSlip = clsTruncation::KundenNummerAusDetail(reference.value); !fromSlip.isEmpty()) {
@@ -109,24 +136,38 @@ private:
         return {long(row.integer(0)), row.text(1), name};
     }
 
-    // The customer whose number is the text, compared as it stands.
+    // The customer whose number is the text: for digits, each customer whose
+    // number has that value ("0305" and "305" alike); any other text as it
+    // stands.
     void addCustomerOfNumber(ReferenceReading& reading, const QString& number) {
         if (number.isEmpty())
             return;
-        byNumber_.query(number);
-        if (byNumber_.next())
-            reading.named.append({customerOfRow(byNumber_), Reading::CustomerNumber});
-        byNumber_.finish();
+        const std::optional<qint64> value = valueOfDigits(number);
+        if (!value) {
+            byNumber_.query(number);
+            if (byNumber_.next())
+                reading.named.append({customerOfRow(byNumber_), Reading::CustomerNumber});
+            byNumber_.finish();
+            return;
+        }
+        const QString digits = QString::number(*value);
+        if (digits.size() > kCustomerNumberWidth)
+            return;
+        for (int width = 0; width < kCustomerNumberWidth; ++width)
+            byValue_.bind(width,
+                          digits.rightJustified(std::max(width + 1, int(digits.size())), QLatin1Char('0')));
+        for (byValue_.query(); byValue_.next();)
+            reading.named.append({customerOfRow(byValue_), Reading::CustomerNumber});
     }
 
     // The customers of the firm's invoices of that number, also of one
     // whose document the clean-up deleted while the account sheet keeps its
     // line; none for a number the firm never gave.
     void addCustomersOfInvoice(ReferenceReading& reading, const QString& number) {
-        bool ok = false;
-        const qint64 invoice = number.toLongLong(&ok);
-        if (!ok || invoice <= 0 || invoice > std::numeric_limits<qint32>::max())
+        const std::optional<qint64> value = valueOfDigits(number);
+        if (!value || *value <= 0 || *value > std::numeric_limits<qint32>::max())
             return;
+        const qint64 invoice = *value;
         QList<qint64> ids;
         for (BoundStatement* owners : {&feeInvoice_, &immediateInvoice_, &ledgerInvoice_}) {
             owners->query(invoice);
@@ -143,6 +184,7 @@ private:
     }
 
     BoundStatement byNumber_;
+    BoundStatement byValue_;
     BoundStatement byId_;
     BoundStatement feeInvoice_;
     BoundStatement immediateInvoice_;

@@ -287,6 +287,7 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         {"Siebener", siebener},
         {"2", addCustomer("2", "Zwei")},
         {"5555", addCustomer("5555", "Fuenfer")},
+        {"0815", addCustomer("0815", "Achter")},
     };
     // Aigner's fee invoice 4712 (Berger's customer number) and immediate
     // invoice 6002, Berger's fee invoices 6001 and 6003, and Siebener's fee
@@ -393,6 +394,22 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
          0,
          5555},
         {"an invoice whose document the clean-up deleted, alone", {"DOC+380+6100"}, "Aigner", {}, 0, 6100},
+        // A number of digits is read by its value both ways, whatever zeros
+        // lead it in the file or in the customer number.
+        {"the payer's text with leading zeros, one customer's number and another's invoice",
+         {"FTX+PMD+++04712"},
+         nullptr,
+         disagreeing + "FTX+PMD:04712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) "},
+        {"an invoice document with leading zeros, one customer's number and another's invoice",
+         {"DOC+380+004712"},
+         nullptr,
+         disagreeing + "DOC+380:004712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) "},
+        {"the payer's text with leading zeros, only a customer number", {"FTX+PMD+++05555"}, "5555", {}},
+        {"the payer's text without the zero his customer number keeps", {"FTX+PMD+++815"}, "0815", {}},
+        {"the firm's reference with more zeros than his customer number keeps",
+         {"RFF+AFO:000815"},
+         "0815",
+         {}},
     };
     int number = 0;
     for (const auto& c : cases) {
