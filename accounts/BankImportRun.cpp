@@ -18,6 +18,8 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -216,14 +218,48 @@ ReferenceAgreement agreementOf(const QList<ReferenceReading>& readings) {
     return agreement;
 }
 
+// A list line names at most this many of a payment's references and counts
+// the rest: a payment may carry thousands.
+constexpr int kListedReferences = 5;
+
+// The references a list line names, in file order: first one naming each
+// customer, so that a disagreement shows, then the others, up to the bound.
+QList<const ReferenceReading*> listedOf(const QList<ReferenceReading>& readings) {
+    QList<qsizetype> chosen;
+    QSet<long> customers;
+    for (qsizetype i = 0; i < readings.size() && chosen.size() < kListedReferences; ++i)
+        for (const Named& named : readings[i].named)
+            if (!customers.contains(named.customer.id)) {
+                customers.insert(named.customer.id);
+                if (!chosen.contains(i))
+                    chosen.append(i);
+            }
+    for (qsizetype i = 0; i < readings.size() && chosen.size() < kListedReferences; ++i)
+        if (!chosen.contains(i))
+            chosen.append(i);
+    std::sort(chosen.begin(), chosen.end());
+    QList<const ReferenceReading*> listed;
+    for (const qsizetype i : chosen)
+        listed.append(&readings[i]);
+    return listed;
+}
+
+// " und 2995 weitere Bezüge" after the references a line names.
+QString andTheRest(const QList<ReferenceReading>& readings, qsizetype listed) {
+    if (readings.size() <= listed)
+        return {};
+    return QStringLiteral(" und %1 weitere Bezüge").arg(readings.size() - listed);
+}
+
 // "FTX+PMD:4712 (Kunde 4712 Berger, Rechnung von 4711 Aigner)" for each
 // reference, whom it names in brackets.
 QString listedReferences(const QList<ReferenceReading>& readings) {
     QStringList listed;
-    for (const ReferenceReading& reading : readings) {
-        QString entry = reading.reference->label + QLatin1Char(':') + reading.reference->value;
+    const QList<const ReferenceReading*> shown = listedOf(readings);
+    for (const ReferenceReading* reading : shown) {
+        QString entry = reading->reference->label + QLatin1Char(':') + reading->reference->value;
         QStringList customers;
-        for (const Named& named : reading.named)
+        for (const Named& named : reading->named)
             customers << (named.reading == Reading::Invoice ? QStringLiteral("Rechnung von ")
                                                             : QStringLiteral("Kunde ")) +
                              named.customer.knr + QLatin1Char(' ') + named.customer.name;
@@ -231,7 +267,7 @@ QString listedReferences(const QList<ReferenceReading>& readings) {
             entry += QStringLiteral(" (") + customers.join(QStringLiteral(", ")) + QLatin1Char(')');
         listed << entry;
     }
-    return listed.join(QStringLiteral(", "));
+    return listed.join(QStringLiteral(", ")) + andTheRest(readings, shown.size());
 }
 
 // Why a payment named no one, so that nobody posts it by hand to the
@@ -242,11 +278,12 @@ QString whyNobody(const QList<ReferenceReading>& readings) {
         return QStringLiteral("  Kein Bezug, der einen Kunden nennen kann (Kundennummer, Rechnungsnummer, "
                               "Zahlschein)");
     QStringList reasons;
-    for (const ReferenceReading& reading : readings)
-        reasons << reading.reference->label + QLatin1Char(':') + reading.reference->value +
-                       QStringLiteral(" – ") + reading.nobody;
+    const QList<const ReferenceReading*> shown = listedOf(readings);
+    for (const ReferenceReading* reading : shown)
+        reasons << reading->reference->label + QLatin1Char(':') + reading->reference->value +
+                       QStringLiteral(" – ") + reading->nobody;
     return (readings.size() == 1 ? QStringLiteral("  Bezug: ") : QStringLiteral("  Bezüge: ")) +
-           reasons.join(QStringLiteral("; "));
+           reasons.join(QStringLiteral("; ")) + andTheRest(readings, shown.size());
 }
 
 const QString kDisagreeing = QStringLiteral("Bezüge nennen verschiedene Kunden, nicht gebucht: ");

@@ -271,6 +271,14 @@ QByteArray otherBanksAdvice(const QString& interchange, const QStringList& refer
            "'\n";
 }
 
+// "DOC+380+<first>", ... : invoices of numbers the firm never gave.
+QStringList numberedInvoices(int first, int count) {
+    QStringList invoices;
+    for (int number = first; number < first + count; ++number)
+        invoices << QStringLiteral("DOC+380+%1").arg(number);
+    return invoices;
+}
+
 // Only what the firm gave (its reference, the customer detail of its
 // slips) and what the payer wrote (his text, the invoices he quotes) name
 // the customer, and only where they agree. A number the payer wrote is read
@@ -410,6 +418,24 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
          {"RFF+AFO:000815"},
          "0815",
          {}},
+        // A list line shows control characters as marks and names a few of
+        // a payment's references, counting the rest, with those naming
+        // customers among the few.
+        {"many references, some with control characters",
+         QStringList{"DOC+380+47\r\n11", "FTX+PMD+++Zahlung\x07\x7f"} + numberedInvoices(90001, 30), nullptr,
+         unknown + "47<CR><LF>11 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8(
+                 "  Bezüge: DOC+380:47<CR><LF>11 – weder Kunden- noch Rechnungsnummer; "
+                 "FTX+PMD:Zahlung<BEL><DEL> – weder Kunden- noch Rechnungsnummer; DOC+380:90001 – "
+                 "weder Kunden- noch Rechnungsnummer; DOC+380:90002 – weder Kunden- noch "
+                 "Rechnungsnummer; DOC+380:90003 – weder Kunden- noch Rechnungsnummer und 27 weitere "
+                 "Bezüge")},
+        {"many references, the two naming different customers last",
+         numberedInvoices(90001, 10) + QStringList{"RFF+AFO:4712", "DOC+380+6002"}, nullptr,
+         disagreeing +
+             "DOC+380:90001, DOC+380:90002, DOC+380:90003, RFF+AFO:4712 (Kunde 4712 Berger), "
+             "DOC+380:6002 (Rechnung von 4711 Aigner) und 7 weitere Bezüge Berger Karl   EUR 30,00" +
+             tail},
     };
     int number = 0;
     for (const auto& c : cases) {
