@@ -720,6 +720,11 @@ constexpr Entry kStatements[] = {
     {534, u"DROP INDEX [InterchangeNachrichtZeile] ON CREMULZahlungErledigt;"},
     {535, u"CREATE UNIQUE INDEX [DatentraegerNachrichtZeile] ON CREMULZahlungErledigt (InterchangeNr ASC, "
           u"Pruefsumme ASC, Nachricht ASC, Zeile ASC);"},
+    // The cash receipts a posting booked with number 0 for want of a number,
+    // each kept with its booking until a posting ran to its end and named
+    // it: a run that follows a stopped one names them.
+    {536, u"CREATE TABLE BarzahlerBelegOhneNummer (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Zeitpunkt "
+          u"DATE NULL, Fehlertext MEMO NULL);"},
 };
 
 } // namespace
