@@ -253,7 +253,7 @@ bool CremulDatentraeger::parse(const QString& text) {
                                    "Die Anzahl der Nachrichten (%1) stimmt nicht mit der Datei (%2) überein.")
                                    .arg(segment.value(0).left(10))
                                    .arg(messageCount_));
-    if (segment.value(1) != interchangeNr_)
+    if (visible(segment.value(1)) != interchangeNr_)
         return refuse(segment, QStringLiteral("Die Datenaustauschreferenz stimmt nicht mit UNB überein."));
     if (!reader.atEnd())
         return refuse(QStringLiteral("Nach UNZ folgen weitere Daten."));
