@@ -114,23 +114,31 @@ bool mayBeTheFile(Connection& connection, const CremulDatentraeger& file, const 
 } // namespace
 
 Standing Of(Connection& connection, const CremulDatentraeger& file) {
-    // By digest; records kept without one under the empty text.
+    // By digest; the lines handled before files were told apart under the
+    // empty text.
     QMap<QString, Recorded> files;
-    BoundStatement lines(
-        connection,
-        QStringLiteral("SELECT Pruefsumme, Absender, Datum, Nachricht, Zeile, Gebucht, Fehlertext "
-                       "FROM CREMULZahlungErledigt WHERE InterchangeNr = ?"));
-    for (lines.query(file.InterchangeNr()); lines.next();) {
-        Recorded& recorded = files[lines.text(0)];
-        recorded.sender = lines.text(1);
-        const QDateTime handled = lines.value(2).toDateTime();
+    const auto addLine = [&files](const QString& digest, const BoundStatement& row) {
+        Recorded& recorded = files[digest];
+        recorded.sender = row.text(0);
+        const QDateTime handled = row.value(1).toDateTime();
         if (!recorded.firstHandled.isValid() || handled < recorded.firstHandled)
             recorded.firstHandled = handled;
-        recorded.lines.append({.message = int(lines.integer(3)),
-                               .line = int(lines.integer(4)),
-                               .posted = lines.flag(5),
-                               .errors = lines.text(6)});
-    }
+        recorded.lines.append({.message = int(row.integer(2)),
+                               .line = int(row.integer(3)),
+                               .posted = row.flag(4),
+                               .errors = row.text(5)});
+    };
+    BoundStatement lines(
+        connection,
+        QStringLiteral("SELECT Absender, Datum, Nachricht, Zeile, Gebucht, Fehlertext, Pruefsumme "
+                       "FROM CREMULZeileErledigt WHERE InterchangeNr = ?"));
+    for (lines.query(file.InterchangeNr()); lines.next();)
+        addLine(lines.text(6), lines);
+    BoundStatement oldLines(connection,
+                            QStringLiteral("SELECT Null, Datum, Nachricht, Zeile, Gebucht, Fehlertext FROM "
+                                           "CREMULZahlungErledigt WHERE InterchangeNr = ?"));
+    for (oldLines.query(file.InterchangeNr()); oldLines.next();)
+        addLine(QString(), oldLines);
     BoundStatement posted(connection,
                           QStringLiteral("SELECT Pruefsumme, Absender, Datum FROM CREMULErledigt WHERE "
                                          "InterchangeNr = ? ORDER BY ID"));
@@ -170,7 +178,7 @@ QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const C
     QHash<QPair<int, int>, HandledLine> handled;
     BoundStatement lines(connection,
                          QStringLiteral("SELECT Nachricht, Zeile, Gebucht, Fehlertext FROM "
-                                        "CREMULZahlungErledigt WHERE InterchangeNr = ? AND Pruefsumme = ?"));
+                                        "CREMULZeileErledigt WHERE InterchangeNr = ? AND Pruefsumme = ?"));
     for (lines.query(file.InterchangeNr(), file.ContentDigest()); lines.next();)
         handled.insert({int(lines.integer(0)), int(lines.integer(1))},
                        {.posted = lines.flag(2), .errors = lines.text(3)});
@@ -181,7 +189,7 @@ void RecordHandled(Connection& connection, const CremulDatentraeger& file, int m
                    const HandledLine& handled, bool last) {
     BoundStatement(
         connection,
-        QStringLiteral("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, "
+        QStringLiteral("INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, "
                        "Zeile, Gebucht, Datum, Fehlertext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
         .execute(file.InterchangeNr(), senderOf(file), file.ContentDigest(), message, line, handled.posted,
                  handledMoment(Clock::now()),
@@ -192,19 +200,24 @@ void RecordHandled(Connection& connection, const CremulDatentraeger& file, int m
     BoundStatement(
         connection,
         QStringLiteral("INSERT INTO CREMULErledigt (InterchangeNr, Absender, Pruefsumme, Datum) SELECT ?, "
-                       "?, ?, Min(Datum) FROM CREMULZahlungErledigt WHERE InterchangeNr = ? AND "
+                       "?, ?, Min(Datum) FROM CREMULZeileErledigt WHERE InterchangeNr = ? AND "
                        "Pruefsumme = ?"))
         .execute(file.InterchangeNr(), senderOf(file), file.ContentDigest(), file.InterchangeNr(),
                  file.ContentDigest());
 }
 
 void Claim(Connection& connection, const CremulDatentraeger& file) {
-    for (const char* table : {"CREMULZahlungErledigt", "CREMULErledigt"})
-        BoundStatement(connection,
-                       QStringLiteral("UPDATE %1 SET Absender = ?, Pruefsumme = ? WHERE InterchangeNr = ? "
-                                      "AND Pruefsumme Is Null")
-                           .arg(QLatin1String(table)))
-            .execute(senderOf(file), file.ContentDigest(), file.InterchangeNr());
+    BoundStatement(
+        connection,
+        QStringLiteral("INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, "
+                       "Zeile, Gebucht, Datum, Fehlertext) SELECT InterchangeNr, ?, ?, Nachricht, Zeile, "
+                       "Gebucht, Datum, Fehlertext FROM CREMULZahlungErledigt WHERE InterchangeNr = ?"))
+        .execute(senderOf(file), file.ContentDigest(), file.InterchangeNr());
+    BoundStatement(connection, QStringLiteral("DELETE FROM CREMULZahlungErledigt WHERE InterchangeNr = ?"))
+        .execute(file.InterchangeNr());
+    BoundStatement(connection, QStringLiteral("UPDATE CREMULErledigt SET Absender = ?, Pruefsumme = ? WHERE "
+                                              "InterchangeNr = ? AND Pruefsumme Is Null"))
+        .execute(senderOf(file), file.ContentDigest(), file.InterchangeNr());
 }
 
 QString Described(const OtherFile& other) {

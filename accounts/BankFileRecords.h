@@ -10,21 +10,23 @@
 class Connection;
 class CremulDatentraeger;
 
-// What the records of the credit-advice files handled so far (each handled
-// payment line, and each file posted completely) say of one file. A file is
-// known by its interchange number together with its sender and the digest of
-// what it holds: the number is unique per sender only, two banks (or one
-// whose count started again) send the same one, and a file taken for another
-// by its number would pass over the payments that other file had at the
-// same positions.
+// What the records of the credit-advice files handled so far say of one
+// file: each handled payment line (CREMULZeileErledigt) and each file posted
+// completely (CREMULErledigt). A file is known by its interchange number
+// together with its sender and the digest of what it holds: the number is
+// unique per sender only, two banks (or one whose count started again) send
+// the same one, and a file taken for another by its number would pass over
+// the payments that other file had at the same positions.
 //
-// Records kept before files were told apart carry no sender and no digest.
-// They count as the file's own unless something in them speaks against it:
-// a line they recorded lies outside the file, an error line they kept names
-// another payer's account than the file's line at that position, a line
-// they recorded as posted has no journal line of the file's booking date and
-// amount, or the file they recorded as posted had another number of lines.
-// Otherwise they belong to another file of that number.
+// Records kept before files were told apart (the lines in
+// CREMULZahlungErledigt, the posted files without a digest) name the
+// interchange number alone. They count as the file's own unless something in
+// them speaks against it: a line they recorded lies outside the file, an
+// error line they kept names another payer's account than the file's line at
+// that position, a line they recorded as posted has no journal line of the
+// file's booking date and amount, or the file they recorded as posted had
+// another number of lines. Otherwise they belong to another file of that
+// number.
 namespace BankFileRecords {
 
 // Another file recorded under the same interchange number.
@@ -62,9 +64,9 @@ QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const C
 void RecordHandled(Connection& connection, const CremulDatentraeger& file, int message, int line,
                    const HandledLine& handled, bool last);
 
-// Gives the records kept without sender and digest that Of() took for the
-// file's own the file's sender and digest, so that no other file of the
-// number takes them later. Inside the caller's transaction.
+// Makes the records kept before files were told apart, which Of() took for
+// the file's own, the file's: its sender and digest, so that no other file
+// of the number takes them later. Inside the caller's transaction.
 void Claim(Connection& connection, const CremulDatentraeger& file);
 
 // "Absender BANKAT22, ausgebucht am 01.12.2026", "Absender nicht

@@ -310,7 +310,7 @@ void AnchorPostCreditAdvice(benchmark::State& state) {
         AnchorLedger ledger(db, false);
         PreparedStatement customer(db, "SELECT ID, Name1, Vorname FROM DS WHERE KNR = ?1");
         PreparedStatement handled(db,
-                                  "INSERT INTO CREMULZahlungErledigt (InterchangeNr, Absender, Pruefsumme, "
+                                  "INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, "
                                   "Nachricht, Zeile, Gebucht, Datum) VALUES ('BENCH0001', ?3, ?4, 1, ?1, ?2, "
                                   "'2026-12-14 08:00:00')");
         const QByteArray sender = file.Absender().toUtf8();

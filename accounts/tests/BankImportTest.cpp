@@ -105,7 +105,7 @@ TEST_F(BankImport, SettlesExactMatchesThenOldestFirstAndCreditsTheRest) {
         exec("DELETE FROM OP");
         exec("DELETE FROM KT");
         exec("DELETE FROM Journal");
-        exec("DELETE FROM CREMULZahlungErledigt");
+        exec("DELETE FROM CREMULZeileErledigt");
         exec("DELETE FROM CREMULErledigt");
         exec("UPDATE FS SET JournalSeite = 7");
         QList<qint64> ids;
@@ -677,16 +677,22 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* table : {"OP", "KT", "Journal", "CREMULZahlungErledigt", "CREMULErledigt"})
+        for (const char* table :
+             {"OP", "KT", "Journal", "CREMULZeileErledigt", "CREMULZahlungErledigt", "CREMULErledigt"})
             exec(QStringLiteral("DELETE FROM %1").arg(table));
         const auto firstFile = read(first);
         EXPECT_EQ(BankImportRun(*db, *firstFile, 1).Run([&](int handled, int) {
             return c.firstStopsAfter == kPosted || handled < c.firstStopsAfter;
         }),
                   c.firstStopsAfter == kPosted);
-        if (c.oldRecords)
-            for (const char* table : {"CREMULZahlungErledigt", "CREMULErledigt"})
-                exec(QStringLiteral("UPDATE %1 SET Absender = Null, Pruefsumme = Null").arg(table));
+        if (c.oldRecords) {
+            exec("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, Gebucht, Datum, "
+                 "Fehlertext) "
+                 "SELECT InterchangeNr, Nachricht, Zeile, Gebucht, Datum, Fehlertext FROM "
+                 "CREMULZeileErledigt");
+            exec("DELETE FROM CREMULZeileErledigt");
+            exec("UPDATE CREMULErledigt SET Absender = Null, Pruefsumme = Null");
+        }
 
         const auto secondFile = read(c.second);
         const BankFileRecords::Standing before = standing(*secondFile);
@@ -746,7 +752,7 @@ TEST_F(BankImport, ARunPostedOnListsWhatTheStoppedRunDidNotPost) {
 
     // A line handled by a version that kept no reasons is still named with
     // its amount.
-    exec("UPDATE CREMULZahlungErledigt SET Fehlertext = Null WHERE Zeile = 1");
+    exec("UPDATE CREMULZeileErledigt SET Fehlertext = Null WHERE Zeile = 1");
     BankImportRun again(*db, *file, 1);
     ASSERT_TRUE(again.Run());
     EXPECT_EQ(again.Fehlertext().split("\r\n").first(),

@@ -115,8 +115,7 @@ bool alreadyInPlace(const UpgradeStatement& statement, const clsErrObject& error
     case JetAlterTable::ColumnMissing: // a column that a DROP COLUMN finds gone
         return mentions(statement.sql, "DROP");
     default:
-        return mentions(text, "already exists") || mentions(text, "duplicate column name") ||
-               (mentions(statement.sql, "DROP INDEX") && mentions(text, "no such index"));
+        return mentions(text, "already exists") || mentions(text, "duplicate column name");
     }
 }
 

@@ -26,8 +26,7 @@ constexpr Entry kStatements[] = {
     {12, u"ALTER TABLE ARDetail ALTER COLUMN Kurzbezeichnung TEXT(255);"},
     {13, u"ALTER TABLE DLSollPauschal ADD COLUMN Monat INTEGER;"},
     {14, u"ALTER TABLE DLSollPauschal ADD COLUMN Jahr INTEGER;"},
-    {15,
-     u"CREATE TABLE Evidenzstamm (ID AutoIncrement, Nummer integer, Kurzbez text(30), Intervall integer);"},
+    {15, u"CREATE TABLE Evidenzstamm (ID AutoIncrement, Nummer integer, Kurzbez text(30), Intervall integer);"},
     {16, u"ALTER TABLE KehrtourDatum ADD COLUMN ID AUTOINCREMENT;"},
     {17, u"ALTER TABLE Kehrtourdatum DROP CONSTRAINT PrimaryKey;"},
     {18, u"ALTER TABLE Kehrtourdatum ADD CONSTRAINT  PrimaryKey PRIMARY KEY (ID);"},
@@ -55,8 +54,7 @@ constexpr Entry kStatements[] = {
     {40, u"ALTER TABLE KDMessdaten ADD Column CO_mg DOUBLE;"},
     {41, u"ALTER TABLE RGDetail ADD COLUMN UmgerechnetEuro LOGICAL;"},
     {42, u"UPDATE DLSollDetail SET SollVorgabe='o' WHERE Monat=0 and SollVorgabe<>'o';"},
-    {43, u"UPDATE DLIstDetail SET IstVorgabe='o', durchgefuehrt=FALSE, tarifberechnet=FALSE, "
-         u"fakturiert=FALSE WHERE Monat=0 and IstVorgabe<>'o';"},
+    {43, u"UPDATE DLIstDetail SET IstVorgabe='o', durchgefuehrt=FALSE, tarifberechnet=FALSE, fakturiert=FALSE WHERE Monat=0 and IstVorgabe<>'o';"},
     {44, u"ALTER TABLE RG ADD COLUMN RueckstandBisDatum DATE;"},
     {45, u"UPDATE OP SET FaelligDatumnetto = BELEGDATUM WHERE FaelligDatumnetto is NULL;"},
     {46, u"ALTER TABLE PL ALTER COLUMN Zeit1 DOUBLE;"},
@@ -65,31 +63,13 @@ constexpr Entry kStatements[] = {
     {49, u"ALTER TABLE PL ALTER COLUMN ZeitZuschlag1 DOUBLE;"},
     {50, u"ALTER TABLE PL ALTER COLUMN ZeitZuschlag2 DOUBLE;"},
     {51, u"ALTER TABLE PL ALTER COLUMN ZeitZuschlag3 DOUBLE;"},
-    {52, u"CREATE TABLE EKK_KUNDEN ([ID] LONG, [GeselleID] LONG, [Titel] TEXT(15), [MatchCode] TEXT(8), "
-         u"[Name] TEXT(30), [Name2] TEXT(25), [KNR] TEXT(13), [Strasse] TEXT(25), [PLZ] TEXT(7), [Ort] "
-         u"TEXT(25), [Barzahler] LOGICAL, [Code2] TEXT(5), [Anmerkung] MEMO, [Erledigt] LOGICAL, [Telefon] "
-         u"TEXT(25), [GuthabenRueckstand] DOUBLE, [BezahlterBetrag] DOUBLE);"},
-    {53,
-     u"CREATE TABLE EKK_LEISTUNGEN ([ID] LONG, [KundenID] LONG, [LeistungsID] LONG, [DetailID] LONG, "
-     u"[Gruppe] INTEGER, [LNR] TEXT(4), [LfdNr] INTEGER, [BauartKurz] TEXT(8), [BauartLang] TEXT(30), "
-     u"[Monat] INTEGER, [Jahr] INTEGER, [PlanDatum] DATE, [Durchgefuehrt] LOGICAL, [Preis] DOUBLE, [Kennung] "
-     u"TEXT(1), [Menge] DOUBLE, [Erledigt] LOGICAL, [IstDatum] DATE, [MonatVerschoben] INTEGER, "
-     u"[JahrVerschoben] INTEGER, [MengeDurchgefuehrt] INTEGER, [PlanDatumNeu] DATE, [KennungNeu] TEXT(1));"},
-    {54, u"CREATE TABLE EKK_EVIDENZ ([ID] LONG, [KundenID] LONG, [EvidenzID] LONG, [LfdNr] LONG, [Zeile] "
-         u"INTEGER, [Anlage] TEXT(30), [EvidenzText] TEXT(20), [FaelligDatum] DATE, [Erledigt] LOGICAL, "
-         u"[ErledigtDatum] DATE);"},
-    {55, u"CREATE TABLE EKK_SIGNATUR ([ID] LONG, [KundenID] LONG, [Jahr] INTEGER, [Monat] INTEGER, "
-         u"[Unterschrift] OLEObject, [Timestamp] DATE);"},
-    {56, u"CREATE TABLE SIGNATUR ([SIGNATURID] AUTOINCREMENT, [ID] LONG, [KundenID] LONG, [Jahr] INTEGER, "
-         u"[Monat] INTEGER, [Unterschrift] OLEObject, [Timestamp] DATE);"},
-    {57, u"CREATE TABLE EKK_Optionen ([ID] LONG, [GeselleID] LONG, [Sortierung] TEXT(50), [Drucker] LOGICAL, "
-         u"[Darf_01] LOGICAL, [Darf_02] LOGICAL, [Darf_03] LOGICAL, [Darf_04] LOGICAL, [Darf_05] LOGICAL, "
-         u"[Darf_06] LOGICAL, [Darf_07] LOGICAL, [Darf_08] LOGICAL, [Darf_09] LOGICAL, [LetzteAenderungPC] "
-         u"DATE);"},
-    {58, u"CREATE TABLE LEISTUNGSNACHWEIS ([ID] AUTOINCREMENT, [KundenID] LONG, [BauartID] LONG, [GeselleID] "
-         u"LONG, [SignaturID] LONG, [DLSollID] LONG, [Monat] INTEGER, [Jahr] INTEGER, [Gruppe] INTEGER, "
-         u"[LNR] TEXT(4), [lfdNr] INTEGER, [Vorgabe] TEXT(1), [Menge] DOUBLE, [Preis] DOUBLE, "
-         u"[Durchgefuehrt] LOGICAL);"},
+    {52, u"CREATE TABLE EKK_KUNDEN ([ID] LONG, [GeselleID] LONG, [Titel] TEXT(15), [MatchCode] TEXT(8), [Name] TEXT(30), [Name2] TEXT(25), [KNR] TEXT(13), [Strasse] TEXT(25), [PLZ] TEXT(7), [Ort] TEXT(25), [Barzahler] LOGICAL, [Code2] TEXT(5), [Anmerkung] MEMO, [Erledigt] LOGICAL, [Telefon] TEXT(25), [GuthabenRueckstand] DOUBLE, [BezahlterBetrag] DOUBLE);"},
+    {53, u"CREATE TABLE EKK_LEISTUNGEN ([ID] LONG, [KundenID] LONG, [LeistungsID] LONG, [DetailID] LONG, [Gruppe] INTEGER, [LNR] TEXT(4), [LfdNr] INTEGER, [BauartKurz] TEXT(8), [BauartLang] TEXT(30), [Monat] INTEGER, [Jahr] INTEGER, [PlanDatum] DATE, [Durchgefuehrt] LOGICAL, [Preis] DOUBLE, [Kennung] TEXT(1), [Menge] DOUBLE, [Erledigt] LOGICAL, [IstDatum] DATE, [MonatVerschoben] INTEGER, [JahrVerschoben] INTEGER, [MengeDurchgefuehrt] INTEGER, [PlanDatumNeu] DATE, [KennungNeu] TEXT(1));"},
+    {54, u"CREATE TABLE EKK_EVIDENZ ([ID] LONG, [KundenID] LONG, [EvidenzID] LONG, [LfdNr] LONG, [Zeile] INTEGER, [Anlage] TEXT(30), [EvidenzText] TEXT(20), [FaelligDatum] DATE, [Erledigt] LOGICAL, [ErledigtDatum] DATE);"},
+    {55, u"CREATE TABLE EKK_SIGNATUR ([ID] LONG, [KundenID] LONG, [Jahr] INTEGER, [Monat] INTEGER, [Unterschrift] OLEObject, [Timestamp] DATE);"},
+    {56, u"CREATE TABLE SIGNATUR ([SIGNATURID] AUTOINCREMENT, [ID] LONG, [KundenID] LONG, [Jahr] INTEGER, [Monat] INTEGER, [Unterschrift] OLEObject, [Timestamp] DATE);"},
+    {57, u"CREATE TABLE EKK_Optionen ([ID] LONG, [GeselleID] LONG, [Sortierung] TEXT(50), [Drucker] LOGICAL, [Darf_01] LOGICAL, [Darf_02] LOGICAL, [Darf_03] LOGICAL, [Darf_04] LOGICAL, [Darf_05] LOGICAL, [Darf_06] LOGICAL, [Darf_07] LOGICAL, [Darf_08] LOGICAL, [Darf_09] LOGICAL, [LetzteAenderungPC] DATE);"},
+    {58, u"CREATE TABLE LEISTUNGSNACHWEIS ([ID] AUTOINCREMENT, [KundenID] LONG, [BauartID] LONG, [GeselleID] LONG, [SignaturID] LONG, [DLSollID] LONG, [Monat] INTEGER, [Jahr] INTEGER, [Gruppe] INTEGER, [LNR] TEXT(4), [lfdNr] INTEGER, [Vorgabe] TEXT(1), [Menge] DOUBLE, [Preis] DOUBLE, [Durchgefuehrt] LOGICAL);"},
     {59, u"CREATE INDEX [BauartID] ON LEISTUNGSNACHWEIS (BauartID ASC) ;"},
     {60, u"CREATE INDEX [GeselleID] ON LEISTUNGSNACHWEIS (GeselleID ASC) ;"},
     {61, u"CREATE INDEX [ID] ON LEISTUNGSNACHWEIS (ID ASC) ;"},
@@ -119,8 +99,7 @@ constexpr Entry kStatements[] = {
     {85, u"ALTER TABLE SIGNATUR ADD Column Anmerkung MEMO;"},
     {86, u"ALTER TABLE EKK_KUNDEN ADD Column BelegNummer Text(15);"},
     {87, u"ALTER TABLE DS ADD COLUMN Barzahler LOGICAL;"},
-    {88, u"CREATE TABLE BarzahlerStapel ([ID] AUTOINCREMENT , [KundenID] LONG, [Belegnr] TEXT(15), "
-         u"[GeselleID] LONG, [BetragEUR] DOUBLE, [Datum] DATE);"},
+    {88, u"CREATE TABLE BarzahlerStapel ([ID] AUTOINCREMENT , [KundenID] LONG, [Belegnr] TEXT(15), [GeselleID] LONG, [BetragEUR] DOUBLE, [Datum] DATE);"},
     {89, u"CREATE INDEX [ID] ON BarzahlerStapel (ID ASC) ;"},
     {90, u"CREATE INDEX [KundenID] ON BarzahlerStapel (KundenID ASC) ;"},
     {91, u"CREATE UNIQUE INDEX [PrimaryKey] ON BarzahlerStapel (ID ASC)  WITH PRIMARY ;"},
@@ -144,10 +123,7 @@ constexpr Entry kStatements[] = {
     {109, u"ALTER TABLE Evidenz ADD COLUMN ComboBrennstoff INTEGER;"},
     {110, u"ALTER TABLE Evidenz ADD COLUMN ComboAnlage INTEGER;"},
     {111, u"ALTER TABLE Evidenz ADD COLUMN FabrikatTyp TEXT(30);"},
-    {112, u"ALTER TABLE EKK_EVIDENZ ADD Column [Kw] TEXT(10), [Brennst] TEXT(20), [Wirkrad] DOUBLE, [CO] "
-          u"DOUBLE, [RZNeu] TEXT(10), [Aufstellungsraum] TEXT(25), [Baujahr] LONG, [Ganzjahr] LOGICAL, "
-          u"[Wirkverlust] DOUBLE, [Unterdruck] DOUBLE, [Oel] LOGICAL, [CO2] DOUBLE, [COppm] DOUBLE, "
-          u"[Abgastemperatur] DOUBLE, [DatumMessung] DATE, [FabrikatTyp] TEXT(30);"},
+    {112, u"ALTER TABLE EKK_EVIDENZ ADD Column [Kw] TEXT(10), [Brennst] TEXT(20), [Wirkrad] DOUBLE, [CO] DOUBLE, [RZNeu] TEXT(10), [Aufstellungsraum] TEXT(25), [Baujahr] LONG, [Ganzjahr] LOGICAL, [Wirkverlust] DOUBLE, [Unterdruck] DOUBLE, [Oel] LOGICAL, [CO2] DOUBLE, [COppm] DOUBLE, [Abgastemperatur] DOUBLE, [DatumMessung] DATE, [FabrikatTyp] TEXT(30);"},
     {113, u"ALTER TABLE EKK_EVIDENZ ADD Column [PrfFirma] TEXT(30);"},
     {114, u"ALTER TABLE EKK_EVIDENZ DROP Column [Wirkrad];"},
     {115, u"Alter TABLE EKK_EVIDENZ ADD [Wirkgrad] DOUBLE;"},
@@ -155,92 +131,38 @@ constexpr Entry kStatements[] = {
     {117, u"Alter TABLE EKK_KUNDEN ADD Column [Telefon2] TEXT(25), [Telefon3] TEXT(25);"},
     {118, u"ALTER TABLE FS ADD COLUMN OOETarifAlleZaehlen LOGICAL;"},
     {119, u"ALTER TABLE DS ALTER COLUMN TE DOUBLE;"},
-    {120, u"ALTER TABLE FS ADD COLUMN StandardOrtsklasse INTEGER, StandardFormular INTEGER, "
-          u"StandardAbrechnungsart INTEGER, StandardAkontoIntervall INTEGER;"},
+    {120, u"ALTER TABLE FS ADD COLUMN StandardOrtsklasse INTEGER, StandardFormular INTEGER, StandardAbrechnungsart INTEGER, StandardAkontoIntervall INTEGER;"},
     {121, u"ALTER TABLE FS ADD COLUMN OrtsklasseIgnorieren LOGICAL;"},
     {122, u"ALTER TABLE FS ADD COLUMN SofortfakturDummyKunde TEXT(13);"},
     {123, u"ALTER TABLE DS ADD COLUMN KNRBeimKunden TEXT(15);"},
-    {124, u"ALTER TABLE DS ADD COLUMN TerminUhrzeitVon DATE, TerminUhrzeitBis DATE, TerminWochentagMontag "
-          u"LOGICAL, TerminWochentagDienstag LOGICAL, TerminWochentagMittwoch LOGICAL, "
-          u"TerminWochentagDonnerstag LOGICAL, TerminWochentagFreitag LOGICAL, TerminAnmerkung TEXT(50);"},
-    {125, u"CREATE TABLE DSAnsprechpartner (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, IDDS LONG "
-          u"CONSTRAINT PK_DSAnsprechpartner_DS REFERENCES DS(ID), APFunktion TEXT(20), APName TEXT(30), "
-          u"APStrasse TEXT(30), APPLZOrt TEXT(30), APTelefon TEXT(20), APMobil TEXT(20), APTelefax TEXT(20), "
-          u"APEmail TEXT(30), APBefund LOGICAL, APRechnung LOGICAL);"},
-    {126, u"CREATE TABLE Maengel (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, MangelGruppe INTEGER, "
-          u"MangelNummer TEXT(3), MangelKurzText TEXT(255), MangelLangText MEMO, Mangelbehebung TEXT(255));"},
-    {127, u"CREATE TABLE Befunde (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, IDDS LONG CONSTRAINT "
-          u"PK_Befunde_DS REFERENCES DS(ID), Art TEXT(20), Bezeichnung TEXT(50), DruckDatum DATE, PruefDatum "
-          u"DATE, Objekt TEXT(50), ObjektZeile2 TEXT(50), ObjektStrasse TEXT(50), ObjektPLZOrt TEXT(50), "
-          u"BefundText MEMO);"},
-    {128, u"CREATE TABLE BefundMaengel (IDBefund LONG CONSTRAINT PK_IDBefund REFERENCES Befunde(ID), "
-          u"IDMangel LONG CONSTRAINT PK_IDMangel REFERENCES Maengel(ID));"},
+    {124, u"ALTER TABLE DS ADD COLUMN TerminUhrzeitVon DATE, TerminUhrzeitBis DATE, TerminWochentagMontag LOGICAL, TerminWochentagDienstag LOGICAL, TerminWochentagMittwoch LOGICAL, TerminWochentagDonnerstag LOGICAL, TerminWochentagFreitag LOGICAL, TerminAnmerkung TEXT(50);"},
+    {125, u"CREATE TABLE DSAnsprechpartner (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, IDDS LONG CONSTRAINT PK_DSAnsprechpartner_DS REFERENCES DS(ID), APFunktion TEXT(20), APName TEXT(30), APStrasse TEXT(30), APPLZOrt TEXT(30), APTelefon TEXT(20), APMobil TEXT(20), APTelefax TEXT(20), APEmail TEXT(30), APBefund LOGICAL, APRechnung LOGICAL);"},
+    {126, u"CREATE TABLE Maengel (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, MangelGruppe INTEGER, MangelNummer TEXT(3), MangelKurzText TEXT(255), MangelLangText MEMO, Mangelbehebung TEXT(255));"},
+    {127, u"CREATE TABLE Befunde (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, IDDS LONG CONSTRAINT PK_Befunde_DS REFERENCES DS(ID), Art TEXT(20), Bezeichnung TEXT(50), DruckDatum DATE, PruefDatum DATE, Objekt TEXT(50), ObjektZeile2 TEXT(50), ObjektStrasse TEXT(50), ObjektPLZOrt TEXT(50), BefundText MEMO);"},
+    {128, u"CREATE TABLE BefundMaengel (IDBefund LONG CONSTRAINT PK_IDBefund REFERENCES Befunde(ID), IDMangel LONG CONSTRAINT PK_IDMangel REFERENCES Maengel(ID));"},
     {129, u"CREATE UNIQUE INDEX [PrimaryKey] ON BefundMaengel (IDBefund ASC, IDMangel ASC) WITH PRIMARY ;"},
-    {130, u"ALTER TABLE DI ADD Column [DIIntervall] LOGICAL, [DIIntervallZahl] Long, [DIIntJahr] LOGICAL, "
-          u"[DIIntMonat] LOGICAL, [DIIntTag] LOGICAL;"},
-    {131, u"CREATE TABLE KesaBrennstoff (BrennstoffID LONG CONSTRAINT PKey PRIMARY KEY, "
-          u"BrennstoffBezeichnung TEXT(50));"},
-    {132,
-     u"CREATE TABLE KesaFeuDat (IDHersteller LONG, IDFabrikat LONG, Filter TEXT(255), Listenbezeichnung1 "
-     u"TEXT(255), Listenbezeichnung2 TEXT(255), Listenbezeichnung3 TEXT(255), Zusatzinformation MEMO, "
-     u"KategorieID LONG, BrennstoffID LONG, NennwaermeleistungVL DOUBLE, NennwaermeleistungTL DOUBLE);"},
-    {133,
-     u"CREATE UNIQUE INDEX [PrimaryKey] ON KesaFeuDat (IDHersteller ASC, IDFabrikat ASC) WITH PRIMARY ;"},
-    {134, u"CREATE TABLE KesaFeuHer (IDHersteller LONG CONSTRAINT PKey PRIMARY KEY, IDFabrikat LONG, Filter "
-          u"TEXT(50), Listenbezeichnung1 TEXT(50), Listenbezeichnung2 TEXT(50), Listenbezeichnung3 TEXT(50), "
-          u"Zusatzinformation MEMO, Firmenbezeichnung TEXT(50), Zusatz TEXT(50), Strasse TEXT(50), PLZOrt "
-          u"TEXT(50));"},
+    {130, u"ALTER TABLE DI ADD Column [DIIntervall] LOGICAL, [DIIntervallZahl] Long, [DIIntJahr] LOGICAL, [DIIntMonat] LOGICAL, [DIIntTag] LOGICAL;"},
+    {131, u"CREATE TABLE KesaBrennstoff (BrennstoffID LONG CONSTRAINT PKey PRIMARY KEY, BrennstoffBezeichnung TEXT(50));"},
+    {132, u"CREATE TABLE KesaFeuDat (IDHersteller LONG, IDFabrikat LONG, Filter TEXT(255), Listenbezeichnung1 TEXT(255), Listenbezeichnung2 TEXT(255), Listenbezeichnung3 TEXT(255), Zusatzinformation MEMO, KategorieID LONG, BrennstoffID LONG, NennwaermeleistungVL DOUBLE, NennwaermeleistungTL DOUBLE);"},
+    {133, u"CREATE UNIQUE INDEX [PrimaryKey] ON KesaFeuDat (IDHersteller ASC, IDFabrikat ASC) WITH PRIMARY ;"},
+    {134, u"CREATE TABLE KesaFeuHer (IDHersteller LONG CONSTRAINT PKey PRIMARY KEY, IDFabrikat LONG, Filter TEXT(50), Listenbezeichnung1 TEXT(50), Listenbezeichnung2 TEXT(50), Listenbezeichnung3 TEXT(50), Zusatzinformation MEMO, Firmenbezeichnung TEXT(50), Zusatz TEXT(50), Strasse TEXT(50), PLZOrt TEXT(50));"},
     {135, u"CREATE TABLE KesaKategorie (KategorieID LONG CONSTRAINT PKey PRIMARY KEY, Kategorie TEXT(75));"},
-    {136, u"CREATE TABLE KesaSchDat (IDHersteller LONG, IDFabrikat LONG, Filter TEXT(50), Listenbezeichnung1 "
-          u"TEXT(255), Listenbezeichnung2 TEXT(255), Listenbezeichnung3 TEXT(255), Zusatzinformation MEMO, "
-          u"Temperaturklasse TEXT(5), Druckklasse TEXT(5), Russbrandklasse TEXT(5), Kondensatklasse TEXT(5), "
-          u"Pruefzeichen TEXT(20));"},
-    {137, u"CREATE TABLE KesaSchHer (IDHersteller LONG, IDFabrikat LONG, Filter TEXT(50), Listenbezeichnung1 "
-          u"TEXT(50), Listenbezeichnung2 TEXT(50), Listenbezeichnung3 TEXT(50), Zusatzinformation MEMO, "
-          u"Firmenbezeichnung TEXT(50), Zusatz TEXT(50), Strasse TEXT(50), PLZOrt TEXT(50));"},
+    {136, u"CREATE TABLE KesaSchDat (IDHersteller LONG, IDFabrikat LONG, Filter TEXT(50), Listenbezeichnung1 TEXT(255), Listenbezeichnung2 TEXT(255), Listenbezeichnung3 TEXT(255), Zusatzinformation MEMO, Temperaturklasse TEXT(5), Druckklasse TEXT(5), Russbrandklasse TEXT(5), Kondensatklasse TEXT(5), Pruefzeichen TEXT(20));"},
+    {137, u"CREATE TABLE KesaSchHer (IDHersteller LONG, IDFabrikat LONG, Filter TEXT(50), Listenbezeichnung1 TEXT(50), Listenbezeichnung2 TEXT(50), Listenbezeichnung3 TEXT(50), Zusatzinformation MEMO, Firmenbezeichnung TEXT(50), Zusatz TEXT(50), Strasse TEXT(50), PLZOrt TEXT(50));"},
     {138, u"CREATE TABLE KesaVersion(Version INTEGER CONSTRAINT PKey PRIMARY KEY);"},
     {139, u"ALTER TABLE DLIstDetail ADD COLUMN Teiler LONG;"},
     {140, u"ALTER TABLE FS ADD COLUMN TeilerAusweisen LOGICAL;"},
-    {141, u"CREATE TABLE DateiUpload (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenID LONG CONSTRAINT "
-          u"PK_DateiUpload_DS REFERENCES DS(ID), dateiname TEXT(255), dateiinhalt LONGBINARY, dateidatum "
-          u"DATE, dateiinfo MEMO, dateigroesse LONG, dateigroessekomprimiert LONG, dateilastmodified DATE, "
-          u"dateicreated DATE, dateilastaccess DATE);"},
-    {142, u"CREATE TABLE MangelGruppe (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, gruppenummer INTEGER, "
-          u"gruppename TEXT(30), gruppetext MEMO);"},
-    {143, u"INSERT INTO MangelGruppe (ID,gruppenummer,gruppename,gruppetext) values (0,1,'[Keine "
-          u"Zuordnung]','Gruppe für nicht zugeordnete Mängel');"},
-    {144,
-     u"CREATE TABLE MangelKunde (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenID LONG CONSTRAINT "
-     u"PK_MangelKunde_DS REFERENCES DS(ID), gruppe LONG CONSTRAINT PK_MangelKunde_MangelGruppe REFERENCES "
-     u"MangelGruppe(ID), nummer TEXT(3) NOT NULL, statnummer LONG, beschreibung MEMO, behebung MEMO, "
-     u"kritisch LOGICAL, behebungtage INTEGER, statistik LOGICAL, behebungbis DATE, behoben LOGICAL);"},
-    {145,
-     u"CREATE TABLE MangelStamm (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, gruppe LONG CONSTRAINT "
-     u"PK_MangelStamm_MangelGruppe REFERENCES MangelGruppe(ID), nummer TEXT(3) NOT NULL, statnummer LONG, "
-     u"beschreibung MEMO, behebung MEMO, kritisch LOGICAL, behebungtage INTEGER, statistik LOGICAL);"},
+    {141, u"CREATE TABLE DateiUpload (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenID LONG CONSTRAINT PK_DateiUpload_DS REFERENCES DS(ID), dateiname TEXT(255), dateiinhalt LONGBINARY, dateidatum DATE, dateiinfo MEMO, dateigroesse LONG, dateigroessekomprimiert LONG, dateilastmodified DATE, dateicreated DATE, dateilastaccess DATE);"},
+    {142, u"CREATE TABLE MangelGruppe (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, gruppenummer INTEGER, gruppename TEXT(30), gruppetext MEMO);"},
+    {143, u"INSERT INTO MangelGruppe (ID,gruppenummer,gruppename,gruppetext) values (0,1,'[Keine Zuordnung]','Gruppe für nicht zugeordnete Mängel');"},
+    {144, u"CREATE TABLE MangelKunde (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenID LONG CONSTRAINT PK_MangelKunde_DS REFERENCES DS(ID), gruppe LONG CONSTRAINT PK_MangelKunde_MangelGruppe REFERENCES MangelGruppe(ID), nummer TEXT(3) NOT NULL, statnummer LONG, beschreibung MEMO, behebung MEMO, kritisch LOGICAL, behebungtage INTEGER, statistik LOGICAL, behebungbis DATE, behoben LOGICAL);"},
+    {145, u"CREATE TABLE MangelStamm (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, gruppe LONG CONSTRAINT PK_MangelStamm_MangelGruppe REFERENCES MangelGruppe(ID), nummer TEXT(3) NOT NULL, statnummer LONG, beschreibung MEMO, behebung MEMO, kritisch LOGICAL, behebungtage INTEGER, statistik LOGICAL);"},
     {146, u"ALTER TABLE DS ADD COLUMN ZeilenFarbe LONG;"},
     {147, u"ALTER TABLE DS ADD COLUMN BriefAnrede TEXT(100);"},
     {148, u"ALTER TABLE DI ADD COLUMN ZeilenFarbe LONG;"},
     {149, u"ALTER TABLE BA ADD COLUMN ZeilenFarbe LONG;"},
-    {150, u"CREATE TABLE BefundFang (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, IDKunde LONG CONSTRAINT "
-          u"PK_BefundFang_DS REFERENCES DS(ID), IDHersteller LONG, IDFabrikat LONG, Filter1 TEXT(50), "
-          u"Filter2 TEXT(50), Bezeichnung1 TEXT(50), Bezeichnung2 TEXT(50), Bezeichnung3 TEXT(50), "
-          u"Bezeichnung4 TEXT(50), Bezeichnung5 TEXT(50), Bezeichnung6 TEXT(50), Zusatzinformation1 MEMO, "
-          u"Zusatzinformation2 MEMO, Firmenbezeichnung TEXT(50), Zusatz TEXT(50), Strasse TEXT(50), PLZOrt "
-          u"TEXT(50), Temperaturklasse TEXT(5), Druckklasse TEXT(5), Russbrandklasse TEXT(5), "
-          u"Kondensatklasse TEXT(5), Pruefzeichen TEXT(20), Fangnummer INTEGER, LichteWeite DOUBLE, Hoehe "
-          u"DOUBLE, FangSohle TEXT(50), Fangart TEXT(50), Bauart TEXT(50));"},
-    {151, u"CREATE TABLE BefundAnlage (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, IDKunde LONG CONSTRAINT "
-          u"PK_BefundAnlage_DS REFERENCES DS(ID), IDHersteller LONG, IDFabrikat LONG, AnlageNummer LONG, "
-          u"Filter1 TEXT(50), Filter2 TEXT(50), Bezeichnung1 TEXT(50), Bezeichnung2 TEXT(50), Bezeichnung3 "
-          u"TEXT(50), Bezeichnung4 TEXT(50), Bezeichnung5 TEXT(50), Bezeichnung6 TEXT(50), "
-          u"Zusatzinformation1 MEMO, Zusatzinformation2 MEMO, Firmenbezeichnung TEXT(50), Zusatz TEXT(50), "
-          u"Strasse TEXT(50), PLZOrt TEXT(50), KategorieID LONG, BrennstoffID LONG, NennwaermeleistungVL "
-          u"DOUBLE, NennwaermeleistungTL DOUBLE, BrennstoffBezeichnung TEXT(50), Kategorie TEXT(75), "
-          u"VerbrennungsgasTemp DOUBLE, VerbrennungsLuftTemp DOUBLE, SauerstoffProz DOUBLE, KohlenDioxidProz "
-          u"DOUBLE, KohlenMonoxidProz DOUBLE, Rußzahl TEXT(10), NOxAlsNO2mg DOUBLE, SchwefelDioxidmg DOUBLE, "
-          u"OrgGebKohlenstoffmg DOUBLE, Staubmg DOUBLE, AbgasverlustProz DOUBLE, ZugbedarfPa DOUBLE, "
-          u"RauchrohrDurch DOUBLE, RauchrohrLaenge DOUBLE, Waermegedaemmt LOGICAL, TypenschildCE LOGICAL);"},
+    {150, u"CREATE TABLE BefundFang (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, IDKunde LONG CONSTRAINT PK_BefundFang_DS REFERENCES DS(ID), IDHersteller LONG, IDFabrikat LONG, Filter1 TEXT(50), Filter2 TEXT(50), Bezeichnung1 TEXT(50), Bezeichnung2 TEXT(50), Bezeichnung3 TEXT(50), Bezeichnung4 TEXT(50), Bezeichnung5 TEXT(50), Bezeichnung6 TEXT(50), Zusatzinformation1 MEMO, Zusatzinformation2 MEMO, Firmenbezeichnung TEXT(50), Zusatz TEXT(50), Strasse TEXT(50), PLZOrt TEXT(50), Temperaturklasse TEXT(5), Druckklasse TEXT(5), Russbrandklasse TEXT(5), Kondensatklasse TEXT(5), Pruefzeichen TEXT(20), Fangnummer INTEGER, LichteWeite DOUBLE, Hoehe DOUBLE, FangSohle TEXT(50), Fangart TEXT(50), Bauart TEXT(50));"},
+    {151, u"CREATE TABLE BefundAnlage (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, IDKunde LONG CONSTRAINT PK_BefundAnlage_DS REFERENCES DS(ID), IDHersteller LONG, IDFabrikat LONG, AnlageNummer LONG, Filter1 TEXT(50), Filter2 TEXT(50), Bezeichnung1 TEXT(50), Bezeichnung2 TEXT(50), Bezeichnung3 TEXT(50), Bezeichnung4 TEXT(50), Bezeichnung5 TEXT(50), Bezeichnung6 TEXT(50), Zusatzinformation1 MEMO, Zusatzinformation2 MEMO, Firmenbezeichnung TEXT(50), Zusatz TEXT(50), Strasse TEXT(50), PLZOrt TEXT(50), KategorieID LONG, BrennstoffID LONG, NennwaermeleistungVL DOUBLE, NennwaermeleistungTL DOUBLE, BrennstoffBezeichnung TEXT(50), Kategorie TEXT(75), VerbrennungsgasTemp DOUBLE, VerbrennungsLuftTemp DOUBLE, SauerstoffProz DOUBLE, KohlenDioxidProz DOUBLE, KohlenMonoxidProz DOUBLE, Rußzahl TEXT(10), NOxAlsNO2mg DOUBLE, SchwefelDioxidmg DOUBLE, OrgGebKohlenstoffmg DOUBLE, Staubmg DOUBLE, AbgasverlustProz DOUBLE, ZugbedarfPa DOUBLE, RauchrohrDurch DOUBLE, RauchrohrLaenge DOUBLE, Waermegedaemmt LOGICAL, TypenschildCE LOGICAL);"},
     {152, u"ALTER TABLE DS ADD COLUMN ZeitBedarf01 DOUBLE;"},
     {153, u"ALTER TABLE DS ADD COLUMN ZeitBedarf02 DOUBLE;"},
     {154, u"ALTER TABLE DS ADD COLUMN ZeitBedarf03 DOUBLE;"},
@@ -290,9 +212,7 @@ constexpr Entry kStatements[] = {
     {198, u"ALTER TABLE BefundFang ADD COLUMN AusfuehrungM7515 LOGICAL;"},
     {199, u"ALTER TABLE BefundFang ADD COLUMN Waermegedaemmt LOGICAL;"},
     {200, u"ALTER TABLE MangelKunde ADD COLUMN AufgenommenAm DATE;"},
-    {201, u"CREATE TABLE BefundAnsprechpartner (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, APFunktion "
-          u"TEXT(20), APName TEXT(30), APStrasse TEXT(30), APPLZOrt TEXT(30), APTelefon TEXT(20), APMobil "
-          u"TEXT(20), APTelefax TEXT(20), APEmail TEXT(30), APBefund LOGICAL, APRechnung LOGICAL);"},
+    {201, u"CREATE TABLE BefundAnsprechpartner (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, APFunktion TEXT(20), APName TEXT(30), APStrasse TEXT(30), APPLZOrt TEXT(30), APTelefon TEXT(20), APMobil TEXT(20), APTelefax TEXT(20), APEmail TEXT(30), APBefund LOGICAL, APRechnung LOGICAL);"},
     {202, u"ALTER TABLE PL ALTER COLUMN Preis1 DOUBLE;"},
     {203, u"ALTER TABLE PL ALTER COLUMN Preis2 DOUBLE;"},
     {204, u"ALTER TABLE PL ALTER COLUMN Preis3 DOUBLE;"},
@@ -358,10 +278,8 @@ constexpr Entry kStatements[] = {
     {264, u"ALTER TABLE AR ADD COLUMN Brutto LOGICAL;"},
     {265, u"ALTER TABLE KDKesseldaten ALTER COLUMN RH DOUBLE;"},
     {266, u"ALTER TABLE KDKesseldaten ALTER COLUMN VL DOUBLE;"},
-    {267, u"CREATE TABLE DSCODE2 (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stelle INTEGER, Code2Text "
-          u"TEXT(30));"},
-    {268, u"CREATE TABLE DSCODE2Werte (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, DSCODE2_ID LONG, "
-          u"Kuerzel TEXT(1), Beschreibung TEXT(30));"},
+    {267, u"CREATE TABLE DSCODE2 (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stelle INTEGER, Code2Text TEXT(30));"},
+    {268, u"CREATE TABLE DSCODE2Werte (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, DSCODE2_ID LONG, Kuerzel TEXT(1), Beschreibung TEXT(30));"},
     {269, u"INSERT INTO DSCODE2 (Stelle, Code2Text) VALUES (1, \"Code2 1.Stelle (a)\");"},
     {270, u"INSERT INTO DSCODE2 (Stelle, Code2Text) VALUES (2, \"Code2 2.Stelle (b)\");"},
     {271, u"INSERT INTO DSCODE2 (Stelle, Code2Text) VALUES (3, \"Code2 3.Stelle (c)\");"},
@@ -380,38 +298,10 @@ constexpr Entry kStatements[] = {
     {284, u"ALTER TABLE AR ADD COLUMN Storniert LOGICAL;"},
     {285, u"ALTER TABLE KT ADD COLUMN Storniert LOGICAL;"},
     {286, u"ALTER TABLE KT ADD COLUMN StornoGrund TEXT(100);"},
-    {287, u"CREATE TABLE CREMULErledigt (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, InterchangeNr "
-          u"TEXT(100) NULL, Datum DATE NULL);"},
+    {287, u"CREATE TABLE CREMULErledigt (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, InterchangeNr TEXT(100) NULL, Datum DATE NULL);"},
     {288, u"ALTER TABLE GS ADD COLUMN EKKSpeicherort TEXT(50) NULL;"},
     {289, u"ALTER TABLE DS ADD COLUMN KehrplanREADR LOGICAL;"},
-    {290,
-     u"CREATE TABLE Firmenstamm_Druck ([ID] INTEGER , [Firmennummer] INTEGER , [Postvermerk1] TEXT(25) , "
-     u"[Postvermerk2] TEXT(25) , [Verwendungszweck] TEXT(25) , [Steuernummer] TEXT(20) , [BagatellFaktura] "
-     u"SINGLE , [BagatellMahnung] SINGLE , [Mahnspesen1] SINGLE , [Mahnspesen2] SINGLE , [Mahnspesen3] "
-     u"SINGLE , [Mahnintervall] INTEGER , [JournalSeite] INTEGER , [JournalZeile] INTEGER , [RechnungNummer] "
-     u"INTEGER , [RechnungArtikelNummer] INTEGER , [RechnungArtikelEigenerNummernKreis] LOGICAL , "
-     u"[Mehrwertsteuer] SINGLE , [Verzugszinsen] SINGLE , [VerzugsZinsenAbMahnstufe] INTEGER , "
-     u"[Ueberziehungstage] BYTE , [Konto_Kundenforderungen] INTEGER , [Konto_Mehrwertsteuer] INTEGER , "
-     u"[Konto_ErloeseDienstleistungen] INTEGER , [Konto_ErloeseMahnspesen] INTEGER , "
-     u"[Konto_KundenForderungenArtikel] INTEGER , [Konto_ErloeseArtikel] INTEGER , [Firmenkopf1] TEXT(40) , "
-     u"[Firmenkopf2] TEXT(40) , [Firmenkopf3] TEXT(40) , [Firmenkopf4] TEXT(40) , [Firmenkopf5] TEXT(40) , "
-     u"[Nachweis1] TEXT(70) , [Nachweis2] TEXT(70) , [Nachweis3] TEXT(70) , [Nachweis4] TEXT(70) , "
-     u"[NachweisFuss1] TEXT(70) , [NachweisFuss2] TEXT(70) , [Unterschrift] TEXT(27) , "
-     u"[Leistung_Sondernummer] TEXT(12) , [Leistung_Kehrung] TEXT(12) , [Code_Land] BYTE , "
-     u"[Code_Formulartyp] BYTE , [Code_Sprache] BYTE , [Code_Detailpositionen] BYTE , [Code_Mahnspesen] BYTE "
-     u", [Code_BruttoNetto] BYTE , [Code_Bundesland] BYTE , [Code_Runden] BYTE , [Euro_Ausweisen] LOGICAL , "
-     u"[Euro_Kurs] SINGLE , [Mindestobjektgebuehr] SINGLE , [Abrechnungsjahr] INTEGER , [AngezeigteWaehrung] "
-     u"INTEGER , [UserCode01] BYTE , [UserCode02] BYTE , [UserCode03] BYTE , [UserCode04] BYTE , "
-     u"[UserCode05] BYTE , [UserCode06] BYTE , [UserCode07] BYTE , [UserCode08] BYTE , [UserCode09] BYTE , "
-     u"[UserCode10] BYTE , [UserCode] BYTE , [KehrKennung] TEXT(1) , [ZuschlagBauart] INTEGER , "
-     u"[ZahlungsBedingungRFK] INTEGER , [ZahlungsBedingungArtikel] INTEGER , [Hauptgebuehr] SINGLE , "
-     u"[Mahntext1Lang] MEMO , [Mahntext2Lang] MEMO , [Mahntext3Lang] MEMO , [Mahntext1Kurz] MEMO , "
-     u"[Mahntext2Kurz] MEMO , [Mahntext3Kurz] MEMO , [ArtRechOPSpeichern] LOGICAL , "
-     u"[ArtRechGutRueckausweisen] LOGICAL , [RueckstandTage] INTEGER , [eMailAdresse] TEXT(50) , "
-     u"[wwwAdresse] TEXT(50) , [KennNummer] TEXT(20) , [FakturaRunden] INTEGER , [OOETarifAlleZaehlen] "
-     u"LOGICAL , [StandardOrtsklasse] INTEGER , [StandardFormular] INTEGER , [StandardAbrechnungsart] "
-     u"INTEGER , [StandardAkontoIntervall] INTEGER , [OrtsklasseIgnorieren] LOGICAL , "
-     u"[SofortfakturDummyKunde] TEXT(13) , [TeilerAusweisen] LOGICAL );"},
+    {290, u"CREATE TABLE Firmenstamm_Druck ([ID] INTEGER , [Firmennummer] INTEGER , [Postvermerk1] TEXT(25) , [Postvermerk2] TEXT(25) , [Verwendungszweck] TEXT(25) , [Steuernummer] TEXT(20) , [BagatellFaktura] SINGLE , [BagatellMahnung] SINGLE , [Mahnspesen1] SINGLE , [Mahnspesen2] SINGLE , [Mahnspesen3] SINGLE , [Mahnintervall] INTEGER , [JournalSeite] INTEGER , [JournalZeile] INTEGER , [RechnungNummer] INTEGER , [RechnungArtikelNummer] INTEGER , [RechnungArtikelEigenerNummernKreis] LOGICAL , [Mehrwertsteuer] SINGLE , [Verzugszinsen] SINGLE , [VerzugsZinsenAbMahnstufe] INTEGER , [Ueberziehungstage] BYTE , [Konto_Kundenforderungen] INTEGER , [Konto_Mehrwertsteuer] INTEGER , [Konto_ErloeseDienstleistungen] INTEGER , [Konto_ErloeseMahnspesen] INTEGER , [Konto_KundenForderungenArtikel] INTEGER , [Konto_ErloeseArtikel] INTEGER , [Firmenkopf1] TEXT(40) , [Firmenkopf2] TEXT(40) , [Firmenkopf3] TEXT(40) , [Firmenkopf4] TEXT(40) , [Firmenkopf5] TEXT(40) , [Nachweis1] TEXT(70) , [Nachweis2] TEXT(70) , [Nachweis3] TEXT(70) , [Nachweis4] TEXT(70) , [NachweisFuss1] TEXT(70) , [NachweisFuss2] TEXT(70) , [Unterschrift] TEXT(27) , [Leistung_Sondernummer] TEXT(12) , [Leistung_Kehrung] TEXT(12) , [Code_Land] BYTE , [Code_Formulartyp] BYTE , [Code_Sprache] BYTE , [Code_Detailpositionen] BYTE , [Code_Mahnspesen] BYTE , [Code_BruttoNetto] BYTE , [Code_Bundesland] BYTE , [Code_Runden] BYTE , [Euro_Ausweisen] LOGICAL , [Euro_Kurs] SINGLE , [Mindestobjektgebuehr] SINGLE , [Abrechnungsjahr] INTEGER , [AngezeigteWaehrung] INTEGER , [UserCode01] BYTE , [UserCode02] BYTE , [UserCode03] BYTE , [UserCode04] BYTE , [UserCode05] BYTE , [UserCode06] BYTE , [UserCode07] BYTE , [UserCode08] BYTE , [UserCode09] BYTE , [UserCode10] BYTE , [UserCode] BYTE , [KehrKennung] TEXT(1) , [ZuschlagBauart] INTEGER , [ZahlungsBedingungRFK] INTEGER , [ZahlungsBedingungArtikel] INTEGER , [Hauptgebuehr] SINGLE , [Mahntext1Lang] MEMO , [Mahntext2Lang] MEMO , [Mahntext3Lang] MEMO , [Mahntext1Kurz] MEMO , [Mahntext2Kurz] MEMO , [Mahntext3Kurz] MEMO , [ArtRechOPSpeichern] LOGICAL , [ArtRechGutRueckausweisen] LOGICAL , [RueckstandTage] INTEGER , [eMailAdresse] TEXT(50) , [wwwAdresse] TEXT(50) , [KennNummer] TEXT(20) , [FakturaRunden] INTEGER , [OOETarifAlleZaehlen] LOGICAL , [StandardOrtsklasse] INTEGER , [StandardFormular] INTEGER , [StandardAbrechnungsart] INTEGER , [StandardAkontoIntervall] INTEGER , [OrtsklasseIgnorieren] LOGICAL , [SofortfakturDummyKunde] TEXT(13) , [TeilerAusweisen] LOGICAL );"},
     {291, u"ALTER TABLE BefundAnlage ADD COLUMN DatumNaechsteMessung DATE NULL;"},
     {292, u"ALTER TABLE BefundAnlage ADD COLUMN IntervallMessung LONG NULL;"},
     {293, u"ALTER TABLE BefundAnlage ADD COLUMN IntervallUeberpruefung LONG NULL;"},
@@ -484,11 +374,8 @@ constexpr Entry kStatements[] = {
     {360, u"ALTER TABLE Befunde ADD COLUMN AbnahmeOOE_Sich_Beilage LOGICAL;"},
     {361, u"ALTER TABLE Befunde ADD COLUMN AbnahmeOOE_Sich_NichtVor LOGICAL;"},
     {362, u"ALTER TABLE Befunde ADD COLUMN AbnahmeOOE_Sich_NichtErf LOGICAL;"},
-    {363,
-     u"CREATE TABLE Behoerde ([ID] AUTOINCREMENT , [Behoerdenummer] INTEGER , [Behoerdename] TEXT(40), "
-     u"[Ansprechpartner] TEXT(50), [Strasse] TEXT(50), [PLZ] TEXT(10), [Ort] TEXT(50), [Telefon] TEXT(50));"},
-    {364, u"INSERT INTO Behoerde ([ID],[Behoerdenummer],[Behoerdename], "
-          u"[Ansprechpartner],[Strasse],[PLZ],[Ort],[Telefon]) VALUES (1,1,'[Keine]','','','','','');"},
+    {363, u"CREATE TABLE Behoerde ([ID] AUTOINCREMENT , [Behoerdenummer] INTEGER , [Behoerdename] TEXT(40), [Ansprechpartner] TEXT(50), [Strasse] TEXT(50), [PLZ] TEXT(10), [Ort] TEXT(50), [Telefon] TEXT(50));"},
+    {364, u"INSERT INTO Behoerde ([ID],[Behoerdenummer],[Behoerdename], [Ansprechpartner],[Strasse],[PLZ],[Ort],[Telefon]) VALUES (1,1,'[Keine]','','','','','');"},
     {365, u"CREATE UNIQUE INDEX primarykey ON Behoerde (ID) WITH PRIMARY;"},
     {366, u"ALTER TABLE DS ADD COLUMN BehoerdeID LONG CONSTRAINT PK_Behoerde_DS REFERENCES Behoerde(ID);"},
     {367, u"UPDATE DS Set BehoerdeID = 1;"},
@@ -577,10 +464,8 @@ constexpr Entry kStatements[] = {
     // Each payment line of a credit-advice file once handled (posted, or
     // listed as not postable), recorded with its own postings: a stopped run
     // resumes with the lines not yet handled and posts none twice.
-    {439, u"CREATE TABLE CREMULZahlungErledigt (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, InterchangeNr "
-          u"TEXT(100) NULL, Nachricht LONG, Zeile LONG, Gebucht LOGICAL, Datum DATE NULL);"},
-    {440, u"CREATE UNIQUE INDEX [InterchangeNachrichtZeile] ON CREMULZahlungErledigt (InterchangeNr ASC, "
-          u"Nachricht ASC, Zeile ASC);"},
+    {439, u"CREATE TABLE CREMULZahlungErledigt (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, InterchangeNr TEXT(100) NULL, Nachricht LONG, Zeile LONG, Gebucht LOGICAL, Datum DATE NULL);"},
+    {440, u"CREATE UNIQUE INDEX [InterchangeNachrichtZeile] ON CREMULZahlungErledigt (InterchangeNr ASC, Nachricht ASC, Zeile ASC);"},
     // The journal prints mark the lines they printed by their line numbers
     // and select ranges of them.
     {441, u"CREATE INDEX [Journalzeile] ON Journal (Journalzeile ASC);"},
@@ -589,15 +474,12 @@ constexpr Entry kStatements[] = {
     // Each bank-collection file booked: where it was written, its debits,
     // total and checksum, and whether it took its name, so a file whose run
     // was stopped after the booking is put in place later and never lost.
-    {443, u"CREATE TABLE Bankeinzugslauf (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Zeitpunkt DATE NULL, "
-          u"Datei TEXT(255) NULL, Anzahl LONG, Summe DOUBLE, Pruefsumme TEXT(64) NULL, Abgelegt LOGICAL);"},
+    {443, u"CREATE TABLE Bankeinzugslauf (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Zeitpunkt DATE NULL, Datei TEXT(255) NULL, Anzahl LONG, Summe DOUBLE, Pruefsumme TEXT(64) NULL, Abgelegt LOGICAL);"},
     // The remote-print sendings and the invoices each has claimed: a
     // second workstation finds claimed invoices taken, and a sending stopped
     // after its upload is completed, never packed again.
-    {444, u"CREATE TABLE Ferndrucksendung (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stempel TEXT(60) "
-          u"NULL, Arbeitsplatz TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG, Abgeschlossen LOGICAL);"},
-    {445, u"CREATE TABLE FerndruckRechnung (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stempel TEXT(60) "
-          u"NULL, RGID LONG);"},
+    {444, u"CREATE TABLE Ferndrucksendung (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stempel TEXT(60) NULL, Arbeitsplatz TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG, Abgeschlossen LOGICAL);"},
+    {445, u"CREATE TABLE FerndruckRechnung (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stempel TEXT(60) NULL, RGID LONG);"},
     {446, u"CREATE UNIQUE INDEX [FerndruckRGID] ON FerndruckRechnung (RGID ASC);"},
     // The moment each appointment's reminder falls due next (snoozed,
     // dismissed or moved on to a series' next occurrence), shared by every
@@ -606,8 +488,7 @@ constexpr Entry kStatements[] = {
     {448, u"CREATE INDEX [ReminderNextDue] ON CalendarEvents (ReminderNextDue ASC);"},
     // Reminders of appointments still ahead fall due as before; a series'
     // reminder is armed again when the series is next saved.
-    {449, u"UPDATE CalendarEvents SET ReminderNextDue = DateAdd('n', -ReminderMinutesBeforeStart, "
-          u"StartDateTime) WHERE IsReminder <> 0 AND RecurrenceState IN (0, 3) AND StartDateTime > Now();"},
+    {449, u"UPDATE CalendarEvents SET ReminderNextDue = DateAdd('n', -ReminderMinutesBeforeStart, StartDateTime) WHERE IsReminder <> 0 AND RecurrenceState IN (0, 3) AND StartDateTime > Now();"},
     // The name and address an immediate invoice of the firm's dummy customer
     // was written for: the document keeps them, so it reprints unchanged.
     {450, u"ALTER TABLE AR ADD COLUMN BelegName1 TEXT(35);"},
@@ -634,10 +515,7 @@ constexpr Entry kStatements[] = {
     // export's year and month, the moment), the cash the customer paid in
     // that round, when it was staged and when taken over. An import finds a
     // round it staged before, and the take-over books each round's cash once.
-    {461, u"CREATE TABLE EKK_RUNDE (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenID LONG, GeselleID "
-          u"LONG NULL, EKKSignaturID LONG NULL, Jahr LONG NULL, Monat LONG NULL, Zeitpunkt DATE NULL, "
-          u"Barzahler LOGICAL, BezahlterBetrag DOUBLE NULL, BelegNummer TEXT(15) NULL, Eingelesen DATE NULL, "
-          u"Uebernommen DATE NULL);"},
+    {461, u"CREATE TABLE EKK_RUNDE (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenID LONG, GeselleID LONG NULL, EKKSignaturID LONG NULL, Jahr LONG NULL, Monat LONG NULL, Zeitpunkt DATE NULL, Barzahler LOGICAL, BezahlterBetrag DOUBLE NULL, BelegNummer TEXT(15) NULL, Eingelesen DATE NULL, Uebernommen DATE NULL);"},
     {462, u"CREATE INDEX [KundenID] ON EKK_RUNDE (KundenID ASC);"},
     // An immediate invoice's number came from the firm's counter: only such a
     // number is printed again as the invoice's; any other is replaced by a
@@ -655,34 +533,30 @@ constexpr Entry kStatements[] = {
     // immediate invoice's, while its lines stay. Once, in the run from a
     // version before this step: later on a number without the mark was never
     // drawn.
-    {471,
-     u"UPDATE AR SET BelegNrGezogen = True WHERE BelegNrGezogen = False AND Gedruckt = False AND "
-     u"BelegNr > 0 AND BelegNr <= (SELECT IIf(RechnungArtikelEigenerNummernKreis, RechnungArtikelNummer, "
-     u"RechnungNummer) FROM FS) AND NOT EXISTS (SELECT Gleich.ID FROM AR AS Gleich WHERE "
-     u"Gleich.BelegNr = AR.BelegNr AND Gleich.ID <> AR.ID) AND NOT EXISTS (SELECT Gebuehr.ID FROM RG "
-     u"AS Gebuehr, FS WHERE Gebuehr.RGRechNr = AR.BelegNr AND IIf(FS.RechnungArtikelEigenerNummernKreis, "
-     u"1, 0) = 0) AND NOT EXISTS (SELECT Posten.ID FROM OP AS Posten, FS WHERE Posten.BelegNr = "
-     u"AR.BelegNr AND (Posten.BelegArt = 'RA' OR (Posten.BelegArt = 'RR' AND "
-     u"IIf(FS.RechnungArtikelEigenerNummernKreis, 1, 0) = 0))) AND NOT EXISTS (SELECT Zeile.ID FROM KT AS "
-     u"Zeile, FS WHERE Zeile.BelegNr = AR.BelegNr AND (Zeile.BelegArt = 'RA' OR (Zeile.BelegArt = 'RR' AND "
-     u"IIf(FS.RechnungArtikelEigenerNummernKreis, 1, 0) = 0))) AND (SELECT Major * 10000 + Minor * 100 + "
-     u"Revision FROM DBVersion) < 70116;"},
+    {471, u"UPDATE AR SET BelegNrGezogen = True WHERE BelegNrGezogen = False AND Gedruckt = False AND "
+          u"BelegNr > 0 AND BelegNr <= (SELECT IIf(RechnungArtikelEigenerNummernKreis, RechnungArtikelNummer, "
+          u"RechnungNummer) FROM FS) AND NOT EXISTS (SELECT Gleich.ID FROM AR AS Gleich WHERE "
+          u"Gleich.BelegNr = AR.BelegNr AND Gleich.ID <> AR.ID) AND NOT EXISTS (SELECT Gebuehr.ID FROM RG "
+          u"AS Gebuehr, FS WHERE Gebuehr.RGRechNr = AR.BelegNr AND IIf(FS.RechnungArtikelEigenerNummernKreis, "
+          u"1, 0) = 0) AND NOT EXISTS (SELECT Posten.ID FROM OP AS Posten, FS WHERE Posten.BelegNr = "
+          u"AR.BelegNr AND (Posten.BelegArt = 'RA' OR (Posten.BelegArt = 'RR' AND "
+          u"IIf(FS.RechnungArtikelEigenerNummernKreis, 1, 0) = 0))) AND NOT EXISTS (SELECT Zeile.ID FROM KT AS "
+          u"Zeile, FS WHERE Zeile.BelegNr = AR.BelegNr AND (Zeile.BelegArt = 'RA' OR (Zeile.BelegArt = 'RR' AND "
+          u"IIf(FS.RechnungArtikelEigenerNummernKreis, 1, 0) = 0))) AND (SELECT Major * 10000 + Minor * 100 + "
+          u"Revision FROM DBVersion) < 70116;"},
     // Each register file of the outside findings program taken over, by
     // its checksum, written with its services: every workstation and user
     // knows that a file was read (reading it again would count every month
     // once more when adding).
-    {480, u"CREATE TABLE EvidenzdateiEingelesen (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Pruefsumme "
-          u"TEXT(64) NULL, Dateiname TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG);"},
+    {480, u"CREATE TABLE EvidenzdateiEingelesen (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Pruefsumme TEXT(64) NULL, Dateiname TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG);"},
     {481, u"CREATE UNIQUE INDEX [Pruefsumme] ON EvidenzdateiEingelesen (Pruefsumme ASC);"},
     // Each line of a register file taken over, by customer, day and service
     // number (four digits), with how many such lines were: a line comes back
     // in another file, or in the same one written otherwise (line ends,
     // blanks, order), and must not count its month again unasked. The file
     // checksums above stay only to know the files read before.
-    {482, u"CREATE TABLE EvidenzzeileUebernommen (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenNr "
-          u"LONG, Datum DATE, LNRNr TEXT(4), Anzahl LONG);"},
-    {483, u"CREATE UNIQUE INDEX [KundeDatumLeistung] ON EvidenzzeileUebernommen (KundenNr ASC, Datum ASC, "
-          u"LNRNr ASC);"},
+    {482, u"CREATE TABLE EvidenzzeileUebernommen (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenNr LONG, Datum DATE, LNRNr TEXT(4), Anzahl LONG);"},
+    {483, u"CREATE UNIQUE INDEX [KundeDatumLeistung] ON EvidenzzeileUebernommen (KundenNr ASC, Datum ASC, LNRNr ASC);"},
     // The usual texts of the payment reminder for a firm whose reminder
     // texts were just made (a new firm): its first reminder says something.
     // A firm that had the columns keeps what it wrote there.
@@ -711,20 +585,18 @@ constexpr Entry kStatements[] = {
     // A credit-advice file is known by its sender and a digest of what it
     // holds besides its interchange number, which is unique per sender
     // only: a stopped run resumes only the same file, and another file of
-    // the number keeps records of its own. Records kept before stay without
-    // either.
+    // the number keeps records of its own. The handled lines of such files
+    // are kept in a table of their own, whose key holds the digest;
+    // CREMULZahlungErledigt keeps the lines handled before, until their file
+    // comes again and takes them over.
     {530, u"ALTER TABLE CREMULErledigt ADD COLUMN Absender TEXT(100);"},
     {531, u"ALTER TABLE CREMULErledigt ADD COLUMN Pruefsumme TEXT(64);"},
-    {532, u"ALTER TABLE CREMULZahlungErledigt ADD COLUMN Absender TEXT(100);"},
-    {533, u"ALTER TABLE CREMULZahlungErledigt ADD COLUMN Pruefsumme TEXT(64);"},
-    {534, u"DROP INDEX [InterchangeNachrichtZeile] ON CREMULZahlungErledigt;"},
-    {535, u"CREATE UNIQUE INDEX [DatentraegerNachrichtZeile] ON CREMULZahlungErledigt (InterchangeNr ASC, "
-          u"Pruefsumme ASC, Nachricht ASC, Zeile ASC);"},
+    {532, u"CREATE TABLE CREMULZeileErledigt (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, InterchangeNr TEXT(100) NULL, Absender TEXT(100) NULL, Pruefsumme TEXT(64) NULL, Nachricht LONG, Zeile LONG, Gebucht LOGICAL, Datum DATE NULL, Fehlertext MEMO NULL);"},
+    {533, u"CREATE UNIQUE INDEX [DatentraegerNachrichtZeile] ON CREMULZeileErledigt (InterchangeNr ASC, Pruefsumme ASC, Nachricht ASC, Zeile ASC);"},
     // The cash receipts a posting booked with number 0 for want of a number,
     // each kept with its booking until a posting ran to its end and named
     // it: a run that follows a stopped one names them.
-    {536, u"CREATE TABLE BarzahlerBelegOhneNummer (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Zeitpunkt "
-          u"DATE NULL, Fehlertext MEMO NULL);"},
+    {534, u"CREATE TABLE BarzahlerBelegOhneNummer (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Zeitpunkt DATE NULL, Fehlertext MEMO NULL);"},
 };
 
 } // namespace
