@@ -13,6 +13,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
+#include "core/db/SchemaUpgrade.h"
 #include "services/tests/support/RawSql.h"
 
 #include <QCheckBox>
@@ -718,6 +719,14 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
                 << payer;
         expectConsistent();
     }
+    // The next version's upgrade runs its whole list again: the records of
+    // two files of one number stand in its way nowhere.
+    interaction().answerMessage(MsgResult::Yes);
+    SchemaUpgrade upgrade;
+    upgrade.run(nullptr);
+    EXPECT_TRUE(upgrade.listRan());
+    EXPECT_TRUE(upgrade.unexpectedFailures().isEmpty())
+        << upgrade.unexpectedFailures().join('\n').toStdString();
 }
 
 // A run that did not end (stopped here; killed or without power alike: its
