@@ -15,22 +15,18 @@
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
 #include "reports/clsTruncation.h"
-#include "services/SqlValue.h"
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
 using AutomaticPosting::Money;
 using AutomaticPosting::ShortDate;
-
-QDate bookingDateOf(const QString& text) {
-    if (text.size() != 8)
-        return QDate();
-    return QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-}
 
 struct Customer {
     long id = 0;
@@ -38,9 +34,24 @@ struct Customer {
     QString name;
 };
 
-// The moment a line was handled, kept to the minute.
-QDateTime handledMoment(const QDateTime& now) {
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
+// The width of the customer number column: a number of more digits names
+// no customer.
+constexpr int kCustomerNumberWidth = 13;
+
+// A text of digits only, by its value: "00305" is 305. None for any other
+// text, and for a number beyond those the firm keeps.
+std::optional<qint64> valueOfDigits(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    qsizetype first = 0;
+    while (first < text.size() - 1 && text.at(first) == QLatin1Char('0'))
+        ++first;
+    if (text.size() - first > 18)
+        return std::nullopt;
+    return text.mid(first).toLongLong();
 }
 
 // How a reference came to name a customer.
@@ -70,6 +81,10 @@ class BankImportRun::CustomerLookup {
 public:
     explicit CustomerLookup(Connection& connection)
         : byNumber_(connection, QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE KNR = ?")),
+          byValue_(connection,
+                   QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE KNR IN (") +
+                       QStringList(kCustomerNumberWidth, QStringLiteral("?")).join(QStringLiteral(", ")) +
+                       QStringLiteral(") ORDER BY KNR")),
           byId_(connection, QStringLiteral("SELECT ID, KNR, Name1, Vorname FROM DS WHERE ID = ?")),
           feeInvoice_(connection, QStringLiteral("SELECT DISTINCT RGKundenNr FROM RG WHERE RGRechNr = ?")),
           immediateInvoice_(connection, QStringLiteral("SELECT DISTINCT KundenID FROM AR WHERE BelegNr = ?")),
@@ -82,8 +97,10 @@ public:
     // customer number and as the number of one of the firm's invoices (fee
     // and immediate invoices share their numbers), for customer and invoice
     // numbers are small numbers of one range, and either reading alone puts
-    // the money on another customer. The payer's own numbering of his order
-    // names no one.
+    // the money on another customer. A number of digits only is read by its
+    // value both ways, whatever zeros lead it in the file or in the customer
+    // number, so the two readings meet on the same terms. The payer's own
+    // numbering of his order names no one.
     ReferenceReading Read(const CremulReference& reference) {
         ReferenceReading reading{.reference = &reference};
         if (const QString fromSlip = clsTruncation::KundenNummerAusDetail(reference.value); !fromSlip.isEmpty()) {
@@ -121,24 +138,38 @@ private:
         return {long(row.integer(0)), row.text(1), name};
     }
 
-    // The customer whose number is the text, compared as it stands.
+    // The customer whose number is the text: for digits, each customer whose
+    // number has that value ("0305" and "305" alike); any other text as it
+    // stands.
     void addCustomerOfNumber(ReferenceReading& reading, const QString& number) {
         if (number.isEmpty())
             return;
-        byNumber_.query(number);
-        if (byNumber_.next())
-            reading.named.append({customerOfRow(byNumber_), Reading::CustomerNumber});
-        byNumber_.finish();
+        const std::optional<qint64> value = valueOfDigits(number);
+        if (!value) {
+            byNumber_.query(number);
+            if (byNumber_.next())
+                reading.named.append({customerOfRow(byNumber_), Reading::CustomerNumber});
+            byNumber_.finish();
+            return;
+        }
+        const QString digits = QString::number(*value);
+        if (digits.size() > kCustomerNumberWidth)
+            return;
+        for (int width = 0; width < kCustomerNumberWidth; ++width)
+            byValue_.bind(width,
+                          digits.rightJustified(std::max(width + 1, int(digits.size())), QLatin1Char('0')));
+        for (byValue_.query(); byValue_.next();)
+            reading.named.append({customerOfRow(byValue_), Reading::CustomerNumber});
     }
 
     // The customers of the firm's invoices of that number, also of one
     // whose document the clean-up deleted while the account sheet keeps its
     // line; none for a number the firm never gave.
     void addCustomersOfInvoice(ReferenceReading& reading, const QString& number) {
-        bool ok = false;
-        const qint64 invoice = number.toLongLong(&ok);
-        if (!ok || invoice <= 0 || invoice > std::numeric_limits<qint32>::max())
+        const std::optional<qint64> value = valueOfDigits(number);
+        if (!value || *value <= 0 || *value > std::numeric_limits<qint32>::max())
             return;
+        const qint64 invoice = *value;
         QList<qint64> ids;
         for (BoundStatement* owners : {&feeInvoice_, &immediateInvoice_, &ledgerInvoice_}) {
             owners->query(invoice);
@@ -155,6 +186,7 @@ private:
     }
 
     BoundStatement byNumber_;
+    BoundStatement byValue_;
     BoundStatement byId_;
     BoundStatement feeInvoice_;
     BoundStatement immediateInvoice_;
@@ -186,14 +218,48 @@ ReferenceAgreement agreementOf(const QList<ReferenceReading>& readings) {
     return agreement;
 }
 
+// A list line names at most this many of a payment's references and counts
+// the rest: a payment may carry thousands.
+constexpr int kListedReferences = 5;
+
+// The references a list line names, in file order: first one naming each
+// customer, so that a disagreement shows, then the others, up to the bound.
+QList<const ReferenceReading*> listedOf(const QList<ReferenceReading>& readings) {
+    QList<qsizetype> chosen;
+    QSet<long> customers;
+    for (qsizetype i = 0; i < readings.size() && chosen.size() < kListedReferences; ++i)
+        for (const Named& named : readings[i].named)
+            if (!customers.contains(named.customer.id)) {
+                customers.insert(named.customer.id);
+                if (!chosen.contains(i))
+                    chosen.append(i);
+            }
+    for (qsizetype i = 0; i < readings.size() && chosen.size() < kListedReferences; ++i)
+        if (!chosen.contains(i))
+            chosen.append(i);
+    std::sort(chosen.begin(), chosen.end());
+    QList<const ReferenceReading*> listed;
+    for (const qsizetype i : chosen)
+        listed.append(&readings[i]);
+    return listed;
+}
+
+// " und 2995 weitere Bezüge" after the references a line names.
+QString andTheRest(const QList<ReferenceReading>& readings, qsizetype listed) {
+    if (readings.size() <= listed)
+        return {};
+    return QStringLiteral(" und %1 weitere Bezüge").arg(readings.size() - listed);
+}
+
 // "FTX+PMD:4712 (Kunde 4712 Berger, Rechnung von 4711 Aigner)" for each
 // reference, whom it names in brackets.
 QString listedReferences(const QList<ReferenceReading>& readings) {
     QStringList listed;
-    for (const ReferenceReading& reading : readings) {
-        QString entry = reading.reference->label + QLatin1Char(':') + reading.reference->value;
+    const QList<const ReferenceReading*> shown = listedOf(readings);
+    for (const ReferenceReading* reading : shown) {
+        QString entry = reading->reference->label + QLatin1Char(':') + reading->reference->value;
         QStringList customers;
-        for (const Named& named : reading.named)
+        for (const Named& named : reading->named)
             customers << (named.reading == Reading::Invoice ? QStringLiteral("Rechnung von ")
                                                             : QStringLiteral("Kunde ")) +
                              named.customer.knr + QLatin1Char(' ') + named.customer.name;
@@ -201,7 +267,7 @@ QString listedReferences(const QList<ReferenceReading>& readings) {
             entry += QStringLiteral(" (") + customers.join(QStringLiteral(", ")) + QLatin1Char(')');
         listed << entry;
     }
-    return listed.join(QStringLiteral(", "));
+    return listed.join(QStringLiteral(", ")) + andTheRest(readings, shown.size());
 }
 
 // Why a payment named no one, so that nobody posts it by hand to the
@@ -212,11 +278,12 @@ QString whyNobody(const QList<ReferenceReading>& readings) {
         return QStringLiteral("  Kein Bezug, der einen Kunden nennen kann (Kundennummer, Rechnungsnummer, "
                               "Zahlschein)");
     QStringList reasons;
-    for (const ReferenceReading& reading : readings)
-        reasons << reading.reference->label + QLatin1Char(':') + reading.reference->value +
-                       QStringLiteral(" – ") + reading.nobody;
+    const QList<const ReferenceReading*> shown = listedOf(readings);
+    for (const ReferenceReading* reading : shown)
+        reasons << reading->reference->label + QLatin1Char(':') + reading->reference->value +
+                       QStringLiteral(" – ") + reading->nobody;
     return (readings.size() == 1 ? QStringLiteral("  Bezug: ") : QStringLiteral("  Bezüge: ")) +
-           reasons.join(QStringLiteral("; "));
+           reasons.join(QStringLiteral("; ")) + andTheRest(readings, shown.size());
 }
 
 const QString kDisagreeing = QStringLiteral("Bezüge nennen verschiedene Kunden, nicht gebucht: ");
@@ -238,21 +305,6 @@ BankImportRun::BankImportRun(clsDatabase& db, const CremulDatentraeger& file, qi
 
 BankImportRun::~BankImportRun() = default;
 
-std::optional<QDateTime> BankImportRun::PostedOn(Connection& connection, const QString& interchangeNr) {
-    RecordsetPtr row = connection.Execute(QStringLiteral("SELECT Datum FROM CREMULErledigt WHERE InterchangeNr = ") +
-                                          SqlValue::Text(interchangeNr) + QStringLiteral(" ORDER BY ID"));
-    if (row->Eof())
-        return std::nullopt;
-    return row->Value(0).toDateTime();
-}
-
-int BankImportRun::HandledLines(Connection& connection, const QString& interchangeNr) {
-    RecordsetPtr row =
-        connection.Execute(QStringLiteral("SELECT Count(*) FROM CREMULZahlungErledigt WHERE InterchangeNr = ") +
-                           SqlValue::Text(interchangeNr));
-    return row->Eof() ? 0 : row->Value(0).toInt();
-}
-
 void BankImportRun::addError(const QString& line) {
     if (!errors_.isEmpty())
         errors_ += AutomaticPosting::CrLf;
@@ -263,24 +315,20 @@ void BankImportRun::addMissing(const CremulZahlung& payment) {
     missing_[payment.WaehrungCode()] += payment.Betrag();
 }
 
-QString BankImportRun::lineTail(const CremulZahlung& payment) const {
-    return QStringLiteral("  KontoNr: ") + payment.KontoNr() + QStringLiteral("  Bank: ") + payment.Bank();
-}
-
 bool BankImportRun::Run(const Progress& progress) {
     Connection& connection = db_.GetConnection();
-    const QString interchange = file_.InterchangeNr();
+    // Records kept before files were told apart, taken for this file's, are
+    // made its own first: no other file of the number takes them later.
+    if (BankFileRecords::Of(connection, file_).oldRecords) {
+        TransactionScope transaction(connection);
+        BankFileRecords::Claim(connection, file_);
+        transaction.commit();
+    }
     // Lines an earlier run handled, with the lines they left in its error
     // list: that run may not have ended (stopped, killed, the power lost),
     // and its list was never shown.
-    QHash<QPair<int, int>, HandledBefore> handled;
-    for (RecordsetPtr row = connection.OpenForwardOnly(
-             QStringLiteral("SELECT Nachricht, Zeile, Gebucht, Fehlertext FROM CREMULZahlungErledigt WHERE "
-                            "InterchangeNr = ") +
-             SqlValue::Text(interchange));
-         !row->Eof(); row->MoveNext())
-        handled.insert({row->Value(0).toInt(), row->Value(1).toInt()},
-                       {.posted = row->Value(2).toBool(), .errors = row->Value(3).toString()});
+    const QHash<QPair<int, int>, BankFileRecords::HandledLine> handled =
+        BankFileRecords::HandledLines(connection, file_);
     const int total = file_.AnzahlBuchungszeilen();
     int done = int(handled.size());
     skipped_ = done;
@@ -294,7 +342,7 @@ bool BankImportRun::Run(const Progress& progress) {
     int messageNumber = 0;
     for (const CremulNachricht& message : file_.Nachrichten()) {
         ++messageNumber;
-        const QDate bookingDate = bookingDateOf(message.Datum());
+        const QDate bookingDate = message.Buchungsdatum();
         int lineNumber = 0;
         for (const CremulZahlung& payment : message.Zahlungen()) {
             ++lineNumber;
@@ -321,7 +369,7 @@ bool BankImportRun::Run(const Progress& progress) {
                            .errors = {QStringLiteral("Fehler beim Buchen: ") + payment.Referenz() +
                                       QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") +
                                       payment.WaehrungCode() + QLatin1Char(' ') + Money(payment.Betrag()) +
-                                      lineTail(payment) + QStringLiteral(" (Fehlernummer ") +
+                                      payment.KontoText() + QStringLiteral(" (Fehlernummer ") +
                                       QString::number(error.err.Number) +
                                       QStringLiteral(", Einzelheiten im Programmprotokoll)")},
                            .missing = true};
@@ -355,7 +403,8 @@ bool BankImportRun::Run(const Progress& progress) {
 
 // A line an earlier run handled shows in the list as it did then; one it
 // did not post counts as not posted again.
-void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& bookingDate, const HandledBefore& before) {
+void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& bookingDate,
+                              const BankFileRecords::HandledLine& before) {
     if (!before.errors.isEmpty())
         addError(before.errors);
     if (before.posted)
@@ -369,31 +418,21 @@ void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& booking
         addError((bookingDate.isValid() ? ShortDate(bookingDate) + QStringLiteral(": ") : QString()) +
                  QStringLiteral("Nicht gebucht (früherer Lauf, Grund nicht bekannt): ") + payment.Referenz() +
                  QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") + payment.WaehrungCode() +
-                 QLatin1Char(' ') + Money(payment.Betrag()) + lineTail(payment));
+                 QLatin1Char(' ') + Money(payment.Betrag()) + payment.KontoText());
 }
 
 void BankImportRun::recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome,
                                   bool last) {
-    const QString errors = outcome.errors.join(AutomaticPosting::CrLf);
-    BoundStatement(connection,
-                   QStringLiteral("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, "
-                                  "Gebucht, Datum, Fehlertext) VALUES (?, ?, ?, ?, ?, ?)"))
-        .execute(file_.InterchangeNr(), message, line, outcome.posted, handledMoment(Clock::now()),
-                 errors.isEmpty() ? QVariant() : QVariant(errors));
-    if (!last)
-        return;
-    const QString interchange = SqlValue::Text(file_.InterchangeNr());
-    // The moment the first line was handled stands for the interchange.
-    connection.Execute(QStringLiteral("INSERT INTO CREMULErledigt (InterchangeNr, Datum) SELECT ") + interchange +
-                       QStringLiteral(", Min(Datum) FROM CREMULZahlungErledigt WHERE InterchangeNr = ") +
-                       interchange);
+    BankFileRecords::RecordHandled(
+        connection, file_, message, line,
+        {.posted = outcome.posted, .errors = outcome.errors.join(AutomaticPosting::CrLf)}, last);
 }
 
 BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, CustomerLookup& lookup,
                                                    const CremulZahlung& payment, const QDate& bookingDate) {
     Connection& connection = db_.GetConnection();
     const QString currency = QStringLiteral("   ") + payment.WaehrungCode() + QLatin1Char(' ');
-    const QString amountText = currency + Money(payment.Betrag()) + lineTail(payment);
+    const QString amountText = currency + Money(payment.Betrag()) + payment.KontoText();
     if (!bookingDate.isValid())
         return {.errors = {QStringLiteral("Kein Buchungsdatum! ") + payment.Referenz() + QLatin1Char(' ') +
                            payment.Name() + amountText},
@@ -430,12 +469,12 @@ BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, Custo
             ShortDate(bookingDate) + QStringLiteral(": OP Differenz: ") +
             Globales::Format(allocation.partialOpen.toDouble(), QStringLiteral("#,##0.00;-#,##0.00;0;0")) +
             QLatin1Char(' ') + reference + QLatin1Char(' ') + payment.Name() + QStringLiteral("   EUR ") +
-            Money(amount) + lineTail(payment));
+            Money(amount) + payment.KontoText());
     if (allocation.remainder > Cents()) {
         // Without any open item the line shows the payment negated.
         const Cents shown = allocation.anyCandidate ? allocation.remainder : -amount;
         outcome.errors.append(QStringLiteral("Kein OP/Überzahlung: ") + reference + QLatin1Char(' ') +
-                              customer.name + currency + Money(shown) + lineTail(payment));
+                              customer.name + currency + Money(shown) + payment.KontoText());
         posting.AddOpenItem({.KundenNr = customer.id,
                              .BelegDatum = bookingDate,
                              .BelegArt = LedgerCode::EB,

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "accounts/BankFileRecords.h"
 #include "core/util/Cents.h"
 
-#include <QDateTime>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <functional>
-#include <optional>
 
 class CremulDatentraeger;
 class CremulZahlung;
@@ -21,8 +19,10 @@ class clsDatabase;
 // was handled (posted, or listed as not postable) and the lines it left in
 // the error list, so a run that stops resumes with the lines not yet handled,
 // no line is ever posted twice, and the resumed run lists what the stopped
-// one did not post.
-// The interchange counts as posted once its last line was handled.
+// one did not post. The records know the file by its interchange number,
+// sender and content (BankFileRecords): a run resumes only the same file,
+// and another file of the same number is posted as a file of its own.
+// The file counts as posted once its last line was handled.
 // Usable without a window (tests, benchmarks); the window only drives it.
 class BankImportRun {
 public:
@@ -32,11 +32,6 @@ public:
 
     BankImportRun(clsDatabase& db, const CremulDatentraeger& file, qint32 bankId);
     ~BankImportRun();
-
-    // When the interchange was posted completely; empty when it was not.
-    static std::optional<QDateTime> PostedOn(Connection& connection, const QString& interchangeNr);
-    // How many of its lines an earlier run handled.
-    static int HandledLines(Connection& connection, const QString& interchangeNr);
 
     // Posts the lines not handled yet; false when it stopped early (the
     // progress said so). Failing lines are listed, not thrown.
@@ -58,18 +53,14 @@ public:
 
 private:
     struct LineOutcome;
-    struct HandledBefore {
-        bool posted = false;
-        QString errors{}; // its lines of the error list, CR LF between them
-    };
     class CustomerLookup;
     LineOutcome postLine(LedgerPosting& posting, CustomerLookup& lookup, const CremulZahlung& payment,
                          const QDate& bookingDate);
     void recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome, bool last);
-    void listAgain(const CremulZahlung& payment, const QDate& bookingDate, const HandledBefore& before);
+    void listAgain(const CremulZahlung& payment, const QDate& bookingDate,
+                   const BankFileRecords::HandledLine& before);
     void addError(const QString& line);
     void addMissing(const CremulZahlung& payment);
-    QString lineTail(const CremulZahlung& payment) const;
 
     clsDatabase& db_;
     const CremulDatentraeger& file_;

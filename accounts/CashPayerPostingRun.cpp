@@ -4,6 +4,7 @@
 #include "accounts/PaymentAllocation.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
@@ -91,8 +92,10 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
     }
     read_ = int(rows.size());
     if (rows.isEmpty()) {
-        addError(cashRunText("Keine Barzahlungen im Stapel vorhanden!",
-                             "Nessun pagamento in contanti nel lotto!"));
+        nameKeptReceipts(connection);
+        if (namedFromEarlier_ == 0)
+            addError(cashRunText("Keine Barzahlungen im Stapel vorhanden!",
+                                 "Nessun pagamento in contanti nel lotto!"));
         return true;
     }
     JournalPage page;
@@ -128,26 +131,30 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
             continue;
         }
         const QString errorsBefore = errors_;
+        const qsizetype namingsBefore = keptNamings_.size();
         try {
             TransactionScope transaction(connection);
             postRow(posting, row);
             connection.Execute(QStringLiteral("DELETE FROM BarzahlerStapel WHERE ID = ") + SqlValue::Whole(row.id));
+            // The account sheet and the journal book such a receipt as 0;
+            // the office finds it by what was typed.
+            if (!row.belegNr.trimmed().isEmpty() && !CashPayerRow::IsLedgerReceiptNumber(row.belegNr))
+                keepNaming(
+                    connection,
+                    row.dateText +
+                        cashRunText(": Belegnummer besteht nicht nur aus Ziffern (0 bis 2147483647), mit "
+                                    "Belegnummer 0 gebucht: ",
+                                    ": numero di ricevuta non composto solo da cifre (da 0 a 2147483647), "
+                                    "registrato con il numero 0: ") +
+                        paymentOf(row));
             transaction.commit();
             page.Committed();
             ++posted_;
             postedAmount_ += row.amount;
-            // The account sheet and the journal book such a receipt as 0;
-            // the office finds it by what was typed.
-            if (!row.belegNr.trimmed().isEmpty() && !CashPayerRow::IsLedgerReceiptNumber(row.belegNr))
-                addError(row.dateText +
-                         cashRunText(": Belegnummer besteht nicht nur aus Ziffern (0 bis 2147483647), mit "
-                                     "Belegnummer 0 gebucht: ",
-                                     ": numero di ricevuta non composto solo da cifre (da 0 a 2147483647), "
-                                     "registrato con il numero 0: ") +
-                         paymentOf(row));
         } catch (const AppError& error) {
             page.RolledBack();
             errors_ = errorsBefore;
+            keptNamings_.resize(namingsBefore);
             const QString line =
                 row.dateText + cashRunText(": Fehler beim Buchen: ", ": errore nella registrazione: ") +
                 row.knr + QLatin1Char(' ') + row.name + QStringLiteral("   EUR ") + Money(row.amount) +
@@ -157,9 +164,48 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
             missing_ += row.amount;
         }
     }
+    nameKeptReceipts(connection);
     if (progress)
         progress(done, read_);
     return true;
+}
+
+// Lists the line and keeps it with the row's booking, in its transaction.
+void CashPayerPostingRun::keepNaming(Connection& connection, const QString& line) {
+    BoundStatement keep(
+        connection,
+        QStringLiteral("INSERT INTO BarzahlerBelegOhneNummer (Zeitpunkt, Fehlertext) VALUES (?, ?)"));
+    keep.execute(Clock::now(), line);
+    keptNamings_.append(keep.lastInsertId());
+    addError(line);
+}
+
+// At the end of a run every kept naming has been listed: this run's as it
+// booked them, those of earlier runs that did not end (stopped, killed, the
+// power lost) now. Then they are let go.
+void CashPayerPostingRun::nameKeptReceipts(Connection& connection) {
+    QList<qint64> named;
+    BoundStatement kept(connection,
+                        QStringLiteral("SELECT ID, Fehlertext FROM BarzahlerBelegOhneNummer ORDER BY ID"));
+    for (kept.query(); kept.next();) {
+        named.append(kept.integer(0));
+        if (keptNamings_.contains(kept.integer(0)))
+            continue;
+        addError(kept.text(1));
+        ++namedFromEarlier_;
+    }
+    if (named.isEmpty())
+        return;
+    try {
+        TransactionScope transaction(connection);
+        BoundStatement letGo(connection, QStringLiteral("DELETE FROM BarzahlerBelegOhneNummer WHERE ID = ?"));
+        for (const qint64 id : named)
+            letGo.execute(id);
+        transaction.commit();
+    } catch (const AppError& error) {
+        // Kept: the next run names them once more, which loses nothing.
+        clsLogging().LogEvent(error.err.Description, 1);
+    }
 }
 
 void CashPayerPostingRun::postRow(LedgerPosting& posting, const Row& row) {

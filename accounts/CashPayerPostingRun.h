@@ -2,9 +2,11 @@
 
 #include "core/util/Cents.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
+class Connection;
 class clsDatabase;
 class LedgerPosting;
 class Recordset;
@@ -16,8 +18,10 @@ class Recordset;
 // amount no cash receipt can carry (empty, no finite number, below 0,01 once
 // rounded, not below 100,000.00), and rows whose posting failed, stay in the
 // batch and are listed. The receipt number goes onto the account-sheet and
-// the journal line as their document number when it is one. Usable without a
-// window.
+// the journal line as their document number when it is one; a receipt booked
+// as 0 for want of a number is named in the list, and the line naming it is
+// kept with its booking until a run ends, so a run that follows a stopped
+// one names it too. Usable without a window.
 class CashPayerPostingRun {
 public:
     using Progress = std::function<bool(int handled, int total)>;
@@ -32,11 +36,16 @@ public:
     int PostedRows() const { return posted_; }
     Cents PostedAmount() const { return postedAmount_; }
     int ReadRows() const { return read_; }
+    // Receipts an earlier run that did not end booked as 0; the list names
+    // them.
+    int NamedFromEarlierRuns() const { return namedFromEarlier_; }
 
 private:
     struct Row;
     void postRow(LedgerPosting& posting, const Row& row);
     void addError(const QString& line);
+    void keepNaming(Connection& connection, const QString& line);
+    void nameKeptReceipts(Connection& connection);
     static QString receiptOf(const Row& row);
     static QString paymentOf(const Row& row);
 
@@ -48,4 +57,6 @@ private:
     Cents postedAmount_{};
     int posted_ = 0;
     int read_ = 0;
+    int namedFromEarlier_ = 0;
+    QList<qint64> keptNamings_; // this run's, named already
 };

@@ -3,10 +3,10 @@
 #include "accounts/EdifactSegmentReader.h"
 
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QDate>
 #include <QFile>
 #include <QTime>
-
 #include <optional>
 
 namespace {
@@ -89,6 +89,31 @@ void addReference(QList<CremulReference>& references, CremulReference::Kind kind
     references.append({kind, label, value});
 }
 
+// The file's texts as the list, the journal and the printer can show them:
+// a control character (a line break, a bell, delete ...) would break a list
+// line or vanish, so it stands as its name in angle brackets ("<CR>",
+// "<BEL>", "<DEL>"), a control character of ISO 8859-1's upper half by its
+// code ("<85>").
+QString visible(const QString& text) {
+    static const char* const names[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                        "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                        "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    QString shown;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20)
+            shown += QLatin1Char('<') + QLatin1String(names[code]) + QLatin1Char('>');
+        else if (code == 0x7f)
+            shown += QStringLiteral("<DEL>");
+        else if (code >= 0x80 && code < 0xa0)
+            shown += QStringLiteral("<%1>").arg(int(code), 2, 16).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 bool isAscii(const QByteArray& data) {
     for (const char c : data)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -117,6 +142,7 @@ struct CremulDatentraeger::PaymentGroup {
 void CremulDatentraeger::clear() {
     pfad_.clear();
     hash_.clear();
+    contentDigest_.clear();
     absender_.clear();
     empfaenger_.clear();
     datum_.clear();
@@ -186,7 +212,26 @@ bool CremulDatentraeger::LadenAusDaten(const QByteArray& data) {
         return false;
     }
     hash_ = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    contentDigest_ = digestOfContent();
     return true;
+}
+
+QString CremulDatentraeger::digestOfContent() const {
+    QByteArray content;
+    QDataStream out(&content, QIODevice::WriteOnly);
+    // The records keep the digest: its form must not change with Qt's.
+    out.setVersion(QDataStream::Qt_6_0);
+    out << absender_ << qint32(nachrichten_.size());
+    for (const CremulNachricht& message : nachrichten_) {
+        out << message.datum_ << qint32(message.zahlungen_.size());
+        for (const CremulZahlung& payment : message.zahlungen_) {
+            out << payment.betrag_.cents() << payment.waehrungCode_ << payment.kontoNr_ << payment.bank_
+                << payment.referenz_ << qint32(payment.references_.size());
+            for (const CremulReference& reference : payment.references_)
+                out << reference.label << reference.value;
+        }
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
 }
 
 bool CremulDatentraeger::parse(const QString& text) {
@@ -208,7 +253,7 @@ bool CremulDatentraeger::parse(const QString& text) {
                                    "Die Anzahl der Nachrichten (%1) stimmt nicht mit der Datei (%2) überein.")
                                    .arg(segment.value(0).left(10))
                                    .arg(messageCount_));
-    if (segment.value(1) != interchangeNr_)
+    if (visible(segment.value(1)) != interchangeNr_)
         return refuse(segment, QStringLiteral("Die Datenaustauschreferenz stimmt nicht mit UNB überein."));
     if (!reader.atEnd())
         return refuse(QStringLiteral("Nach UNZ folgen weitere Daten."));
@@ -224,8 +269,8 @@ bool CremulDatentraeger::readHeader(const EdifactSegment& unb) {
     else if (syntax_ != QLatin1String("UNOC"))
         return refuse(unb,
                       QStringLiteral("Der Zeichensatz \"%1\" wird nicht unterstützt.").arg(syntax_.left(10)));
-    absender_ = unb.value(1, 0).trimmed();
-    empfaenger_ = unb.value(2, 0).trimmed();
+    absender_ = visible(unb.value(1, 0).trimmed());
+    empfaenger_ = visible(unb.value(2, 0).trimmed());
     datum_ = unb.value(3, 0);
     uhrzeit_ = unb.value(3, 1);
     if (!isCalendarDate(QStringLiteral("20") + datum_, QStringLiteral("yyyyMMdd")))
@@ -236,7 +281,8 @@ bool CremulDatentraeger::readHeader(const EdifactSegment& unb) {
     interchangeNr_ = unb.value(4).trimmed();
     if (interchangeNr_.isEmpty() || interchangeNr_.size() > kMaxReferenceLength)
         return refuse(unb, QStringLiteral("Die Datenaustauschreferenz fehlt oder ist zu lang."));
-    bankreferenz_ = unb.value(6).trimmed().left(kMaxReferenceLength);
+    interchangeNr_ = visible(interchangeNr_);
+    bankreferenz_ = visible(unb.value(6).trimmed().left(kMaxReferenceLength));
     return true;
 }
 
@@ -286,7 +332,7 @@ bool CremulDatentraeger::readMessage(EdifactSegmentReader& reader, EdifactSegmen
         if (tag == QLatin1String("UNH") || tag == QLatin1String("UNZ") || tag == QLatin1String("UNB"))
             return refuse(segment, QStringLiteral("UNT fehlt vor diesem Segment."));
         if (tag == QLatin1String("BGM") && firstDocumentNumber_.isEmpty()) {
-            firstDocumentNumber_ = segment.value(1, 0).trimmed().left(kMaxReferenceLength);
+            firstDocumentNumber_ = visible(segment.value(1, 0).trimmed().left(kMaxReferenceLength));
         } else if (tag == QLatin1String("LIN")) {
             if (!finishPayment(group, lineCurrency, message))
                 return false;
@@ -375,14 +421,17 @@ bool CremulDatentraeger::finishPayment(PaymentGroup& group, const QString& lineC
         payment.referenz_ = group.reference;
     else
         payment.referenz_ = group.paymentText;
-    payment.referenz_ = payment.referenz_.trimmed();
-    payment.name_ = group.name;
-    payment.kontoNr_ = group.account;
-    payment.bank_ = group.bank;
-    payment.waehrungCode_ = group.currency.isEmpty() ? lineCurrency : group.currency;
-    payment.waehrung_ = currencyFlag(payment.waehrungCode_);
+    payment.referenz_ = visible(payment.referenz_.trimmed());
+    payment.name_ = visible(group.name);
+    payment.kontoNr_ = visible(group.account);
+    payment.bank_ = visible(group.bank);
+    const QString currency = group.currency.isEmpty() ? lineCurrency : group.currency;
+    payment.waehrungCode_ = visible(currency);
+    payment.waehrung_ = currencyFlag(currency);
     payment.betrag_ = *group.amount;
     payment.references_ = group.references;
+    for (CremulReference& reference : payment.references_)
+        reference.value = visible(reference.value);
     message.zahlungen_.append(payment);
     gesamtsumme_ += payment.betrag_;
     ++anzahlBuchungszeilen_;

@@ -39,6 +39,13 @@ public:
     Cents Gesamtsumme() const { return gesamtsumme_; }
     int AnzahlBuchungszeilen() const { return anzahlBuchungszeilen_; }
     const QList<CremulNachricht>& Nachrichten() const { return nachrichten_; }
+    // What the file holds, as 64 hexadecimal digits: its sender, and each
+    // message's date and each payment's amount, currency, payer account and
+    // bank and references in file order. Two files of one sender and
+    // interchange number differ here when their payments differ, while the
+    // same file written otherwise (line breaks, service string advice) does
+    // not. Empty when no file was read.
+    QString ContentDigest() const { return contentDigest_; }
 
 private:
     struct PaymentGroup;
@@ -51,9 +58,11 @@ private:
     bool refuse(const EdifactSegment& segment, const QString& reason);
     bool refuse(const QString& reason);
     void clear();
+    QString digestOfContent() const;
 
     QString pfad_;
     QByteArray hash_;
+    QString contentDigest_;
     QString fehler_;
     QString absender_;
     QString empfaenger_;

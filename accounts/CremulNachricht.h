@@ -2,6 +2,7 @@
 
 #include "accounts/CremulZahlung.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,11 @@
 class CremulNachricht {
 public:
     QString Datum() const { return datum_; }
+    // The day its payments are booked on; invalid when the message has no
+    // date.
+    QDate Buchungsdatum() const {
+        return datum_.size() == 8 ? QDate::fromString(datum_, QStringLiteral("yyyyMMdd")) : QDate();
+    }
     const QList<CremulZahlung>& Zahlungen() const { return zahlungen_; }
 
 private:

@@ -35,6 +35,11 @@ public:
     // The currency code as the file gives it ("EUR", "ATS", "CHF" ...).
     QString WaehrungCode() const { return waehrungCode_; }
     Cents Betrag() const { return betrag_; }
+    // The payer's account as the end of each of the payment's error lines
+    // names it: "  KontoNr: AT1  Bank: Testbank".
+    QString KontoText() const {
+        return QStringLiteral("  KontoNr: ") + kontoNr_ + QStringLiteral("  Bank: ") + bank_;
+    }
     // Every reference of the payment that may name the customer, in file
     // order; the poster decides which of them name one.
     const QList<CremulReference>& References() const { return references_; }

@@ -1,6 +1,7 @@
 #include "accounts/frmAutomatischesAusbuchen.h"
 
 #include "accounts/AutomaticPosting.h"
+#include "accounts/BankFileRecords.h"
 #include "accounts/BankImportRun.h"
 #include "accounts/CremulDatentraeger.h"
 #include "core/base/Clock.h"
@@ -11,9 +12,9 @@
 #include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
-#include "core/ui/WindowHelpers.h"
 #include "core/util/Format.h"
 #include "reference/clsBanken.h"
 #include "services/ProgressWithCancel.h"
@@ -195,27 +196,53 @@ bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
     try {
         clsDatabase db;
         const QString interchange = reader_->InterchangeNr();
-        if (const std::optional<QDateTime> postedOn = BankImportRun::PostedOn(db.GetConnection(), interchange)) {
+        const BankFileRecords::Standing standing = BankFileRecords::Of(db.GetConnection(), *reader_);
+        if (standing.postedOn) {
             // Posting it again would book every payment a second time.
-            AutomaticPosting::Tell(QStringLiteral("Dieser Datenträger (") + interchange + QStringLiteral(") wurde bereits am ") +
-                        postedOn->toString(QStringLiteral("dd.MM.yyyy")) +
-                        QStringLiteral(" ausgebucht. Ein erneutes Ausbuchen würde jede Zahlung ein zweites Mal "
-                                       "buchen und ist daher nicht möglich."),
-                    MsgStyle::Information);
+            AutomaticPosting::Tell(
+                QStringLiteral("Dieser Datenträger (") + interchange + QStringLiteral(") wurde bereits am ") +
+                    standing.postedOn->toString(QStringLiteral("dd.MM.yyyy")) +
+                    QStringLiteral(" ausgebucht. Ein erneutes Ausbuchen würde jede Zahlung ein zweites Mal "
+                                   "buchen und ist daher nicht möglich."),
+                MsgStyle::Information);
             return false;
         }
-        const int handled = BankImportRun::HandledLines(db.GetConnection(), interchange);
-        if (handled == 0)
+        if (standing.handledLines == 0) {
+            tellOtherFiles(standing.otherFiles);
             return true;
-        return Globales::AskYesNo(QStringLiteral("Das Ausbuchen dieses Datenträgers (") + interchange +
-                                  QStringLiteral(") wurde unterbrochen: ") + QString::number(handled) +
-                                  QStringLiteral(" von ") + QString::number(reader_->AnzahlBuchungszeilen()) +
-                                  QStringLiteral(" Zahlungen sind bereits verarbeitet. Wollen Sie die übrigen "
-                                                 "Zahlungen jetzt ausbuchen?")) == MsgResult::Yes;
+        }
+        return Globales::AskYesNo(
+                   QStringLiteral("Das Ausbuchen dieses Datenträgers (") + interchange +
+                   QStringLiteral(") wurde unterbrochen: ") + QString::number(standing.handledLines) +
+                   QStringLiteral(" von ") + QString::number(reader_->AnzahlBuchungszeilen()) +
+                   QStringLiteral(" Zahlungen sind bereits verarbeitet. Wollen Sie die übrigen "
+                                  "Zahlungen jetzt ausbuchen?")) == MsgResult::Yes;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;
     }
+}
+
+// A file met first whose interchange number other files carry (another
+// bank's, or one whose count started again): the office learns that this one
+// is posted as a file of its own and the others stay as they are.
+void frmAutomatischesAusbuchen::tellOtherFiles(const QList<BankFileRecords::OtherFile>& others) const {
+    if (others.isEmpty())
+        return;
+    QStringList described;
+    for (const BankFileRecords::OtherFile& other : others)
+        described << BankFileRecords::Described(other);
+    AutomaticPosting::Tell(
+        QStringLiteral("Unter der Interchange-Nr. ") + reader_->InterchangeNr() +
+            (others.size() == 1 ? QStringLiteral(" ist bereits ein anderer Datenträger verzeichnet (")
+                                : QStringLiteral(" sind bereits andere Datenträger verzeichnet (")) +
+            described.join(QStringLiteral("; ")) + QStringLiteral("). Dieser Datenträger (Absender ") +
+            reader_->Absender() +
+            QStringLiteral(
+                ") enthält andere Zahlungen und wird als eigener Datenträger ausgebucht; die Zahlungen ") +
+            (others.size() == 1 ? QStringLiteral("des anderen") : QStringLiteral("der anderen")) +
+            QStringLiteral(" bleiben davon unberührt."),
+        MsgStyle::Information);
 }
 
 bool frmAutomatischesAusbuchen::Ausbuchen() {

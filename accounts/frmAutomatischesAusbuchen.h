@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/BankFileRecords.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -22,8 +24,10 @@ public:
     // Reads a file and shows its header values; false (the display
     // unchanged) when the file cannot be read.
     bool DateiEinlesen(const QString& path);
-    // Whether the shown interchange may be posted: not yet posted, or an
-    // interrupted posting the user wants to finish.
+    // Whether the file read may be posted: not yet posted, or an
+    // interrupted posting the user wants to finish. The file is known by its
+    // sender and content besides its interchange number; another file of
+    // that number is named and does not stand in its way.
     bool DatentraegerPruefen();
     // The posting run; true when it ran to the end.
     bool Ausbuchen();
@@ -51,6 +55,7 @@ private:
     bool readTypedFile();
     QString postedSummary(const BankImportRun& run) const;
     QString interchangeDate() const;
+    void tellOtherFiles(const QList<BankFileRecords::OtherFile>& others) const;
     void showReport(bool completed, int handled);
     QList<QWidget*> storedControls() const;
 

@@ -412,7 +412,14 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
         summary.Count({"Barzahlungen gebucht", "Pagamenti registrati"}, run.PostedRows());
         summary.Amount({"Summe", "Totale"}, run.PostedAmount());
         summary.Count({"Im Stapel verblieben", "Rimasti"}, run.ReadRows() - run.PostedRows());
-        if (run.ReadRows() == 0) {
+        if (run.NamedFromEarlierRuns() > 0)
+            summary.Line(
+                cashBatchText("Beim früheren, nicht beendeten Ausbuchen mit Belegnummer 0 gebucht "
+                              "(unten genannt): %1",
+                              "Registrati con il numero 0 nella registrazione precedente non conclusa "
+                              "(elencati sotto): %1")
+                    .arg(run.NamedFromEarlierRuns()));
+        if (run.ReadRows() == 0 && run.NamedFromEarlierRuns() == 0) {
             summary.NothingToDo(
                 cashBatchText("Der Barzahlerstapel ist leer.", "Non ci sono pagamenti in contanti."));
             errors.clear();

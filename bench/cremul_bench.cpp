@@ -4,6 +4,7 @@
 // unknown references), refusing it again, and posting a cash-payer batch of
 // 2,000 rows; the postings beside anchors that run the same reads and
 // writes prepared and bound through SQLite's C API, one commit per line.
+#include "accounts/BankFileRecords.h"
 #include "accounts/BankImportRun.h"
 #include "accounts/CashPayerPostingRun.h"
 #include "accounts/CremulDatentraeger.h"
@@ -308,8 +309,14 @@ void AnchorPostCreditAdvice(benchmark::State& state) {
         sqlite3* db = handleFile->handle();
         AnchorLedger ledger(db, false);
         PreparedStatement customer(db, "SELECT ID, Name1, Vorname FROM DS WHERE KNR = ?1");
-        PreparedStatement handled(db, "INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, Gebucht, "
-                                      "Datum) VALUES ('BENCH0001', 1, ?1, ?2, '2026-12-14 08:00:00')");
+        PreparedStatement handled(db,
+                                  "INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, "
+                                  "Nachricht, Zeile, Gebucht, Datum) VALUES ('BENCH0001', ?3, ?4, 1, ?1, ?2, "
+                                  "'2026-12-14 08:00:00')");
+        const QByteArray sender = file.Absender().toUtf8();
+        const QByteArray digest = file.ContentDigest().toUtf8();
+        sqlite3_bind_text(handled, 3, sender.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(handled, 4, digest.constData(), -1, SQLITE_STATIC);
         int lineNumber = 0;
         for (const CremulZahlung& payment : file.Nachrichten().first().Zahlungen()) {
             ++lineNumber;
@@ -338,11 +345,14 @@ void RefuseRepeatedCreditAdvice(benchmark::State& state) {
     if (!file.Laden(fixture().advice))
         qFatal("the credit advice was refused: %s", qPrintable(file.Fehler()));
     freshFirm();
-    run(DatabaseFile::open(companyFile())->handle(),
-        "INSERT INTO CREMULErledigt (InterchangeNr, Datum) VALUES ('BENCH0001', '2026-12-14 08:00:00')");
+    const QByteArray posted =
+        "INSERT INTO CREMULErledigt (InterchangeNr, Absender, Pruefsumme, Datum) VALUES "
+        "('BENCH0001', '" +
+        file.Absender().toUtf8() + "', '" + file.ContentDigest().toUtf8() + "', '2026-12-14 08:00:00')";
+    run(DatabaseFile::open(companyFile())->handle(), posted.constData());
     clsDatabase db;
     for (auto _ : state) {
-        if (!BankImportRun::PostedOn(db.GetConnection(), file.InterchangeNr()))
+        if (!BankFileRecords::Of(db.GetConnection(), file).postedOn)
             state.SkipWithError("the file was not refused");
     }
 }

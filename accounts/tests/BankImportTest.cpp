@@ -2,15 +2,18 @@
 // lines and missing sums, resuming a stopped run, and the window's refusal of
 // a file posted already; and every writer's postings through a bank named
 // "ST".
+#include "accounts/BankFileRecords.h"
 #include "accounts/BankImportRun.h"
 #include "accounts/CashPayerPostingRun.h"
 #include "accounts/CremulDatentraeger.h"
 #include "accounts/clsBarzahlerStapel.h"
 #include "accounts/frmAutomatischesAusbuchen.h"
 #include "accounts/tests/AutomaticPostingFixture.h"
+#include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
+#include "core/db/SchemaUpgrade.h"
 #include "services/tests/support/RawSql.h"
 
 #include <QCheckBox>
@@ -29,8 +32,9 @@ struct Payment {
 };
 
 // A credit advice of one message per date; an empty date leaves the DTM out.
-QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, QList<Payment>>>& messages) {
-    QByteArray text = "UNB+UNOC:3+BANKAT22+RUVOL+261201:0930+" + interchange.toLatin1() + "++REF" +
+QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, QList<Payment>>>& messages,
+                        const QByteArray& sender = "BANKAT22") {
+    QByteArray text = "UNB+UNOC:3+" + sender + "+RUVOL+261201:0930+" + interchange.toLatin1() + "++REF" +
                       interchange.toLatin1() + "'\n";
     int number = 0;
     for (const auto& [date, payments] : messages) {
@@ -72,6 +76,12 @@ protected:
         EXPECT_TRUE(file->LadenAusDaten(text)) << file->Fehler().toStdString();
         return file;
     }
+
+    // What the records say of a file.
+    BankFileRecords::Standing standing(const CremulDatentraeger& file) {
+        return BankFileRecords::Of(db->GetConnection(), file);
+    }
+    BankFileRecords::Standing standing(const QByteArray& text) { return standing(*read(text)); }
 };
 
 TEST_F(BankImport, SettlesExactMatchesThenOldestFirstAndCreditsTheRest) {
@@ -96,7 +106,7 @@ TEST_F(BankImport, SettlesExactMatchesThenOldestFirstAndCreditsTheRest) {
         exec("DELETE FROM OP");
         exec("DELETE FROM KT");
         exec("DELETE FROM Journal");
-        exec("DELETE FROM CREMULZahlungErledigt");
+        exec("DELETE FROM CREMULZeileErledigt");
         exec("DELETE FROM CREMULErledigt");
         exec("UPDATE FS SET JournalSeite = 7");
         QList<qint64> ids;
@@ -189,8 +199,8 @@ TEST_F(BankImport, ListsWhatCannotBePostedWithTheMissingSumPerCurrency) {
     EXPECT_EQ(run.PostedLines(), 1);
     EXPECT_EQ(count("KT"), 1);
     // Every line counts as handled, so the interchange is posted.
-    EXPECT_EQ(BankImportRun::HandledLines(db->GetConnection(), "ICR1"), 5);
-    EXPECT_TRUE(BankImportRun::PostedOn(db->GetConnection(), "ICR1"));
+    EXPECT_EQ(standing(*file).handledLines, 5);
+    EXPECT_TRUE(standing(*file).postedOn);
 }
 
 // Another bank's file: its own references of the line and of each credit
@@ -262,6 +272,14 @@ QByteArray otherBanksAdvice(const QString& interchange, const QStringList& refer
            "'\n";
 }
 
+// "DOC+380+<first>", ... : invoices of numbers the firm never gave.
+QStringList numberedInvoices(int first, int count) {
+    QStringList invoices;
+    for (int number = first; number < first + count; ++number)
+        invoices << QStringLiteral("DOC+380+%1").arg(number);
+    return invoices;
+}
+
 // Only what the firm gave (its reference, the customer detail of its
 // slips) and what the payer wrote (his text, the invoices he quotes) name
 // the customer, and only where they agree. A number the payer wrote is read
@@ -278,6 +296,7 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         {"Siebener", siebener},
         {"2", addCustomer("2", "Zwei")},
         {"5555", addCustomer("5555", "Fuenfer")},
+        {"0815", addCustomer("0815", "Achter")},
     };
     // Aigner's fee invoice 4712 (Berger's customer number) and immediate
     // invoice 6002, Berger's fee invoices 6001 and 6003, and Siebener's fee
@@ -306,7 +325,8 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         {"the payer's text, one customer's number and another's invoice",
          {"FTX+PMD+++4712"},
          nullptr,
-         disagreeing + "FTX+PMD:4712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) Berger Karl   EUR 30,00" + tail},
+         disagreeing + "FTX+PMD:4712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) Berger Karl   EUR 30,00" +
+             tail},
         {"an invoice document, only an invoice number", {"DOC+380+6002"}, "Aigner", {}},
         {"an invoice document, only a customer number", {"DOC+380+5555"}, "5555", {}},
         {"an invoice document, one customer's number and another's invoice",
@@ -321,7 +341,10 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
          unknown + "2 Berger Karl   EUR 30,00" + tail +
              QString::fromUtf8("  Bezüge: RFF+CR:2 – eigene Nummer des Zahlers; RFF+AEK:4711 – eigene Nummer "
                                "des Zahlers")},
-        {"an invoice of the payer beside the firm's reference", {"RFF+AFO:4712", "DOC+380+6001"}, "Berger", {}},
+        {"an invoice of the payer beside the firm's reference",
+         {"RFF+AFO:4712", "DOC+380+6001"},
+         "Berger",
+         {}},
         {"two invoices of one customer",
          {"DOC+380+6001", "MOA+12:10.00", "DOC+380+6003", "MOA+12:20.00"},
          "Berger",
@@ -357,8 +380,9 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         {"an invoice of another customer beside the payer's text",
          {"FTX+PMD+++5555", "DOC+380+6002"},
          nullptr,
-         disagreeing + "FTX+PMD:5555 (Kunde 5555 Fuenfer), DOC+380:6002 (Rechnung von 4711 Aigner) Berger Karl   "
-                       "EUR 30,00"},
+         disagreeing +
+             "FTX+PMD:5555 (Kunde 5555 Fuenfer), DOC+380:6002 (Rechnung von 4711 Aigner) Berger Karl   "
+             "EUR 30,00"},
         {"the firm's reference against the payer's text",
          {"RFF+AFO:4711", "FTX+PMD+++5555"},
          nullptr,
@@ -379,6 +403,40 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
          0,
          5555},
         {"an invoice whose document the clean-up deleted, alone", {"DOC+380+6100"}, "Aigner", {}, 0, 6100},
+        // A number of digits is read by its value both ways, whatever zeros
+        // lead it in the file or in the customer number.
+        {"the payer's text with leading zeros, one customer's number and another's invoice",
+         {"FTX+PMD+++04712"},
+         nullptr,
+         disagreeing + "FTX+PMD:04712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) "},
+        {"an invoice document with leading zeros, one customer's number and another's invoice",
+         {"DOC+380+004712"},
+         nullptr,
+         disagreeing + "DOC+380:004712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) "},
+        {"the payer's text with leading zeros, only a customer number", {"FTX+PMD+++05555"}, "5555", {}},
+        {"the payer's text without the zero his customer number keeps", {"FTX+PMD+++815"}, "0815", {}},
+        {"the firm's reference with more zeros than his customer number keeps",
+         {"RFF+AFO:000815"},
+         "0815",
+         {}},
+        // A list line shows control characters as marks and names a few of
+        // a payment's references, counting the rest, with those naming
+        // customers among the few.
+        {"many references, some with control characters",
+         QStringList{"DOC+380+47\r\n11", "FTX+PMD+++Zahlung\x07\x7f"} + numberedInvoices(90001, 30), nullptr,
+         unknown + "47<CR><LF>11 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8(
+                 "  Bezüge: DOC+380:47<CR><LF>11 – weder Kunden- noch Rechnungsnummer; "
+                 "FTX+PMD:Zahlung<BEL><DEL> – weder Kunden- noch Rechnungsnummer; DOC+380:90001 – "
+                 "weder Kunden- noch Rechnungsnummer; DOC+380:90002 – weder Kunden- noch "
+                 "Rechnungsnummer; DOC+380:90003 – weder Kunden- noch Rechnungsnummer und 27 weitere "
+                 "Bezüge")},
+        {"many references, the two naming different customers last",
+         numberedInvoices(90001, 10) + QStringList{"RFF+AFO:4712", "DOC+380+6002"}, nullptr,
+         disagreeing +
+             "DOC+380:90001, DOC+380:90002, DOC+380:90003, RFF+AFO:4712 (Kunde 4712 Berger), "
+             "DOC+380:6002 (Rechnung von 4711 Aigner) und 7 weitere Bezüge Berger Karl   EUR 30,00" +
+             tail},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -527,15 +585,15 @@ TEST_F(BankImport, AStoppedRunResumesAndPostsEachLineExactlyOnce) {
         EXPECT_FALSE(run.Run([](int handled, int) { return handled < kLines / 2; }));
         EXPECT_EQ(run.PostedLines(), kLines / 2);
     }
-    EXPECT_EQ(BankImportRun::HandledLines(db->GetConnection(), "ICRB"), kLines / 2);
-    EXPECT_FALSE(BankImportRun::PostedOn(db->GetConnection(), "ICRB"));
+    EXPECT_EQ(standing(*second).handledLines, kLines / 2);
+    EXPECT_FALSE(standing(*second).postedOn);
     {
         BankImportRun run(*db, *second, 1);
         EXPECT_TRUE(run.Run());
         EXPECT_EQ(run.SkippedLines(), kLines / 2);
         EXPECT_EQ(run.PostedLines(), kLines / 2);
     }
-    EXPECT_TRUE(BankImportRun::PostedOn(db->GetConnection(), "ICRB"));
+    EXPECT_TRUE(standing(*second).postedOn);
     // A further run finds nothing left to post.
     {
         BankImportRun run(*db, *second, 1);
@@ -570,6 +628,107 @@ TEST_F(BankImport, AStoppedRunResumesAndPostsEachLineExactlyOnce) {
     expectConsistent();
 }
 
+// A file is known by its sender and what it holds besides its interchange
+// number, which each bank counts for itself: another file of the number is
+// posted as a file of its own, whatever the records of the first say, and
+// only the same file is resumed or refused as posted. Records kept before
+// files were told apart still serve the same file. Every customer pays once
+// in one of the files: at the end each payment of each file is posted
+// exactly once.
+TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
+    constexpr int kLines = 4;
+    QList<Payment> firstPayments, otherPayments;
+    QList<long> firstPayers, otherPayers;
+    for (int i = 0; i < kLines; ++i) {
+        firstPayers.append(addCustomer(QString::number(2000 + i), "Erste"));
+        otherPayers.append(addCustomer(QString::number(3000 + i), "Andere"));
+        firstPayments.append({QString::number(2000 + i), QStringLiteral("1%1.00").arg(i)});
+        otherPayments.append({QString::number(3000 + i), QStringLiteral("2%1.00").arg(i)});
+    }
+    const QByteArray first = creditAdvice("00001", {{"20261201", firstPayments}}, "BANKAT22");
+    const QByteArray anotherBanks = creditAdvice("00001", {{"20261201", otherPayments}}, "OPSKATWW");
+    const QByteArray countStartedAgain = creditAdvice("00001", {{"20261201", otherPayments}}, "BANKAT22");
+    // The same file as a bank's program writes it otherwise.
+    QByteArray rewritten = "UNA:+.? '\r\n" + first;
+    rewritten.replace("'\n", "'\r\n\r\n");
+
+    constexpr int kPosted = -1; // the first file's run goes through
+    const struct {
+        const char* what;
+        int firstStopsAfter; // lines; kPosted
+        bool oldRecords;     // its records as kept before files were told apart
+        const QByteArray& second;
+        int secondHandledBefore;
+        bool secondPostedBefore;
+        int otherFiles;
+        int secondPosts;
+    } cases[] = {
+        {"another bank's file after one stopped midway", 2, false, anotherBanks, 0, false, 1, kLines},
+        {"another bank's file after one posted", kPosted, false, anotherBanks, 0, false, 1, kLines},
+        {"the same bank's count started again", 2, false, countStartedAgain, 0, false, 1, kLines},
+        {"the same file resumed", 2, false, first, 2, false, 0, kLines - 2},
+        {"the same file written otherwise, resumed", 2, false, rewritten, 2, false, 0, kLines - 2},
+        {"the same file posted", kPosted, false, first, kLines, true, 0, 0},
+        {"records kept before: the same file resumed", 2, true, first, 2, false, 0, kLines - 2},
+        {"records kept before: the same file posted", kPosted, true, first, kLines, true, 0, 0},
+        {"records kept before: another bank's file after one stopped", 2, true, anotherBanks, 0, false, 1,
+         kLines},
+        {"records kept before: another bank's file after one posted", kPosted, true, anotherBanks, 0, false,
+         1, kLines},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table :
+             {"OP", "KT", "Journal", "CREMULZeileErledigt", "CREMULZahlungErledigt", "CREMULErledigt"})
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
+        const auto firstFile = read(first);
+        EXPECT_EQ(BankImportRun(*db, *firstFile, 1).Run([&](int handled, int) {
+            return c.firstStopsAfter == kPosted || handled < c.firstStopsAfter;
+        }),
+                  c.firstStopsAfter == kPosted);
+        if (c.oldRecords) {
+            exec("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, Gebucht, Datum, "
+                 "Fehlertext) "
+                 "SELECT InterchangeNr, Nachricht, Zeile, Gebucht, Datum, Fehlertext FROM "
+                 "CREMULZeileErledigt");
+            exec("DELETE FROM CREMULZeileErledigt");
+            exec("UPDATE CREMULErledigt SET Absender = Null, Pruefsumme = Null");
+        }
+
+        const auto secondFile = read(c.second);
+        const BankFileRecords::Standing before = standing(*secondFile);
+        EXPECT_EQ(before.handledLines, c.secondHandledBefore);
+        EXPECT_EQ(before.postedOn.has_value(), c.secondPostedBefore);
+        EXPECT_EQ(before.otherFiles.size(), c.otherFiles);
+        BankImportRun second(*db, *secondFile, 1);
+        ASSERT_TRUE(second.Run());
+        EXPECT_EQ(second.PostedLines(), c.secondPosts);
+        EXPECT_EQ(second.NotPostedLines(), 0);
+        EXPECT_TRUE(standing(*secondFile).postedOn);
+
+        // The first file, stopped, is completed afterwards.
+        ASSERT_TRUE(BankImportRun(*db, *firstFile, 1).Run());
+        EXPECT_TRUE(standing(*firstFile).postedOn);
+        const bool otherFile = c.second != first && c.second != rewritten;
+        for (const long payer : firstPayers)
+            EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(payer)), 1)
+                << payer;
+        for (const long payer : otherPayers)
+            EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(payer)),
+                      otherFile ? 1 : 0)
+                << payer;
+        expectConsistent();
+    }
+    // The next version's upgrade runs its whole list again: the records of
+    // two files of one number stand in its way nowhere.
+    interaction().answerMessage(MsgResult::Yes);
+    SchemaUpgrade upgrade;
+    upgrade.run(nullptr);
+    EXPECT_TRUE(upgrade.listRan());
+    EXPECT_TRUE(upgrade.unexpectedFailures().isEmpty())
+        << upgrade.unexpectedFailures().join('\n').toStdString();
+}
+
 // A run that did not end (stopped here; killed or without power alike: its
 // list was only in memory) and the file posted on: the lines the first run
 // handled show again with their reasons, those it did not post count as not
@@ -602,7 +761,7 @@ TEST_F(BankImport, ARunPostedOnListsWhatTheStoppedRunDidNotPost) {
 
     // A line handled by a version that kept no reasons is still named with
     // its amount.
-    exec("UPDATE CREMULZahlungErledigt SET Fehlertext = Null WHERE Zeile = 1");
+    exec("UPDATE CREMULZeileErledigt SET Fehlertext = Null WHERE Zeile = 1");
     BankImportRun again(*db, *file, 1);
     ASSERT_TRUE(again.Run());
     EXPECT_EQ(again.Fehlertext().split("\r\n").first(),
@@ -654,7 +813,8 @@ TEST_F(BankImportWindow, PostsShowsTheReportAndRefusesTheFileTheSecondTime) {
 
 TEST_F(BankImportWindow, WaitsForAPendingBookingBatch) {
     exec("INSERT INTO Buchungsstapel (KundenNr, Journalart) VALUES (1, 'Z')");
-    const QString path = write(creditAdvice("ICR8", {{"20261201", {{"1000", "50.00"}}}}));
+    const QByteArray advice = creditAdvice("ICR8", {{"20261201", {{"1000", "50.00"}}}});
+    const QString path = write(advice);
     frmAutomatischesAusbuchen window;
     ASSERT_TRUE(window.DateiEinlesen(path));
     interaction().clear();
@@ -663,7 +823,7 @@ TEST_F(BankImportWindow, WaitsForAPendingBookingBatch) {
     ASSERT_EQ(interaction().messageTexts().size(), 2);
     EXPECT_TRUE(interaction().messageTexts().at(1).startsWith("Sie können NICHT mit dem Ausbuchen fortfahren"));
     EXPECT_EQ(count("KT"), 0);
-    EXPECT_EQ(BankImportRun::HandledLines(db->GetConnection(), "ICR8"), 0);
+    EXPECT_EQ(standing(advice).handledLines, 0);
 }
 
 TEST_F(BankImportWindow, RefusesAnUnreadableFileAndKeepsTheDisplay) {
@@ -681,8 +841,10 @@ TEST_F(BankImportWindow, RefusesAnUnreadableFileAndKeepsTheDisplay) {
 TEST_F(BankImportWindow, ReadsATypedPathWhenTheBoxIsLeftOrTheRunStarts) {
     invoice(anna, "RR", 9, 3000, kDay);
     ScratchFile other;
-    const QString first = write(creditAdvice("ICT1", {{"20261201", {{"1000", "30.00"}}}}));
-    const QString second = other.write(creditAdvice("ICT2", {{"20261201", {{"1001", "5.00"}}}}));
+    const QByteArray firstAdvice = creditAdvice("ICT1", {{"20261201", {{"1000", "30.00"}}}});
+    const QByteArray secondAdvice = creditAdvice("ICT2", {{"20261201", {{"1001", "5.00"}}}});
+    const QString first = write(firstAdvice);
+    const QString second = other.write(secondAdvice);
     QMainWindow host;
     auto* window = new frmAutomatischesAusbuchen;
     host.setCentralWidget(window);
@@ -702,8 +864,8 @@ TEST_F(BankImportWindow, ReadsATypedPathWhenTheBoxIsLeftOrTheRunStarts) {
     interaction().clear();
     EXPECT_TRUE(window->Ausbuchen());
     EXPECT_EQ(window->txtInterchange->text(), "ICT2");
-    EXPECT_TRUE(BankImportRun::PostedOn(db->GetConnection(), "ICT2"));
-    EXPECT_FALSE(BankImportRun::PostedOn(db->GetConnection(), "ICT1"));
+    EXPECT_TRUE(standing(secondAdvice).postedOn);
+    EXPECT_FALSE(standing(firstAdvice).postedOn);
     EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(bert)), 1);
 
     // A typed path of no file is refused by name and posts nothing.
@@ -739,6 +901,55 @@ TEST_F(BankImportWindow, TheResultOfARunPostedOnTellsWhatTheStoppedRunHandled) {
                           "verarbeitet: 2 Zahlungen, davon 1 nicht gebucht (oben unter „Nicht gebucht“ "
                           "mitgezählt)")))
         << messages.last().toStdString();
+}
+
+// Two banks' files of one interchange number, the first stopped midway:
+// the window posts the second as a file of its own, saying so instead of
+// offering to go on with the first, and goes on with the first when it is
+// read again.
+TEST_F(BankImportWindow, PostsAnotherBanksFileOfTheNumberOfOneStoppedMidway) {
+    QList<Payment> firstPayments, otherPayments;
+    for (int i = 0; i < 4; ++i) {
+        firstPayments.append({QString::number(2000 + i), QStringLiteral("1%1.00").arg(i)});
+        otherPayments.append({QString::number(3000 + i), QStringLiteral("2%1.00").arg(i)});
+        addCustomer(QString::number(2000 + i), "Erste");
+        addCustomer(QString::number(3000 + i), "Andere");
+    }
+    const QByteArray first = creditAdvice("00001", {{"20261201", firstPayments}}, "BANKAT22");
+    {
+        const auto stopped = read(first);
+        EXPECT_FALSE(BankImportRun(*db, *stopped, 1).Run([](int handled, int) { return handled < 2; }));
+    }
+    frmAutomatischesAusbuchen window;
+    ASSERT_TRUE(
+        window.DateiEinlesen(write(creditAdvice("00001", {{"20261201", otherPayments}}, "OPSKATWW"))));
+    interaction().clear();
+    EXPECT_TRUE(window.Ausbuchen());
+    QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(
+        messages.first(),
+        QString::fromUtf8("Unter der Interchange-Nr. 00001 ist bereits ein anderer Datenträger verzeichnet "
+                          "(Absender BANKAT22, begonnen am %1 und nicht beendet, 2 Zahlungen verarbeitet). "
+                          "Dieser Datenträger (Absender OPSKATWW) enthält andere Zahlungen und wird als "
+                          "eigener Datenträger ausgebucht; die Zahlungen des anderen bleiben davon "
+                          "unberührt.")
+            .arg(Clock::today().toString("dd.MM.yyyy")));
+    EXPECT_TRUE(messages.last().contains("Zahlungen gebucht: 4\r\nSumme: 86,00 EUR"))
+        << messages.last().toStdString();
+    EXPECT_EQ(count("KT", "BelegArt = 'EB' AND KundenNr IN (SELECT ID FROM DS WHERE Name1 = 'Andere')"), 4);
+
+    ASSERT_TRUE(window.DateiEinlesen(write(first)));
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(window.Ausbuchen());
+    messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.first().startsWith(
+        QString::fromUtf8("Das Ausbuchen dieses Datenträgers (00001) wurde unterbrochen: 2 von 4 Zahlungen")))
+        << messages.first().toStdString();
+    EXPECT_EQ(count("KT", "BelegArt = 'EB' AND KundenNr IN (SELECT ID FROM DS WHERE Name1 = 'Erste')"), 4);
+    expectConsistent();
 }
 
 // The window speaks German only, for an Italian firm too: the lines the

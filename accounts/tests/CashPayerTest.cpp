@@ -372,6 +372,67 @@ TEST_F(CashPayerWindow, TheReceiptNumberReachesTheAccountSheetAndTheJournal) {
     }
 }
 
+// A run that did not end (stopped here; killed or without power alike: its
+// list was only in memory) booked receipts of no number as 0. The next run
+// names them, also where it finds no row left (the rest deleted meanwhile),
+// and the window shows them; a further run names them no more.
+TEST_F(CashPayerWindow, ARunAfterAStoppedOneNamesTheReceiptsItBookedAsZero) {
+    const struct {
+        const char* what;
+        bool restDeleted;
+        bool throughTheWindow;
+    } cases[] = {
+        {"rows left", false, false},
+        {"the batch emptied meanwhile, through the window", true, true},
+    };
+    const QString bookedAsZero = QString::fromUtf8("01.12.2026: Belegnummer besteht nicht nur aus Ziffern (0 "
+                                                   "bis 2147483647), mit Belegnummer 0 gebucht: ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"BarzahlerStapel", "KT", "Journal", "OP"})
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
+        // Each receipt pays an item exactly: the list names nothing else.
+        invoice(anna, "RR", 1, 1000, kDay.addDays(-9));
+        invoice(bert, "RR", 2, 2000, kDay.addDays(-9));
+        invoice(anna, "RR", 3, 500, kDay.addDays(-8));
+        row(anna, 1000, -1, "Q-601");
+        row(bert, 2000, -1, "Q-602");
+        row(anna, 500, -1, "17");
+        {
+            CashPayerPostingRun stopped(*db);
+            EXPECT_FALSE(stopped.Run([](int handled, int) { return handled < 2; }));
+            EXPECT_EQ(stopped.PostedRows(), 2);
+        }
+        if (c.restDeleted)
+            exec("DELETE FROM BarzahlerStapel");
+        const QStringList named = {bookedAsZero + "1000 Anna   EUR 10,00 (Beleg Q-601)",
+                                   bookedAsZero + "1001 Bert   EUR 20,00 (Beleg Q-602)"};
+        if (c.throughTheWindow) {
+            auto window = open();
+            interaction().clear();
+            interaction().answerMessage(MsgResult::Yes);
+            EXPECT_TRUE(window->Ausbuchen());
+            const QString said = interaction().messageTexts().last();
+            EXPECT_TRUE(said.contains(QString::fromUtf8(
+                "Beim früheren, nicht beendeten Ausbuchen mit Belegnummer 0 gebucht (unten genannt): 2")))
+                << qPrintable(said);
+            EXPECT_TRUE(said.contains(named.join("\r\n"))) << qPrintable(said);
+        } else {
+            CashPayerPostingRun next(*db);
+            ASSERT_TRUE(next.Run());
+            EXPECT_EQ(next.PostedRows(), 1);
+            EXPECT_EQ(next.NamedFromEarlierRuns(), 2);
+            EXPECT_EQ(next.Fehlertext().split("\r\n"), named);
+        }
+        CashPayerPostingRun further(*db);
+        ASSERT_TRUE(further.Run());
+        EXPECT_EQ(further.NamedFromEarlierRuns(), 0);
+        EXPECT_EQ(further.Fehlertext(), "Keine Barzahlungen im Stapel vorhanden!");
+        EXPECT_EQ(count("KT", "BelegArt = 'B' AND BelegNr = 0"), 2);
+        expectConsistent();
+    }
+}
+
 TEST_F(CashPayerWindow, PrintsGroupedAndPosts) {
     row(anna, 1000);
     auto window = open();

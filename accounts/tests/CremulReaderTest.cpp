@@ -176,6 +176,10 @@ TEST_F(CremulReader, AcceptsTheSyntaxVariants) {
     oneLine.replace('\n', "");
     QByteArray windowsLines = sample();
     windowsLines.replace("\n", "\r\n");
+    // Control characters are shown as marks, also in an interchange number
+    // that UNZ repeats.
+    QByteArray controls = interchange(message("1", replaced(kBody, 8, "NAD+PL+++Huber\x07Maria\x7f")));
+    controls.replace("ICR0001", "ICR\t0001");
 
     const Case cases[] = {
         {"without UNA", interchange(message("1", kBody)), "Huber Maria", "EUR", 1, 1},
@@ -187,6 +191,7 @@ TEST_F(CremulReader, AcceptsTheSyntaxVariants) {
         {"no line breaks", oneLine, "Huber Maria", "EUR", 1, 1},
         {"CR LF line breaks", windowsLines, "Huber Maria", "EUR", 1, 1},
         {"UNOB", interchange(message("1", kBody), 1, "UNOB"), "Huber Maria", "EUR", 1, 1},
+        {"control characters", controls, "Huber<BEL>Maria<DEL>", "EUR", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

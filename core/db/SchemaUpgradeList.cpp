@@ -582,6 +582,21 @@ constexpr Entry kStatements[] = {
     // A payment's reference is looked up as an invoice number the account
     // sheet carries, also where the clean-up deleted the invoice itself.
     {523, u"CREATE INDEX [BelegNr] ON KT (BelegNr ASC);"},
+    // A credit-advice file is known by its sender and a digest of what it
+    // holds besides its interchange number, which is unique per sender
+    // only: a stopped run resumes only the same file, and another file of
+    // the number keeps records of its own. The handled lines of such files
+    // are kept in a table of their own, whose key holds the digest;
+    // CREMULZahlungErledigt keeps the lines handled before, until their file
+    // comes again and takes them over.
+    {530, u"ALTER TABLE CREMULErledigt ADD COLUMN Absender TEXT(100);"},
+    {531, u"ALTER TABLE CREMULErledigt ADD COLUMN Pruefsumme TEXT(64);"},
+    {532, u"CREATE TABLE CREMULZeileErledigt (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, InterchangeNr TEXT(100) NULL, Absender TEXT(100) NULL, Pruefsumme TEXT(64) NULL, Nachricht LONG, Zeile LONG, Gebucht LOGICAL, Datum DATE NULL, Fehlertext MEMO NULL);"},
+    {533, u"CREATE UNIQUE INDEX [DatentraegerNachrichtZeile] ON CREMULZeileErledigt (InterchangeNr ASC, Pruefsumme ASC, Nachricht ASC, Zeile ASC);"},
+    // The cash receipts a posting booked with number 0 for want of a number,
+    // each kept with its booking until a posting ran to its end and named
+    // it: a run that follows a stopped one names them.
+    {534, u"CREATE TABLE BarzahlerBelegOhneNummer (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Zeitpunkt DATE NULL, Fehlertext MEMO NULL);"},
     // The mark of the export that wrote a returned customer, which his
     // handheld brings back with him: a round met again carries the mark of
     // the round kept, a second visit another. Kept rounds also keep a digest

@@ -1,0 +1,233 @@
+#include "accounts/BankFileRecords.h"
+
+#include "accounts/CremulDatentraeger.h"
+#include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
+#include "core/db/Connection.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace BankFileRecords {
+
+namespace {
+
+// The sender as the records keep it; the digest tells the files apart, the
+// sender only names them.
+constexpr int kSenderWidth = 100;
+
+QString senderOf(const CremulDatentraeger& file) {
+    return file.Absender().left(kSenderWidth);
+}
+
+// The moment a line was handled, kept to the minute.
+QDateTime handledMoment(const QDateTime& now) {
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
+}
+
+struct LineRecord {
+    int message = 0;
+    int line = 0;
+    bool posted = false;
+    QString errors;
+};
+
+// What the records hold of one file (one digest), or the records kept
+// without a digest.
+struct Recorded {
+    QString sender;
+    QDateTime firstHandled;
+    QList<LineRecord> lines;
+    std::optional<QDateTime> postedOn;
+};
+
+// The payment at a recorded position; null where the file has none.
+const CremulZahlung* paymentAt(const CremulDatentraeger& file, int message, int line) {
+    if (message < 1 || message > file.Nachrichten().size())
+        return nullptr;
+    const QList<CremulZahlung>& payments = file.Nachrichten().at(message - 1).Zahlungen();
+    if (line < 1 || line > payments.size())
+        return nullptr;
+    return &payments.at(line - 1);
+}
+
+QString currencyOf(const CremulZahlung& payment) {
+    if (payment.Waehrung() == CremulZahlung::kEuro)
+        return QStringLiteral("EUR");
+    if (payment.Waehrung() == CremulZahlung::kSchilling)
+        return QStringLiteral("ATS");
+    return {};
+}
+
+QString journalKey(const QDate& day, const QString& currency, qint64 cents) {
+    return day.toString(Qt::ISODate) + QLatin1Char(' ') + currency + QLatin1Char(' ') +
+           QString::number(cents);
+}
+
+// The payments the bank-file postings put into the journal on the file's
+// booking days, counted by day, currency and amount.
+QHash<QString, int> journalPayments(Connection& connection, const CremulDatentraeger& file) {
+    QSet<QDate> days;
+    for (const CremulNachricht& message : file.Nachrichten())
+        if (message.Buchungsdatum().isValid())
+            days.insert(message.Buchungsdatum());
+    QHash<QString, int> payments;
+    BoundStatement lines(connection, QStringLiteral("SELECT BruttoEUR, BruttoATS FROM Journal WHERE "
+                                                    "JournalHerkunft = 'EB' AND Belegdatum = ?"));
+    for (const QDate& day : std::as_const(days))
+        for (lines.query(day); lines.next();) {
+            ++payments[journalKey(day, QStringLiteral("EUR"), -lines.amount(0).cents())];
+            ++payments[journalKey(day, QStringLiteral("ATS"), -lines.amount(1).cents())];
+        }
+    return payments;
+}
+
+// Whether records kept without sender and digest may be the file's own:
+// nothing in them speaks against it.
+bool mayBeTheFile(Connection& connection, const CremulDatentraeger& file, const Recorded& old) {
+    if (old.postedOn && !old.lines.isEmpty() && old.lines.size() != file.AnzahlBuchungszeilen())
+        return false;
+    std::optional<QHash<QString, int>> journal;
+    for (const LineRecord& record : old.lines) {
+        const CremulZahlung* payment = paymentAt(file, record.message, record.line);
+        if (!payment)
+            return false;
+        // Every error line of a payment ends with the payer's account.
+        if (!record.errors.isEmpty() && !record.errors.contains(payment->KontoText()))
+            return false;
+        if (!record.posted)
+            continue;
+        if (!journal)
+            journal = journalPayments(connection, file);
+        const QDate day = file.Nachrichten().at(record.message - 1).Buchungsdatum();
+        const QString currency = currencyOf(*payment);
+        if (!day.isValid() || currency.isEmpty())
+            return false;
+        int& left = (*journal)[journalKey(day, currency, payment->Betrag().cents())];
+        if (left == 0)
+            return false;
+        --left;
+    }
+    return true;
+}
+
+} // namespace
+
+Standing Of(Connection& connection, const CremulDatentraeger& file) {
+    // By digest; the lines handled before files were told apart under the
+    // empty text.
+    QMap<QString, Recorded> files;
+    const auto addLine = [&files](const QString& digest, const BoundStatement& row) {
+        Recorded& recorded = files[digest];
+        recorded.sender = row.text(0);
+        const QDateTime handled = row.value(1).toDateTime();
+        if (!recorded.firstHandled.isValid() || handled < recorded.firstHandled)
+            recorded.firstHandled = handled;
+        recorded.lines.append({.message = int(row.integer(2)),
+                               .line = int(row.integer(3)),
+                               .posted = row.flag(4),
+                               .errors = row.text(5)});
+    };
+    BoundStatement lines(
+        connection,
+        QStringLiteral("SELECT Absender, Datum, Nachricht, Zeile, Gebucht, Fehlertext, Pruefsumme "
+                       "FROM CREMULZeileErledigt WHERE InterchangeNr = ?"));
+    for (lines.query(file.InterchangeNr()); lines.next();)
+        addLine(lines.text(6), lines);
+    BoundStatement oldLines(connection,
+                            QStringLiteral("SELECT Null, Datum, Nachricht, Zeile, Gebucht, Fehlertext FROM "
+                                           "CREMULZahlungErledigt WHERE InterchangeNr = ?"));
+    for (oldLines.query(file.InterchangeNr()); oldLines.next();)
+        addLine(QString(), oldLines);
+    BoundStatement posted(connection,
+                          QStringLiteral("SELECT Pruefsumme, Absender, Datum FROM CREMULErledigt WHERE "
+                                         "InterchangeNr = ? ORDER BY ID"));
+    for (posted.query(file.InterchangeNr()); posted.next();) {
+        Recorded& recorded = files[posted.text(0)];
+        if (recorded.postedOn)
+            continue;
+        recorded.postedOn = posted.value(2).toDateTime();
+        if (recorded.sender.isEmpty())
+            recorded.sender = posted.text(1);
+    }
+
+    Standing standing;
+    std::optional<QString> own;
+    if (files.contains(file.ContentDigest())) {
+        own = file.ContentDigest();
+    } else if (const auto old = files.constFind(QString());
+               old != files.cend() && mayBeTheFile(connection, file, *old)) {
+        own = QString();
+        standing.oldRecords = true;
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (own && it.key() == *own) {
+            standing.postedOn = it->postedOn;
+            standing.handledLines = int(it->lines.size());
+        } else {
+            standing.otherFiles.append({.sender = it->sender,
+                                        .firstHandled = it->postedOn ? *it->postedOn : it->firstHandled,
+                                        .handledLines = int(it->lines.size()),
+                                        .posted = it->postedOn.has_value()});
+        }
+    }
+    return standing;
+}
+
+QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file) {
+    QHash<QPair<int, int>, HandledLine> handled;
+    BoundStatement lines(connection,
+                         QStringLiteral("SELECT Nachricht, Zeile, Gebucht, Fehlertext FROM "
+                                        "CREMULZeileErledigt WHERE InterchangeNr = ? AND Pruefsumme = ?"));
+    for (lines.query(file.InterchangeNr(), file.ContentDigest()); lines.next();)
+        handled.insert({int(lines.integer(0)), int(lines.integer(1))},
+                       {.posted = lines.flag(2), .errors = lines.text(3)});
+    return handled;
+}
+
+void RecordHandled(Connection& connection, const CremulDatentraeger& file, int message, int line,
+                   const HandledLine& handled, bool last) {
+    BoundStatement(
+        connection,
+        QStringLiteral("INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, "
+                       "Zeile, Gebucht, Datum, Fehlertext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
+        .execute(file.InterchangeNr(), senderOf(file), file.ContentDigest(), message, line, handled.posted,
+                 handledMoment(Clock::now()),
+                 handled.errors.isEmpty() ? QVariant() : QVariant(handled.errors));
+    if (!last)
+        return;
+    // The moment the first line was handled stands for the file.
+    BoundStatement(
+        connection,
+        QStringLiteral("INSERT INTO CREMULErledigt (InterchangeNr, Absender, Pruefsumme, Datum) SELECT ?, "
+                       "?, ?, Min(Datum) FROM CREMULZeileErledigt WHERE InterchangeNr = ? AND "
+                       "Pruefsumme = ?"))
+        .execute(file.InterchangeNr(), senderOf(file), file.ContentDigest(), file.InterchangeNr(),
+                 file.ContentDigest());
+}
+
+void Claim(Connection& connection, const CremulDatentraeger& file) {
+    BoundStatement(
+        connection,
+        QStringLiteral("INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, "
+                       "Zeile, Gebucht, Datum, Fehlertext) SELECT InterchangeNr, ?, ?, Nachricht, Zeile, "
+                       "Gebucht, Datum, Fehlertext FROM CREMULZahlungErledigt WHERE InterchangeNr = ?"))
+        .execute(senderOf(file), file.ContentDigest(), file.InterchangeNr());
+    BoundStatement(connection, QStringLiteral("DELETE FROM CREMULZahlungErledigt WHERE InterchangeNr = ?"))
+        .execute(file.InterchangeNr());
+    BoundStatement(connection, QStringLiteral("UPDATE CREMULErledigt SET Absender = ?, Pruefsumme = ? WHERE "
+                                              "InterchangeNr = ? AND Pruefsumme Is Null"))
+        .execute(senderOf(file), file.ContentDigest(), file.InterchangeNr());
+}
+
+QString Described(const OtherFile& other) {
+    const QString sender = other.sender.isEmpty() ? QStringLiteral("Absender nicht verzeichnet")
+                                                  : QStringLiteral("Absender ") + other.sender;
+    const QString day = other.firstHandled.toString(QStringLiteral("dd.MM.yyyy"));
+    if (other.posted)
+        return sender + QStringLiteral(", ausgebucht am ") + day;
+    return sender + QStringLiteral(", begonnen am ") + day + QStringLiteral(" und nicht beendet, ") +
+           QString::number(other.handledLines) + QStringLiteral(" Zahlungen verarbeitet");
+}
+
+} // namespace BankFileRecords

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+class Connection;
+class CremulDatentraeger;
+
+// What the records of the credit-advice files handled so far say of one
+// file: each handled payment line (CREMULZeileErledigt) and each file posted
+// completely (CREMULErledigt). A file is known by its interchange number
+// together with its sender and the digest of what it holds: the number is
+// unique per sender only, two banks (or one whose count started again) send
+// the same one, and a file taken for another by its number would pass over
+// the payments that other file had at the same positions.
+//
+// Records kept before files were told apart (the lines in
+// CREMULZahlungErledigt, the posted files without a digest) name the
+// interchange number alone. They count as the file's own unless something in
+// them speaks against it: a line they recorded lies outside the file, an
+// error line they kept names another payer's account than the file's line at
+// that position, a line they recorded as posted has no journal line of the
+// file's booking date and amount, or the file they recorded as posted had
+// another number of lines. Otherwise they belong to another file of that
+// number.
+namespace BankFileRecords {
+
+// Another file recorded under the same interchange number.
+struct OtherFile {
+    QString sender; // empty for records kept before senders were recorded
+    QDateTime firstHandled;
+    int handledLines = 0;
+    bool posted = false;
+};
+
+struct Standing {
+    // When its first line was handled, once the whole file was handled.
+    std::optional<QDateTime> postedOn;
+    // Its lines an earlier run handled (all of them once it is posted).
+    int handledLines = 0;
+    // Its records are those kept before files were told apart.
+    bool oldRecords = false;
+    QList<OtherFile> otherFiles;
+};
+
+Standing Of(Connection& connection, const CremulDatentraeger& file);
+
+// A line of the file an earlier run handled: whether it posted it, and the
+// lines it left in the error list (CR LF between them).
+struct HandledLine {
+    bool posted = false;
+    QString errors{};
+};
+// The file's handled lines by message and line number, counted from 1.
+QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file);
+
+// Records a line of the file as handled, and the file as posted when it was
+// its last line not handled yet. Inside the caller's transaction, with what
+// the line posted.
+void RecordHandled(Connection& connection, const CremulDatentraeger& file, int message, int line,
+                   const HandledLine& handled, bool last);
+
+// Makes the records kept before files were told apart, which Of() took for
+// the file's own, the file's: its sender and digest, so that no other file
+// of the number takes them later. Inside the caller's transaction.
+void Claim(Connection& connection, const CremulDatentraeger& file);
+
+// "Absender BANKAT22, ausgebucht am 01.12.2026", "Absender nicht
+// verzeichnet, begonnen am 01.12.2026 und nicht beendet, 161 Zahlungen
+// verarbeitet".
+QString Described(const OtherFile& other);
+
+} // namespace BankFileRecords
