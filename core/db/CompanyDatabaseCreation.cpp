@@ -302,6 +302,7 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
         known ? 1
               : readNumber("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'fs'");
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const QString cause = DbError::causeText(db, rc);
     sqlite3_close_v2(db);
     // Remembered only where the path names the same unchanged file after the
     // reading as before it: what was read is then that file's.
@@ -326,7 +327,7 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
         if (detail)
             *detail = creationText("Die Datenbank '%1' kann nicht gelesen werden: %2",
                                    "Impossibile leggere il database '%1': %2")
-                          .arg(nativeCreationPath(path), message);
+                          .arg(nativeCreationPath(path), cause);
         return FileState::Unreadable;
     }
     if (tables < 1)

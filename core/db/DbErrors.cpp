@@ -127,16 +127,19 @@ QString databaseFileOf(sqlite3* db) {
     return file && *file ? QString::fromUtf8(file) : QString();
 }
 
-// The engine often keeps no system error number for a write that failed:
-// a write-protected medium or file is then found by looking at them.
+// The engine often keeps no system error number for a write that failed,
+// and a file it could not open beside the database (the journal, the log's
+// index) gives the number of that file, "missing": a write-protected medium
+// or file is then found by looking at them.
 int writeRefusal(sqlite3* db, int code) {
     const QString file = databaseFileOf(db);
-    if (file.isEmpty() || !isWriteFault(code) || (code & 0xff) == SQLITE_FULL)
+    const bool besideFile = (code & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(file);
+    if (file.isEmpty() || (!besideFile && (!isWriteFault(code) || (code & 0xff) == SQLITE_FULL)))
         return 0;
     const QStorageInfo medium(QFileInfo(file).absolutePath());
     if (medium.isValid() && medium.isReadOnly())
         return EROFS;
-    return QFileInfo::exists(file) && !DatabaseFile::writable(file) ? EACCES : 0;
+    return !besideFile && QFileInfo::exists(file) && !DatabaseFile::writable(file) ? EACCES : 0;
 }
 
 } // namespace
@@ -145,11 +148,11 @@ QString causeText(sqlite3* db, int code) {
     const int primary = code & 0xff;
     // The system's error number says more than the engine's class of it:
     // a missing folder, no permission, a full disk.
+    if (const int refusal = writeRefusal(db, code))
+        return FilePlacement::CauseText(refusal);
     const int system = db ? sqlite3_system_errno(db) : 0;
     if (system != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL))
         return FilePlacement::CauseText(system);
-    if (const int refusal = writeRefusal(db, code))
-        return FilePlacement::CauseText(refusal);
     const QString engine = engineText(db, code);
     const QString meaning = explanation(primary, engine);
     return meaning.isEmpty() ? engine : meaning;
