@@ -146,10 +146,10 @@ int writeRefusal(sqlite3* db, int code) {
 
 QString causeText(sqlite3* db, int code) {
     const int primary = code & 0xff;
-    // The system's error number says more than the engine's class of it:
-    // a missing folder, no permission, a full disk.
     if (const int refusal = writeRefusal(db, code))
         return FilePlacement::CauseText(refusal);
+    // The system's error number says more than the engine's class of it:
+    // a missing folder, no permission, a full disk.
     const int system = db ? sqlite3_system_errno(db) : 0;
     if (system != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL))
         return FilePlacement::CauseText(system);
@@ -158,9 +158,24 @@ QString causeText(sqlite3* db, int code) {
     return meaning.isEmpty() ? engine : meaning;
 }
 
+void throwSqlite(sqlite3* db, int code, const QString& what) {
+    const int primary = code & 0xff;
+    const qint32 number = (primary == SQLITE_ERROR) ? Command : Provider;
+    if (isFileFault(primary)) {
+        // The office reads what happened to which file, in its language;
+        // the engine's English and the statement would tell it nothing.
+        throw AppError(number, faultText(db, code), Source);
+    }
+    const QString engine = engineText(db, code);
+    // The user reads what happened first, the engine's own words after it.
+    const QString meaning = explanation(primary, engine);
+    const QString text = meaning.isEmpty() ? engine : meaning + " (" + engine + ")";
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw AppError(DuplicateKey, what.isEmpty() ? text : text + "\r\n" + what, Source);
+    throw AppError(number, what.isEmpty() ? text : text + "\r\n" + what, Source);
+}
+
 QString faultText(sqlite3* db, int code) {
-    // The office reads what happened to which file, in its language; the
-    // engine's English and the statement would tell it nothing.
     const QString cause = causeText(db, code);
     const QString file = QDir::toNativeSeparators(databaseFileOf(db));
     if (!isFileFault(code & 0xff) || file.isEmpty())
@@ -179,20 +194,6 @@ QString openCauseText(sqlite3* db, int code, const QString& path) {
         return causeText(db, code);
     const QString link = FilePlacement::LinkOnPath(path);
     return FilePlacement::LinkText(link.isEmpty() ? path : link);
-}
-
-void throwSqlite(sqlite3* db, int code, const QString& what) {
-    const int primary = code & 0xff;
-    const qint32 number = (primary == SQLITE_ERROR) ? Command : Provider;
-    if (isFileFault(primary))
-        throw AppError(number, faultText(db, code), Source);
-    const QString engine = engineText(db, code);
-    // The user reads what happened first, the engine's own words after it.
-    const QString meaning = explanation(primary, engine);
-    const QString text = meaning.isEmpty() ? engine : meaning + " (" + engine + ")";
-    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
-        throw AppError(DuplicateKey, what.isEmpty() ? text : text + "\r\n" + what, Source);
-    throw AppError(number, what.isEmpty() ? text : text + "\r\n" + what, Source);
 }
 
 void raise(qint32 number, const QString& message) {
