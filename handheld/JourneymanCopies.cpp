@@ -17,10 +17,15 @@
 #include <QRandomGenerator>
 #include <QBuffer>
 #include <QScopeGuard>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 
 namespace JourneymanCopies {
 namespace {
@@ -131,13 +136,50 @@ void refuseFolders(const QString& folder, const QStringList& tables) {
 
 // The claim of a journeyman's folder for one save, held by the operating
 // system's record lock on a file in the folder, which ends with the process.
+// A lock file that is missing is made new first (never through a link), so
+// a folder that refuses it tells why.
 class FolderClaim {
 public:
-    explicit FolderClaim(const QString& folder) : lock_({ClaimFile(folder)}, kClaimWait) {}
-    DatabaseAccessLock::State state() const { return lock_.state(); }
+    explicit FolderClaim(const QString& folder) : file_(ClaimFile(folder)), madeError_(madeIfMissing(file_)) {
+        if (madeError_ == 0)
+            lock_.emplace(DatabaseAccessLock::LockFile{file_}, kClaimWait);
+    }
+    DatabaseAccessLock::State state() const {
+        return lock_ ? lock_->state() : DatabaseAccessLock::State::Unsupported;
+    }
+    // Why no lock could be set where none is held: the workstation may not
+    // write the folder, the medium is read-only, the folder is missing, or
+    // a link or a folder stands at the lock file's name. Empty where the
+    // lock file is there to be written and the file system has no locks.
+    QString refusal() const {
+        if (madeError_ != 0)
+            return FilePlacement::WriteCauseText(madeError_);
+        const QFileInfo entry(file_);
+        const QString noLock = QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden, denn ");
+        if (entry.isSymLink())
+            return noLock + FilePlacement::LinkText(file_);
+        if (entry.isDir())
+            return noLock + QStringLiteral("an der Stelle der Sperrdatei '%1' steht ein Ordner.")
+                                .arg(QDir::toNativeSeparators(file_));
+#if defined(Q_OS_UNIX)
+        if (::access(QFile::encodeName(file_).constData(), W_OK) != 0)
+            return FilePlacement::CauseText(errno);
+#endif
+        return QString();
+    }
 
 private:
-    DatabaseAccessLock lock_;
+    // 0, or the system's error number where the missing file cannot be made.
+    static int madeIfMissing(const QString& file) {
+        FilePlacement::NewFile made(file);
+        if (!made.created())
+            return made.failure() == EEXIST ? 0 : made.failure();
+        return made.finish() ? 0 : made.failure();
+    }
+
+    QString file_;
+    int madeError_;
+    std::optional<DatabaseAccessLock> lock_;
 };
 
 void markUnfinished(const QString& folder) {
@@ -227,9 +269,9 @@ void forgetUnmarked(const QString& folder) {
 }
 
 // Marks the tables for the next save; none named: every table. A mark that
-// cannot be made (the folder refuses it) leaves nothing behind, and this
-// process keeps its tables instead.
-void markPending(const QString& folder, const QStringList& tables) {
+// cannot be made (the folder refuses it, the disk is full) leaves nothing
+// behind, and this process keeps its tables instead: false then.
+bool markPending(const QString& folder, const QStringList& tables) {
     const QString path = folder + kPendingPrefix +
                          QString::number(QRandomGenerator::system()->generate64(), 16);
     const QByteArray named = (tables.isEmpty() ? kEveryTable : tables.join(QLatin1Char('\n'))).toUtf8();
@@ -237,12 +279,33 @@ void markPending(const QString& folder, const QStringList& tables) {
     if (mark.created()) {
         mark.write(named);
         if (mark.finish())
-            return;
+            return true;
         QFile::remove(path);
     }
     UnmarkedTables& memory = unmarked();
     const QMutexLocker lock(&memory.mutex);
     memory.byFolder[folderKey(folder)] << QString::fromUtf8(named).split(QLatin1Char('\n'));
+    return false;
+}
+
+// A refusal whose tables only this workstation knows to be unwritten: the
+// office must save again from here, for another workstation's save would
+// leave them as they are and still succeed. Said on the refusal's first
+// line, which is the one the office reads.
+QString keptHere(const QString& refusal) {
+    const QString advice =
+        QStringLiteral(" Welche Tabellen noch zu schreiben sind, weiß nur dieser Arbeitsplatz: "
+                       "bitte von diesem Arbeitsplatz aus erneut speichern.");
+    qsizetype end = refusal.indexOf(QLatin1Char('\n'));
+    if (end < 0)
+        end = refusal.size();
+    if (end > 0 && refusal.at(end - 1) == QLatin1Char('\r'))
+        --end;
+    return QString(refusal).insert(end, advice);
+}
+
+[[noreturn]] void raiseKeptHere(const AppError& failure) {
+    throw AppError(failure.err.Number, keptHere(failure.err.Description), failure.err.Source);
 }
 
 // The tables a save was told to write, for its mark when it does not
@@ -451,20 +514,27 @@ void Write(SqliteConnection& connection, const QString& folder, const QStringLis
     const FolderClaim claim(folder);
     if (claim.state() != DatabaseAccessLock::State::Held) {
         const QStringList named = toWrite(tables, changed);
-        if (!changed || !named.isEmpty())
-            markPending(folder, named);
-        const QString holder = DatabaseAccessLock::Holder({ClaimFile(folder)});
-        if (claim.state() == DatabaseAccessLock::State::Refused)
+        const bool marked = (changed && named.isEmpty()) || markPending(folder, named);
+        try {
+            const QString holder = DatabaseAccessLock::Holder({ClaimFile(folder)});
+            if (claim.state() == DatabaseAccessLock::State::Refused)
+                raiseFolderUnwritable(
+                    folder, QStringLiteral("Die Dateien dieses Gesellen werden gerade an einem anderen "
+                                           "Arbeitsplatz gespeichert%1. Sie werden beim nächsten "
+                                           "Speichern geschrieben.")
+                                .arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
+            if (const QString refusal = claim.refusal(); !refusal.isEmpty())
+                raiseFolderUnwritable(folder, refusal);
             raiseFolderUnwritable(
-                folder, QStringLiteral("Die Dateien dieses Gesellen werden gerade an einem anderen "
-                                       "Arbeitsplatz gespeichert%1. Sie werden beim nächsten "
-                                       "Speichern geschrieben.")
-                            .arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
-        raiseFolderUnwritable(folder,
-                              QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden; ohne sie "
-                                             "könnten zwei Arbeitsplätze die Dateien zugleich schreiben. "
-                                             "Bitte wählen Sie für die Dateien des Gesellen einen anderen "
-                                             "Ordner."));
+                folder, QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden; ohne sie "
+                                       "könnten zwei Arbeitsplätze die Dateien zugleich schreiben. "
+                                       "Bitte wählen Sie für die Dateien des Gesellen einen anderen "
+                                       "Ordner."));
+        } catch (const AppError& failure) {
+            if (marked)
+                throw;
+            raiseKeptHere(failure);
+        }
     }
     // Under the claim every temporary entry of ours is a dead save's.
     clearDeadSaves(folder);
@@ -478,14 +548,21 @@ void Write(SqliteConnection& connection, const QString& folder, const QStringLis
         return;
     try {
         refuseFolders(folder, chosen);
-        const QString staging = OwnTemporaryFiles::makeFolderIn(folder, kStagingPurpose);
+        int stagingError = 0;
+        const QString staging = OwnTemporaryFiles::makeFolderIn(folder, kStagingPurpose, &stagingError);
         if (staging.isEmpty())
             raiseFolderUnwritable(folder,
-                                  QStringLiteral("Der Ordner für die neuen Dateien kann nicht angelegt werden."));
+                                  QStringLiteral("Der Ordner für die neuen Dateien kann nicht angelegt "
+                                                 "werden: %1")
+                                      .arg(FilePlacement::WriteCauseText(stagingError)));
         const auto removeStaging =
             qScopeGuard([&] { OwnTemporaryFiles::removeFolderOf(staging, stagingNames(chosen)); });
         writeAll(connection, folder, staging, chosen);
         Renames(folder, staging).placeAll(chosen);
+    } catch (const AppError& failure) {
+        if (markPending(folder, chosen))
+            throw;
+        raiseKeptHere(failure);
     } catch (...) {
         markPending(folder, chosen);
         throw;

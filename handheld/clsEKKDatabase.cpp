@@ -11,13 +11,17 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/util/FilePlacement.h"
 #include "customers/HandheldServices.h"
 #include "handheld/GermanOnly.h"
 #include "handheld/JourneymanCopies.h"
 #include "handheld/JourneymanLayout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <sqlite3.h>
 
@@ -245,9 +249,17 @@ bool clsEKKDatabase::writeTablesAsXml(const QStringList* changed, QString& error
     const QString folder = xmlFolder(error);
     if (folder.isEmpty())
         return error.isEmpty();
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("Der Ordner '%1' für die XML-Dateien der Gesellendatenbank kann nicht angelegt werden.")
-                    .arg(QDir::toNativeSeparators(folder));
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(QDir::cleanPath(folder)).toStdString(), made);
+    if (made) {
+        const bool fileInTheWay = made.value() == ENOTDIR || made.value() == EEXIST;
+        error =
+            QStringLiteral("Der Ordner '%1' für die XML-Dateien der Gesellendatenbank kann nicht angelegt "
+                           "werden: %2")
+                .arg(QDir::toNativeSeparators(folder),
+                     fileInTheWay ? QStringLiteral("An seiner Stelle oder der eines übergeordneten Ordners "
+                                                   "steht eine Datei.")
+                                  : FilePlacement::WriteCauseText(made.value()));
         return false;
     }
     try {

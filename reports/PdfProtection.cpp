@@ -4,6 +4,7 @@
 #include "core/settings/clsOption.h"
 #include "core/util/FilePlacement.h"
 #include "reports/PdfEncryptingDevice.h"
+#include "reports/engine/ReportOutput.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -44,11 +45,6 @@ void removeAbandonedFiles(const QString& folder) {
             QFile::remove(file.filePath());
 }
 
-// Why the new file failed; the message around it names the document.
-QString causeOf(const FilePlacement::NewFile& file) {
-    return file.diskFull() ? FilePlacement::CauseText(ENOSPC) : file.reason();
-}
-
 } // namespace
 
 // A plain new file rather than a temporary one: the named file keeps the
@@ -67,7 +63,7 @@ ProtectedPdfFile::ProtectedPdfFile(const QString& folder, const QString& ownerPa
         error_ = LangText{"Im Ordner \"%1\" kann keine PDF-Datei angelegt werden: %2",
                           "Nella cartella \"%1\" non può essere creato alcun file PDF: %2"}
                      .text()
-                     .arg(QDir::toNativeSeparators(folder), causeOf(*file_));
+                     .arg(QDir::toNativeSeparators(folder), file_->cause());
         return;
     }
     encrypting_ = std::make_unique<PdfEncryptingDevice>(*file_, ownerPassword);
@@ -94,10 +90,7 @@ bool ProtectedPdfFile::commit(const QString& path, QString* error) {
         }
         committed_ = true; // nothing is left to remove
         if (error)
-            *error = LangText{"Die PDF-Datei \"%1\" konnte nicht geschrieben werden: %2",
-                              "Non è stato possibile scrivere il file PDF \"%1\": %2"}
-                         .text()
-                         .arg(QDir::toNativeSeparators(path), why);
+            *error = ReportEngine::PdfPageSink::FailureText(path, why);
         return false;
     };
     if (!encrypting_)
@@ -106,11 +99,11 @@ bool ProtectedPdfFile::commit(const QString& path, QString* error) {
     // encryption's account of the bytes it could not write.
     const bool encrypted = encrypting_->finish();
     if (file_->failure())
-        return failed(causeOf(*file_));
+        return failed(file_->cause());
     if (!encrypted)
         return failed(encrypting_->failure());
     if (!file_->finish())
-        return failed(causeOf(*file_));
+        return failed(file_->cause());
     QString why;
     if (FilePlacement::MoveIntoPlace(file_->path(), path, &why) != FilePlacement::Outcome::Placed)
         return failed(why);

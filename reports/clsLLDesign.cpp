@@ -11,6 +11,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/FileNames.h"
+#include "core/util/FilePlacement.h"
 #include "reports/BankDetails.h"
 #include "reports/DatasetRows.h"
 #include "reports/LLDefinitions.h"
@@ -42,6 +43,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -676,30 +678,33 @@ private:
         }
         medium_ = Medium::PdfFile;
         pdfSink_ = std::make_unique<PdfPageSink>(*folderFile_);
-        unfinishedPdf_ = pdfPath_ = folderFile_->fileName();
+        unfinishedPdf_ = pdfPath_ = folderFile_->path();
         job.setPageSink(pdfSink_.get());
         return JobResult::Ok;
     }
 
     // A file created for the job alone: under the name when it is free, else
-    // under a name beside it. Opening with NewOnly never takes a file that
-    // exists, not even one another workstation creates at the same moment.
-    static std::unique_ptr<QFile> newFileIn(const QString& folder, const QString& name, QString& error) {
+    // under a name beside it. A new file never takes one that exists, not
+    // even one another workstation creates at the same moment, nor a link.
+    static std::unique_ptr<FilePlacement::NewFile> newFileIn(const QString& folder, const QString& name,
+                                                             QString& error) {
         const QString wanted = QDir(folder).filePath(Globales::CleanFileName(name) + QStringLiteral(".pdf"));
         const QString tag = Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
         QString path = wanted;
+        QString cause;
         for (int n = 1; n <= kMostNamesBeside; ++n) {
-            auto file = std::make_unique<QFile>(path);
-            if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            auto file = std::make_unique<FilePlacement::NewFile>(path);
+            if (file->created())
                 return file;
-            if (!file->exists())
+            cause = file->cause();
+            if (file->failure() != EEXIST)
                 break;
             path = Globales::NameBeside(wanted, tag, n);
         }
-        error = LangText{"Die PDF-Datei \"%1\" kann nicht angelegt werden.",
-                         "Il file PDF \"%1\" non può essere creato."}
+        error = LangText{"Die PDF-Datei \"%1\" kann nicht angelegt werden: %2",
+                         "Il file PDF \"%1\" non può essere creato: %2"}
                     .text()
-                    .arg(QDir::toNativeSeparators(path));
+                    .arg(QDir::toNativeSeparators(path), cause);
         return nullptr;
     }
 
@@ -713,10 +718,8 @@ private:
     qint32 finishPdf() {
         if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
             return finished;
-        if (folderFile_ && !closedWell(*folderFile_)) {
-            report(kOwnError, kSourceEngine,
-                   QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden: %2")
-                       .arg(QDir::toNativeSeparators(pdfPath_), folderFile_->errorString()));
+        if (folderFile_ && !folderFile_->finish()) {
+            report(kOwnError, kSourceEngine, PdfPageSink::FailureText(pdfPath_, folderFile_->cause()));
             return kOwnError;
         }
         unfinishedPdf_.clear();
@@ -724,13 +727,6 @@ private:
         if (folderFile_)
             owner_.pdfFolder_.files << pdfPath_;
         return JobResult::Ok;
-    }
-
-    static bool closedWell(QFile& file) {
-        if (!file.flush())
-            return false;
-        file.close();
-        return file.error() == QFileDevice::NoError;
     }
 
     qint32 archive(const QString& dataset, const QString& documentKey, const QString& customerNumber) {
@@ -780,7 +776,7 @@ private:
     Medium medium_ = Medium::Preview;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PdfProtection::ProtectedPdfFile> protectedPdf_;
-    std::unique_ptr<QFile> folderFile_; // the job's file in a folder of PDF files
+    std::unique_ptr<FilePlacement::NewFile> folderFile_; // the job's file in a folder of PDF files
     std::unique_ptr<PdfPageSink> pdfSink_;
     std::unique_ptr<PrinterPageSink> printerSink_;
     std::unique_ptr<TeePageSink> tee_;

@@ -458,7 +458,7 @@ void DatabaseFile::commit(const void* owner) {
     }
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = DbError::causeText(db_, rc);
+        const QString message = DbError::faultText(db_, rc);
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         endLevelsFrom(0);

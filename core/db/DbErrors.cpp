@@ -1,10 +1,14 @@
 #include "core/db/DbErrors.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/db/DatabaseFile.h"
 #include "core/expression/ExpressionMessages.h"
 #include "core/util/FilePlacement.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace DbError {
@@ -104,10 +108,48 @@ bool isFileFault(int primary) {
     }
 }
 
+// A failure met while the file was being written: a write, its flush to
+// the disk, a journal being cut or removed, or the file refusing writes.
+bool isWriteFault(int code) {
+    switch (code) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+        return true;
+    default:
+        return (code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_PERM ||
+               (code & 0xff) == SQLITE_FULL;
+    }
+}
+
+QString databaseFileOf(sqlite3* db) {
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return file && *file ? QString::fromUtf8(file) : QString();
+}
+
+// The engine often keeps no system error number for a write that failed,
+// and a file it could not open beside the database (the journal, the log's
+// index) gives the number of that file, "missing": a write-protected medium
+// or file is then found by looking at them.
+int writeRefusal(sqlite3* db, int code) {
+    const QString file = databaseFileOf(db);
+    const bool besideFile = (code & 0xff) == SQLITE_CANTOPEN && QFileInfo::exists(file);
+    if (file.isEmpty() || (!besideFile && (!isWriteFault(code) || (code & 0xff) == SQLITE_FULL)))
+        return 0;
+    const QStorageInfo medium(QFileInfo(file).absolutePath());
+    if (medium.isValid() && medium.isReadOnly())
+        return EROFS;
+    return !besideFile && QFileInfo::exists(file) && !DatabaseFile::writable(file) ? EACCES : 0;
+}
+
 } // namespace
 
 QString causeText(sqlite3* db, int code) {
     const int primary = code & 0xff;
+    if (const int refusal = writeRefusal(db, code))
+        return FilePlacement::CauseText(refusal);
     // The system's error number says more than the engine's class of it:
     // a missing folder, no permission, a full disk.
     const int system = db ? sqlite3_system_errno(db) : 0;
@@ -138,12 +180,7 @@ void throwSqlite(sqlite3* db, int code, const QString& what) {
     if (isFileFault(primary)) {
         // The office reads what happened to which file, in its language;
         // the engine's English and the statement would tell it nothing.
-        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
-        QString text = causeText(db, code);
-        if (file && *file)
-            text += QStringLiteral("\r\n") + lang("Datenbank: %1", "Banca dati: %1")
-                                                 .arg(QDir::toNativeSeparators(QString::fromUtf8(file)));
-        throw AppError(number, text, Source);
+        throw AppError(number, faultText(db, code), Source);
     }
     const QString engine = engineText(db, code);
     // The user reads what happened first, the engine's own words after it.
@@ -152,6 +189,27 @@ void throwSqlite(sqlite3* db, int code, const QString& what) {
     if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw AppError(DuplicateKey, what.isEmpty() ? text : text + "\r\n" + what, Source);
     throw AppError(number, what.isEmpty() ? text : text + "\r\n" + what, Source);
+}
+
+QString faultText(sqlite3* db, int code) {
+    const QString cause = causeText(db, code);
+    const QString file = QDir::toNativeSeparators(databaseFileOf(db));
+    if (!isFileFault(code & 0xff) || file.isEmpty())
+        return cause;
+    if (isWriteFault(code))
+        return lang("Die Datenbank '%1' kann nicht geschrieben werden: %2",
+                    "Il database '%1' non può essere scritto: %2")
+            .arg(file, cause);
+    return cause + QStringLiteral("\r\n") + lang("Datenbank: %1", "Banca dati: %1").arg(file);
+}
+
+QString openCauseText(sqlite3* db, int code, const QString& path) {
+    // The open itself answers with the primary code only.
+    const int extended = db ? sqlite3_extended_errcode(db) : code;
+    if (code != SQLITE_CANTOPEN_SYMLINK && extended != SQLITE_CANTOPEN_SYMLINK)
+        return causeText(db, code);
+    const QString link = FilePlacement::LinkOnPath(path);
+    return FilePlacement::LinkText(link.isEmpty() ? path : link);
 }
 
 void raise(qint32 number, const QString& message) {

@@ -29,6 +29,15 @@ inline constexpr const char* Source = "clsDatabase";
 // read-only) is told by its cause and the database file alone, in the
 // firm's language.
 [[noreturn]] void throwSqlite(sqlite3* db, int code, const QString& what);
+// What the failure `code` of the handle means, naming the database file
+// where the failure is one of the file ("The database <file> cannot be
+// written: <cause>" where a write failed), in the firm's language. Where a
+// write failed without the system's reason, a write-protected file or
+// medium is told as such (causeText too).
+QString faultText(sqlite3* db, int code);
+// Why the file at `path` could not be opened: a link on its path, which an
+// open refusing links met, is named; else as causeText.
+QString openCauseText(sqlite3* db, int code, const QString& path);
 // What the failure `code` of the handle means, in the firm's language (the
 // engine's own words only where we have none).
 QString causeText(sqlite3* db, int code);

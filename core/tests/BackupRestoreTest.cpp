@@ -294,6 +294,27 @@ TEST_F(BackupRestoreTest, TruncatedArchiveIsReportedAsUnreadable) {
     EXPECT_FALSE(QFile::exists(env.file("ziel/a.txt")));
 }
 
+// A backup that does not complete (cancelled here; a medium that fills up
+// alike) leaves the archive of the last backup on the medium as it was: it
+// may be the only one the firm has.
+TEST_F(BackupRestoreTest, ABackupThatDoesNotCompleteLeavesTheLastArchive) {
+    writeFile(env.file("quelle/a.txt"), QByteArray(200 * 1024, 'a'));
+    const QString zipPath = env.file("stick/ruvolmdb.zip");
+    QDir().mkpath(env.file("stick"));
+    ASSERT_EQ(ZipArchive::create(zipPath, {{env.file("quelle/a.txt"), "a.txt"}}).code, ZipArchive::Done);
+    writeFile(env.file("quelle/b.txt"), QByteArray(200 * 1024, 'b'));
+    ZipArchive::Callbacks cancelling;
+    cancelling.cancelled = [] { return true; };
+
+    const ZipArchive::Result result = ZipArchive::create(
+        zipPath, {{env.file("quelle/a.txt"), "a.txt"}, {env.file("quelle/b.txt"), "b.txt"}}, cancelling);
+
+    EXPECT_EQ(result.code, ZipArchive::Aborted);
+    ASSERT_EQ(ZipArchive::list(zipPath).size(), 1);
+    EXPECT_EQ(ZipArchive::list(zipPath).first().name, "a.txt");
+    EXPECT_EQ(QDir(env.file("stick")).entryList(QDir::Files | QDir::Hidden), QStringList{"ruvolmdb.zip"});
+}
+
 class DriveBackupTest : public BackupRestoreTest {
 protected:
     void SetUp() override {

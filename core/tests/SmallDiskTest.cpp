@@ -4,6 +4,8 @@
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/RowsetXml.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/DatabaseSnapshot.h"
@@ -183,6 +185,39 @@ TEST_F(SmallDiskTest, OnSmallFileSystems) {
             EXPECT_TRUE(entriesOf(target.absolutePath()).isEmpty())
                 << entriesOf(target.absolutePath()).join(' ').toStdString();
         }
+
+    // A company database on a medium that is read-only as a whole (a locked
+    // card, a share mounted read-only): reading it needs a file beside it
+    // that cannot be made there, and the refusal names the database and the
+    // medium's write protection rather than a missing file.
+    const QString locked = env.file(QStringLiteral("gesperrt"));
+    const QString onLocked = locked + QStringLiteral("/Rv710001.db");
+    ASSERT_TRUE(mountSmall(locked, 4096, false));
+    const auto unmountLocked =
+        qScopeGuard([&] { ::umount2(QFile::encodeName(locked).constData(), MNT_DETACH); });
+    ASSERT_TRUE(QFile::copy(database, onLocked));
+    ASSERT_EQ(
+        ::mount(nullptr, QFile::encodeName(locked).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const char* const lockedSays[2] = {"Der Datenträger ist schreibgeschützt",
+                                       "Il disco è protetto da scrittura"};
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language ? "Italian" : "German");
+        Globales::AktuelleSprache = language;
+        QString inspected;
+        EXPECT_EQ(CompanyDatabaseCreation::inspect(onLocked, &inspected),
+                  CompanyDatabaseCreation::FileState::Unreadable);
+        QString opened;
+        try {
+            DatabaseFile::open(onLocked);
+        } catch (const AppError& error) {
+            opened = error.err.Description;
+        }
+        for (const QString& said : {inspected, opened}) {
+            EXPECT_TRUE(said.contains(QString::fromUtf8(lockedSays[language]))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(onLocked))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("unable to open"))) << said.toStdString();
+        }
+    }
 }
 
 } // namespace small_disk_test

@@ -43,7 +43,7 @@ public:
         const int rc =
             sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            openCause_ = DbError::causeText(db_, rc);
+            openCause_ = DbError::openCauseText(db_, rc, path);
             sqlite3_close_v2(db_);
             db_ = nullptr;
             return;

@@ -159,10 +159,16 @@ int DriveArchiveWindow::askReplace(const QString& targetPath, const QString& que
                                  MsgStyle::YesNoCancel | MsgStyle::Question, QStringLiteral("Ruvol 7100"));
 }
 
+QString DriveArchiveWindow::failureTitle() {
+    return LangText{"Sicherungs-Fehler", "Errore di salvataggio"}.text();
+}
+
 void DriveArchiveWindow::reportFailure(const ZipArchive::Result& result, const QString& source) {
-    // Our own reason (a damaged or unsafe archive) says more than the code.
+    // Our own reason (a damaged or unsafe archive, a medium that cannot be
+    // written) says more than the code; it speaks the firm's language, and
+    // so does its title.
     if (!result.message.isEmpty() && result.message != ArchiveCodes::ZipResultText(result.code))
-        Globales::ShowMessage(result.message, MsgStyle::Critical, QStringLiteral("Sicherungs-Fehler"));
+        Globales::ShowMessage(result.message, MsgStyle::Critical, failureTitle());
     else
         clsErrHandler::Report(AppError(result.code, result.message, clsErrHandler::ArchiveSource(source)));
 }

@@ -60,6 +60,8 @@ protected:
     static int askReplace(const QString& targetPath, const QString& questionTail);
     // Reports an archive result other than 0 and 40 as a backup error.
     static void reportFailure(const ZipArchive::Result& result, const QString& source);
+    // The title of a backup's or restore's failure, in the firm's language.
+    static QString failureTitle();
 
 private:
     void cancelClicked();

@@ -81,6 +81,34 @@ QString zipDiskFullText() {
     return zipText("Auf dem Datenträger ist nicht genug Platz frei.", "Spazio insufficiente sul supporto.");
 }
 
+// The system's error number behind a failure of the archive library, EIO
+// where it gives none: its own texts are English.
+int zipSystemError(const zip_error_t* error) {
+    const int system = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+    return system != 0 ? system : EIO;
+}
+
+// A new archive that cannot be written: the archive, its folder and the
+// cause, in the firm's language.
+ZipArchive::Result zipNotWritten(const QString& zipPath, int code, int error) {
+    ZipArchive::Result result;
+    result.code = error == ENOSPC || error == EDQUOT ? ZipArchive::DiskFull : code;
+    result.message = FilePlacement::UnwritableText(zipPath, error);
+    return result;
+}
+
+// Whether a file can be made beside the archive: a write-protected, lost or
+// full medium is named before anything is packed; 0 or the error number.
+int zipFolderRefusal(const QString& zipPath) {
+    const QString probe = OwnTemporaryFiles::beside(zipPath, QStringLiteral("probe"));
+    FilePlacement::NewFile file(probe);
+    if (!file.created())
+        return file.failure();
+    const bool written = file.write("0", 1) == 1 && file.finish();
+    QFile::remove(probe);
+    return written ? 0 : file.failure();
+}
+
 // Copies one entry's data into an open file, no more than the entry says it
 // holds; false on a read error (a damaged entry, a CRC mismatch, more or less
 // data than declared) or a write error.
@@ -179,13 +207,16 @@ Result create(const QString& zipPath, const QList<Entry>& entries, const Callbac
         result.message = ArchiveCodes::ZipResultText(Empty);
         return result;
     }
+    if (const int refused = zipFolderRefusal(zipPath))
+        return zipNotWritten(zipPath, CreateFailed, refused);
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
-        result.code = CreateFailed;
-        result.message = ArchiveCodes::ZipResultText(CreateFailed) + QStringLiteral(" ") +
-                         QDir::toNativeSeparators(zipPath);
-        return result;
+        zip_error_t opened;
+        zip_error_init_with_code(&opened, error);
+        const int system = zipSystemError(&opened);
+        zip_error_fini(&opened);
+        return zipNotWritten(zipPath, CreateFailed, system);
     }
     for (const Entry& entry : std::as_const(state.entries)) {
         zip_source_t* source =
@@ -205,13 +236,16 @@ Result create(const QString& zipPath, const QList<Entry>& entries, const Callbac
     zip_register_cancel_callback_with_state(archive, zipWriteCancel, nullptr, &state);
     if (zip_close(archive) != 0) {
         const bool cancelled = callbacks.cancelled && callbacks.cancelled();
-        const bool full = zip_error_code_system(zip_get_error(archive)) == ENOSPC;
-        result.code = cancelled ? Aborted : full ? DiskFull : WriteFailed;
-        result.message = cancelled ? ArchiveCodes::ZipResultText(Aborted)
-                         : full    ? zipDiskFullText()
-                                   : QString::fromUtf8(zip_error_strerror(zip_get_error(archive)));
+        const int system = zipSystemError(zip_get_error(archive));
         zip_discard(archive);
-        QFile::remove(zipPath);
+        if (cancelled) {
+            result.code = Aborted;
+            result.message = ArchiveCodes::ZipResultText(Aborted);
+            return result;
+        }
+        const QList<Skipped> skipped = result.skipped;
+        result = zipNotWritten(zipPath, WriteFailed, system);
+        result.skipped = skipped;
         return result;
     }
     if (callbacks.progress)

@@ -186,8 +186,7 @@ void frmLWSicherung::clickOK() {
     QStringList failures;
     const QList<ZipArchive::Entry> entries = entriesToStore(snapshots.path(), &failures);
     if (!failures.isEmpty()) {
-        Globales::ShowMessage(failures.join(QStringLiteral("\r\n")), MsgStyle::Critical,
-                              QStringLiteral("Sicherungs-Fehler"));
+        Globales::ShowMessage(failures.join(QStringLiteral("\r\n")), MsgStyle::Critical, failureTitle());
         return;
     }
     const ZipArchive::Result result =

@@ -66,18 +66,11 @@ int freeRenameError(const QString& from, const QString& to) {
 #endif
 }
 
-// Where a file is being made or written, a missing entry is its folder.
-QString writeCause(int error) {
-    if (error == ENOENT || error == ENOTDIR)
-        return LangText{"Der Ordner ist nicht vorhanden.", "La cartella non esiste."}.text();
-    return CauseText(error);
-}
-
 // `made`: the failure met a file being made or written, not a rename.
 Outcome failedWith(int error, const QString& target, QString* why, bool made = true) {
     const bool full = error == ENOSPC || error == EDQUOT;
     if (why)
-        *why = full ? DiskFullText(target) : made ? writeCause(error) : CauseText(error);
+        *why = full ? DiskFullText(target) : made ? WriteCauseText(error) : CauseText(error);
     const bool taken = !made && (error == EEXIST || error == ENOTEMPTY);
     return taken ? Outcome::Taken : full ? Outcome::DiskFull : Outcome::Failed;
 }
@@ -179,6 +172,10 @@ bool diskAlmostFull(const QString& path) {
 } // namespace
 
 NewFile::NewFile(const QString& path) : path_(path) {
+    if (const int error = InjectedCreateError(path)) {
+        failed(error);
+        return;
+    }
 #if defined(Q_OS_UNIX)
     // O_EXCL refuses a name that exists, O_NOFOLLOW a link standing there.
     handle_ = ::open(QFile::encodeName(path).constData(),
@@ -195,6 +192,7 @@ NewFile::NewFile(const QString& path) : path_(path) {
     }
 #endif
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    TellMade(path);
 }
 
 NewFile::~NewFile() {
@@ -225,7 +223,7 @@ void NewFile::failed(int error) {
         return;
     error_ = error ? error : EIO;
     full_ = error_ == ENOSPC || error_ == EDQUOT;
-    reason_ = full_ ? DiskFullText(path_) : writeCause(error_);
+    reason_ = full_ ? DiskFullText(path_) : WriteCauseText(error_);
     setErrorString(reason_);
 }
 
@@ -322,8 +320,33 @@ QString CauseText(int error) {
     }
 }
 
+// Where a file is being made or written, a missing entry is its folder.
+QString WriteCauseText(int error) {
+    if (error == ENOENT || error == ENOTDIR)
+        return LangText{"Der Ordner ist nicht vorhanden.", "La cartella non esiste."}.text();
+    return CauseText(error);
+}
+
+QString LinkText(const QString& path) {
+    return LangText{"'%1' ist eine Verknüpfung an einen anderen Ort; durch sie wird nicht geschrieben.",
+                    "'%1' è un collegamento a un'altra posizione; attraverso di esso non si scrive."}
+        .text()
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString LinkOnPath(const QString& path) {
+    QString walked;
+    for (const QString& part :
+         QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        walked += QLatin1Char('/') + part;
+        if (QFileInfo(walked).isSymLink())
+            return walked;
+    }
+    return QString();
+}
+
 QString UnwritableText(const QString& path, int error) {
-    return UnwritableText(path, writeCause(error));
+    return UnwritableText(path, WriteCauseText(error));
 }
 
 QString UnwritableText(const QString& path, const QString& cause) {
@@ -383,6 +406,15 @@ Outcome CopyIntoPlace(const QString& source, const QString& target, QString* why
 
 void InjectFaults(Faults faults) {
     injected() = std::move(faults);
+}
+
+int InjectedCreateError(const QString& path) {
+    return injected().create ? injected().create(path) : 0;
+}
+
+void TellMade(const QString& path) {
+    if (injected().made)
+        injected().made(path);
 }
 
 } // namespace FilePlacement

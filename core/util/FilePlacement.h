@@ -52,6 +52,18 @@ QString CauseText(int error);
 // The system's error number behind a failure of a Qt file, 0 for none.
 int ErrorOf(const QFileDevice& file);
 
+// Where a file or folder is being made or written: what the system's error
+// number means, a missing entry being the folder.
+QString WriteCauseText(int error);
+
+// "'<path>' is a link to another place, through which nothing is written",
+// in the firm's language.
+QString LinkText(const QString& path);
+
+// The first entry along `path`, from its root, that is a symbolic link;
+// empty when none is.
+QString LinkOnPath(const QString& path);
+
 // "The file cannot be written into the folder: <cause>", in the firm's
 // language.
 QString UnwritableText(const QString& path, int error);
@@ -83,6 +95,9 @@ public:
     // Why the file could not be made or written (also the device's
     // errorString()).
     QString reason() const { return reason_; }
+    // The cause alone, without the file's name (a full disk too); empty
+    // while nothing failed.
+    QString cause() const { return error_ ? WriteCauseText(error_) : QString(); }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -103,12 +118,23 @@ private:
     QString reason_;
 };
 
-// For tests: a rename or a write that fails with the error number the hook
-// returns for its paths (0: as the disk does). Empty hooks end it.
+// For tests: a rename, a write or the making of a new file or folder (a
+// NewFile, a folder of OwnTemporaryFiles) that fails with the error number
+// the hook returns for its paths (0: as the disk does), as on a full,
+// write-protected or lost medium. `made` is told of each new file or folder
+// once it stands, so a test can change what stands there as another process
+// could. Empty hooks end it.
 struct Faults {
-    std::function<int(const QString& from, const QString& to)> rename;
-    std::function<int(const QString& path)> write;
+    std::function<int(const QString& from, const QString& to)> rename = {};
+    std::function<int(const QString& path)> write = {};
+    std::function<int(const QString& path)> create = {};
+    std::function<void(const QString& path)> made = {};
 };
 void InjectFaults(Faults faults);
+
+// The error number an injected fault gives for making `path`, 0 for none;
+// and telling the injected watcher that `path` was made.
+int InjectedCreateError(const QString& path);
+void TellMade(const QString& path);
 
 } // namespace FilePlacement

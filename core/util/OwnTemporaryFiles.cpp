@@ -1,5 +1,6 @@
 #include "core/util/OwnTemporaryFiles.h"
 
+#include "core/util/FilePlacement.h"
 #include "core/util/LocalProcess.h"
 
 #include <QDateTime>
@@ -38,6 +39,8 @@ QString randomSuffix() {
 // mkdir(2) refuses a name that exists in any form, a link included; 0 or
 // the error number.
 int madeNew(const QString& path) {
+    if (const int error = FilePlacement::InjectedCreateError(path))
+        return error;
 #if defined(Q_OS_UNIX)
     return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 ? 0 : errno;
 #else
@@ -60,8 +63,10 @@ QString makeFolderIn(const QString& folder, const QString& purpose, int* error) 
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString path = QDir(folder).absoluteFilePath(QLatin1Char('.') + purpose + randomSuffix());
         failure = madeNew(path);
-        if (failure == 0)
+        if (failure == 0) {
+            FilePlacement::TellMade(path);
             return path;
+        }
         if (failure != EEXIST)
             break; // another name fails alike
     }

@@ -1,5 +1,6 @@
 #include "JourneymanFixture.h"
 #include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
@@ -518,6 +519,130 @@ TEST_F(JourneymanDatabase, WhereNoClaimCanBeTakenTheSaveSaysSoAndSavesNothing) {
         QDir(lockFile).removeRecursively();
     EXPECT_TRUE(saveKundenOnly("drei", &error)) << error.toStdString();
     EXPECT_TRUE(copiesEqualTheFile(path, folder));
+}
+
+// A save the journeyman's folder refuses says why, in German whatever the
+// firm's language, naming the folder or file: the workstation may not write
+// there, the medium is read-only, the folder is missing or cannot be made,
+// a link stands at the lock file's name, the folder for the new files
+// cannot be made. Where not even the mark for the next save can be made,
+// only this workstation knows what is left to write, and the refusal says
+// to save again from here.
+TEST_F(JourneymanDatabase, ARefusedSaveNamesItsFolderAndItsCauseInGerman) {
+    addJourneyman(2);
+    createDatabase(2);
+    const QString folder = env.file(QStringLiteral("GES_2/"));
+    const QString gone = QDir::cleanPath(folder);
+    const QString claim = JourneymanCopies::ClaimFile(folder);
+    const QString seventh = folder + QStringLiteral("Leistungsuebersicht.xml");
+    ASSERT_TRUE(saveRemark("alt"));
+    const auto inFolder = [folder](int error) {
+        return [folder, error](const QString& path) { return path.startsWith(folder) ? error : 0; };
+    };
+    const auto noClaimFile = [claim] { QFile::remove(claim); };
+    struct Row {
+        const char* name;
+        std::function<void()> plant;
+        std::function<void()> clear;
+        FilePlacement::Faults faults;
+        QString names; // the folder or file the refusal names
+        const char* says;
+        bool keptHere; // no mark could be made: only this workstation knows
+    };
+    const Row rows[] = {
+        {"a folder the workstation may not write",
+         noClaimFile,
+         [] {},
+         {.create = inFolder(EACCES)},
+         QDir::toNativeSeparators(gone),
+         "Die Berechtigung zum Schreiben fehlt",
+         true},
+        {"a read-only medium",
+         noClaimFile,
+         [] {},
+         {.create = inFolder(EROFS)},
+         QDir::toNativeSeparators(gone),
+         "Der Datenträger ist schreibgeschützt",
+         true},
+        {"a folder that went missing",
+         noClaimFile,
+         [] {},
+         {.create = inFolder(ENOENT)},
+         QDir::toNativeSeparators(gone),
+         "Der Ordner ist nicht vorhanden",
+         true},
+        {"a link at the lock file's name",
+         [&] {
+             noClaimFile();
+             QFile::link(env.file(QStringLiteral("anderswo.lock")), claim);
+         },
+         noClaimFile,
+         {},
+         QDir::toNativeSeparators(claim),
+         "ist eine Verknüpfung",
+         false},
+        {"the folder for the new files refused",
+         [] {},
+         [] {},
+         {.create = [](const QString& path) { return isStagedCopy(path + '/') ? EACCES : 0; }},
+         QDir::toNativeSeparators(gone),
+         "Der Ordner für die neuen Dateien kann nicht angelegt werden: Die "
+         "Berechtigung zum Schreiben fehlt",
+         false},
+        {"a file where the journeyman's folder should be",
+         [&] {
+             ASSERT_TRUE(QDir().rename(gone, gone + QStringLiteral(".weg")));
+             QFile file(gone);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         [&] {
+             QFile::remove(gone);
+             ASSERT_TRUE(QDir().rename(gone + QStringLiteral(".weg"), gone));
+         },
+         {},
+         QDir::toNativeSeparators(folder),
+         "steht eine Datei",
+         false},
+        {"a copy refused where no mark fits on the disk",
+         [] {},
+         [] {},
+         {.rename = [&](const QString& from,
+                        const QString& to) { return to == seventh && isStagedCopy(from) ? EPERM : 0; },
+          .write =
+              [](const QString& path) {
+                  return path.contains(QLatin1String("/.kopien-offen-")) ? ENOSPC : 0;
+              }},
+         QDir::toNativeSeparators(seventh),
+         "Die Berechtigung zum Schreiben fehlt",
+         true},
+    };
+    // Words of the Italian texts and of the system's English.
+    const char* const foreign[] = {" il ",      " non ",        "è ",      "cartella",          "scrittura",
+                                   "disco",     "collegamento", "No such", "Permission denied", "Read-only",
+                                   "directory", "Not a"};
+    for (const Row& row : rows)
+        for (int language : {0, 1}) {
+            SCOPED_TRACE(std::string(row.name) + (language ? " (Italian firm)" : " (German firm)"));
+            Globales::AktuelleSprache = language;
+            row.plant();
+            FilePlacement::InjectFaults(row.faults);
+            QString error;
+            EXPECT_FALSE(saveRemark(language ? "neu it" : "neu de", &error));
+            FilePlacement::InjectFaults({});
+            row.clear();
+            Globales::AktuelleSprache = 0;
+            EXPECT_TRUE(error.contains(row.names)) << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::fromUtf8(row.says))) << error.toStdString();
+            EXPECT_EQ(error.contains(QStringLiteral("bitte von diesem Arbeitsplatz aus erneut speichern")),
+                      row.keptHere)
+                << error.toStdString();
+            for (const char* word : foreign)
+                EXPECT_FALSE(error.contains(QString::fromUtf8(word)))
+                    << word << " in: " << error.toStdString();
+        }
+    QString error;
+    EXPECT_TRUE(saveKundenOnly("danach", &error)) << error.toStdString();
+    EXPECT_TRUE(copiesEqualTheFile(databaseOf(2), folder));
 }
 
 // The second workstation of the next test: saves every table of journeyman

@@ -123,10 +123,8 @@ PdfPageSink::PdfPageSink(const QString& path) : path_(path), texts_(std::make_un
 
 PdfPageSink::PdfPageSink(QIODevice& device) : device_(&device), texts_(std::make_unique<TextCache>()) {}
 
-QString PdfPageSink::notWritten(const QString& cause) const {
-    const auto* file = qobject_cast<const QFileDevice*>(device_);
-    const QString name = device_ ? (file ? file->fileName() : QString()) : path_;
-    if (name.isEmpty())
+QString PdfPageSink::FailureText(const QString& file, const QString& cause) {
+    if (file.isEmpty())
         return LangText{"Die PDF-Datei konnte nicht geschrieben werden: %1",
                         "Non è stato possibile scrivere il file PDF: %1"}
             .text()
@@ -134,16 +132,25 @@ QString PdfPageSink::notWritten(const QString& cause) const {
     return LangText{"Die PDF-Datei \"%1\" konnte nicht geschrieben werden: %2",
                     "Non è stato possibile scrivere il file PDF \"%1\": %2"}
         .text()
-        .arg(QDir::toNativeSeparators(name), cause);
+        .arg(QDir::toNativeSeparators(file), cause);
+}
+
+const FilePlacement::NewFile* PdfPageSink::newFile() const {
+    return file_ ? file_.get() : dynamic_cast<const FilePlacement::NewFile*>(device_);
+}
+
+QString PdfPageSink::notWritten(const QString& cause) const {
+    const auto* file = qobject_cast<const QFileDevice*>(device_);
+    const auto* own = newFile();
+    const QString name = !device_ ? path_ : file ? file->fileName() : own ? own->path() : QString();
+    return FailureText(name, cause);
 }
 
 // The PDF engine does not look at what its device answers to a write: the
 // device is asked afterwards.
 QString PdfPageSink::failureOfOutput() const {
-    if (file_)
-        return !file_->failure()   ? QString()
-               : file_->diskFull() ? FilePlacement::CauseText(ENOSPC)
-                                   : file_->reason();
+    if (const auto* file = newFile())
+        return file->cause();
     if (const auto* file = qobject_cast<const QFileDevice*>(device_);
         file && file->error() != QFileDevice::NoError)
         return FilePlacement::CauseText(FilePlacement::ErrorOf(*file));

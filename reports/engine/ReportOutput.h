@@ -52,8 +52,14 @@ public:
     QString error() const override { return error_; }
     QString path() const { return path_; }
 
+    // "The PDF file <file> could not be written: <cause>", in the firm's
+    // language; without a file name where `file` is empty.
+    static QString FailureText(const QString& file, const QString& cause);
+
 private:
     QString notWritten(const QString& cause) const;
+    // The new file the pages go into, when they go into one.
+    const FilePlacement::NewFile* newFile() const;
     // Why the file or device failed; empty while it has not.
     QString failureOfOutput() const;
     void dropUnfinished();
