@@ -1,3 +1,5 @@
+#include "billing/DirDebWriter.h"
+#include "billing/FeeInvoiceDirectDebit.h"
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputRun.h"
 #include "billing/RemotePrintExchange.h"
@@ -5,6 +7,7 @@
 #include "billing/tests/ShippedInvoiceOutput.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
 #include "reports/PrintRequest.h"
 #include "reports/RemotePrintInvoices.h"
 #include "reports/clsLLDesign.h"
@@ -75,6 +78,13 @@ protected:
             .toLongLong();
     }
 
+    // The slip form the output prints: "3TeiligerZahlschein" and
+    // "Druckform2teiligerZS" as two digits.
+    static void chooseSlipForm(const char* slipForm) {
+        Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein", QString(QChar(slipForm[0])));
+        Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS", QString(QChar(slipForm[1])));
+    }
+
     // The output run of the kind over one invoice (0: all of them), shown in
     // the preview and read back from it.
     QString output(int kind, qint64 number = 0) {
@@ -112,10 +122,7 @@ TEST_F(AmountOwedOnPaper, EveryInvoiceFormSaysWhatIsOwed) {
         const char* slipForm; // "3TeiligerZahlschein", "Druckform2teiligerZS"
     } layouts[] = {{A4Invoice, "00"}, {PaymentSlip, "00"}, {PaymentSlip, "10"}, {PaymentSlip, "11"}};
     for (const auto& layout : layouts) {
-        Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein",
-                           QString(QChar(layout.slipForm[0])));
-        Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS",
-                           QString(QChar(layout.slipForm[1])));
+        chooseSlipForm(layout.slipForm);
         for (const auto& customer : customers) {
             SCOPED_TRACE(
                 QStringLiteral("%1 %2 %3").arg(layout.kind).arg(layout.slipForm, customer.knr).toStdString());
@@ -186,6 +193,126 @@ TEST_F(AmountOwedOnPaper, ACollectiveInvoiceShowsItsOwnTotalOnce) {
         EXPECT_EQ(PdfText::Mismatches(text, c.texts, c.absent).join('\n').toStdString(), "")
             << qPrintable(text);
     }
+}
+
+// A collective invoice asks what its head's account was booked with: the
+// header's gross and arrears or credit with the bonuses its members carry on
+// their own rows (145,50 where the header alone would ask 150,00). Every
+// slip's box and code line ask it; a single invoice and a collective one of
+// the head alone ask their own.
+TEST_F(AmountOwedOnPaper, EverySlipAsksACollectiveInvoiceWithItsMembersBonuses) {
+    ASSERT_TRUE(PdfText::available());
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Betrag FROM OP WHERE BelegNr = %1").arg(numberOf("2000"))).toDouble(),
+        145.5);
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    // The slips for A4 invoices take printed ones, the payment requests those with payment terms.
+    exec("UPDATE RG SET RGAusgegeben = True");
+    exec("UPDATE DS SET ZahlBedRFK = 1 WHERE KNR IN ('2000', '3000')");
+    const struct {
+        const char* knr;
+        QStringList texts; // the box and the end of the code line
+    } invoices[] = {{"2000", {"********145,50", "0020111+14550"}},
+                    {"1004", {"*********97,00", "0020111+9700"}},
+                    {"3000", {"*********38,80", "0020111+3880"}}};
+    const struct {
+        int kind;
+        const char* slipForm; // "3TeiligerZahlschein", "Druckform2teiligerZS"
+    } slips[] = {{PaymentSlip, "00"},
+                 {PaymentSlip, "10"},
+                 {PaymentSlip, "11"},
+                 {SlipForA4, "00"},
+                 {ItalianPaymentRequest, "00"}};
+    for (const auto& slip : slips) {
+        chooseSlipForm(slip.slipForm);
+        for (const auto& invoice : invoices) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2 %3").arg(slip.kind).arg(slip.slipForm, invoice.knr).toStdString());
+            const QString text = output(slip.kind, numberOf(invoice.knr));
+            EXPECT_EQ(
+                PdfText::Mismatches(text, invoice.texts, {"*****150,00", "+15000"}).join('\n').toStdString(),
+                "")
+                << qPrintable(text);
+        }
+    }
+}
+
+// The output's choice of what gets a slip asks the same: a credit of 148,00
+// leaves the header alone asking 2,00, but with its members' bonuses the
+// invoice asks nothing. It gets no slip and the run names it.
+TEST_F(AmountOwedOnPaper, ACollectiveInvoiceItsMembersBonusesSettleGetsNoSlip) {
+    ASSERT_TRUE(PdfText::available());
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    const qint64 number = numberOf("2000");
+    exec(
+        QStringLiteral("UPDATE RG SET RGRueckGutEUR = -148, RGRueckGutATS = -2036.52 WHERE RGRechNr = %1 AND "
+                       "RGUnterKundenNr = 0")
+            .arg(number));
+    exec("UPDATE RG SET RGAusgegeben = True");
+    exec("UPDATE DS SET ZahlBedRFK = 1 WHERE KNR = '2000'");
+    for (const int kind : {PaymentSlip, SlipForA4, ItalianPaymentRequest}) {
+        SCOPED_TRACE(kind);
+        const QString pdf = env.file(QStringLiteral("keinZahlschein%1.pdf").arg(kind));
+        answerPrintToPdf(pdf);
+        InvoiceOutputRun::Settings settings = ShippedInvoiceOutput::Settings(kind, true);
+        settings.selection.byNumber = true;
+        settings.selection.numberFrom = settings.selection.numberTo = QString::number(number);
+        const InvoiceOutputRun::Outcome outcome = ShippedInvoiceOutput::Run(db->GetConnection(), settings);
+        EXPECT_EQ(outcome.withoutSlip, QList<qint64>{number});
+        // The slip form prints the invoice without its slip; the others print nothing.
+        EXPECT_EQ(outcome.printed, kind == PaymentSlip ? 1 : 0);
+        if (kind == PaymentSlip) {
+            EXPECT_EQ(PdfText::Mismatches(PdfText::text(pdf).simplified(), {"Restguthaben EUR 2,50"},
+                                          {"*****", "0020111+"})
+                          .join('\n')
+                          .toStdString(),
+                      "");
+        }
+    }
+}
+
+// The bank collection takes from a collective invoice what its head owes
+// and was booked with, settles the item and says so in the debit's text; a
+// single invoice as before.
+TEST_F(AmountOwedOnPaper, TheBankCollectionTakesACollectiveInvoiceWithItsMembersBonuses) {
+    exec("UPDATE DS SET BLZ = '32000', KTO = '111222' WHERE KNR IN ('1004', '2000')");
+    clsOption().LetTextBoxRegistryValue(env.folder(), "DTADateiPfad");
+    interaction().answerMessage(MsgResult::Yes); // write and book
+    interaction().answerMessage(MsgResult::OK);
+    interaction().answerMessage(MsgResult::No); // no protocol
+    InvoiceOutputSelection selection;
+    selection.kind = BankCollection;
+    selection.byFormMark = false;
+    selection.byNumber = true;
+    selection.numberFrom = QString::number(numberOf("1004"));
+    selection.numberTo = QString::number(numberOf("2000"));
+    FeeInvoiceDirectDebit run(*db);
+    bool designer = false;
+    const FeeInvoiceDirectDebit::Outcome outcome = run.Run(selection, designer);
+    EXPECT_EQ(outcome.debits, 2) << qPrintable(interaction().messageTexts().join('\n'));
+    ASSERT_TRUE(run.writer());
+    const DirDebLastschriften& debits = run.writer()->Auftraege().front().Lastschriften();
+    const struct {
+        const char* knr;
+        qint64 cents;
+        QString total;
+    } expected[] = {{"1004", 9700, "Gesamtbetrag EUR        97,00"},
+                    {"2000", 14550, "Gesamtbetrag EUR       145,50"}};
+    ASSERT_EQ(debits.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].knr);
+        const DirDebLastschrift& debit = debits.Item(i + 1);
+        EXPECT_EQ(debit.Betrag(), Cents::fromCents(expected[i].cents));
+        QStringList texts;
+        for (const DirDebTextzeile& line : debit.Textzeilen())
+            texts << line.text;
+        // Taken as a whole: no word of a part paid meanwhile.
+        EXPECT_EQ(texts.last(), expected[i].total) << qPrintable(texts.join('\n'));
+        EXPECT_EQ(count("OP", QStringLiteral("BelegNr = %1 AND BelegArt = 'RR' AND AusgleichsKZ = True")
+                                  .arg(numberOf(expected[i].knr))),
+                  1);
+    }
+    expectLedgerConsistent();
 }
 
 // The cash list: the journeyman collects what each customer owes, the
