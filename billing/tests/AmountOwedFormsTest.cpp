@@ -8,6 +8,7 @@
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
+#include "reports/InvoiceDatasets.h"
 #include "reports/PrintRequest.h"
 #include "reports/RemotePrintInvoices.h"
 #include "reports/clsLLDesign.h"
@@ -393,41 +394,67 @@ TEST_F(AmountOwedOnPaper, TheImmediateInvoiceAsksWhatIsOwed) {
 }
 
 // The print service's invoices say what is owed in each firm's layout, and
-// its overview sums what the customers are asked to pay.
+// its overview sums what the customers are asked to pay. A collective
+// invoice whose head's own row is its header asks with the bonus its member
+// carries; a file of a sender that did not yet send what each invoice asks
+// prints what each row's own amounts ask.
 TEST_F(AmountOwedOnPaper, RemotePrintedInvoicesAndTheirOverviewAskWhatIsOwed) {
     ASSERT_TRUE(PdfText::available());
-    const QString numbers =
-        QStringLiteral("%1, %2, %3").arg(numberOf("1001")).arg(numberOf("1002")).arg(numberOf("1004"));
-    for (const char* firm : {"Quendel", "Tesra", "Bintu", "Korvas", "Dorwick", "Tavrin"}) {
-        SCOPED_TRACE(firm);
-        exec(QStringLiteral("UPDATE FS SET Firmenkopf1 = 'Rauchfangkehrer %1'").arg(firm));
-        RecordsetPtr invoices = db->GetConnection().OpenRecordset(
-            RemotePrintExchange::InvoiceStatement(" WHERE RG.RGRechNr IN (" + numbers + ")"));
+    const qint64 group = numberOf("3000");
+    exec(QStringLiteral("UPDATE RG SET RGBruttoEUR = 90 WHERE RGRechNr = %1").arg(group));
+    exec(QStringLiteral(
+             "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+             "RGBruttoEUR, RGRueckGutEUR, RGBonusEUR) SELECT RGRechNr, RGRechDatum, RGKundenNr, %1, "
+             "2501, 50, 0, -1.5 FROM RG WHERE RGRechNr = %2")
+             .arg(customerId("2001"))
+             .arg(group));
+    const QString where = QStringLiteral(" WHERE RG.RGRechNr IN (%1, %2, %3, %4)")
+                              .arg(numberOf("1001"))
+                              .arg(numberOf("1002"))
+                              .arg(numberOf("1004"))
+                              .arg(group);
+    QString olderSender = RemotePrintExchange::InvoiceStatement(where);
+    olderSender.remove(InvoiceDatasets::AmountToPaySelect() + QStringLiteral(", "));
+    const QStringList singles{
+        "Guthaben bis 02.03.2026 25,00", "Zu zahlen EUR 75,00", "Rückstand bis 02.03.2026 30,00",
+        "Zu zahlen EUR 130,00",          "Nachlass 3,00",       "Zu zahlen EUR 97,00"};
+    struct Print {
+        const char* firm;
+        QString statement;
+        QStringList texts;
+        QString total; // what the customers are asked, as the overview sums it
+    };
+    QList<Print> prints;
+    for (const char* firm : {"Quendel", "Tesra", "Bintu", "Korvas", "Dorwick", "Tavrin"})
+        prints.append({firm, RemotePrintExchange::InvoiceStatement(where),
+                       singles + QStringList{"Nachlass 2,70", "Zu zahlen EUR 87,30"}, "389,30"});
+    prints.append(
+        {"Quendel", olderSender, singles + QStringList{"Nachlass 1,20", "Zu zahlen EUR 88,80"}, "390,80"});
+    for (const auto& print : prints) {
+        SCOPED_TRACE(print.firm);
+        exec(QStringLiteral("UPDATE FS SET Firmenkopf1 = 'Rauchfangkehrer %1'").arg(print.firm));
+        RecordsetPtr invoices = db->GetConnection().OpenRecordset(print.statement);
         RecordsetPtr firmRow = db->GetConnection().OpenRecordset("SELECT * FROM FS");
-        const QString pdf = env.file(QStringLiteral("ferndruck_%1.pdf").arg(firm));
+        const QString pdf = env.file(QStringLiteral("ferndruck_%1.pdf").arg(print.firm));
         answerPrintToPdf(pdf);
         clsLLVariablen items;
         RemotePrintExchange::AddPrintSwitches(items);
         clsLLDesign job;
         bool design = false, preview = true;
+        const qsizetype before = interaction().messageTexts().size();
         ASSERT_EQ(job.DruckRechnungFTP(*invoices, *firmRow, design, preview, &items), 0)
             << qPrintable(interaction().messageTexts().join('\n'));
+        EXPECT_EQ(interaction().messageTexts().mid(before), QStringList());
         const QString text = PdfText::text(pdf).simplified();
-        EXPECT_EQ(PdfText::Mismatches(text,
-                                      {"Guthaben bis 02.03.2026 25,00", "Zu zahlen EUR 75,00",
-                                       "Rückstand bis 02.03.2026 30,00", "Zu zahlen EUR 130,00",
-                                       "Nachlass 3,00", "Zu zahlen EUR 97,00"},
-                                      {"-25,00"})
-                      .join('\n')
-                      .toStdString(),
-                  "")
+        EXPECT_EQ(PdfText::Mismatches(text, print.texts, {"-25,00"}).join('\n').toStdString(), "")
             << qPrintable(text);
         QFile overview(
             env.file(RemotePrintInvoices::Overview::FileNameFor(TestEnvironment::defaultMoment())));
         ASSERT_TRUE(overview.open(QIODevice::ReadOnly));
         const QString written = QString::fromLatin1(overview.readAll());
         EXPECT_TRUE(written.contains(QString::fromUtf8("Gesamtsumme EUR Rückstände: 5,00\r\n"
-                                                       "Gesamtsumme EUR inkl. Rückstände: 302,00\r\n")))
+                                                       "Gesamtsumme EUR inkl. Rückstände: ") +
+                                     print.total + QStringLiteral("\r\n")))
             << qPrintable(written);
     }
 }
