@@ -6,6 +6,7 @@
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "reports/InvoiceDatasets.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
@@ -180,10 +181,12 @@ QString FeeInvoiceStatement(Layout layout, qint64 rgId, const QDate& date, qint6
         "DS.UIDNummerKunde, "
         "DSUnter.Rechname2, DSUnter.Rechname3, DSUnter.RPLZ, DSUnter.RechStr, "
         "DSUnter.Vorname, DSUnter.Titel, DSUnter.Name2, DSUnter.Name3, DSUnter.PLZ, ");
+    // A slip asks, on each row alike, what the whole invoice asks.
     sql += a4 ? QStringLiteral(
                     "DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, DS.SteuerNummer, DSUnter.SteuerNummer, "
                     "DS.UIDNummer, DS.Kundensprache, DSUnter.UIDNummer, DSUnter.Kundensprache, Banken.* ")
-              : QStringLiteral("DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, Banken.* ");
+              : QStringLiteral("DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, Banken.*, ") +
+                    InvoiceDatasets::AmountToPaySelect() + QLatin1Char(' ');
     // The member customer is looked up beside each row (the header row has
     // none); number and main customer come first so that the invoice is
     // found by its index.

@@ -17,6 +17,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/util/Format.h"
 #include "ledger/LedgerPosting.h"
+#include "reports/InvoiceDatasets.h"
 
 #include <QDir>
 #include <QFile>
@@ -480,7 +481,7 @@ enum FeeHeaderColumn {
     kFeeZusatztext1,
     kFeeZusatztext2,
     kFeeAmounts, // the amounts, each in schillings and then in euros
-    kFeeKnr = kFeeAmounts + 12,
+    kFeeKnr = kFeeAmounts + 10,
     kFeeName1,
     kFeeVorname,
     kFeeStr,
@@ -497,11 +498,12 @@ QString FeeInvoiceDirectDebit::headerStatement(const QString& where) {
                "SELECT RG.ID, RG.RGKundenNr, RG.RGRechNr, RG.RGBank, RG.RGAbrechZeitraum, "
                "RG.RGDruckIstTermine, RG.RGTextierung, RG.RGMonate, RG.RGHauptueberpruefungAusweisen, "
                "RG.RGZusatztext1, RG.RGZusatztext2, RG.RGNettoATS, RG.RGNettoEUR, RG.RGMwStATS, "
-               "RG.RGMwStEUR, RG.RGBruttoATS, RG.RGBruttoEUR, RG.RGBonusATS, RG.RGBonusEUR, "
-               "RG.RGRueckGutATS, RG.RGRueckGutEUR, RG.RGHauptueberpruefungATS, "
-               "RG.RGHauptueberpruefungEUR, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.RechName1, "
-               "DS.RechVorname, DS.BLZ, DS.KTO FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") +
-           where + QStringLiteral(" ORDER BY RG.RGRechNr;");
+               "RG.RGMwStEUR, RG.RGBruttoATS, RG.RGBruttoEUR, RG.RGRueckGutATS, RG.RGRueckGutEUR, "
+               "RG.RGHauptueberpruefungATS, RG.RGHauptueberpruefungEUR, DS.KNR, DS.Name1, DS.Vorname, "
+               "DS.Str, DS.RechName1, DS.RechVorname, DS.BLZ, DS.KTO, ") +
+           InvoiceDatasets::AmountToPaySelect() +
+           QStringLiteral(" FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") + where +
+           QStringLiteral(" ORDER BY RG.RGRechNr;");
 }
 
 FeeInvoiceDirectDebit::Header FeeInvoiceDirectDebit::headerOf(Recordset& row) {
@@ -532,10 +534,13 @@ FeeInvoiceDirectDebit::Header FeeInvoiceDirectDebit::headerOf(Recordset& row) {
         a->netto = feeMoney(row.Value(at));
         a->mwst = feeMoney(row.Value(at + 2));
         a->brutto = feeMoney(row.Value(at + 4));
-        a->bonus = feeMoney(row.Value(at + 6));
-        a->rueckGut = feeMoney(row.Value(at + 8));
-        a->hauptueberpruefung = feeMoney(row.Value(at + 10));
+        a->rueckGut = feeMoney(row.Value(at + 6));
+        a->hauptueberpruefung = feeMoney(row.Value(at + 8));
     }
+    // A collective invoice is collected with the bonus of all its rows, as
+    // it was booked; its header carries the head's own or none.
+    h.ats.bonus = feeMoney(row.Value(QStringLiteral("RechnungBonusATS")));
+    h.eur.bonus = feeMoney(row.Value(QStringLiteral("RechnungBonusEUR")));
     return h;
 }
 

@@ -32,24 +32,17 @@ QString outputCodeColumns() {
 }
 
 // RG with the invoiced customer, the member customer (none on ordinary
-// invoices) and the bank.
+// invoices), the bank and what the invoice asks to pay.
 QString outputInvoiceSelect(const QString& extraColumns) {
-    return QStringLiteral("SELECT RG.*, ") + outputCustomerColumns(QStringLiteral("DS")) + QStringLiteral(", ") +
-           outputCustomerColumns(QStringLiteral("DSUnter")) + QStringLiteral(", Banken.*") +
+    return QStringLiteral("SELECT RG.*, ") + outputCustomerColumns(QStringLiteral("DS")) +
+           QStringLiteral(", ") + outputCustomerColumns(QStringLiteral("DSUnter")) +
+           QStringLiteral(", Banken.*, ") + InvoiceDatasets::AmountToPaySelect() +
            (extraColumns.isEmpty() ? QString() : QStringLiteral(", ") + extraColumns) + QLatin1Char(' ');
 }
 
 const QString kOutputInvoiceFrom = QStringLiteral(
     "FROM ((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN DS AS DSUnter ON DSUnter.ID = "
     "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID ");
-
-// The invoice's columns of what it asks to pay.
-QString amountToPayColumns() {
-    QStringList columns;
-    for (const QString& column : InvoiceDatasets::AmountToPayColumns().euro)
-        columns << QStringLiteral("RG.") + column;
-    return columns.join(QStringLiteral(", "));
-}
 
 QString wholeText(qint64 value) {
     return QString::number(value);
@@ -83,7 +76,8 @@ QString HeadersStatement(int kind, const QString& where) {
                "SELECT RG.ID, RG.RGKundenNr, RG.RGRechNr , RG.RGRechDatum, RG.RGLetztesDruckformat, "
                "RG.RGDruckdatum, RG.RGDruckIstTermine, RG.RGAusgegeben, DS.Name1, "
                "DS.RechnungBeiAbbucher, DS.RechnungsFormular, RG.RGBankBeleg, RG.RGBankDatum, ") +
-           amountToPayColumns() + QStringLiteral(" FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") + where +
+           InvoiceDatasets::AmountToPaySelect() +
+           QStringLiteral(" FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") + where +
            (kind == InvoiceOutputKinds::GroupedCollective ? QStringLiteral(" AND DS.Grossrechnung")
                                                           : QString()) +
            QStringLiteral(" ORDER BY RG.RGRechNr;");
@@ -94,8 +88,8 @@ QString SelectionIdsStatement(int kind, const QString& where) {
                              ? QStringLiteral("FROM (DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) INNER JOIN ZB "
                                               "ON ZB.ID = DS.ZahlBedRFK ")
                              : QStringLiteral("FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ");
-    return QStringLiteral("SELECT RG.ID, RG.RGRechNr, ") + amountToPayColumns() + QLatin1Char(' ') + from +
-           where + QStringLiteral(" ORDER BY RG.RGRechNr;");
+    return QStringLiteral("SELECT RG.ID, RG.RGRechNr, ") + InvoiceDatasets::AmountToPaySelect() +
+           QLatin1Char(' ') + from + where + QStringLiteral(" ORDER BY RG.RGRechNr;");
 }
 
 QString LeavingOut(const QList<qint64>& ids) {

@@ -20,6 +20,7 @@
 #include "core/util/FilePlacement.h"
 #include "core/util/Format.h"
 #include "core/util/clsMousepointer.h"
+#include "reports/InvoiceDatasets.h"
 #include "reports/RowsetFileRecordset.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
@@ -98,6 +99,16 @@ void informExchange(const QString& text) {
     Globales::ShowMessage(text, MsgStyle::Information, kExchangeTitle);
 }
 
+// The joins of the data file's rows: each selected invoice with its
+// customers, its bank and its lines.
+QString invoiceLines(const QString& where) {
+    return QStringLiteral(
+               " FROM (((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN DS AS DSUnter ON DSUnter.ID = "
+               "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID) INNER JOIN RGDetail ON "
+               "RG.ID = RGDetail.IDRG ") +
+           where;
+}
+
 } // namespace
 
 FtpClient::Settings RemotePrintExchange::AccountFromSettings() {
@@ -163,7 +174,8 @@ QString RemotePrintExchange::QuarantineFolder() {
 // the data file's rows carry one attribute twice, which no reader takes.
 // The member customer joins from the invoice (the same rows as joining the
 // invoices to the member customers from the right), so the database walks
-// the selected invoices instead of every invoice line.
+// the selected invoices instead of every invoice line. Each invoice says
+// what it asks, with the bonuses its members carry on rows not sent.
 QString RemotePrintExchange::InvoiceStatement(const QString& where) {
     return QStringLiteral(
                "SELECT RG.*, DS.ID, DS.KNR, DS.NAME1, DS.GewerbePrivat, DS.RECHNAME1, DS.RECHTitel, "
@@ -178,11 +190,10 @@ QString RemotePrintExchange::InvoiceStatement(const QString& where) {
                "DSUnter.RECHNAME3, "
                "DSUnter.RPLZ, DSUnter.RECHSTR, DSUnter.Vorname, DSUnter.Titel, DSUnter.NAME2, DSUnter.NAME3, "
                "DSUnter.PLZ, DSUnter.STR, DSUnter.ORT, DSUnter.RECHORT, DS.KNRBeimKunden, DS.UIDNummerKunde, "
-               "DS.RechnungBeiAbbucher, Banken.*, RGDetail.* "
-               "FROM (((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN DS AS DSUnter ON DSUnter.ID = "
-               "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID) INNER JOIN RGDetail ON "
-               "RG.ID = RGDetail.IDRG ") +
-           where + QStringLiteral(" ORDER BY RG.RGRechNr, RG.RGReihenfolge, RGDetail.RGDET_Zeile;");
+               "DS.RechnungBeiAbbucher, ") +
+           InvoiceDatasets::AmountToPaySelect() + QStringLiteral(", Banken.*, RGDetail.*") +
+           invoiceLines(where) +
+           QStringLiteral(" ORDER BY RG.RGRechNr, RG.RGReihenfolge, RGDetail.RGDET_Zeile;");
 }
 
 void RemotePrintExchange::tell(const QString& line) const {
@@ -297,11 +308,8 @@ std::optional<QList<qint64>> RemotePrintExchange::claim(Connection& connection, 
                                                         const QString& stamp, bool& noneSelected) {
     TransactionScope transaction(connection);
     // The invoices of the data file: its joins, each invoice once.
-    const QString statement = InvoiceStatement(where);
-    const qsizetype from = statement.indexOf(QStringLiteral(" FROM "));
-    const qsizetype order = statement.lastIndexOf(QStringLiteral(" ORDER BY "));
     const QList<qint64> selected =
-        idsOf(connection, QStringLiteral("SELECT DISTINCT RG.ID") + statement.mid(from, order - from));
+        idsOf(connection, QStringLiteral("SELECT DISTINCT RG.ID") + invoiceLines(where));
     QSet<qint64> taken;
     for (qsizetype at = 0; at < selected.size(); at += kMarkedPerStatement)
         for (const qint64 id :

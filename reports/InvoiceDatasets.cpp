@@ -77,14 +77,12 @@ Cents amountOf(const Recordset& row, const QString& column) {
 
 // The amounts of a whole fee invoice as its customer reads them: the totals
 // its header row carries (a collective invoice's member rows carry their
-// own objects'), the bonus of all its rows (each member of a collective
-// invoice keeps its own; a separate header has none) and the cut-off date of
-// the arrears or credit.
+// own objects'), the bonus of all its rows and the cut-off date of the
+// arrears or credit.
 struct WholeInvoice {
-    Cents gross, net, vat, arrearsOrCredit, bonus;
+    Cents gross, net, vat, arrearsOrCredit, bonus, toPay;
     QVariant arrearsDate;
 
-    Cents amountToPay() const { return gross + arrearsOrCredit + bonus; }
     void takeTotalsOf(const Recordset& row) {
         gross = amountOf(row, QStringLiteral("RGBruttoEUR"));
         net = amountOf(row, QStringLiteral("RGNettoEUR"));
@@ -98,18 +96,19 @@ const QString kWholeInvoice = QStringLiteral("Rechnungssumme.");
 const char* const kWholeInvoiceNames[] = {"RGBruttoEUR", "RGNettoEUR",  "RGMwStEUR",         "RGRueckGutEUR",
                                           "RGBonusEUR",  "ZuZahlenEUR", "RueckstandBisDatum"};
 
-// The rows of the record's invoice: one for a single invoice, the header and
-// the member rows of a collective one, all under its number, date and main
-// customer. Empty for a record without a number.
-RecordsetPtr rowsOfInvoice(ListPrintContext& c) {
+// The header row of the record's invoice, under its number, date and main
+// customer, with what the invoice asks. Null for a record without a number.
+RecordsetPtr headerOfInvoice(ListPrintContext& c) {
     const QVariant number = DatasetRows::Column(c.record, QStringLiteral("RG.RGRechNr"));
     if (DatasetRows::IsNull(number))
         return nullptr;
     const QVariant date = DatasetRows::Column(c.record, QStringLiteral("RG.RGRechDatum"));
     return c.query(
-        QStringLiteral(
-            "SELECT RGUnterKundenNr, RGBruttoEUR, RGNettoEUR, RGMwStEUR, RGRueckGutEUR, RGBonusEUR, "
-            "RueckstandBisDatum FROM RG WHERE RGRechNr = %1 AND RGKundenNr = %2 AND RGRechDatum ")
+        QStringLiteral("SELECT RG.RGBruttoEUR, RG.RGNettoEUR, RG.RGMwStEUR, RG.RGRueckGutEUR, "
+                       "RG.RueckstandBisDatum, ") +
+        AmountToPaySelect() +
+        QStringLiteral(" FROM RG WHERE RG.RGRechNr = %1 AND RG.RGKundenNr = %2 AND RG.RGUnterKundenNr = 0 "
+                       "AND RG.RGRechDatum ")
             .arg(DatasetRows::Id(c.record, QStringLiteral("RG.RGRechNr")))
             .arg(DatasetRows::Id(c.record, QStringLiteral("RG.RGKundenNr"))) +
         (DatasetRows::IsNull(date) ? QStringLiteral("Is Null")
@@ -118,17 +117,13 @@ RecordsetPtr rowsOfInvoice(ListPrintContext& c) {
 
 WholeInvoice wholeInvoiceOf(ListPrintContext& c) {
     WholeInvoice invoice;
-    invoice.takeTotalsOf(c.record);
-    invoice.bonus = amountOf(c.record, QStringLiteral("RGBonusEUR"));
-    RecordsetPtr rows = rowsOfInvoice(c);
-    if (!rows || rows->Eof())
-        return invoice;
-    invoice.bonus = Cents();
-    for (; !rows->Eof(); rows->MoveNext()) {
-        invoice.bonus += amountOf(*rows, QStringLiteral("RGBonusEUR"));
-        if (DatasetRows::Number(rows->Value(QStringLiteral("RGUnterKundenNr"))) == 0)
-            invoice.takeTotalsOf(*rows);
-    }
+    RecordsetPtr header = headerOfInvoice(c);
+    const Recordset& row = header && !header->Eof() ? *header : c.record;
+    invoice.takeTotalsOf(row);
+    invoice.toPay = AmountToPay(row);
+    invoice.bonus = row.FieldIndex(QStringLiteral("RechnungBonusEUR")) >= 0
+                        ? amountOf(row, QStringLiteral("RechnungBonusEUR"))
+                        : amountOf(row, QStringLiteral("RGBonusEUR"));
     return invoice;
 }
 
@@ -149,7 +144,7 @@ void defineWholeInvoice(ListPrintContext& c) {
     amount("RGMwStEUR", invoice.vat);
     amount("RGRueckGutEUR", invoice.arrearsOrCredit);
     amount("RGBonusEUR", invoice.bonus);
-    amount("ZuZahlenEUR", invoice.amountToPay());
+    amount("ZuZahlenEUR", invoice.toPay);
     const std::optional<QDateTime> date =
         DatasetRows::IsNull(invoice.arrearsDate) ? std::nullopt : Globales::ReadDateTime(invoice.arrearsDate);
     DatasetRows::Field(c, kWholeInvoice + QStringLiteral("RueckstandBisDatum"),
@@ -443,18 +438,38 @@ QString BuildingGroupStatement(qint64 customerId, qint64 invoiceNumber) {
     return sql + QStringLiteral(" GROUP BY ") + group + QStringLiteral(" ORDER BY ") + group + ';';
 }
 
+QString AmountToPaySelect() {
+    // The rows of the invoice of the statement's RG row. An invoice billed
+    // again keeps its number and takes a new date: a member row it no longer
+    // bills keeps the old date and is not one of its rows.
+    const QString rows = QStringLiteral(
+        " FROM RG AS RGTeil WHERE RGTeil.RGRechNr = RG.RGRechNr AND RGTeil.RGKundenNr = RG.RGKundenNr AND "
+        "(RGTeil.RGRechDatum = RG.RGRechDatum OR (RGTeil.RGRechDatum Is Null AND RG.RGRechDatum Is Null)))");
+    QStringList items;
+    for (const QLatin1String currency : {QLatin1String("EUR"), QLatin1String("ATS")}) {
+        // Only the header's gross and arrears: a member row carries its own
+        // object's gross, and the first one the arrears as well.
+        items << QStringLiteral("(SELECT Round(Sum(IIf(Nz(RGTeil.RGUnterKundenNr, 0) = 0, "
+                                "Nz(RGTeil.RGBrutto%1, 0) + Nz(RGTeil.RGRueckGut%1, 0), 0) + "
+                                "Nz(RGTeil.RGBonus%1, 0)), 2)")
+                         .arg(currency) +
+                     rows + QStringLiteral(" AS ZuZahlen") + currency;
+        items << QStringLiteral("(SELECT Round(Nz(Sum(RGTeil.RGBonus%1), 0), 2)").arg(currency) + rows +
+                     QStringLiteral(" AS RechnungBonus") + currency;
+    }
+    return items.join(QStringLiteral(", "));
+}
+
 TruncationColumns AmountToPayColumns() {
-    return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
-            {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
-            "DS.KNR",
-            {"RGRueckGutEUR", "RGBonusEUR", "RGRueckGutATS", "RGBonusATS"}};
+    return {{QStringLiteral("ZuZahlenEUR")}, {QStringLiteral("ZuZahlenATS")}, QStringLiteral("DS.KNR")};
 }
 
 Cents AmountToPay(const Recordset& invoice) {
-    Cents amount;
-    for (const QString& column : AmountToPayColumns().euro)
-        amount += amountOf(invoice, column);
-    return amount;
+    if (invoice.FieldIndex(QStringLiteral("ZuZahlenEUR")) >= 0)
+        return amountOf(invoice, QStringLiteral("ZuZahlenEUR"));
+    return amountOf(invoice, QStringLiteral("RGBruttoEUR")) +
+           amountOf(invoice, QStringLiteral("RGRueckGutEUR")) +
+           amountOf(invoice, QStringLiteral("RGBonusEUR"));
 }
 
 void AddTo(QHash<QString, ListDataset::Factory>& table) {

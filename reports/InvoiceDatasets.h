@@ -13,12 +13,26 @@ namespace InvoiceDatasets {
 
 void AddTo(QHash<QString, ListDataset::Factory>& table);
 
-// What a fee invoice asks its customer to pay: the gross amount with the
-// arrears (positive) or credit (negative) and the bonus of the same currency
-// beside it. Its columns, as a slip's box and code line sum them:
+// What a fee invoice asks its customer to pay: the gross amount and the
+// arrears (positive) or credit (negative) of its header row with the bonus
+// of all its rows, in the same currency. A collective invoice's members
+// each carry their own bonus, its header the head's own or none, and the
+// invoice is booked on the head with their sum; so the header's columns
+// alone may ask too much or too little.
+//
+// The select-list items that work it out beside each row of RG, the same on
+// every row of one invoice (its rows share number, main customer and date):
+// "ZuZahlenEUR", "ZuZahlenATS" what it asks, "RechnungBonusEUR",
+// "RechnungBonusATS" the bonus of all its rows. Every statement that reads
+// invoices for a slip, a code line, the choice of what gets a slip or a
+// bank collection selects them.
+QString AmountToPaySelect();
+// The code line's columns: what the invoice asks.
 TruncationColumns AmountToPayColumns();
-// The amount in euros of the invoice's row, its columns named with their
-// table or without; a column the row lacks or leaves Null counts as none.
+// The amount in euros the record's invoice asks, read from "ZuZahlenEUR";
+// a record without it (read from elsewhere) asks what its own row's gross,
+// arrears or credit and bonus make. A column named with its table or
+// without; one the row lacks or leaves Null counts as none.
 Cents AmountToPay(const Recordset& invoice);
 
 // The lines of one fee invoice in the order of their first line; with

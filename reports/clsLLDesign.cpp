@@ -14,6 +14,7 @@
 #include "core/util/FilePlacement.h"
 #include "reports/BankDetails.h"
 #include "reports/DatasetRows.h"
+#include "reports/InvoiceDatasets.h"
 #include "reports/LLDefinitions.h"
 #include "reports/ListDataset.h"
 #include "reports/PdfProtection.h"
@@ -220,6 +221,21 @@ void defineEmptyTruncation(ReportNames& names) {
         define(names, false, name, QStringLiteral("0"), ValueType::Number);
     for (const char* name : {"TruncBLZATS", "TruncBLZEUR", "TruncKTONr", "TruncKundenDetail"})
         define(names, false, name, QString(), ValueType::Text);
+}
+
+// What each invoice of a print service's file asks, for a file whose sender
+// did not yet send it: the row's own gross, arrears or credit and bonus.
+void defineOwnAmountToPay(ReportNames& names, const Recordset& row, const QString& dataset) {
+    const bool onRow = !row.Bof() && !row.Eof();
+    const Cents toPay = onRow ? InvoiceDatasets::AmountToPay(row) : Cents();
+    const Cents bonus =
+        onRow ? Cents::fromValueOrZero(valueOrNull(row, QStringLiteral("RGBonusEUR"))) : Cents();
+    for (const bool asField : {true, false}) {
+        define(names, asField, dataset + QStringLiteral(".ZuZahlenEUR"), toPay.toPlainText(),
+               ValueType::Number);
+        define(names, asField, dataset + QStringLiteral(".RechnungBonusEUR"), bonus.toPlainText(),
+               ValueType::Number);
+    }
 }
 
 // The payee's bank as the slips and letters name it, for a record that
@@ -1089,6 +1105,9 @@ qint32 clsLLDesign::DruckRechnungFTP(Recordset& rsRechnung, Recordset& rsFirmens
                 LLDefinitions::DefiniereDesign(names, rsFirmenstamm, firm, false, target);
         }
         defineRowExtras(names);
+        const bool withoutAmountToPay = rsRechnung.FieldIndex(QStringLiteral("ZuZahlenEUR")) < 0;
+        if (withoutAmountToPay)
+            defineOwnAmountToPay(names, rsRechnung, invoices);
         if (mDesign) {
             openDesigner(project, ProjectKind::List, QStringLiteral("Liste"), names);
             EndJob(jobHandle_);
@@ -1145,6 +1164,8 @@ qint32 clsLLDesign::DruckRechnungFTP(Recordset& rsRechnung, Recordset& rsFirmens
             rowVariables->define(job->names(), rsRechnung);
             if (rowReplacesExtras)
                 defineRowExtras(job->names());
+            if (withoutAmountToPay)
+                defineOwnAmountToPay(job->names(), rsRechnung, invoices);
             if (!progress.update(job->currentPage(), percentOf(++number, count))) {
                 report(JobResult::Cancelled, kSourceList);
                 return endJob(JobResult::Cancelled);

@@ -153,6 +153,26 @@ TEST_F(InvoiceDisplayTest, CollectiveInvoiceGivesItsHeaderAndMemberRowsInOrder) 
                   (QStringList{"0", "1", "2"}));
 }
 
+// The slip of a collective invoice asks, on each of its rows alike (the
+// code line is worked out on the last), what the whole invoice asks: the
+// header's gross and credit with every member's bonus. A member's own gross
+// and the credit the first member carries as well do not count, nor a row of
+// the number billed on another day.
+TEST_F(InvoiceDisplayTest, ASlipOfACollectiveInvoiceAsksTheWholeInvoiceOnEachRow) {
+    const QDate date(2026, 3, 31);
+    const long carl = addCustomer("1002", "Carl");
+    const qint64 header =
+        addFeeInvoiceRow(anna, 4711, date, 0, {{"RGBruttoEUR", 150.0}, {"RGRueckGutEUR", -10.0}});
+    addFeeInvoiceRow(anna, 4711, date, bert,
+                     {{"RGBruttoEUR", 100.0}, {"RGRueckGutEUR", -10.0}, {"RGBonusEUR", -3.0}});
+    addFeeInvoiceRow(anna, 4711, date, carl, {{"RGBruttoEUR", 50.0}, {"RGBonusEUR", -1.5}});
+    addFeeInvoiceRow(anna, 4711, date.addDays(-30), carl, {{"RGBruttoEUR", 50.0}, {"RGBonusEUR", -1.5}});
+
+    const QString slip = InvoiceDisplay::FeeInvoiceStatement(Layout::PaymentSlip, header, date, 4711, anna);
+    EXPECT_EQ(invoiceRows(slip, "ZuZahlenEUR"), (QStringList{"135.5", "135.5", "135.5"}));
+    EXPECT_EQ(invoiceRows(slip, "RechnungBonusEUR"), (QStringList{"-4.5", "-4.5", "-4.5"}));
+}
+
 TEST_F(InvoiceDisplayTest, ImmediateDocumentWithoutPaymentTermsOrBankStillShows) {
     addRow("AR", "ID", {{"BelegNr", 300}, {"KundenID", qint64(bert)}, {"Rechnungsart", 0}});
     const qint64 credit =

@@ -1,3 +1,5 @@
+#include "billing/DirDebWriter.h"
+#include "billing/FeeInvoiceDirectDebit.h"
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputRun.h"
 #include "billing/RemotePrintExchange.h"
@@ -5,6 +7,8 @@
 #include "billing/tests/ShippedInvoiceOutput.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
+#include "reports/InvoiceDatasets.h"
 #include "reports/PrintRequest.h"
 #include "reports/RemotePrintInvoices.h"
 #include "reports/clsLLDesign.h"
@@ -75,6 +79,13 @@ protected:
             .toLongLong();
     }
 
+    // The slip form the output prints: "3TeiligerZahlschein" and
+    // "Druckform2teiligerZS" as two digits.
+    static void chooseSlipForm(const char* slipForm) {
+        Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein", QString(QChar(slipForm[0])));
+        Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS", QString(QChar(slipForm[1])));
+    }
+
     // The output run of the kind over one invoice (0: all of them), shown in
     // the preview and read back from it.
     QString output(int kind, qint64 number = 0) {
@@ -112,10 +123,7 @@ TEST_F(AmountOwedOnPaper, EveryInvoiceFormSaysWhatIsOwed) {
         const char* slipForm; // "3TeiligerZahlschein", "Druckform2teiligerZS"
     } layouts[] = {{A4Invoice, "00"}, {PaymentSlip, "00"}, {PaymentSlip, "10"}, {PaymentSlip, "11"}};
     for (const auto& layout : layouts) {
-        Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein",
-                           QString(QChar(layout.slipForm[0])));
-        Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS",
-                           QString(QChar(layout.slipForm[1])));
+        chooseSlipForm(layout.slipForm);
         for (const auto& customer : customers) {
             SCOPED_TRACE(
                 QStringLiteral("%1 %2 %3").arg(layout.kind).arg(layout.slipForm, customer.knr).toStdString());
@@ -186,6 +194,126 @@ TEST_F(AmountOwedOnPaper, ACollectiveInvoiceShowsItsOwnTotalOnce) {
         EXPECT_EQ(PdfText::Mismatches(text, c.texts, c.absent).join('\n').toStdString(), "")
             << qPrintable(text);
     }
+}
+
+// A collective invoice asks what its head's account was booked with: the
+// header's gross and arrears or credit with the bonuses its members carry on
+// their own rows (145,50 where the header alone would ask 150,00). Every
+// slip's box and code line ask it; a single invoice and a collective one of
+// the head alone ask their own.
+TEST_F(AmountOwedOnPaper, EverySlipAsksACollectiveInvoiceWithItsMembersBonuses) {
+    ASSERT_TRUE(PdfText::available());
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Betrag FROM OP WHERE BelegNr = %1").arg(numberOf("2000"))).toDouble(),
+        145.5);
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    // The slips for A4 invoices take printed ones, the payment requests those with payment terms.
+    exec("UPDATE RG SET RGAusgegeben = True");
+    exec("UPDATE DS SET ZahlBedRFK = 1 WHERE KNR IN ('2000', '3000')");
+    const struct {
+        const char* knr;
+        QStringList texts; // the box and the end of the code line
+    } invoices[] = {{"2000", {"********145,50", "0020111+14550"}},
+                    {"1004", {"*********97,00", "0020111+9700"}},
+                    {"3000", {"*********38,80", "0020111+3880"}}};
+    const struct {
+        int kind;
+        const char* slipForm; // "3TeiligerZahlschein", "Druckform2teiligerZS"
+    } slips[] = {{PaymentSlip, "00"},
+                 {PaymentSlip, "10"},
+                 {PaymentSlip, "11"},
+                 {SlipForA4, "00"},
+                 {ItalianPaymentRequest, "00"}};
+    for (const auto& slip : slips) {
+        chooseSlipForm(slip.slipForm);
+        for (const auto& invoice : invoices) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2 %3").arg(slip.kind).arg(slip.slipForm, invoice.knr).toStdString());
+            const QString text = output(slip.kind, numberOf(invoice.knr));
+            EXPECT_EQ(
+                PdfText::Mismatches(text, invoice.texts, {"*****150,00", "+15000"}).join('\n').toStdString(),
+                "")
+                << qPrintable(text);
+        }
+    }
+}
+
+// The output's choice of what gets a slip asks the same: a credit of 148,00
+// leaves the header alone asking 2,00, but with its members' bonuses the
+// invoice asks nothing. It gets no slip and the run names it.
+TEST_F(AmountOwedOnPaper, ACollectiveInvoiceItsMembersBonusesSettleGetsNoSlip) {
+    ASSERT_TRUE(PdfText::available());
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    const qint64 number = numberOf("2000");
+    exec(
+        QStringLiteral("UPDATE RG SET RGRueckGutEUR = -148, RGRueckGutATS = -2036.52 WHERE RGRechNr = %1 AND "
+                       "RGUnterKundenNr = 0")
+            .arg(number));
+    exec("UPDATE RG SET RGAusgegeben = True");
+    exec("UPDATE DS SET ZahlBedRFK = 1 WHERE KNR = '2000'");
+    for (const int kind : {PaymentSlip, SlipForA4, ItalianPaymentRequest}) {
+        SCOPED_TRACE(kind);
+        const QString pdf = env.file(QStringLiteral("keinZahlschein%1.pdf").arg(kind));
+        answerPrintToPdf(pdf);
+        InvoiceOutputRun::Settings settings = ShippedInvoiceOutput::Settings(kind, true);
+        settings.selection.byNumber = true;
+        settings.selection.numberFrom = settings.selection.numberTo = QString::number(number);
+        const InvoiceOutputRun::Outcome outcome = ShippedInvoiceOutput::Run(db->GetConnection(), settings);
+        EXPECT_EQ(outcome.withoutSlip, QList<qint64>{number});
+        // The slip form prints the invoice without its slip; the others print nothing.
+        EXPECT_EQ(outcome.printed, kind == PaymentSlip ? 1 : 0);
+        if (kind == PaymentSlip) {
+            EXPECT_EQ(PdfText::Mismatches(PdfText::text(pdf).simplified(), {"Restguthaben EUR 2,50"},
+                                          {"*****", "0020111+"})
+                          .join('\n')
+                          .toStdString(),
+                      "");
+        }
+    }
+}
+
+// The bank collection takes from a collective invoice what its head owes
+// and was booked with, settles the item and says so in the debit's text; a
+// single invoice as before.
+TEST_F(AmountOwedOnPaper, TheBankCollectionTakesACollectiveInvoiceWithItsMembersBonuses) {
+    exec("UPDATE DS SET BLZ = '32000', KTO = '111222' WHERE KNR IN ('1004', '2000')");
+    clsOption().LetTextBoxRegistryValue(env.folder(), "DTADateiPfad");
+    interaction().answerMessage(MsgResult::Yes); // write and book
+    interaction().answerMessage(MsgResult::OK);
+    interaction().answerMessage(MsgResult::No); // no protocol
+    InvoiceOutputSelection selection;
+    selection.kind = BankCollection;
+    selection.byFormMark = false;
+    selection.byNumber = true;
+    selection.numberFrom = QString::number(numberOf("1004"));
+    selection.numberTo = QString::number(numberOf("2000"));
+    FeeInvoiceDirectDebit run(*db);
+    bool designer = false;
+    const FeeInvoiceDirectDebit::Outcome outcome = run.Run(selection, designer);
+    EXPECT_EQ(outcome.debits, 2) << qPrintable(interaction().messageTexts().join('\n'));
+    ASSERT_TRUE(run.writer());
+    const DirDebLastschriften& debits = run.writer()->Auftraege().front().Lastschriften();
+    const struct {
+        const char* knr;
+        qint64 cents;
+        QString total;
+    } expected[] = {{"1004", 9700, "Gesamtbetrag EUR        97,00"},
+                    {"2000", 14550, "Gesamtbetrag EUR       145,50"}};
+    ASSERT_EQ(debits.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].knr);
+        const DirDebLastschrift& debit = debits.Item(i + 1);
+        EXPECT_EQ(debit.Betrag(), Cents::fromCents(expected[i].cents));
+        QStringList texts;
+        for (const DirDebTextzeile& line : debit.Textzeilen())
+            texts << line.text;
+        // Taken as a whole: no word of a part paid meanwhile.
+        EXPECT_EQ(texts.last(), expected[i].total) << qPrintable(texts.join('\n'));
+        EXPECT_EQ(count("OP", QStringLiteral("BelegNr = %1 AND BelegArt = 'RR' AND AusgleichsKZ = True")
+                                  .arg(numberOf(expected[i].knr))),
+                  1);
+    }
+    expectLedgerConsistent();
 }
 
 // The cash list: the journeyman collects what each customer owes, the
@@ -266,41 +394,67 @@ TEST_F(AmountOwedOnPaper, TheImmediateInvoiceAsksWhatIsOwed) {
 }
 
 // The print service's invoices say what is owed in each firm's layout, and
-// its overview sums what the customers are asked to pay.
+// its overview sums what the customers are asked to pay. A collective
+// invoice whose head's own row is its header asks with the bonus its member
+// carries; a file of a sender that did not yet send what each invoice asks
+// prints what each row's own amounts ask.
 TEST_F(AmountOwedOnPaper, RemotePrintedInvoicesAndTheirOverviewAskWhatIsOwed) {
     ASSERT_TRUE(PdfText::available());
-    const QString numbers =
-        QStringLiteral("%1, %2, %3").arg(numberOf("1001")).arg(numberOf("1002")).arg(numberOf("1004"));
-    for (const char* firm : {"Quendel", "Tesra", "Bintu", "Korvas", "Dorwick", "Tavrin"}) {
-        SCOPED_TRACE(firm);
-        exec(QStringLiteral("UPDATE FS SET Firmenkopf1 = 'Rauchfangkehrer %1'").arg(firm));
-        RecordsetPtr invoices = db->GetConnection().OpenRecordset(
-            RemotePrintExchange::InvoiceStatement(" WHERE RG.RGRechNr IN (" + numbers + ")"));
+    const qint64 group = numberOf("3000");
+    exec(QStringLiteral("UPDATE RG SET RGBruttoEUR = 90 WHERE RGRechNr = %1").arg(group));
+    exec(QStringLiteral(
+             "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+             "RGBruttoEUR, RGRueckGutEUR, RGBonusEUR) SELECT RGRechNr, RGRechDatum, RGKundenNr, %1, "
+             "2501, 50, 0, -1.5 FROM RG WHERE RGRechNr = %2")
+             .arg(customerId("2001"))
+             .arg(group));
+    const QString where = QStringLiteral(" WHERE RG.RGRechNr IN (%1, %2, %3, %4)")
+                              .arg(numberOf("1001"))
+                              .arg(numberOf("1002"))
+                              .arg(numberOf("1004"))
+                              .arg(group);
+    QString olderSender = RemotePrintExchange::InvoiceStatement(where);
+    olderSender.remove(InvoiceDatasets::AmountToPaySelect() + QStringLiteral(", "));
+    const QStringList singles{
+        "Guthaben bis 02.03.2026 25,00", "Zu zahlen EUR 75,00", "Rückstand bis 02.03.2026 30,00",
+        "Zu zahlen EUR 130,00",          "Nachlass 3,00",       "Zu zahlen EUR 97,00"};
+    struct Print {
+        const char* firm;
+        QString statement;
+        QStringList texts;
+        QString total; // what the customers are asked, as the overview sums it
+    };
+    QList<Print> prints;
+    for (const char* firm : {"Quendel", "Tesra", "Bintu", "Korvas", "Dorwick", "Tavrin"})
+        prints.append({firm, RemotePrintExchange::InvoiceStatement(where),
+                       singles + QStringList{"Nachlass 2,70", "Zu zahlen EUR 87,30"}, "389,30"});
+    prints.append(
+        {"Quendel", olderSender, singles + QStringList{"Nachlass 1,20", "Zu zahlen EUR 88,80"}, "390,80"});
+    for (const auto& print : prints) {
+        SCOPED_TRACE(print.firm);
+        exec(QStringLiteral("UPDATE FS SET Firmenkopf1 = 'Rauchfangkehrer %1'").arg(print.firm));
+        RecordsetPtr invoices = db->GetConnection().OpenRecordset(print.statement);
         RecordsetPtr firmRow = db->GetConnection().OpenRecordset("SELECT * FROM FS");
-        const QString pdf = env.file(QStringLiteral("ferndruck_%1.pdf").arg(firm));
+        const QString pdf = env.file(QStringLiteral("ferndruck_%1.pdf").arg(print.firm));
         answerPrintToPdf(pdf);
         clsLLVariablen items;
         RemotePrintExchange::AddPrintSwitches(items);
         clsLLDesign job;
         bool design = false, preview = true;
+        const qsizetype before = interaction().messageTexts().size();
         ASSERT_EQ(job.DruckRechnungFTP(*invoices, *firmRow, design, preview, &items), 0)
             << qPrintable(interaction().messageTexts().join('\n'));
+        EXPECT_EQ(interaction().messageTexts().mid(before), QStringList());
         const QString text = PdfText::text(pdf).simplified();
-        EXPECT_EQ(PdfText::Mismatches(text,
-                                      {"Guthaben bis 02.03.2026 25,00", "Zu zahlen EUR 75,00",
-                                       "Rückstand bis 02.03.2026 30,00", "Zu zahlen EUR 130,00",
-                                       "Nachlass 3,00", "Zu zahlen EUR 97,00"},
-                                      {"-25,00"})
-                      .join('\n')
-                      .toStdString(),
-                  "")
+        EXPECT_EQ(PdfText::Mismatches(text, print.texts, {"-25,00"}).join('\n').toStdString(), "")
             << qPrintable(text);
         QFile overview(
             env.file(RemotePrintInvoices::Overview::FileNameFor(TestEnvironment::defaultMoment())));
         ASSERT_TRUE(overview.open(QIODevice::ReadOnly));
         const QString written = QString::fromLatin1(overview.readAll());
         EXPECT_TRUE(written.contains(QString::fromUtf8("Gesamtsumme EUR Rückstände: 5,00\r\n"
-                                                       "Gesamtsumme EUR inkl. Rückstände: 302,00\r\n")))
+                                                       "Gesamtsumme EUR inkl. Rückstände: ") +
+                                     print.total + QStringLiteral("\r\n")))
             << qPrintable(written);
     }
 }

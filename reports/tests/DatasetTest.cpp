@@ -50,16 +50,18 @@ protected:
     }
 
     void createInvoiceTables() {
-        execute({"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGRechDatum DATE, "
-                 "RueckstandBisDatum DATE, RGUnterKundenNr LONG, RGReihenfolge LONG, RGNettoATS DOUBLE, "
-                 "RGNettoEUR DOUBLE, RGMwStEUR DOUBLE, RGBruttoEUR DOUBLE, RGRabattEUR DOUBLE, "
-                 "RGHauptueberpruefungEUR DOUBLE, RGBonusEUR DOUBLE, RGZuschlagEUR DOUBLE, RGRueckGutEUR DOUBLE)",
-                 "CREATE TABLE RGDetail (ID AUTOINCREMENT, IDRG LONG, RGDET_Zeile LONG, RGDET_Gruppe LONG, "
-                 "RGDET_LNR TEXT(10), RGDET_LfdNr LONG, RGDET_Bauarttext TEXT(50), RGDET_Alternativtext "
-                 "TEXT(50), "
-                 "RGDET_PreislisteText TEXT(50), RGDET_PreislisteTarifText TEXT(50), RGDET_Datum DATE, "
-                 "RGDET_Einzelpreis DOUBLE, RGDET_Menge DOUBLE, RGDET_Anzahl DOUBLE, RGDET_Betrag DOUBLE, "
-                 "RGDET_Zuschlag DOUBLE, RGDET_Rabatt DOUBLE, RGDET_Haupueberpruefung DOUBLE)"});
+        execute(
+            {"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGRechDatum DATE, "
+             "RueckstandBisDatum DATE, RGUnterKundenNr LONG, RGReihenfolge LONG, RGNettoATS DOUBLE, "
+             "RGNettoEUR DOUBLE, RGMwStEUR DOUBLE, RGBruttoEUR DOUBLE, RGRabattEUR DOUBLE, "
+             "RGHauptueberpruefungEUR DOUBLE, RGBonusEUR DOUBLE, RGZuschlagEUR DOUBLE, RGRueckGutEUR DOUBLE, "
+             "RGBruttoATS DOUBLE, RGRueckGutATS DOUBLE, RGBonusATS DOUBLE)",
+             "CREATE TABLE RGDetail (ID AUTOINCREMENT, IDRG LONG, RGDET_Zeile LONG, RGDET_Gruppe LONG, "
+             "RGDET_LNR TEXT(10), RGDET_LfdNr LONG, RGDET_Bauarttext TEXT(50), RGDET_Alternativtext "
+             "TEXT(50), "
+             "RGDET_PreislisteText TEXT(50), RGDET_PreislisteTarifText TEXT(50), RGDET_Datum DATE, "
+             "RGDET_Einzelpreis DOUBLE, RGDET_Menge DOUBLE, RGDET_Anzahl DOUBLE, RGDET_Betrag DOUBLE, "
+             "RGDET_Zuschlag DOUBLE, RGDET_Rabatt DOUBLE, RGDET_Haupueberpruefung DOUBLE)"});
     }
 
     static QString quoted(QString text) {
