@@ -1,6 +1,7 @@
 #include "core/ui/ShowMessage.h"
 
 #include "RuvolVersion.h"
+#include "core/base/LangText.h"
 #include "core/ui/HeldMessages.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsLogging.h"
@@ -65,6 +66,11 @@ int ShowMessage(const QString& prompt, int style, const QString& title) {
                      QLatin1Char(' ') + title + QLatin1Char(' ') + QString::number(result),
                  3);
     return result;
+}
+
+int ShowMessage(const LangText& prompt, int style, const QString& title) {
+    const TextLanguageScope spoken(prompt.language());
+    return ShowMessage(prompt.text(), style, title);
 }
 
 int AskYesNo(const QString& prompt) {

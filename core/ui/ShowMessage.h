@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct LangText;
+
 namespace Globales {
 
 // Shows a message in the program's message window and returns the result of
@@ -12,6 +14,9 @@ namespace Globales {
 // reached while this thread writes is shown when the write has ended (see
 // HeldMessages) and returns that button at once.
 int ShowMessage(const QString& prompt, int style, const QString& title);
+// The same for a text given in German and Italian, shown whole in the text's
+// language (LangText::language()), its buttons too.
+int ShowMessage(const LangText& prompt, int style, const QString& title);
 
 // A Yes/No question with the question icon and the title "Ruvol 7100";
 // Yes (6) or No (7). AskYesNoDefaultNo makes No the default button.
