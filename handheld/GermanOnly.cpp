@@ -6,13 +6,11 @@
 #include "core/util/AppError.h"
 
 int GermanOnly::ShowMessage(const QString& prompt, int style, const QString& title) {
-    const GermanOnly german;
-    return Globales::ShowMessage(prompt, style, title);
+    return Globales::ShowGermanMessage(prompt, style, title);
 }
 
 int GermanOnly::AskYesNo(const QString& prompt) {
-    const GermanOnly german;
-    return Globales::AskYesNo(prompt);
+    return Globales::AskYesNoGerman(prompt);
 }
 
 namespace {

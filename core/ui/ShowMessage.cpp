@@ -81,6 +81,16 @@ int AskYesNoDefaultNo(const QString& prompt) {
     return ShowMessage(prompt, MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2, kProductName);
 }
 
+int ShowGermanMessage(const QString& prompt, int style, const QString& title) {
+    const TextLanguageScope german(German);
+    return ShowMessage(prompt, style, title);
+}
+
+int AskYesNoGerman(const QString& prompt) {
+    const TextLanguageScope german(German);
+    return AskYesNo(prompt);
+}
+
 void MouseBusy() {
     if (hasGui())
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);

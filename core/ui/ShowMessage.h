@@ -23,6 +23,11 @@ int ShowMessage(const LangText& prompt, int style, const QString& title);
 int AskYesNo(const QString& prompt);
 int AskYesNoDefaultNo(const QString& prompt);
 
+// A message or question that exists in German only: shown whole in German,
+// its buttons too, whatever the firm's or the window's language.
+int ShowGermanMessage(const QString& prompt, int style, const QString& title);
+int AskYesNoGerman(const QString& prompt);
+
 // The caption of a message window with the given title:
 // "Ruvol7100 (7.1.0) - " + title, or "Ruvol7100 (7.1.0)" alone for an empty
 // title.

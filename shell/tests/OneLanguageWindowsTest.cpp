@@ -18,10 +18,8 @@
 #include "calendar/frmTimeZone.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
-#include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
-#include "customers/tests/support/CustomerFixture.h"
 #include "findings/clsBefundAP.h"
 #include "findings/clsBefundAnlage.h"
 #include "findings/clsBefundFang.h"
@@ -31,13 +29,11 @@
 #include "handheld/frmElektronischeKKNachfragen.h"
 #include "handheld/frmElektronischeKKVerwaltungDatum.h"
 #include "reference/MasterEditor.h"
-#include "shell/CommandTable.h"
-#include "shell/Subsystems.h"
+#include "shell/tests/ItalianFirmFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -67,29 +63,12 @@ struct Heard {
     QList<ScriptedInteraction::Request> requests;
 };
 
-class OneLanguageWindows : public CustomerFixture {
+class OneLanguageWindows : public ItalianFirmFixture {
 public:
-    OneLanguageWindows() {
-        Subsystems::InstallAll();
-        previousHost_ = WindowCatalog::setWindowHostHook(
-            {[this](QWidget* window) { hosted_.append(window); }, [](QWidget*) {}});
-        customerId_ = addCustomer("00120", "Maier");
-        clsDatabase().GetConnection().Execute(
-            QStringLiteral("INSERT INTO GS (Geselle_Nummer, Geselle_Name) VALUES (1, 'Geselle 1')"));
-        // No form is registered: the prints say so.
-        QFile seed(env.file(QStringLiteral("Formulare.txt")));
-        EXPECT_TRUE(seed.open(QIODevice::WriteOnly));
-        clsDatabase().GetConnection().Execute(QStringLiteral("UPDATE FS SET Code_Sprache = 1"));
-        Globales::AktuelleSprache = Globales::Italian;
-    }
+    OneLanguageWindows() { addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Name", "Geselle 1"}}); }
     ~OneLanguageWindows() override {
-        Globales::AktuelleSprache = Globales::German;
-        WindowCatalog::setWindowHostHook(std::move(previousHost_));
-        for (const QPointer<QWidget>& window : hosted_)
-            delete window.data();
         // the pane the month overview attached itself to
         delete calendarPane(false);
-        WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
     }
 
     CalendarStore& calendar() {
@@ -98,22 +77,7 @@ public:
         return *calendar_;
     }
 
-    long customerId_ = 0;
-
 protected:
-    // Every question is answered the way that changes nothing and stays:
-    // cancel where offered, else no.
-    void answerCarefully() {
-        for (int i = 0; i < 12; ++i)
-            interaction().answerMessageWith([this](const QString&) {
-                const QList<int> buttons = MsgStyle::buttonsOf(interaction().requests().last().style);
-                for (const int careful : {int(MsgResult::Cancel), int(MsgResult::No)})
-                    if (buttons.contains(careful))
-                        return careful;
-                return buttons.first();
-            });
-    }
-
     // The first field the office types into: one bound to a column where
     // the window has such, else any that takes text.
     static QWidget* typingField(QWidget& window) {
@@ -178,18 +142,16 @@ protected:
 
     // Walks the windows a menu command hands to the main window.
     QList<Heard> walkHosted(const QString& routine) {
-        hosted_.clear();
+        hosted.clear();
         WindowCatalog::find(routine)->routine(0);
         QList<Heard> heard;
-        for (const QPointer<QWidget>& window : hosted_)
+        for (const QPointer<QWidget>& window : hosted)
             if (window)
                 heard << walkThrough(*window);
         return heard;
     }
 
     std::unique_ptr<CalendarStore> calendar_;
-    QList<QPointer<QWidget>> hosted_;
-    WindowCatalog::WindowHostHook previousHost_;
 };
 
 // Everything the window said is in `language`; a German one's texts carry
@@ -252,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](OneLanguageWindows& t) -> QWidget* {
                        auto* window = new frmBefunde;
                        window->setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
-                       window->setProperty("KundenID", qlonglong(t.customerId_));
+                       window->setProperty("KundenID", qlonglong(t.customer));
                        window->Load();
                        return window;
                    }},
@@ -305,7 +267,7 @@ TEST_F(OneLanguageWindows, TheFindingsEditorsAskAndNameTheirKeysInGerman) {
     clsBefundAnlage installations;
     clsBefundMaengel defects;
     for (FindingList* list : std::initializer_list<FindingList*>{&chimneys, &installations, &defects}) {
-        list->KundeID(customerId_);
+        list->KundeID(customer);
         const Heard heard = walkModal([list] { list->ShowNeu(); });
         const QString name = QString::fromLatin1(list->metaObject()->className());
         expectSpoken(name, heard, Globales::German);
@@ -328,10 +290,10 @@ TEST_F(OneLanguageWindows, TheFindingsMasterTablesSpeakGermanButForTheirTextsInB
         ASSERT_EQ(heard.size(), 1) << routine;
         expectSpoken(QString::fromLatin1(routine), heard.first(), Globales::German);
     }
-    hosted_.clear();
+    hosted.clear();
     WindowCatalog::find(QStringLiteral("clsMangelStamm.ShowDetail"))->routine(0);
-    ASSERT_EQ(hosted_.size(), 1);
-    auto* catalogue = qobject_cast<MasterEditor*>(hosted_.first().data());
+    ASSERT_EQ(hosted.size(), 1);
+    auto* catalogue = qobject_cast<MasterEditor*>(hosted.first().data());
     ASSERT_NE(catalogue, nullptr);
     catalogue->show();
     interaction().clear();
