@@ -12,7 +12,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -124,6 +127,19 @@ TEST_F(WindowLanguageTest, WhatAWindowOpensSpeaksAsItDoesButAnotherSubsystemsWin
     EXPECT_EQ(other->handled, QStringList({"file", "file"}));
     delete box;
     delete other;
+}
+
+// The frames the main window puts around its windows speak as the window
+// they hold: closing a German window's frame asks in German.
+TEST_F(WindowLanguageTest, AFrameOfTheMainWindowSpeaksAsTheWindowItHolds) {
+    QMdiArea workspace;
+    QMdiSubWindow* germanFrame = workspace.addSubWindow(new Window(Globales::German));
+    QMdiSubWindow* firmsFrame = workspace.addSubWindow(new Window);
+    QDockWidget pane;
+    pane.setWidget(new Window(Globales::German));
+    EXPECT_EQ(WindowLanguage::Of(germanFrame), Globales::German);
+    EXPECT_EQ(WindowLanguage::Of(&pane), Globales::German);
+    EXPECT_EQ(WindowLanguage::Of(firmsFrame), Globales::FirmLanguage);
 }
 
 // A message raised while this thread writes is shown once the write has

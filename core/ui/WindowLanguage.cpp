@@ -1,8 +1,10 @@
 #include "core/ui/WindowLanguage.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QHash>
+#include <QMdiSubWindow>
 #include <QThread>
 #include <QWidget>
 
@@ -20,12 +22,31 @@ bool onApplicationThread() {
     return application && QThread::currentThread() == application->thread();
 }
 
+// A frame of the main window (a workspace's frame, a docking pane) speaks as
+// the window it holds, so that closing it asks in the window's language. The
+// window is found among the frame's own children, which can be read while
+// the frame is still being built or torn down.
+bool isFrame(const QObject* holder) {
+    return qobject_cast<const QMdiSubWindow*>(holder) || qobject_cast<const QDockWidget*>(holder);
+}
+
+QHash<const QObject*, int>::const_iterator framedWindow(const QObject* frame) {
+    for (const QObject* child : frame->children()) {
+        const auto found = declared().constFind(child);
+        if (found != declared().cend())
+            return found;
+    }
+    return declared().cend();
+}
+
 // The declared language of the object or the nearest object holding it.
 const int* declaredFor(const QObject* object) {
     if (!object || declared().isEmpty() || !onApplicationThread())
         return nullptr;
     for (const QObject* holder = object; holder; holder = holder->parent()) {
-        const auto found = declared().constFind(holder);
+        auto found = declared().constFind(holder);
+        if (found == declared().cend() && isFrame(holder))
+            found = framedWindow(holder);
         if (found != declared().cend())
             return &found.value();
     }

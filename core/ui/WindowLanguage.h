@@ -27,7 +27,9 @@ void Declare(QWidget* window, int language);
 // Whether the object, or a widget holding it, declared a language.
 bool IsDeclared(const QObject* object);
 // The language declared by the object or the nearest widget holding it;
-// FirmLanguage when none did.
+// FirmLanguage when none did. A frame of the main window (a workspace
+// frame, a docking pane) speaks as the window it holds: closing it asks in
+// that window's language.
 int Of(const QObject* object);
 
 // At the top of a window's constructor: declares the window's language and

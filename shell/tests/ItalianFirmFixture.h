@@ -9,13 +9,16 @@
 
 #include <QFile>
 #include <QList>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 
 // An Italian firm with every subsystem installed and a customer, as the
 // office meets its windows: no report form registered (the prints say so),
-// the windows the menu commands hand to the main window kept in `hosted`,
-// and every question answered the way that changes nothing and stays.
+// the windows the menu commands hand to the main window framed in its
+// workspace as the main window frames them (and kept in `hosted`), and every
+// question answered the way that changes nothing and stays.
 class ItalianFirmFixture : public LedgerFixture {
 public:
     using LedgerFixture::addRow;
@@ -25,8 +28,12 @@ public:
 
     ItalianFirmFixture() {
         Subsystems::InstallAll();
-        previousHost_ = WindowCatalog::setWindowHostHook(
-            {[this](QWidget* window) { hosted.append(window); }, [](QWidget*) {}});
+        previousHost_ = WindowCatalog::setWindowHostHook({[this](QWidget* window) {
+                                                              hosted.append(window);
+                                                              workspace_.addSubWindow(window)->show();
+                                                          },
+                                                          [](QWidget*) {}});
+        workspace_.show();
         customer = addCustomer("00120", "Maier");
         QFile seed(env.file(QStringLiteral("Formulare.txt")));
         EXPECT_TRUE(seed.open(QIODevice::WriteOnly));
@@ -57,5 +64,6 @@ public:
     QList<QPointer<QWidget>> hosted;
 
 private:
+    QMdiArea workspace_;
     WindowCatalog::WindowHostHook previousHost_;
 };
