@@ -12,9 +12,10 @@ namespace {
 
 // The windows that declared a language, by address; windows live on the
 // application's thread only, so the table is read and written there alone.
+// It outlives every window, also one that ends after main().
 QHash<const QObject*, int>& declared() {
-    static QHash<const QObject*, int> windows;
-    return windows;
+    static auto* windows = new QHash<const QObject*, int>;
+    return *windows;
 }
 
 bool onApplicationThread() {
