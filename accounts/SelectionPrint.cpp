@@ -36,7 +36,8 @@ int Print(const Job& job, DesignerChord* designer) {
     try {
         clsFormulare forms;
         if (!job.missingFormMessage.isEmpty() && !forms.Item(job.formKey)) {
-            Globales::ShowMessage(job.missingFormMessage, MsgStyle::Information, QString());
+            // German whatever the firm's language, its button too.
+            Globales::ShowGermanMessage(job.missingFormMessage, MsgStyle::Information, QString());
             return -1;
         }
         PrintRequest request{.project = forms.FormularName(job.formKey),

@@ -13,6 +13,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
@@ -50,7 +51,7 @@ frmAutomatischesAusbuchen::frmAutomatischesAusbuchen(QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("frmAutomatischesAusbuchen"));
     setWindowTitle(QStringLiteral("Automatisches Ausbuchen EDIFACT V3"));
     // The window speaks German only, its keys' names and its messages too.
-    const Globales::TextLanguageScope german(0);
+    const WindowLanguage::Speaks german(this, Globales::German);
     buildControls();
     Globales::RestoreWindowPos(this);
     Globales::SetHelpTopic(this, 231);
@@ -162,7 +163,7 @@ void frmAutomatischesAusbuchen::openFile() {
 }
 
 bool frmAutomatischesAusbuchen::DateiEinlesen(const QString& path) {
-    const Globales::TextLanguageScope german(0);
+    const WindowLanguage::SpeakingFor speaking(this);
     auto reader = std::make_unique<CremulDatentraeger>();
     if (!reader->Laden(path)) {
         AutomaticPosting::Tell(reader->Fehler(), MsgStyle::Information);
@@ -248,7 +249,7 @@ void frmAutomatischesAusbuchen::tellOtherFiles(const QList<BankFileRecords::Othe
 bool frmAutomatischesAusbuchen::Ausbuchen() {
     // The window speaks German only: its questions' buttons and the causes
     // the lower layers give are German too, whatever the firm's language.
-    const Globales::TextLanguageScope german(0);
+    const WindowLanguage::SpeakingFor speaking(this);
     if (!txtDateiname->text().trimmed().isEmpty() && !readTypedFile())
         return false;
     if (!reader_ || txtDateiname->text().trimmed().isEmpty()) {

@@ -109,15 +109,15 @@ void frmOPListe::page(int direction) {
 }
 
 void frmOPListe::Ausziffern() {
-    Globales::ShowMessage(object_->OPsLoeschen(), MsgStyle::Information, QString());
+    Globales::ShowGermanMessage(object_->OPsLoeschen(), MsgStyle::Information, QString());
 }
 
 void frmOPListe::MahnstufeSenken() {
-    Globales::ShowMessage(object_->MahnstufeSenken(), MsgStyle::Information, QString());
+    Globales::ShowGermanMessage(object_->MahnstufeSenken(), MsgStyle::Information, QString());
 }
 
 void frmOPListe::Inkasso() {
-    Globales::ShowMessage(object_->Inkasso(), MsgStyle::Information, QString());
+    Globales::ShowGermanMessage(object_->Inkasso(), MsgStyle::Information, QString());
 }
 
 void frmOPListe::OpenDunning(const QString& key) {

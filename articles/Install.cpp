@@ -25,9 +25,9 @@ void openForCustomer(long customerId) {
     clsAR documents;
     documents.KundenNr(knr);
     const qint64 open = documents.CheckAngebot();
-    if (open > 0 &&
-        Globales::AskYesNo(QStringLiteral("Für diesen Kunden gibt es eine noch nicht gedruckte Sofortfaktur. Möchten "
-                                          "Sie diese Sofortfaktur verwenden?")) == MsgResult::Yes) {
+    if (open > 0 && Globales::AskYesNoGerman(QStringLiteral(
+                        "Für diesen Kunden gibt es eine noch nicht gedruckte Sofortfaktur. Möchten "
+                        "Sie diese Sofortfaktur verwenden?")) == MsgResult::Yes) {
         documents.ShowID(open);
         return;
     }

@@ -783,14 +783,15 @@ void frmARDetail::BelegDrucken(const QString& key) {
         const QModelIndex position = grid_->currentIndex();
         const QString withoutRate = rowList(lines_->ZeilenOhneMehrwertsteuer());
         if (!withoutRate.isEmpty() &&
-            Globales::AskYesNo(
+            Globales::AskYesNoGerman(
                 QStringLiteral("Es gibt Positionen ohne Mehrwertsteuersatz (Zeile ") + withoutRate +
                 QStringLiteral("). Sie sind nicht in der Summe. Möchten Sie den Ausdruck abbrechen, "
                                "um die fehlenden Mehrwertsteuersätze einzutragen?")) == MsgResult::Yes)
             return;
         if (dtpDatum_->date().isValid() && dtpDatum_->date() < Clock::today() &&
-            Globales::AskYesNo(QStringLiteral("Das Belegdatum liegt in der Vergangenheit. Wollen Sie statt dessen "
-                                              "das aktuelle Datum verwenden?")) == MsgResult::Yes)
+            Globales::AskYesNoGerman(
+                QStringLiteral("Das Belegdatum liegt in der Vergangenheit. Wollen Sie statt dessen "
+                               "das aktuelle Datum verwenden?")) == MsgResult::Yes)
             dtpDatum_->setDate(Clock::today());
         // What is printed (and for an invoice numbered and booked) is what
         // was stored: a document that could not be stored is not printed.
@@ -994,9 +995,10 @@ void frmARDetail::TextbausteinSpeichern(int index) {
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) &&
-        Globales::AskYesNo(QStringLiteral("Die Datei '") + path +
-                           QStringLiteral("' existiert bereits. Soll diese Datei auf dem Datenträger überschrieben "
-                                          "werden?")) != MsgResult::Yes)
+        Globales::AskYesNoGerman(
+            QStringLiteral("Die Datei '") + path +
+            QStringLiteral("' existiert bereits. Soll diese Datei auf dem Datenträger überschrieben "
+                           "werden?")) != MsgResult::Yes)
         return;
     if (!TextBlockFile::Write(path, textBox(index)->toPlainText()))
         informUser(QStringLiteral("Die Datei '") + path + QStringLiteral("' konnte nicht geschrieben werden."),

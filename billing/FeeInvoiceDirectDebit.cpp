@@ -454,9 +454,12 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
                      "Le seguenti fatture NON sono state registrate su supporto dati né contabilizzate:"}
                 .text() +
             QStringLiteral("\r\n") + ausgelassen_);
-    if (!arrearsCustomers_.isEmpty())
+    if (!arrearsCustomers_.isEmpty()) {
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         tellFeeDebit(QStringLiteral("Bei %1 Kunden wurden Guthaben/Rückstände berücksichtigt.")
                          .arg(arrearsCustomers_.size()));
+    }
     return outcome;
 }
 

@@ -96,7 +96,7 @@ QList<qint64> idsOf(Connection& connection, const QString& sql) {
 }
 
 void informExchange(const QString& text) {
-    Globales::ShowMessage(text, MsgStyle::Information, kExchangeTitle);
+    Globales::ShowGermanMessage(text, MsgStyle::Information, kExchangeTitle);
 }
 
 // The joins of the data file's rows: each selected invoice with its
@@ -274,7 +274,7 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
             QString::fromUtf8(
                 ") wurde erfolgreich erstellt. Soll die Datei jetzt an den Server übertragen werden? "
                 "Stellen Sie sicher, dass Sie über eine Internetverbindung verfügen.");
-        if (Globales::AskYesNo(question) != MsgResult::Yes) {
+        if (Globales::AskYesNoGerman(question) != MsgResult::Yes) {
             release(connection, stamp);
             step(QString::fromUtf8("Ausgabe abgebrochen. Daten wurden NICHT übertragen!"), 5);
             return sent;
@@ -426,7 +426,7 @@ bool RemotePrintExchange::takeUpOpenSendings(Connection& connection, const FtpCl
             tell(QString::fromUtf8("Frühere Sendung abgeschlossen: ") + name);
             continue;
         }
-        const int answer = Globales::ShowMessage(
+        const int answer = Globales::ShowGermanMessage(
             QString::fromUtf8(
                 "Die Sendung '%1' vom %2 mit %3 Rechnungen wurde nicht abgeschlossen und liegt nicht "
                 "(mehr) auf dem Server. Hat der Druckdienst sie schon abgeholt, würden die Rechnungen "
@@ -576,7 +576,7 @@ bool RemotePrintExchange::FerndruckDateiDrucken(const QString& archivePath, bool
                                  QStringLiteral("' gedruckt werden. Gesamtbetrag EUR ") +
                                  Globales::Format(received.total.toDouble(), kExchangeAmounts) +
                                  QStringLiteral(". OK?");
-        if (Globales::AskYesNo(question) != MsgResult::Yes)
+        if (Globales::AskYesNoGerman(question) != MsgResult::Yes)
             return false;
         clsLLVariablen items;
         AddPrintSwitches(items);

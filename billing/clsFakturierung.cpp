@@ -43,11 +43,12 @@ bool clsFakturierung::loadCustomers(BillingPass& singles, BillingPass& heads, QL
     try {
         const QString missingDates = SingleInvoicePass::DateCheckText(db_.GetConnection(), settings_);
         if (!missingDates.isEmpty()) {
-            Globales::ShowMessage(
-                QStringLiteral("Sie haben Kunden, die in den Stammdaten vermerkt haben, daß ein Datum der Leistung "
-                               "zwingend erforderlich ist. Einige dieser Kunden haben IST-Leistungen, die Sie nun "
-                               "fakturieren wollen, die aber kein Durchführungsdatum haben. Die Fakturierung wird "
-                               "daher nicht fortgesetzt! Folgende Kunden/Leistungen sind davon betroffen: \n\n") +
+            Globales::ShowGermanMessage(
+                QStringLiteral(
+                    "Sie haben Kunden, die in den Stammdaten vermerkt haben, daß ein Datum der Leistung "
+                    "zwingend erforderlich ist. Einige dieser Kunden haben IST-Leistungen, die Sie nun "
+                    "fakturieren wollen, die aber kein Durchführungsdatum haben. Die Fakturierung wird "
+                    "daher nicht fortgesetzt! Folgende Kunden/Leistungen sind davon betroffen: \n\n") +
                     missingDates,
                 kInformation, kTitle);
             emit VorbereitungAufFakturierung(kReset);
@@ -58,9 +59,10 @@ bool clsFakturierung::loadCustomers(BillingPass& singles, BillingPass& heads, QL
         return true;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
-        Globales::ShowMessage(QStringLiteral("Beim Ermitteln der Kunden ist ein Fehler aufgetreten. Beenden Sie "
-                                             "Ruvol7100 und starten Sie die Fakturierung erneut!"),
-                              kCritical, kTitle);
+        Globales::ShowGermanMessage(
+            QStringLiteral("Beim Ermitteln der Kunden ist ein Fehler aufgetreten. Beenden Sie "
+                           "Ruvol7100 und starten Sie die Fakturierung erneut!"),
+            kCritical, kTitle);
         emit VorbereitungAufFakturierung(kReset);
         return false;
     }

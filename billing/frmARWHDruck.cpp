@@ -151,10 +151,10 @@ void frmARWHDruck::ZaehleSofortfakturen() {
     try {
         clsDatabase db;
         const qint64 count = ImmediateInvoiceReprint::Count(db.GetConnection(), where);
-        Globales::ShowMessage(count == 0
-                                  ? QStringLiteral("Ihre Auswahl ergibt KEINE Sofortfakturen!")
-                                  : QStringLiteral("Ihre Auswahl ergibt %1 Sofortfakturen!").arg(count),
-                              MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+        Globales::ShowGermanMessage(count == 0
+                                        ? QStringLiteral("Ihre Auswahl ergibt KEINE Sofortfakturen!")
+                                        : QStringLiteral("Ihre Auswahl ergibt %1 Sofortfakturen!").arg(count),
+                                    MsgStyle::Information, QStringLiteral("Ruvol 7100"));
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }

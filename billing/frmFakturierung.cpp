@@ -335,7 +335,7 @@ void frmFakturierung::KundenZaehlen() {
                              ? QStringLiteral("Es konnten keine Kunden gefunden werden, die Ihrer Selektion entsprechen")
                              : QStringLiteral("Es konnten ") + QString::number(anzahl) +
                                    QStringLiteral(" Kunden gefunden werden, die Ihrer Selektion entsprechen");
-    Globales::ShowMessage(text, MsgStyle::Information | MsgStyle::OKCancel, kBillingTitle);
+    Globales::ShowGermanMessage(text, MsgStyle::Information | MsgStyle::OKCancel, kBillingTitle);
 }
 
 bool frmFakturierung::journalNumberForStart() {

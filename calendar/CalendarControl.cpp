@@ -4,6 +4,7 @@
 #include "calendar/CalendarStore.h"
 #include "calendar/frmOccurrenceSeriesChooser.h"
 #include "core/base/Clock.h"
+#include "core/ui/WindowLanguage.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -22,6 +23,7 @@ CalendarControl::CalendarControl(CalendarStore& store, QWidget* parent)
     : QWidget(parent), store_(store), model_(new CalendarRangeModel(store, this)), stack_(new QStackedWidget(this)),
       day_(new DayView(*model_, 1)), week_(new WeekView(*model_)), month_(new MonthView(*model_)),
       date_(Clock::today()) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("CalendarControl"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

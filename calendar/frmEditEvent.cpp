@@ -9,6 +9,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
 #include "core/util/ValueReading.h"
@@ -44,6 +45,7 @@ void setFill(QWidget* widget, const QColor& color) {
 } // namespace
 
 frmEditEvent::frmEditEvent(CalendarStore& store, QWidget* parent) : QDialog(parent), store_(store) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmEditEvent"));
     build();
 }

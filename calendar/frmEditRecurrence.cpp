@@ -6,6 +6,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/DateHelpers.h"
 #include "core/util/Format.h"
 #include "core/util/ValueReading.h"
@@ -88,6 +89,7 @@ void refuse(QWidget* field, const QString& message) {
 
 frmEditRecurrence::frmEditRecurrence(CalendarStore& store, const CalendarSelection& selection, QWidget* parent)
     : QDialog(parent), store_(store), selection_(selection) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmEditRecurrence"));
     setWindowTitle(QStringLiteral("Terminserie"));
     build();
@@ -531,9 +533,12 @@ void frmEditRecurrence::onOk() {
     if (!readPattern(p))
         return;
     if (!p.Exceptions.empty()) {
-        if (Globales::ShowMessage(QStringLiteral("Alle Ausnahmen dieser Terminserie gehen verloren. Fortfahren?"),
-                                  MsgStyle::OKCancel | MsgStyle::Question,
-                                  QStringLiteral("Ruvol 7100")) != MsgResult::OK)
+        // The one question of the dialog that exists in English, its buttons too.
+        const Globales::TextLanguageScope english(Globales::English);
+        if (Globales::ShowMessage(
+                QStringLiteral("Any exceptions associated with this recurring appointment will be "
+                               "lost. Is this OK?"),
+                MsgStyle::OKCancel | MsgStyle::Question, QStringLiteral("Ruvol 7100")) != MsgResult::OK)
             return;
         p.Exceptions.clear();
     }

@@ -12,6 +12,7 @@
 #include "core/base/LangText.h"
 #include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
@@ -73,6 +74,7 @@ QString frmKalender::settingsSection() {
 }
 
 frmKalender::frmKalender(QWidget* parent) : QWidget(parent), control_(new CalendarControl(store_, this)) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmKalender"));
     setWindowTitle(QStringLiteral("Kalender"));
     if (!theCalendarPane())

@@ -4,6 +4,7 @@
 #include "calendar/CalendarPanes.h"
 #include "calendar/frmKalender.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
@@ -38,6 +39,7 @@ QString frmNotizen::defaultText() {
 }
 
 frmNotizen::frmNotizen(QWidget* parent) : QWidget(parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmNotizen"));
     setWindowTitle(QStringLiteral("Notizen"));
     auto* layout = new QVBoxLayout(this);
@@ -85,6 +87,7 @@ void frmNotizen::closeEvent(QCloseEvent* event) {
 // ---- month overview ----------------------------------------------------------
 
 frmMonatskalender::frmMonatskalender(QWidget* parent) : QWidget(parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmMonatskalender"));
     setWindowTitle(QStringLiteral("Monatsübersicht"));
     auto* layout = new QVBoxLayout(this);

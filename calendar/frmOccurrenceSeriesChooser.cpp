@@ -2,6 +2,7 @@
 
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 frmOccurrenceSeriesChooser::frmOccurrenceSeriesChooser(QWidget* parent) : QDialog(parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmOccurrenceSeriesChooser"));
     setWindowTitle(QStringLiteral("Wiederkehrenden Termin öffnen"));
     auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
@@ -21,6 +22,7 @@
 
 frmReminders::frmReminders(ReminderWatcher& watcher, CalendarStore& store, QWidget* parent)
     : QDialog(parent), watcher_(watcher), store_(store) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmReminders"));
     setModal(false);
     auto* grid = new QGridLayout(this);

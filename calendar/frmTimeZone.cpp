@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarViews.h"
 #include "core/base/Clock.h"
+#include "core/ui/WindowLanguage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,8 +29,10 @@ QString zoneCaption(const QTimeZone& zone) {
 } // namespace
 
 frmTimeZone::frmTimeZone(DayView& view, QWidget* parent) : QDialog(parent), view_(view) {
+    // The one window of the calendar that exists in English.
+    const WindowLanguage::Speaks english(this, Globales::English);
     setObjectName(QStringLiteral("frmTimeZone"));
-    setWindowTitle(QStringLiteral("Zeitzone"));
+    setWindowTitle(QStringLiteral("Time Zone"));
     build();
     load();
 }
@@ -43,31 +46,33 @@ int frmTimeZone::presetPosition(const QList<QByteArray>& zones, const QByteArray
 
 void frmTimeZone::build() {
     auto* layout = new QVBoxLayout(this);
-    auto* first = new QGroupBox(QStringLiteral("Aktuelle Zeitzone"), this);
+    auto* first = new QGroupBox(QStringLiteral("Current time zone"), this);
     auto* firstForm = new QFormLayout(first);
     cmbTimeZone = new QComboBox(first);
     txtLabel = new QLineEdit(first);
-    chkAutoAdjustDaylight1 = new QCheckBox(QStringLiteral("Uhr automatisch auf Sommerzeit umstellen"), first);
-    firstForm->addRow(QStringLiteral("&Zeitzone:"), cmbTimeZone);
-    firstForm->addRow(QStringLiteral("&Beschriftung:"), txtLabel);
+    chkAutoAdjustDaylight1 =
+        new QCheckBox(QStringLiteral("Automatically adjust clock for daylight saving changes"), first);
+    firstForm->addRow(QStringLiteral("Time &Zone:"), cmbTimeZone);
+    firstForm->addRow(QStringLiteral("&Label:"), txtLabel);
     firstForm->addRow(chkAutoAdjustDaylight1);
     layout->addWidget(first);
 
-    chkShowAdditionalTimeZone = new QCheckBox(QStringLiteral("Zusätzliche Zeitzone anzeigen"), this);
+    chkShowAdditionalTimeZone = new QCheckBox(QStringLiteral("Show an Additional Time Zone"), this);
     layout->addWidget(chkShowAdditionalTimeZone);
     auto* second = new QGroupBox(this);
     auto* secondForm = new QFormLayout(second);
     cmbTimeZone2 = new QComboBox(second);
     txtLabel2 = new QLineEdit(second);
-    chkAutoAdjustDaylight2 = new QCheckBox(QStringLiteral("U&hr automatisch auf Sommerzeit umstellen"), second);
-    secondForm->addRow(QStringLiteral("Zeit&zone:"), cmbTimeZone2);
-    secondForm->addRow(QStringLiteral("Beschri&ftung:"), txtLabel2);
+    chkAutoAdjustDaylight2 =
+        new QCheckBox(QStringLiteral("A&utomatically adjust clock for daylight saving changes"), second);
+    secondForm->addRow(QStringLiteral("Time &Zone:"), cmbTimeZone2);
+    secondForm->addRow(QStringLiteral("&Label:"), txtLabel2);
     secondForm->addRow(chkAutoAdjustDaylight2);
     layout->addWidget(second);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("cmdOK"));
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cmdCancel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &frmTimeZone::cmdOK_Click);

@@ -290,7 +290,7 @@ void WordBriefErstellen(frmDSDetail& editor, const QString& templatePath, const 
         templatePath, nameText, actionBox(editor, "txtKNR"), QDateTime::currentDateTime());
     if (!CustomerDocuments::WriteDocument(templatePath, document, bookmarks))
         return;
-    if (Globales::AskYesNo(QString::fromUtf8(
+    if (Globales::AskYesNoGerman(QString::fromUtf8(
             "Wollen Sie dieses Dokument zu den verbundenen Dateien hinzufügen?")) != MsgResult::Yes)
         return;
     // The letter is written as .docx beside the name asked for.
@@ -451,7 +451,7 @@ void recalculateTimeNeed(frmDSDetail& editor) {
         OpenTarget(target, QStringLiteral("Zeitbedarf berechnen"), actionCustomerId(editor));
         return;
     }
-    if (Globales::AskYesNo(QString::fromUtf8(
+    if (Globales::AskYesNoGerman(QString::fromUtf8(
             "Sollen die aktuellen Werte mit den berechneten Werten überschrieben werden?")) != MsgResult::Yes)
         return;
     Globales::MouseBusy();

@@ -1,5 +1,6 @@
 #include "customers/CustomerDetailEditor.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -86,7 +87,7 @@ CustomerDetailEditor::NumberCheck CustomerDetailEditor::CheckNewNumber(QString& 
             QStringLiteral(
                 "). Sie können Kundennummern nicht doppelt vergeben. Wollen Sie dem neuen Kunden die "
                 "nächste freie Nummer geben?");
-        if (Globales::AskYesNo(question) != MsgResult::Yes)
+        if (Globales::AskYesNoGerman(question) != MsgResult::Yes)
             return NumberCheck::KeepFocus;
         const std::optional<qint64> proposal = CustomerDetailRules::NextFreeNumber(
             knr, firm_.abstandKNR, CustomerDetailRules::NumbersInUse(database().GetConnection()));
@@ -109,6 +110,8 @@ QString CustomerDetailEditor::MatchcodeAfterName(const QString& name, const QStr
         return proposal;
     case MatchcodeAction::Ask: {
         matchcodeAsked = true;
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         const int answer = Globales::ShowMessage(CustomerDetailRules::MatchcodeQuestion(matchcode, proposal),
                                                  MsgStyle::YesNo | MsgStyle::Question, QString());
         return answer == MsgResult::Yes ? proposal : matchcode;
@@ -175,6 +178,8 @@ bool CustomerDetailEditor::decideDependency(QString& head, Pending& pending) {
     }
     const QString headOfHead = customers_.IstAbhaengig(head);
     if (!headOfHead.isEmpty()) {
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         const int answer = Globales::AskYesNo(QStringLiteral(
             "Das Objekt, von dem Sie den aktuellen Kunden abhängig machen wollten ist selbst ein "
             "abhängiges Objekt. Soll dem aktuellen Kunden das gleiche Objekt zugewiesen werden?"));
@@ -215,6 +220,8 @@ void CustomerDetailEditor::askProcessingMarks(const Marks& marks, Pending& pendi
         return std::make_pair(*m, *y);
     };
     if (tariffChanged) {
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         if (Globales::AskYesNo(QStringLiteral(
                 "Sie haben das Verarbeitungskennzeichen 'Tarifberechnet' geändert. "
                 "Sollen die Änderungen in den IST-Leistungen übernommen werden?")) == MsgResult::Yes)
@@ -222,6 +229,8 @@ void CustomerDetailEditor::askProcessingMarks(const Marks& marks, Pending& pendi
         tariffChanged = false;
     }
     if (invoicedChanged) {
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         if (Globales::AskYesNo(QStringLiteral(
                 "Sie haben das Verarbeitungskennzeichen 'Fakturiert' geändert. "
                 "Sollen die Änderungen in den IST-Leistungen übernommen werden?")) == MsgResult::Yes)

@@ -1,6 +1,7 @@
 #include "customers/CustomerDocuments.h"
 
 #include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/tools/clsWord.h"
@@ -214,6 +215,8 @@ bool AddressPrint(const QString& kind, const Address& address, bool designer) {
     try {
         clsFormulare forms;
         if (!forms.Item(key)) {
+            // German only, its buttons too.
+            const Globales::TextLanguageScope german(Globales::German);
             Globales::ShowMessage(QStringLiteral("Für das Formular '") + key +
                                       QStringLiteral("' wurde noch keine Druckvorlage hinterlegt!"),
                                   MsgStyle::Information, QString());
@@ -253,6 +256,8 @@ bool MainInspectionExport(const clsDS& customer) {
     if (CustomerExports::ExportXML(customer, file).isEmpty())
         return false;
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         Globales::ShowMessage(
             QString::fromUtf8("Bitte überprüfen Sie die Einstellungen in Ihren Grundeinstellungen. "
                               "IT Solutions AIN - Hauptüberprüfungssoftware konnte nicht gefunden "
@@ -285,6 +290,8 @@ QString KesaIni(const clsDS& c) {
 QString KesaExport(const clsDS& customer, const QDate& today) {
     const QString program = clsOption().TextBoxRegistryValue(QStringLiteral("KesaProgramm"), QString());
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         Globales::ShowMessage(
             QString::fromUtf8("kesa aladin konnte nicht gefunden werden! Bitte überprüfen Sie die "
                               "Installation von kesa aladin!"),
@@ -328,6 +335,8 @@ bool EditSketch(const QString& knr) {
         const QString templateFile =
             QDir(Globales::AppFile(QStringLiteral("Skizzen"))).filePath(QStringLiteral("vorlage.svg"));
         if (!QFileInfo::exists(templateFile) || !QFile::copy(templateFile, sketch)) {
+            // German only, its buttons too.
+            const Globales::TextLanguageScope german(Globales::German);
             Globales::ShowMessage(
                 QString::fromUtf8("Für die Erstellung von neuen Skizzen benötigen Sie eine Vorlage. "
                                   "Erstellen Sie zuerst mit Ihrem Grafikprogramm (z.B. Inkscape) die "

@@ -1,6 +1,7 @@
 #include "customers/CustomerListPrints.h"
 
 #include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/Recordset.h"
 #include "core/db/SqlLiterals.h"
 #include "core/ui/Interaction.h"
@@ -181,6 +182,8 @@ bool PrintList(const Context& context, const QString& formKey, std::optional<int
             formKey.compare(QLatin1String("Kundenliste Eigenwahl"), Qt::CaseInsensitive) == 0;
         clsFormulare forms;
         if (!ownChoice && !forms.Item(formKey)) {
+            // German only, its buttons too.
+            const Globales::TextLanguageScope german(Globales::German);
             Globales::ShowMessage(QStringLiteral("Für das Formular '") + formKey +
                                       QStringLiteral("' wurde noch keine Druckvorlage hinterlegt!"),
                                   MsgStyle::Information, QString());
@@ -268,6 +271,8 @@ bool PrintForm(const FormPrint& print) {
     try {
         clsFormulare forms;
         if (!forms.Item(print.formKey)) {
+            // German only, its buttons too.
+            const Globales::TextLanguageScope german(Globales::German);
             if (!print.missingMessage.isEmpty())
                 Globales::ShowMessage(print.missingMessage, print.missingStyle, QString());
             return false;

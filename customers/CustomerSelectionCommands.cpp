@@ -160,11 +160,12 @@ bool Export(const QString& key, const QString& statement) {
         }
         Globales::MouseNormal();
         if (done)
-            Globales::ShowMessage(begin + QString::fromUtf8("' ist vollständig!"), MsgStyle::Information,
-                                  QString());
+            Globales::ShowGermanMessage(begin + QString::fromUtf8("' ist vollständig!"),
+                                        MsgStyle::Information, QString());
         else
-            Globales::ShowMessage(begin + QString::fromUtf8("' ist NICHT erfolgreich durchgeführt worden!"),
-                                  MsgStyle::Critical, QString());
+            Globales::ShowGermanMessage(begin +
+                                            QString::fromUtf8("' ist NICHT erfolgreich durchgeführt worden!"),
+                                        MsgStyle::Critical, QString());
         return done;
     }
     return false;

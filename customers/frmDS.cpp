@@ -262,11 +262,14 @@ void frmDS::ApplySelection(const QString& ergebnis, bool byServices) {
         setSelectionPrefix(false);
     } else {
         QString statement = ergebnis;
-        if (customers_->Selection(statement, QString()))
+        if (customers_->Selection(statement, QString())) {
             setSelectionPrefix(true);
-        else if (!customers_->SelectionFailed()) // a failure was told as it is
+        } else if (!customers_->SelectionFailed()) { // a failure was told as it is
+            // German only, its buttons too.
+            const Globales::TextLanguageScope german(Globales::German);
             Globales::ShowMessage(QStringLiteral("Die Abfrage lieferte KEIN Ergebnis!!"),
                                   MsgStyle::Information, QString());
+        }
     }
     Globales::MouseNormal();
     refill();
@@ -287,10 +290,11 @@ void frmDS::TextExport() {
     Globales::MouseNormal();
     const QString begin = QStringLiteral("Der Export der Kundendateien nach '") + file;
     if (done)
-        Globales::ShowMessage(begin + QStringLiteral("' ist vollständig!"), MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(begin + QStringLiteral("' ist vollständig!"), MsgStyle::Information,
+                                    QString());
     else
-        Globales::ShowMessage(begin + QStringLiteral("' ist NICHT erfolgreich durchgeführt worden!"),
-                              MsgStyle::Critical, QString());
+        Globales::ShowGermanMessage(begin + QStringLiteral("' ist NICHT erfolgreich durchgeführt worden!"),
+                                    MsgStyle::Critical, QString());
 }
 
 bool frmDS::ContactExport() {

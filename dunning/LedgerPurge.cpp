@@ -109,10 +109,10 @@ void KontenLoeschen(const QDate& upTo, const QString& customerCondition) {
         clsDatabase db;
         const qint64 lines = CountLines(db.GetConnection(), upTo, customerCondition);
         if (lines <= 0) {
-            Globales::ShowMessage(NothingToDeleteMessage(upTo), MsgStyle::Information, QString());
+            Globales::ShowGermanMessage(NothingToDeleteMessage(upTo), MsgStyle::Information, QString());
             return;
         }
-        if (Globales::AskYesNo(Question(upTo, lines)) != 6)
+        if (Globales::AskYesNoGerman(Question(upTo, lines)) != 6)
             return;
         Globales::MouseBusy();
         Result result;
@@ -123,7 +123,7 @@ void KontenLoeschen(const QDate& upTo, const QString& customerCondition) {
             throw;
         }
         Globales::MouseNormal();
-        Globales::ShowMessage(ResultMessage(result), MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(ResultMessage(result), MsgStyle::Information, QString());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }

@@ -89,6 +89,7 @@ ListPrint::Job Job(const Choice& choice, bool design) {
             .noFormMessage = QStringLiteral("Für den Druck von '") + key +
                              QStringLiteral("' wurde noch kein Formular hinterlegt!"),
             .noFormStyle = 64,
+            .noFormLanguage = Globales::German,
             .design = design,
             .variables = Variables(choice)};
 }

@@ -10,6 +10,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Validators.h"
@@ -47,6 +48,7 @@ int collectionNumberIn(const QLineEdit* box) {
 
 frmInkassomeldung::frmInkassomeldung(QWidget* parent)
     : QDialog(parent), db_(std::make_unique<clsDatabase>()) {
+    const WindowLanguage::Speaks german(this, Globales::German); // the window exists in German only
     setObjectName(QStringLiteral("frmInkassomeldung"));
     setWindowTitle(QStringLiteral("Inkassomeldung"));
 

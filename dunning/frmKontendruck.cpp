@@ -344,7 +344,7 @@ void frmKontendruck::Exportieren() {
     const AccountPrintChoice choice = Choice();
     const std::optional<QString> sql = AccountPrintStatement::Export(choice);
     if (!sql) {
-        Globales::ShowMessage(
+        Globales::ShowGermanMessage(
             QStringLiteral("Exportiert werden können die Kontenform, die Listenform und die "
                            "Saldenliste. Wählen Sie bitte eine dieser Druckformen."),
             MsgStyle::Information, QString());
@@ -387,8 +387,8 @@ void frmKontendruck::Speichern() {
         clsErrHandler::Report(error);
     }
     Globales::SaveControlsToRegistry(Globales::ControlsOf(this));
-    Globales::ShowMessage(QStringLiteral("Die Einstellungen für den Kontendruck wurden gespeichert."),
-                          MsgStyle::Information, QString());
+    Globales::ShowGermanMessage(QStringLiteral("Die Einstellungen für den Kontendruck wurden gespeichert."),
+                                MsgStyle::Information, QString());
 }
 
 void frmKontendruck::ErsteAktivierung() {

@@ -8,6 +8,7 @@
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/Validators.h"
 
 #include <QFormLayout>
@@ -44,6 +45,7 @@ int wholeNumberIn(const QLineEdit* box) {
 
 frmOPStatistik::frmOPStatistik(QWidget* parent)
     : ServiceToolWindow(QStringLiteral("frmOPStatistik"), QStringLiteral("Offene Posten Statistik"), 0, parent) {
+    const WindowLanguage::Speaks german(this, Globales::German); // the window exists in German only
     addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }},
                 {"ESC", "Abbrechen", [this] { close(); }},
                 {"F4", "Druck OP-Statistik", [this] { DruckeOPStatistik(); }},

@@ -7,6 +7,7 @@
 #include "core/ui/KeyPreview.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/DateHelpers.h"
 #include "findings/CataloguePick.h"
 #include "findings/FindingList.h"
@@ -108,6 +109,7 @@ bool ComputeNextDate(const DateInput& last, QLineEdit& interval, DateInput& next
 
 FindingEditor::FindingEditor(FindingList& base, bool neu, const QString& name, const QString& caption)
     : QDialog(nullptr), base_(base), form_(this, base.Rows().Table()), neu_(neu) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(name);
     setWindowTitle(caption);
     toolbar_ = new QToolBar(this);

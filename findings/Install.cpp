@@ -1,5 +1,6 @@
 #include "findings/Install.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/GlobalesDatenbank.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/WindowCatalog.h"
@@ -56,6 +57,9 @@ void install() {
                                    [](int) { TVLOOEDatenImportieren(); });
     // The customer list's inspection reports of its customers.
     CustomerHooks::SetInspectionReportsHook([](const QList<long>& customerIds, const QString& fuel) {
+        // The findings speak German whatever the firm's language, also from
+        // the customer list.
+        const Globales::TextLanguageScope german(Globales::German);
         BusyPointer busy;
         clsDatabase db;
         clsBefundung reports;

@@ -1,5 +1,6 @@
 #include "findings/KesaCatalogueRefresh.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
@@ -198,6 +199,9 @@ void replaceCopy(const ReadCatalogue& catalogue, Connection& connection) {
 namespace KesaCatalogueRefresh {
 
 bool AskFrom(const QString& catalogueFile, qint16 companyVersion) {
+    // The findings speak German whatever the firm's language; the schema
+    // upgrade runs this without one of their windows.
+    const Globales::TextLanguageScope german(Globales::German);
     agreedCatalogue().reset();
     clsKesaDatabase catalogue(catalogueFile);
     if (catalogue.Missing())
@@ -239,6 +243,9 @@ bool Ask(qint16 companyVersion) {
 }
 
 void RunFrom(const QString& catalogueFile, qint16 companyVersion, Connection& connection) {
+    // The findings speak German whatever the firm's language; the schema
+    // upgrade runs this without one of their windows.
+    const Globales::TextLanguageScope german(Globales::German);
     if (connection.TransactionInProgress()) {
         // Inside the upgrade: only what was agreed before it began; nobody
         // is asked while the database is held.

@@ -2,6 +2,7 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/TransactionScope.h"
@@ -719,6 +720,9 @@ TVLOOEImport::Counts TVLOOEImport::Run(QFile& log) {
 }
 
 void TVLOOEDatenImportieren() {
+    // The findings speak German whatever the firm's language; the import is
+    // a menu command without a window of its own.
+    const Globales::TextLanguageScope german(Globales::German);
     if (Globales::AskYesNo(QStringLiteral("Sollen die Objekte, Fänge, Feuerstätten, Messungen, Überprüfungen und "
                                           "Mängel des Befundprogramms TVLOOE jetzt in die Befunddaten übernommen "
                                           "werden?")) != MsgResult::Yes)

@@ -8,8 +8,8 @@ const MasterTableDefinition& clsEvidenzStamm::TableDefinition() {
         .selectSql = "SELECT * FROM EvidenzStamm ORDER BY Nummer",
         .windowName = "frmEvidenzStamm",
         .gridName = "cgEvidenzStamm",
-        .caption = {"Evidenz Prüfungen - Stammdaten", "tipo di controlli"},
-        .newRowCaption = {"Neue Zeile", "righi nuovi"},
+        .caption = {"Evidenz Prüfungen - Stammdaten", "tipo di controlli", LangText::Firm},
+        .newRowCaption = {"Neue Zeile", "righi nuovi", LangText::Firm},
         .newButton = "Neue Zeile",
         .helpContext = 245,
         .formKey = "Evidenzstamm",
@@ -20,10 +20,12 @@ const MasterTableDefinition& clsEvidenzStamm::TableDefinition() {
         .noForm = {"Es wurde kein Formular für den Druck 'Evidenzstamm' gefunden. Bitte Überprüfen Sie Ihre "
                    "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt "
                    "'Extras' - 'Formulare initialisieren' aus!"},
-        .columns = {{.field = "Nummer", .header = {"lfd. Nummer", "numero"}, .alignment = Qt::AlignRight},
-                    {.field = "Kurzbez", .header = {"Kurzbezeichnung", "descrizione breve"}},
-                    {.field = "Intervall", .header = {"Intervall", "intervallo"}, .alignment = Qt::AlignRight}},
-        .fields = {{.label = "Lfd. Nummer", .kind = FieldKind::Number, .tag = "DB;Evidenzstamm;Nummer;N",
+        .columns = {{.field = "Nummer", .header = {"lfd. Nummer"}, .alignment = Qt::AlignRight},
+                    {.field = "Kurzbez", .header = {"Kurzbezeichnung"}},
+                    {.field = "Intervall", .header = {"Intervall"}, .alignment = Qt::AlignRight}},
+        .fields = {{.label = "Lfd. Nummer",
+                    .kind = FieldKind::Number,
+                    .tag = "DB;Evidenzstamm;Nummer;N",
                     .name = "Text1"},
                    {.label = "Kurzbezeichnung",
                     .kind = FieldKind::Text,
@@ -40,7 +42,8 @@ const MasterTableDefinition& clsEvidenzStamm::TableDefinition() {
                     .min = 0,
                     .max = 255}},
         .options = EditorOption::EnterMovesOn | EditorOption::SelectAllOnFocus | EditorOption::ChecksFormKey |
-                   EditorOption::DeletesEveryRow};
+                   EditorOption::DeletesEveryRow,
+        .language = Globales::German};
     return definition;
 }
 

@@ -11,25 +11,29 @@ const MasterTableDefinition& clsMangelGruppe::TableDefinition() {
         .windowName = "frmMangelGruppe",
         .gridName = "cgMangelGruppe",
         .caption = {"Mangel-Gruppen"},
-        .newRowCaption = {"Neue Zeile", "righi nouvi"},
+        .newRowCaption = {"Neue Zeile", "righi nouvi", LangText::Firm},
         .newButton = "Neue Zeile",
         .helpContext = 253,
         .formKey = "Mangelgruppen",
         .dataset = "MangelGruppe",
         .printSql = "SELECT * FROM MangelGruppe ORDER BY GruppeNummer, ID;",
-        .refuseAll = {kDefectsKeepOne, kDefectsKeepOneItalian},
+        .refuseAll = {kDefectsKeepOne, kDefectsKeepOneItalian, LangText::Firm},
         .askDelete = {"Wollen Sie die ausgewählten Mangel-Gruppen wirklich löschen?",
-                      "Vuole veramente cancellare i gruppi di difetti scelti?"},
-        .noForm = {"Es wurde kein Formular für den Druck 'Mangelgruppen' gefunden. Bitte Überprüfen Sie Ihre "
-                   "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt "
-                   "'Extras' - 'Formulare initialisieren' aus!",
-                   "Non é stato trovato alcun tipo di modulo per la stampa di 'Mangelgruppen'. Controllare per "
-                   "favore disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' "
-                   "Extra'- 'inizializzare moduli'!"},
+                      "Vuole veramente cancellare i gruppi di difetti scelti?", LangText::Firm},
+        .noForm =
+            {"Es wurde kein Formular für den Druck 'Mangelgruppen' gefunden. Bitte Überprüfen Sie Ihre "
+             "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt "
+             "'Extras' - 'Formulare initialisieren' aus!",
+             "Non é stato trovato alcun tipo di modulo per la stampa di 'Mangelgruppen'. Controllare per "
+             "favore disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' "
+             "Extra'- 'inizializzare moduli'!",
+             LangText::Firm},
         // The headers are German only: an Italian firm sees none.
-        .columns = {{.field = "GruppeNummer", .header = {"Nummer", ""}, .alignment = Qt::AlignRight},
-                    {.field = "GruppeName", .header = {"Gruppen-Name", ""}},
-                    {.field = "GruppeText", .header = {"Text", ""}}},
+        .columns = {{.field = "GruppeNummer",
+                     .header = {"Nummer", "", LangText::Firm},
+                     .alignment = Qt::AlignRight},
+                    {.field = "GruppeName", .header = {"Gruppen-Name", "", LangText::Firm}},
+                    {.field = "GruppeText", .header = {"Text", "", LangText::Firm}}},
         .fields = {{.label = "Nummer",
                     .kind = FieldKind::Number,
                     .tag = "DB;MangelGruppe;GruppeNummer;N",
@@ -46,7 +50,9 @@ const MasterTableDefinition& clsMangelGruppe::TableDefinition() {
                     .kind = FieldKind::Text,
                     .tag = "DB;MangelGruppe;Gruppetext;A",
                     .name = "Text3"}},
-        .options = EditorOption::LocksNumberField | EditorOption::SelectAllOnFocus | EditorOption::ChecksFormKey};
+        .options =
+            EditorOption::LocksNumberField | EditorOption::SelectAllOnFocus | EditorOption::ChecksFormKey,
+        .language = Globales::German};
     return definition;
 }
 

@@ -1,10 +1,11 @@
 #include "findings/frmBefundAP.h"
 
-#include "core/ui/KeyPreview.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "findings/clsBefundAP.h"
 
 #include <QGridLayout>
@@ -31,6 +32,7 @@ const ApField kFields[] = {{"&Name", "APName", 30},          {"F&unktion", "APFu
 } // namespace
 
 frmBefundAP::frmBefundAP(clsBefundAP& base, bool neu) : base_(base), neu_(neu) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmBefundAP"));
     setWindowTitle(QStringLiteral("Befund Adresse"));
     auto* layout = new QVBoxLayout(this);

@@ -16,6 +16,7 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Validators.h"
@@ -47,6 +48,7 @@ void bindBatchSetting(QWidget* control, const char* key, const QString& fallback
 } // namespace
 
 frmBefundDruck::frmBefundDruck(QWidget* parent) : QWidget(parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmBefundDruck"));
     setWindowTitle(QStringLiteral("Befunde drucken in Serie"));
     buildControls();

@@ -11,6 +11,7 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "customers/clsDatei.h"
 #include "customers/clsDateiUpload.h"
 #include "findings/FindingEditor.h"
@@ -92,6 +93,7 @@ QString utf8(const char* text) {
 
 frmBefunde::frmBefunde()
     : form_(std::make_unique<FindingForm>(this, QStringLiteral("Befunde"))), base_(std::make_unique<clsBefundung>()) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmBefunde"));
     setWindowTitle(QStringLiteral("Befunddaten"));
     auto* layout = new QVBoxLayout(this);

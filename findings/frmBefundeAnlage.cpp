@@ -9,8 +9,9 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/util/ValueReading.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/Validators.h"
+#include "core/util/ValueReading.h"
 #include "findings/CataloguePick.h"
 #include "findings/clsBefundAnlage.h"
 
@@ -50,6 +51,7 @@ QDate noticeDate(clsDatabase& db) {
 
 frmBefundeAnlage::frmBefundeAnlage(clsBefundAnlage& base, bool neu)
     : FindingEditor(base, neu, QStringLiteral("frmBefundeAnlage"), QStringLiteral("Befund Anlage")) {
+    const WindowLanguage::SpeakingFor speaking(this);
     // Category, fuel and outputs stay as they are: only the texts are copied.
     pick_ = new CataloguePick(QStringLiteral("KesaFeuHer"), QStringLiteral("KesaFeuDat"),
                               CataloguePick::DescriptionCopies(), this);

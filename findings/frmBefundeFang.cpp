@@ -6,6 +6,7 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "findings/CataloguePick.h"
 #include "findings/clsBefundFang.h"
 
@@ -45,6 +46,7 @@ const QStringList kTypeAheadColumns = {
 
 frmBefundeFang::frmBefundeFang(clsBefundFang& base, bool neu)
     : FindingEditor(base, neu, QStringLiteral("frmBefundeFang"), QStringLiteral("Befund Fang")) {
+    const WindowLanguage::SpeakingFor speaking(this);
     pick_ = new CataloguePick(QStringLiteral("KesaSchHer"), QStringLiteral("KesaSchDat"), chimneyCopies(), this);
     typeAhead_ = new clsAutoComplete(this);
     typeAhead_->SetUseDropDownList(true);

@@ -7,6 +7,7 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Validators.h"
@@ -38,6 +39,7 @@ const QString kUnpickedNumber = QStringLiteral("000");
 
 frmBefundeMaengel::frmBefundeMaengel(clsBefundMaengel& base, bool neu)
     : FindingEditor(base, neu, QStringLiteral("frmBefundeMaengel"), QStringLiteral("Befund Mangel")) {
+    const WindowLanguage::SpeakingFor speaking(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new ToolbarRows(Toolbar(), this));
     auto* columns = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include "core/ui/ToolbarRows.h"
 #include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "findings/clsEvidenz.h"
 #include "installations/FlueGas.h"
 
@@ -62,6 +63,7 @@ QDate storedDeviceTestDate() {
 } // namespace
 
 frmEvidenz::frmEvidenz(QWidget* parent) : QDialog(parent), base_(std::make_unique<clsEvidenz>()) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmEvidenz"));
     setWindowTitle(QStringLiteral("Prüf-Evidenz"));
     buildToolbar();

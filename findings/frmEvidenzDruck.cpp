@@ -17,6 +17,7 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "findings/MeasurementExport.h"
@@ -54,6 +55,7 @@ QString settingOfDate(const QDate& date) {
 } // namespace
 
 frmEvidenzDruck::frmEvidenzDruck(QWidget* parent) : QWidget(parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmEvidenzDruck"));
     setWindowTitle(QStringLiteral("Druck der Prüf-Evidenz"));
     buildControls();
@@ -218,12 +220,15 @@ QString frmEvidenzDruck::MessdatenExportieren() {
             throw;
         }
         Globales::MouseNormal();
-        if (Globales::AskYesNo(QStringLiteral("Die Daten wurden erfolgreich exportiert. Wollen Sie die Datei nun "
-                                              "ansehen?")) == MsgResult::Yes &&
-            !Interaction::current().openDocument(path))
-            Globales::ShowMessage(
-                LangText{"Fehler beim Starten der Text-Applikation", "Errore in avvio di applicazione testo"}.text(),
-                MsgStyle::Critical, QString());
+        if (Globales::AskYesNo(
+                QStringLiteral("Die Daten wurden erfolgreich exportiert. Wollen Sie die Datei nun "
+                               "ansehen?")) == MsgResult::Yes &&
+            !Interaction::current().openDocument(path)) {
+            // Given in both languages: it follows the firm, its button too.
+            Globales::ShowMessage(LangText{"Fehler beim Starten der Text-Applikation",
+                                           "Errore in avvio di applicazione testo", LangText::Firm},
+                                  MsgStyle::Critical, QString());
+        }
         return path;
     } catch (const AppError& error) {
         clsErrHandler::Report(error); // nothing was written, or the file was left as it was

@@ -8,6 +8,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "findings/BusyPointer.h"
@@ -61,6 +62,7 @@ bool askYesNo(const QString& text) {
 } // namespace
 
 frmLNRAusTVLErzeugen::frmLNRAusTVLErzeugen() {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmLNRAusTVLErzeugen"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("IST-Leistungen aus TVL-Evidenz erzeugen"));

@@ -11,6 +11,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/PeriodPresets.h"
 
 #include <QCloseEvent>
@@ -29,6 +30,7 @@ const QString kSection = QStringLiteral("Controls\\Maengelstatistik");
 } // namespace
 
 frmMaengelstatistik::frmMaengelstatistik() {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmMaengelstatistik"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Mängelstatistik"));

@@ -495,7 +495,6 @@ QString ExportRun::LogPath() {
 
 bool ExportRun::ExportStarten() {
     const GermanOnly german;
-    const GermanOnly::Progress progress = german.inFirmLanguage(Fortschritt);
     ergebnisse_.clear();
     QString refusal;
     const std::optional<ExportSelection> selection = ExportSelection::Build(settings_, &refusal);
@@ -526,7 +525,8 @@ bool ExportRun::ExportStarten() {
         const qint64 ohneTarifjahr = count(selection->customersWithoutTariffYear());
 
         for (qint64 geselle : settings_.Gesellen) {
-            JourneymanRun run(settings_, *selection, company, reads, engine, firm, progress, ohneTarifjahr);
+            JourneymanRun run(settings_, *selection, company, reads, engine, firm, Fortschritt,
+                              ohneTarifjahr);
             ergebnisse_.append(run.run(geselle, problems));
         }
         if (ohneTarifjahr > 0)

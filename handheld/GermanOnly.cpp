@@ -5,28 +5,12 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
-void GermanOnly::inFirmLanguage(const std::function<void()>& step) const {
-    const Globales::TextLanguageScope firm(-1);
-    step();
-}
-
-GermanOnly::Progress GermanOnly::inFirmLanguage(Progress progress) const {
-    if (!progress)
-        return {};
-    return [progress](const QString& caption, int value, int maximum) {
-        const Globales::TextLanguageScope firm(-1);
-        progress(caption, value, maximum);
-    };
-}
-
 int GermanOnly::ShowMessage(const QString& prompt, int style, const QString& title) {
-    const GermanOnly german;
-    return Globales::ShowMessage(prompt, style, title);
+    return Globales::ShowGermanMessage(prompt, style, title);
 }
 
 int GermanOnly::AskYesNo(const QString& prompt) {
-    const GermanOnly german;
-    return Globales::AskYesNo(prompt);
+    return Globales::AskYesNoGerman(prompt);
 }
 
 namespace {

@@ -3,30 +3,24 @@
 #include "core/base/ProcessValues.h"
 
 #include <QString>
-#include <functional>
 
 class AppError;
 
 // The handheld exchange speaks German whatever the firm's language: its
-// windows and messages exist in German only. While one of its runs goes on,
-// every text picks German (a TextLanguageScope), also those the lower layers
-// give for a failure (a full disk, a damaged file, a refused save) and the
-// buttons of its messages, so no message mixes two languages; the data it
-// writes keeps following the firm. The firm's language returns when the
-// scope ends, and for the moments the run lets other windows work.
+// windows and messages exist in German only. Its windows declare it
+// (core/ui/WindowLanguage); a run of the exchange, which may also run
+// without one of them (a menu command, another subsystem's window, a test),
+// holds it while it lives, so that every text of the run picks German, also
+// those the lower layers give for a failure (a full disk, a damaged file, a
+// refused save), its progress and the buttons of its messages; the data it
+// writes keeps following the firm. A window of the firm's that the office
+// works in meanwhile, while the run lets the other windows work, speaks the
+// firm's language as ever.
 class GermanOnly {
 public:
     GermanOnly() = default;
     GermanOnly(const GermanOnly&) = delete;
     GermanOnly& operator=(const GermanOnly&) = delete;
-
-    // Runs `step` in the firm's own language: progress that lets the other
-    // windows work meanwhile.
-    void inFirmLanguage(const std::function<void()>& step) const;
-    // A run's progress (caption, value, maximum) shown in the firm's own
-    // language; null for null.
-    using Progress = std::function<void(const QString& caption, int value, int maximum)>;
-    Progress inFirmLanguage(Progress progress) const;
 
     // A message and a yes/no question (Yes 6, No 7) of a window that speaks
     // German only, with German buttons.
@@ -42,5 +36,5 @@ public:
     static void Report(const AppError& error);
 
 private:
-    Globales::TextLanguageScope german_{0};
+    Globales::TextLanguageScope german_{Globales::German};
 };

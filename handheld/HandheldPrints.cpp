@@ -218,21 +218,23 @@ bool PrintReviewList(const QString& menuKey, const ReviewContext& c) {
         add("Durchgef_Leist_drucken", c.durchgefuehrt);
         add("Nicht_durchgef_Leist_drucken", c.nichtDurchgefuehrt);
     }
-    const QString missing =
-        LangText{"Es wurde kein Formular für den Druck '%1' gefunden. Bitte Überprüfen Sie Ihre Einstellungen in "
-                 "'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
-                 "initialisieren' aus!",
-                 "Non é stato trovato alcun tipo di modulo per la stampa di '%1'. Controllare per favore "
-                 "disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- "
-                 "'inizializzare moduli'!"}
-            .text()
-            .arg(formKey);
+    // Given in both languages: the one message of the exchange that follows
+    // the firm.
+    const LangText missing{
+        "Es wurde kein Formular für den Druck '%1' gefunden. Bitte Überprüfen Sie Ihre Einstellungen in "
+        "'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
+        "initialisieren' aus!",
+        "Non é stato trovato alcun tipo di modulo per la stampa di '%1'. Controllare per favore "
+        "disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- "
+        "'inizializzare moduli'!",
+        LangText::Firm};
     return PrintForm({.formKey = formKey,
                       .sql = ReviewListStatement(*list, c),
                       .dataset = QString::fromLatin1(list->dataset),
                       .variables = list->switches ? &switches : nullptr,
                       .msDate = true,
-                      .missingMessage = missing},
+                      .missingMessage = missing.text().arg(formKey),
+                      .missingLanguage = missing.language()},
                      c.designer);
 }
 

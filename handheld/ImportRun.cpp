@@ -309,8 +309,6 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
 
 void ImportRun::ImportStarten() {
     const GermanOnly german;
-    const auto firmProgress = std::exchange(Fortschritt, german.inFirmLanguage(Fortschritt));
-    const auto progressBack = qScopeGuard([&] { Fortschritt = firmProgress; });
     ergebnisse_.clear();
     Globales::MouseBusy();
     const auto normal = qScopeGuard([] { Globales::MouseNormal(); });

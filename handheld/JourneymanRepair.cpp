@@ -13,6 +13,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/util/FilePlacement.h"
 #include "customers/HandheldServices.h"
+#include "handheld/GermanOnly.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
 
@@ -245,6 +246,7 @@ QStringList RepairAndCompact(int number) {
 namespace Globales {
 
 void GesellendatenbankenReparieren() {
+    const GermanOnly german;
     Globales::MouseBusy();
     const auto normal = qScopeGuard([] { Globales::MouseNormal(); });
     QList<int> numbers;

@@ -545,8 +545,6 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
     if (dateien.isEmpty())
         return;
     const GermanOnly german;
-    const auto firmProgress = std::exchange(Fortschritt, german.inFirmLanguage(Fortschritt));
-    const auto progressBack = qScopeGuard([&] { Fortschritt = firmProgress; });
     Globales::MouseBusy();
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
     const int maximum = int(dateien.size());

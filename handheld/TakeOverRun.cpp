@@ -704,7 +704,7 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     outcome.started = true;
     int dialogAnswer = TakeOverAnswer::NoChange;
     for (const qint64 id : customers) {
-        german.inFirmLanguage([] { QCoreApplication::processEvents(); });
+        QCoreApplication::processEvents();
         CustomerWork work;
         try {
             const std::optional<StagedCustomer> staged = store.customer(id);

@@ -14,6 +14,7 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Validators.h"
@@ -98,6 +99,7 @@ std::optional<int> infoLineNumber(const QLineEdit* box) {
 
 frmElektronischeKK::frmElektronischeKK(QWidget* parent)
     : ServiceToolWindow(QStringLiteral("frmElektronischeKK"), kWindowTitle, 285, parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     buildToolbar();
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;

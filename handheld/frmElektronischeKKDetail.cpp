@@ -9,6 +9,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerRange.h"
@@ -93,6 +94,7 @@ const char* const kSort[7][4] = {
 frmElektronischeKKDetail::frmElektronischeKKDetail(QWidget* parent)
     : ServiceToolWindow(QStringLiteral("frmElektronischeKKDetail"),
                         QStringLiteral("Elektronische Kehrkartei - Eingang bearbeiten "), 285, parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelpTopic(285); }},
                 {"ESC", "Abbrechen", [this] { close(); }},
                 {"ENTER", "Übernahme starten", [this] { UebernahmeStarten(); }},

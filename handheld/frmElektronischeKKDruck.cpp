@@ -7,6 +7,7 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/Validators.h"
 #include "handheld/HandheldPrints.h"
 #include "reports/clsLLVariablen.h"
@@ -15,10 +16,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeySequence>
-#include <algorithm>
-#include <functional>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +25,8 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -40,6 +41,7 @@ QString tagOf(const char* key, const char* fallback) {
 
 ProofOfServicePanel::ProofOfServicePanel(bool keepSelection, QWidget* parent)
     : QWidget(parent), keepSelection_(keepSelection) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("ProofOfServicePanel"));
     auto* layout = new QVBoxLayout(this);
     auto* toolbar = new QToolBar(this);
@@ -172,6 +174,7 @@ bool ProofOfServicePanel::Drucken() {
 
 frmElektronischeKKDruck::frmElektronischeKKDruck(QWidget* parent)
     : QWidget(parent), panel_(new ProofOfServicePanel(false, this)) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmElektronischeKKDruck"));
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -196,6 +199,7 @@ void frmElektronischeKKDruck::closeEvent(QCloseEvent* event) {
 
 frmElektronischeKKDruckModal::frmElektronischeKKDruckModal(QWidget* parent)
     : QDialog(parent), panel_(new ProofOfServicePanel(true, this)) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmElektronischeKKDruckModal"));
     setWindowTitle(kCaption);
     (new QVBoxLayout(this))->addWidget(panel_);

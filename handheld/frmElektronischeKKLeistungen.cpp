@@ -4,6 +4,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "handheld/HandheldPrints.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
@@ -20,6 +21,7 @@
 frmElektronischeKKLeistungen::frmElektronischeKKLeistungen(QWidget* parent)
     : ServiceToolWindow(QStringLiteral("frmElektronischeKKLeistungen"),
                         QStringLiteral("EKK - Kunden erledigt/nicht erledigt"), 0, parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }},
                 {"ESC", "Abbrechen", [this] { close(); }},
                 {"F4", "Drucken", [this] { DruckLeistungskontrolle(); }},

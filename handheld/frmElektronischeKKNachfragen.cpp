@@ -3,6 +3,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "customers/CustomerHooks.h"
 #include "customers/clsDS.h"
 #include "services/clsDL_Soll.h"
@@ -41,6 +42,7 @@ void markDifference(QLabel* returned, const QLabel* planned) {
 
 frmElektronischeKKNachfragen::frmElektronischeKKNachfragen(const ServiceQuestion& question, QWidget* parent)
     : QDialog(parent), question_(question), ergebnis_(question.Ergebnis) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmElektronischeKKNachfragen"));
     setWindowTitle(QStringLiteral("Geänderte Leistung bearbeiten"));
     auto* toolbar = new QToolBar(this);

@@ -9,6 +9,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "handheld/CustomerMove.h"
 #include "handheld/GermanOnly.h"
@@ -149,6 +150,7 @@ void JourneymanGrid::dropEvent(QDropEvent* event) {
 // --- frmElektronischeKKVerwaltung -------------------------------------------
 
 frmElektronischeKKVerwaltung::frmElektronischeKKVerwaltung(QWidget* parent) : QDialog(parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmElektronischeKKVerwaltung"));
     setWindowTitle(QStringLiteral("EKK Gesellendatenbank Verwaltung"));
     setMinimumSize(kSmallest, kSmallest);

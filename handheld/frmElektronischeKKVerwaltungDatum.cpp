@@ -2,6 +2,7 @@
 
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 
 frmElektronischeKKVerwaltungDatum::frmElektronischeKKVerwaltungDatum(QWidget* parent) : QDialog(parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmElektronischeKKVerwaltungDatum"));
     setWindowTitle(QStringLiteral("Neues Plandatum"));
     auto* toolbar = new QToolBar(this);

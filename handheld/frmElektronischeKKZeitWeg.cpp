@@ -2,9 +2,10 @@
 
 #include "core/base/Clock.h"
 #include "core/binding/ControlBinding.h"
-#include "core/ui/DateInput.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "handheld/HandheldPrints.h"
 #include "reference/clsGS.h"
 #include "reports/clsLLVariablen.h"
@@ -24,6 +25,7 @@
 frmElektronischeKKZeitWeg::frmElektronischeKKZeitWeg(QWidget* parent)
     : ServiceToolWindow(QStringLiteral("frmElektronischeKKZeitWeg"), QString::fromUtf8("EKK - Zeit/Weg Übersicht"), 0,
                         parent) {
+    const WindowLanguage::Speaks german(this, Globales::German);
     addToolbar({{"ESC", "Abbrechen", [this] { close(); }},
                 {"F1", "Hilfe", [] { Globales::ShowHelp(); }},
                 {"F4", "Drucken", [this] { Drucken(); }},

@@ -2,6 +2,7 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
@@ -175,6 +176,8 @@ std::optional<QString> MeasurementReport::TemplateKey(Kind kind) const {
         return QStringLiteral("WordFestMessTemplate");
     if (fuelGroup == 3)
         return QStringLiteral("WordGasMessTemplate");
+    // German only, its buttons too.
+    const Globales::TextLanguageScope german(Globales::German);
     Globales::ShowMessage(
         QStringLiteral("Sie müssen zuerst bei den Kesselstammdaten die Brennstoffart eintragen !"),
         MsgStyle::Critical, QString());

@@ -13,6 +13,7 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/clsErrHandler.h"
 #include "customers/CustomerListPrints.h"
 #include "installations/DeviceSettings.h"
@@ -56,6 +57,8 @@ void bindDueListSetting(QWidget* control, const char* key, const QString& fallba
 } // namespace
 
 frmKDEvidenz::frmKDEvidenz(QWidget* parent) : QDialog(parent) {
+    // The window exists in German only, its messages and their buttons too.
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmKDEvidenz"));
     setWindowTitle(QString::fromUtf8("Mess-/Prüfevidenz drucken"));
     buildControls();

@@ -2,6 +2,7 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
@@ -77,6 +78,8 @@ QString frmKDMDExport::Exportieren() {
         if (path.isEmpty() || QFileInfo::exists(path))
             return {};
         CustomerExports::SaveRecordsetXML(*rows, path);
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         Globales::ShowMessage(QStringLiteral("Die Messdaten wurden unter ") + path +
                                   QStringLiteral(" gespeichert."),
                               MsgStyle::Information, QString());

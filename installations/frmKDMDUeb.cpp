@@ -1,5 +1,6 @@
 #include "installations/frmKDMDUeb.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -104,6 +105,8 @@ void frmKDMDUeb::Neu() {
 void frmKDMDUeb::Loeschen() {
     if (!base_)
         return;
+    // German only, its buttons too.
+    const Globales::TextLanguageScope german(Globales::German);
     if (Globales::ShowMessage(
             QStringLiteral("Wollen Sie das markierte Messdatum wirklich endgültig löschen?"),
             MsgStyle::YesNo | MsgStyle::Question, QString()) != MsgResult::Yes)

@@ -3,6 +3,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "installations/DeviceMeasurementImport.h"
 #include "installations/DeviceRegisterImport.h"
 #include "installations/DeviceSettings.h"
@@ -22,6 +23,8 @@
 
 frmMessgeraeteUebernahme::frmMessgeraeteUebernahme(QWidget* parent)
     : QWidget(parent), link_(new MruLink(this)) {
+    // The window exists in German only, its messages and their buttons too.
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmMessgeraeteUebernahme"));
     setWindowTitle(QStringLiteral("Datenübernahme von Messgerät"));
     buildControls();

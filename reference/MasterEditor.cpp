@@ -10,6 +10,7 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "reference/MasterTable.h"
 #include "reference/ReferenceHost.h"
 
@@ -30,7 +31,14 @@
 
 namespace {
 
-const Texts kChosenRowCaption{"Ausgewählte Zeile", "righi scelti"};
+// A message of the table shown whole in its text's language: one the table
+// gives in both languages speaks the firm's, its buttons too.
+int inItsLanguage(const Texts& text, int style) {
+    const Globales::TextLanguageScope spoken(text.language());
+    return ReferenceHost::Message(text.text(), style);
+}
+
+const Texts kChosenRowCaption{"Ausgewählte Zeile", "righi scelti", Texts::Firm};
 const Texts kTextCut{"Das Feld „%1“ fasst %2 Zeichen: „%3“ wird als „%4“ gespeichert.",
                      "Il campo «%1» contiene al massimo %2 caratteri: «%3» viene salvato come «%4»."};
 
@@ -66,6 +74,7 @@ void pickFolder(QLineEdit& box) {
 MasterEditor::MasterEditor(MasterTable& base, std::shared_ptr<MasterTable> keepAlive, QWidget* parent)
     : QWidget(parent), base_(&base), keepAlive_(std::move(keepAlive)) {
     const MasterTableDefinition& definition = base.Definition();
+    const WindowLanguage::Speaks spoken(this, definition.language);
     setObjectName(text(definition.windowName));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -353,13 +362,12 @@ void MasterEditor::Loeschen() {
     const MasterTableDefinition& definition = base_->Definition();
     const int selected = int(grid_->selectionModel()->selectedRows().size());
     if (!(definition.options & EditorOption::DeletesEveryRow) && selected == grid_->model()->rowCount()) {
-        ReferenceHost::Message(Texts{definition.refuseAll}.text(), MsgStyle::Exclamation);
+        inItsLanguage(definition.refuseAll, MsgStyle::Exclamation);
         return;
     }
     if (selected == 0)
         return;
-    if (ReferenceHost::Message(Texts{definition.askDelete}.text(), MsgStyle::YesNo | MsgStyle::Question) !=
-        MsgResult::Yes)
+    if (inItsLanguage(definition.askDelete, MsgStyle::YesNo | MsgStyle::Question) != MsgResult::Yes)
         return;
     showingRow_ = true;
     for (int turn = 0; turn < selected && base_; ++turn) {
@@ -456,6 +464,7 @@ bool MasterEditor::eventFilter(QObject* watched, QEvent* event) {
 
 MasterEditorDialog::MasterEditorDialog(MasterEditor* editor, QWidget* parent)
     : QDialog(parent), editor_(editor) {
+    WindowLanguage::Declare(this, WindowLanguage::Of(editor));
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(editor->objectName() + QStringLiteral("Modal"));
     auto* layout = new QVBoxLayout(this);

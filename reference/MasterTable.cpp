@@ -359,8 +359,10 @@ ListPrint::Job MasterTable::PrintJob() const {
     job.formKey = QString::fromUtf8(definition_.formKey);
     job.sql = QString::fromUtf8(definition_.printSql);
     job.dataset = QString::fromUtf8(definition_.dataset);
-    if (definition_.options & EditorOption::ChecksFormKey)
-        job.noFormMessage = Texts{definition_.noForm}.text();
+    if (definition_.options & EditorOption::ChecksFormKey) {
+        job.noFormMessage = definition_.noForm.text();
+        job.noFormLanguage = definition_.noForm.language();
+    }
     return job;
 }
 

@@ -83,4 +83,8 @@ struct MasterTableDefinition {
     QList<GridColumn> columns;
     QList<FieldDef> fields;
     unsigned options;
+    // The language the editor speaks (core/ui/WindowLanguage): the firm's,
+    // or the one language of a table whose editor exists in it alone; its
+    // texts given in both languages follow the firm there (LangText::Firm).
+    int language = Globales::FirmLanguage;
 };

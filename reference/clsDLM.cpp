@@ -10,7 +10,7 @@ GridColumn monthColumn(int month) {
                                        "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
     static const char* const it[12] = {"gen", "feb", "mar", "apr", "mag", "giu",
                                        "lug", "ago", "set", "ott", "nov", "dic"};
-    return {kMonthColumns[month], de[month], it[month], Qt::AlignHCenter};
+    return {kMonthColumns[month], {de[month], it[month]}, Qt::AlignHCenter};
 }
 
 FieldDef monthField(int month) {

@@ -181,6 +181,8 @@ bool clsGS::MayDelete(qint64 key) {
         RecordsetPtr count = Query(QString::fromUtf8(use.sql) + QString::number(key) + QLatin1Char(';'));
         const qint64 sum = count && !count->Eof() ? count->Value(QStringLiteral("Summe")).toLongLong() : 0;
         if (sum > 0) {
+            // German only, its buttons too.
+            const Globales::TextLanguageScope german(Globales::German);
             ReportMessage(QString::fromUtf8(use.before) + QString::number(sum) + QString::fromUtf8(use.after),
                           MsgStyle::Information);
             return false;

@@ -17,6 +17,7 @@ bool PrintJob(const ListPrint::Job& job) {
     try {
         clsFormulare forms;
         if (!job.noFormMessage.isEmpty() && !forms.Item(job.formKey)) {
+            const Globales::TextLanguageScope spoken(job.noFormLanguage);
             Globales::ShowMessage(job.noFormMessage, job.noFormStyle, QStringLiteral("Ruvol 7100"));
             return false;
         }

@@ -96,8 +96,8 @@ void frmFormularAnpassung::convert() {
                    QString::number(changedLines) + QStringLiteral(" Zeilen überarbeitet!");
     if (!skipped.isEmpty())
         text += QStringLiteral("\r\n\r\nNicht konvertiert wurden:\r\n") + skipped;
-    Globales::ShowMessage(text, skipped.isEmpty() ? MsgStyle::Information : MsgStyle::Exclamation,
-                          kAdjustTitle);
+    Globales::ShowGermanMessage(text, skipped.isEmpty() ? MsgStyle::Information : MsgStyle::Exclamation,
+                                kAdjustTitle);
 }
 
 void frmFormularAnpassung::checkFormList() {

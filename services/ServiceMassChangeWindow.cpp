@@ -27,13 +27,15 @@
 
 namespace {
 
+// The messages of the mass changes exist in German only, their buttons too.
 void information(const QString& text) {
-    Globales::ShowMessage(text, MsgStyle::Information, QString());
+    Globales::ShowGermanMessage(text, MsgStyle::Information, QString());
 }
 
 bool askChange(long count) {
-    return Globales::AskYesNo(QStringLiteral("Es werden ") + QString::number(count) +
-                              QStringLiteral(" Leistungen geändert. Wollen Sie das wirklich?")) == MsgResult::Yes;
+    return Globales::AskYesNoGerman(QStringLiteral("Es werden ") + QString::number(count) +
+                                    QStringLiteral(" Leistungen geändert. Wollen Sie das wirklich?")) ==
+           MsgResult::Yes;
 }
 
 QString nothingChanged(const char* what) {

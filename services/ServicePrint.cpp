@@ -30,8 +30,10 @@ bool PrintThroughEngine(const Job& job) {
     try {
         clsFormulare forms;
         if (!forms.Item(job.formKey)) {
-            if (!job.missingMessage.isEmpty())
+            if (!job.missingMessage.isEmpty()) {
+                const Globales::TextLanguageScope spoken(job.missingLanguage);
                 Globales::ShowMessage(job.missingMessage, job.missingStyle, QString());
+            }
             return false;
         }
         clsLLDesign design;

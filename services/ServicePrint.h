@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProcessValues.h"
+
 #include <QString>
 #include <functional>
 
@@ -19,6 +21,9 @@ struct Job {
     // Shown when the key has no registered form; empty: nothing shown.
     QString missingMessage{};
     int missingStyle = 64;
+    // The language of that message, its buttons too: by default the one
+    // spoken where the job was made.
+    int missingLanguage = Globales::ChosenTextLanguage();
 };
 
 // False when nothing was printed or designed (no form, cancelled, an error

@@ -75,7 +75,8 @@ bool frmDLIstOhneDatum::Drucken() {
          .design = design,
          .missingMessage = clsStringFunktionen().sprintf(
              QString::fromUtf8("Sie haben kein Formular für '[*]' hinterlegt!"), {key}),
-         .missingStyle = MsgStyle::Exclamation});
+         .missingStyle = MsgStyle::Exclamation,
+         .missingLanguage = Globales::German});
     if (design)
         designer()->Disarm();
     return printed;

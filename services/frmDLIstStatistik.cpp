@@ -1,6 +1,7 @@
 #include "services/frmDLIstStatistik.h"
 
 #include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
@@ -142,7 +143,8 @@ bool frmDLIstStatistik::Drucken() {
                              .variables = &variables,
                              .design = design,
                              .missingMessage = QString::fromUtf8("Für den Druck '") + key +
-                                               QStringLiteral("' wurde noch kein Formular hinterlegt!")});
+                                               QStringLiteral("' wurde noch kein Formular hinterlegt!"),
+                             .missingLanguage = Globales::German});
     if (design)
         designer()->Disarm();
     return printed;

@@ -817,7 +817,8 @@ void frmDL_Ist::DetailUebernehmen(QLineEdit* typedIn) {
 void frmDL_Ist::zuweisen(bool datum, bool geselle) {
     const qint64 journeyman = cmbGeselle->currentIndex() >= 0 ? cmbGeselle->currentData().toLongLong() : 0;
     if (geselle && journeyman <= 0) {
-        Globales::ShowMessage(datum ? kChooseJourneyman.text() : QString::fromUtf8(kChooseJourneyman.de),
+        // "Geselle zuweisen!" says it in German only, its button too.
+        Globales::ShowMessage(datum ? kChooseJourneyman : LangText{kChooseJourneyman.de},
                               MsgStyle::Information, QString());
         return;
     }
@@ -875,8 +876,9 @@ void frmDL_Ist::Fakturieren() {
                           : QStringLiteral("Es sind %1 unberechnete Leistungen vorhanden, die in einem "
                                            "vorangegangenen Monat durchgeführt wurden.")
                                 .arg(open);
-            if (Globales::AskYesNo(found + QStringLiteral("\r\nWollen Sie die Fakturierung für das gewählte "
-                                                          "Monat trotzdem durchführen?")) != MsgResult::Yes)
+            if (Globales::AskYesNoGerman(found +
+                                         QStringLiteral("\r\nWollen Sie die Fakturierung für das gewählte "
+                                                        "Monat trotzdem durchführen?")) != MsgResult::Yes)
                 return;
         }
         schnellFaktura(QStringLiteral("frmSchnellfakturItalien"));

@@ -83,8 +83,8 @@ std::optional<PlanToPerformedCopy::Request> frmSollTermineKopieren::request() {
     bool whole = false;
     const int year = txtIstLeistungsJahr->text().trimmed().toInt(&whole);
     if (!whole || year < 1900 || year > 9999) {
-        Globales::ShowMessage(QStringLiteral("Bitte geben Sie das Ist-Leistungs-Jahr vierstellig ein!"),
-                              MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(QStringLiteral("Bitte geben Sie das Ist-Leistungs-Jahr vierstellig ein!"),
+                                    MsgStyle::Information, QString());
         return std::nullopt;
     }
     PlanToPerformedCopy::Request r;
@@ -105,9 +105,9 @@ long frmSollTermineKopieren::AnzahlErmitteln() {
         return -1;
     const long count = PlanToPerformedCopy::Count(*r);
     if (count > 0)
-        Globales::ShowMessage(QStringLiteral("Mit den aktuellen Einstellungen werden ") + QString::number(count) +
-                                  QStringLiteral(" Ist-Leistungen geändert."),
-                              MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(QStringLiteral("Mit den aktuellen Einstellungen werden ") +
+                                        QString::number(count) + QStringLiteral(" Ist-Leistungen geändert."),
+                                    MsgStyle::Information, QString());
     return count;
 }
 
@@ -119,11 +119,11 @@ long frmSollTermineKopieren::TermineKopieren() {
     const long copied =
         PlanToPerformedCopy::Copy(*r, [&progress](int done, int total) { return progress.step(done, total); });
     if (copied >= 0)
-        Globales::ShowMessage(QStringLiteral("Es wurden ") + QString::number(copied) +
-                                  QStringLiteral(" Ist-Leistungen geändert!"),
-                              MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(QStringLiteral("Es wurden ") + QString::number(copied) +
+                                        QStringLiteral(" Ist-Leistungen geändert!"),
+                                    MsgStyle::Information, QString());
     else if (progress.cancelled())
-        Globales::ShowMessage(QStringLiteral("Abgebrochen! Es wurden keine Ist-Termine geändert."),
-                              MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(QStringLiteral("Abgebrochen! Es wurden keine Ist-Termine geändert."),
+                                    MsgStyle::Information, QString());
     return copied;
 }

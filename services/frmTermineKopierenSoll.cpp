@@ -105,18 +105,19 @@ long frmTermineKopierenSoll::TermineVerschieben() {
     const long count = PlannedDateShift::Count(request);
     if (count < 0)
         return -1;
-    if (Globales::AskYesNo(QStringLiteral("Es werden ") + QString::number(count) +
-                           QStringLiteral(" Soll-Termine geändert. Wollen Sie das wirklich? Sie können diese Änderung "
-                                          "nicht mehr rückgängig machen!")) != MsgResult::Yes)
+    if (Globales::AskYesNoGerman(
+            QStringLiteral("Es werden ") + QString::number(count) +
+            QStringLiteral(" Soll-Termine geändert. Wollen Sie das wirklich? Sie können diese Änderung "
+                           "nicht mehr rückgängig machen!")) != MsgResult::Yes)
         return -1;
     ProgressWithCancel progress(this, QStringLiteral("Soll-Termine werden verschoben ..."));
     const PlannedDateShift::Result result = PlannedDateShift::Run(
         request, holidays_->Holidays(), [&progress](int done, int total) { return progress.step(done, total); });
     if (result.cancelled)
-        Globales::ShowMessage(QStringLiteral("Abgebrochen! Es wurden keine Soll-Termine geändert."),
-                              MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(QStringLiteral("Abgebrochen! Es wurden keine Soll-Termine geändert."),
+                                    MsgStyle::Information, QString());
     if (result.cancelled || result.failed)
         return -1;
-    Globales::ShowMessage(PlannedDateShift::Message(result), MsgStyle::Information, QString());
+    Globales::ShowGermanMessage(PlannedDateShift::Message(result), MsgStyle::Information, QString());
     return result.rows;
 }

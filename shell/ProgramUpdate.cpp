@@ -1,6 +1,7 @@
 #include "shell/ProgramUpdate.h"
 
 #include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/tools/ZipArchive.h"
 #include "core/ui/Interaction.h"
@@ -179,6 +180,8 @@ bool AnswerStartup(const StartupResult& result, StartTrace* trace) {
         trace->line(QStringLiteral("GetFile Download ..."));
     if (!result.newer)
         return false;
+    // German only, its buttons too.
+    const Globales::TextLanguageScope german(Globales::German);
     return Globales::AskYesNo(QStringLiteral(
                "Es ist eine aktuellere Version von Ruvol7100 zum Download verfügbar. Sie sollten immer die "
                "aktuellste Version einsetzen. Soll jetzt der Internet-Download gestartet werden?")) ==

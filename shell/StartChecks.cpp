@@ -79,6 +79,8 @@ bool BookingBatch(StartTrace& trace) {
         clsBuchungen batch;
         if (batch.Buchungsstatus() != 0)
             return true;
+        // The offer and its answers exist in German only, their buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         if (Globales::AskYesNo(QString::fromUtf8(
                 "Es ist ein Buchungsstapel vorhanden. Wollen Sie den Buchungsstapel nun auflösen?")) != MsgResult::Yes)
             return true;

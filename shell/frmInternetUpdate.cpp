@@ -5,6 +5,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/FileNames.h"
 #include "shell/ProgramUpdate.h"
 #include "shell/UpdateDownload.h"
@@ -52,6 +53,8 @@ bool updateReplaceFile(const QString& downloaded, const QString& target) {
 } // namespace
 
 frmInternetUpdate::frmInternetUpdate(QWidget* parent) : QDialog(parent) {
+    // The update exists in German only, its messages and their buttons too.
+    const WindowLanguage::Speaks german(this, Globales::German);
     setObjectName(QStringLiteral("frmInternetUpdate"));
     setWindowTitle(QStringLiteral("Automatisches Internet-Update"));
     toolbar_ = new QToolBar(this);

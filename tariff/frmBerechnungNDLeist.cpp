@@ -1,6 +1,7 @@
 #include "tariff/frmBerechnungNDLeist.h"
 
 #include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
@@ -117,6 +118,8 @@ bool frmBerechnungNDLeist::Drucken() {
     const QString key = NotPerformedReport::kFormKey;
     try {
         if (!clsFormulare().Item(key)) {
+            // German only, its buttons too.
+            const Globales::TextLanguageScope german(Globales::German);
             Globales::ShowMessage(QStringLiteral("Für den Druck '") + key +
                                       QStringLiteral("' wurde noch kein Formular hinterlegt!"),
                                   MsgStyle::Information, QString());

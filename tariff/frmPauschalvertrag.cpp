@@ -306,10 +306,10 @@ void frmPauschalvertrag::ZeigeSummen() {
 
 bool frmPauschalvertrag::FunktionVerbuchen(double factor) {
     const Cents amount = FlatRateTotals::BookingAmount(summe_ + hauptgebuehr_, factor, codeRunden_);
-    if (Globales::ShowMessage(QStringLiteral("Wollen Sie den Betrag von ") +
-                                  Globales::Format(amount.toDouble(), kContractAmountFormat) +
-                                  QStringLiteral(" als Jahrespauschale verbuchen?"),
-                              MsgStyle::YesNo | MsgStyle::Question, QString()) != MsgResult::Yes)
+    if (Globales::ShowGermanMessage(QStringLiteral("Wollen Sie den Betrag von ") +
+                                        Globales::Format(amount.toDouble(), kContractAmountFormat) +
+                                        QStringLiteral(" als Jahrespauschale verbuchen?"),
+                                    MsgStyle::YesNo | MsgStyle::Question, QString()) != MsgResult::Yes)
         return false;
     clsDatabase db;
     long errorNumber = 0;

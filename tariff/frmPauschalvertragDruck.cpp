@@ -249,6 +249,6 @@ Cents frmPauschalvertragDruck::Ausgeben() {
                    QStringLiteral("Nicht berechnet (Fehler), Jahrespauschale unverändert:\r\n") +
                    pricing.Fehler.join(QStringLiteral("\r\n"));
     if (!summary.isEmpty())
-        Globales::ShowMessage(summary, MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(summary, MsgStyle::Information, QString());
     return booked;
 }

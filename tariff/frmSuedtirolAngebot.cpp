@@ -120,7 +120,8 @@ bool frmSuedtirolAngebot::DruckeAngebot() {
          .variables = &variables,
          .design = design,
          .missingMessage = QStringLiteral("Für den Ausdruck '") + key +
-                           QStringLiteral("' ist noch kein Formular hinterlegt worden!")});
+                           QStringLiteral("' ist noch kein Formular hinterlegt worden!"),
+         .missingLanguage = Globales::German});
     if (design)
         designer_->Disarm();
     return done;

@@ -150,7 +150,7 @@ void frmTarifFakturItalienberechnung::showEvent(QShowEvent* event) {
         missing = QStringLiteral("Sie haben noch keine Banken angelegt. Bitte legen Sie zuerst eine Bank unter "
                                  "Extras-Stammdaten-Banken an!");
     if (!missing.isEmpty()) {
-        Globales::ShowMessage(missing, MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+        Globales::ShowGermanMessage(missing, MsgStyle::Information, QStringLiteral("Ruvol 7100"));
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }

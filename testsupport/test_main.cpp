@@ -5,6 +5,7 @@
 // application object; everywhere else such an exception fails its test
 // rather than being reported as a message.
 #include "core/ui/GuardedApplication.h"
+#include "core/ui/WindowLanguageApplication.h"
 #include "testsupport/SettingsOfItsOwn.h"
 #include "testsupport/TemporaryFolderOfItsOwn.h"
 
@@ -21,8 +22,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("RUVOL_TEST_GUARDED_APPLICATION")) {
         app = std::make_unique<GuardedApplication>(argc, argv);
     } else {
-        app = std::make_unique<QApplication>(argc, argv);
-        // Windows under test take keys and clicks as the program's do.
+        // Windows under test take keys and clicks, and speak, as the
+        // program's do.
+        app = std::make_unique<WindowLanguageApplication>(argc, argv);
         GuardedApplication::InstallInputFilters(*app);
     }
     ::testing::InitGoogleTest(&argc, argv);

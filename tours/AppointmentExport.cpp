@@ -43,7 +43,7 @@ const QString kTextHeader =
                    "RechNAME1\tRechNAME2\tRechNAME3\tRechSTR\tRPLZ\tRechORT");
 
 void inform(const QString& text) {
-    Globales::ShowMessage(text, MsgStyle::Information, kTitle);
+    Globales::ShowGermanMessage(text, MsgStyle::Information, kTitle);
 }
 
 // The text form of a value in the regional format; dates with their time
@@ -113,8 +113,8 @@ QString ExportTermineText(Connection& connection, const PlanPrintStatements::Sel
     if (path.isEmpty())
         return {};
     if (QFileInfo::exists(path) &&
-        Globales::AskYesNo(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(path) +
-                           QStringLiteral("' besteht bereits. Soll sie ersetzt werden?")) != kYes)
+        Globales::AskYesNoGerman(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(path) +
+                                 QStringLiteral("' besteht bereits. Soll sie ersetzt werden?")) != kYes)
         return {};
     const QString shown = QDir::toNativeSeparators(path);
     if (WriteText(connection, selection, path) == 0)
@@ -364,7 +364,8 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
     // Asked once the connection stands: the question also says whether what
     // is sent can be read on its way.
     hourglass.Normal();
-    if (Globales::AskYesNo(sendingQuestion(total, target.connection.server, server.encrypted())) != kYes)
+    if (Globales::AskYesNoGerman(sendingQuestion(total, target.connection.server, server.encrypted())) !=
+        kYes)
         return -1;
     hourglass.Hourglass();
     const QString table = quoted(target.connection.table);
@@ -372,7 +373,7 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         server.value(QStringLiteral("SELECT count(*) as AnzahlDS FROM ") + table + QLatin1Char(';'));
     bool empty = false;
     if (!count) {
-        if (Globales::AskYesNo(
+        if (Globales::AskYesNoGerman(
                 QStringLiteral("Die Tabelle '") + target.connection.table +
                 QStringLiteral("' existiert nicht am Server.\nSoll die Tabelle angelegt werden?")) != kYes) {
             inform(QStringLiteral(
@@ -387,9 +388,10 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
             return -1;
         }
     } else if (count->toLongLong() > 0) {
-        if (Globales::AskYesNo(QStringLiteral("Verbindung in Ordnung, es befinden sich ") + *count +
-                               QStringLiteral(" alte Termine in der Tabelle!\nSoll die Tabelle jetzt geleert "
-                                              "werden?")) != kYes) {
+        if (Globales::AskYesNoGerman(
+                QStringLiteral("Verbindung in Ordnung, es befinden sich ") + *count +
+                QStringLiteral(" alte Termine in der Tabelle!\nSoll die Tabelle jetzt geleert "
+                               "werden?")) != kYes) {
             inform(QStringLiteral("Die Tabelle '") + target.connection.table +
                    QStringLiteral(
                        "' muss vor dem erneuten Export geleert werden, damit keine doppelten "

@@ -113,9 +113,10 @@ long frmPlanTermineKopieren::AnzahlErmitteln() {
     const long count = PlannedDatesFromTours::Count(Auswahl());
     Globales::MouseNormal();
     if (count > 0)
-        Globales::ShowMessage(QStringLiteral("Mit den aktuellen Einstellungen werden ") + QString::number(count) +
-                                  QString::fromUtf8(" Soll-Leistungen geändert."),
-                              MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(QStringLiteral("Mit den aktuellen Einstellungen werden ") +
+                                        QString::number(count) +
+                                        QString::fromUtf8(" Soll-Leistungen geändert."),
+                                    MsgStyle::Information, QString());
     return count;
 }
 
@@ -126,8 +127,8 @@ long frmPlanTermineKopieren::TermineKopieren() {
     const long changed = PlannedDatesFromTours::Copy(Auswahl());
     Globales::MouseNormal();
     if (changed >= 0)
-        Globales::ShowMessage(QStringLiteral("Es wurden ") + QString::number(changed) +
-                                  QString::fromUtf8(" Soll-Leistungen geändert!"),
-                              MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(QStringLiteral("Es wurden ") + QString::number(changed) +
+                                        QString::fromUtf8(" Soll-Leistungen geändert!"),
+                                    MsgStyle::Information, QString());
     return changed;
 }

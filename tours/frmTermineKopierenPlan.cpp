@@ -78,9 +78,10 @@ long frmTermineKopierenPlan::TermineKopieren() {
                 .arg(request.target.year())
                 .arg(present)) != MsgResult::Yes)
         return -1;
-    if (Globales::AskYesNo(QStringLiteral("Es werden ") + QString::number(count) +
-                           QString::fromUtf8(" Plan-Termine hinzugefügt. Wollen Sie das wirklich? Sie können diese "
-                                             "Änderung nicht mehr rückgängig machen!")) != MsgResult::Yes)
+    if (Globales::AskYesNoGerman(
+            QStringLiteral("Es werden ") + QString::number(count) +
+            QString::fromUtf8(" Plan-Termine hinzugefügt. Wollen Sie das wirklich? Sie können diese "
+                              "Änderung nicht mehr rückgängig machen!")) != MsgResult::Yes)
         return -1;
     const TourYearCopy::Result result = TourYearCopy::Copy(request, Feiertage->Holidays(), {count, present});
     if (result.failed)
@@ -104,7 +105,7 @@ long frmTermineKopierenPlan::TermineKopieren() {
             MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
         return -1;
     }
-    Globales::ShowMessage(PlannedDateShift::Message(result), MsgStyle::Information, QString());
+    Globales::ShowGermanMessage(PlannedDateShift::Message(result), MsgStyle::Information, QString());
     return result.rows;
 }
 

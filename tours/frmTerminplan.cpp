@@ -101,8 +101,9 @@ frmTerminplan::frmTerminplan(QWidget* parent) : QWidget(parent) {
     kehrtour_->Container(cmbKehrtour);
     kehrtour_->FillContainer();
     if (cmbKehrtour->count() == 0) {
-        Globales::ShowMessage(utf8("Sie müssen zuerst Kehrtouren unter Extras-Stammdaten-Kehrtouren anlegen!"),
-                              MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+        Globales::ShowGermanMessage(
+            utf8("Sie müssen zuerst Kehrtouren unter Extras-Stammdaten-Kehrtouren anlegen!"),
+            MsgStyle::Information, QStringLiteral("Ruvol 7100"));
         closeSoon();
         return;
     }
@@ -110,8 +111,9 @@ frmTerminplan::frmTerminplan(QWidget* parent) : QWidget(parent) {
     gesellen_->SetContainer(cmbGeselle);
     gesellen_->FillContainer();
     if (cmbGeselle->count() == 0) {
-        Globales::ShowMessage(utf8("Sie müssen zuerst Gesellen unter Extras-Stammdaten-Gesellenstamm anlegen!"),
-                              MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+        Globales::ShowGermanMessage(
+            utf8("Sie müssen zuerst Gesellen unter Extras-Stammdaten-Gesellenstamm anlegen!"),
+            MsgStyle::Information, QStringLiteral("Ruvol 7100"));
         closeSoon();
         return;
     }
@@ -342,7 +344,7 @@ void frmTerminplan::KriteriumHinzufuegen(Knopf knopfNr) {
     }
     const Ergebnis ergebnis = Kriterium(*feld, cmbOperator->currentData().toInt(), wert, knopfNr, kriterien_.Leer());
     if (!ergebnis.ok()) {
-        Globales::ShowMessage(ergebnis.Fehler, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        Globales::ShowGermanMessage(ergebnis.Fehler, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
         (feld->Typ == 'A' ? static_cast<QWidget*>(cmbCombo) : txtVon)->setFocus();
         return;
     }
@@ -437,9 +439,9 @@ void frmTerminplan::assign(const QString& markedQuestion, const QString& allQues
                            const std::function<void()>& marked, const std::function<void()>& all) {
     const int n = selektionAngezeigt_ ? MarkierteAnzahl() : 0;
     if (n > 0) {
-        const int answer = Globales::ShowMessage(QStringLiteral("Sie haben ") + QString::number(n) + markedQuestion,
-                                                 MsgStyle::YesNoCancel | MsgStyle::Question,
-                                                 QStringLiteral("Ruvol 7100"));
+        const int answer = Globales::ShowGermanMessage(
+            QStringLiteral("Sie haben ") + QString::number(n) + markedQuestion,
+            MsgStyle::YesNoCancel | MsgStyle::Question, QStringLiteral("Ruvol 7100"));
         if (answer == MsgResult::Yes) {
             clsMousepointer busy;
             marked();
@@ -450,8 +452,8 @@ void frmTerminplan::assign(const QString& markedQuestion, const QString& allQues
             return;
         }
     } else {
-        if (Globales::ShowMessage(allQuestion, MsgStyle::YesNo | MsgStyle::Question, QStringLiteral("Ruvol 7100")) !=
-            MsgResult::Yes)
+        if (Globales::ShowGermanMessage(allQuestion, MsgStyle::YesNo | MsgStyle::Question,
+                                        QStringLiteral("Ruvol 7100")) != MsgResult::Yes)
             return;
         clsMousepointer busy;
         all();
@@ -576,9 +578,9 @@ void frmTerminplan::Drucken(const QString& formular) {
     if (designer_->Armed())
         designer_->Disarm();
     if (!gedruckt)
-        Globales::ShowMessage(QStringLiteral("Das Formular '") + formular +
-                                  QStringLiteral("' konnte nicht gedruckt werden!"),
-                              MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+        Globales::ShowGermanMessage(QStringLiteral("Das Formular '") + formular +
+                                        QStringLiteral("' konnte nicht gedruckt werden!"),
+                                    MsgStyle::Information, QStringLiteral("Ruvol 7100"));
 }
 
 void frmTerminplan::press(const QString& key) {

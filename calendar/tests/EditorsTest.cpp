@@ -2,6 +2,7 @@
 #include "calendar/frmEditEvent.h"
 #include "calendar/frmEditRecurrence.h"
 #include "calendar/frmOccurrenceSeriesChooser.h"
+#include "core/base/ProcessValues.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QApplication>
@@ -240,7 +241,13 @@ TEST_F(EditorTest, RecurrenceEditorCancelRemoveAndTheExceptionsQuestion) {
     editor.btnRecurrence->click();
     EXPECT_EQ(interaction().messageTexts().size(), 2);
     EXPECT_EQ(interaction().messageTexts().value(0),
-              QStringLiteral("Alle Ausnahmen dieser Terminserie gehen verloren. Fortfahren?"));
+              QStringLiteral(
+                  "Any exceptions associated with this recurring appointment will be lost. Is this OK?"));
+    for (const ScriptedInteraction::Request& request : interaction().requests()) {
+        if (request.kind == QLatin1String("message")) {
+            EXPECT_EQ(request.textLanguage, Globales::English) << "its buttons too";
+        }
+    }
     // The editor went on with the series' master, its exceptions gone.
     EXPECT_EQ(editor.event().EventID, master.EventID);
     EXPECT_TRUE(editor.event().pattern().Exceptions.empty());

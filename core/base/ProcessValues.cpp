@@ -5,16 +5,19 @@ qint16 AktuelleFirmennummer = 1;
 int AktuelleSprache = 0;
 
 namespace {
-// -1: no scope chose a language; the firm's counts.
-thread_local int scopedTextLanguage = -1;
+thread_local int scopedTextLanguage = FirmLanguage;
 } // namespace
 
 int TextLanguage() {
-    return scopedTextLanguage >= 0 ? scopedTextLanguage : AktuelleSprache;
+    return scopedTextLanguage == FirmLanguage ? AktuelleSprache : scopedTextLanguage;
+}
+
+int ChosenTextLanguage() {
+    return scopedTextLanguage;
 }
 
 TextLanguageScope::TextLanguageScope(int language) : previous_(scopedTextLanguage) {
-    scopedTextLanguage = language;
+    scopedTextLanguage = language < FirmLanguage || language > English ? FirmLanguage : language;
 }
 
 TextLanguageScope::~TextLanguageScope() {

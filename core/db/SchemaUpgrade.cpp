@@ -332,7 +332,7 @@ SchemaUpgrade::Start SchemaUpgrade::decide(Connection& connection, Mode mode, QS
                              QStringLiteral("Programmversion: ") + program_.text() + kCrLf +
                              QStringLiteral("Datenbankversion: ") + database.text() + kCrLf + kCrLf +
                              QStringLiteral("Wollen Sie die Datenbank trotzdem aktualisieren?");
-    return Globales::AskYesNo(question) == 6 ? Start::RunList : Start::Declined;
+    return Globales::AskYesNoGerman(question) == 6 ? Start::RunList : Start::Declined;
 }
 
 void SchemaUpgrade::runInTransaction(SqliteConnection& connection, const CatalogueImport& catalogueImport,

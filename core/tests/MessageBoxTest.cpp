@@ -133,6 +133,12 @@ TEST_F(MessageBoxTest, CaptionsFollowTheLanguage) {
     german.setMsgButtons(MsgStyle::OKOnly);
     EXPECT_EQ(german.placedButtons()[0]->text(), QStringLiteral("&OK"));
     EXPECT_EQ(german.printButton()->text(), QStringLiteral("Meldung &drucken"));
+    // The few windows that exist in English alone.
+    const Globales::TextLanguageScope spoken(Globales::English);
+    frmMsgBox english;
+    english.setMsgButtons(MsgStyle::OKCancel);
+    EXPECT_EQ(english.placedButtons()[1]->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(english.printButton()->text(), QStringLiteral("&Print message"));
 }
 
 // A window that speaks German only shows its texts and its message box in

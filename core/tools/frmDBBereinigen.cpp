@@ -94,17 +94,17 @@ void frmDBBereinigen::Bereinigen() {
     const QString shownDate = cutOff_->date().toString(QStringLiteral("dd.MM.yyyy"));
     QList<QPair<DatabaseCleanup::Kind, long>> deleted;
     const auto confirmCount = [](DatabaseCleanup::Kind kind, long count) {
-        return Globales::ShowMessage(QStringLiteral("Es werden ") + QString::number(count) +
-                                         QLatin1String(DatabaseCleanup::TextOf(kind).summaryWord) +
-                                         QStringLiteral(" gelöscht. Wollen Sie das wirklich?"),
-                                     36, kCleanupTitle) == 6;
+        return Globales::ShowGermanMessage(QStringLiteral("Es werden ") + QString::number(count) +
+                                               QLatin1String(DatabaseCleanup::TextOf(kind).summaryWord) +
+                                               QStringLiteral(" gelöscht. Wollen Sie das wirklich?"),
+                                           36, kCleanupTitle) == 6;
     };
     for (int row = 0; row < kinds_->count(); ++row) {
         QListWidgetItem* item = kinds_->item(row);
         if (item->checkState() != Qt::Checked)
             continue;
         const auto kind = DatabaseCleanup::Kind(item->data(Qt::UserRole).toInt());
-        if (Globales::AskYesNo(DatabaseCleanup::Question(kind, shownDate, databaseName())) != 6)
+        if (Globales::AskYesNoGerman(DatabaseCleanup::Question(kind, shownDate, databaseName())) != 6)
             continue;
         const long count = DatabaseCleanup::RunKind(db, kind, cutOff_->date(), confirmCount);
         if (count < 0)

@@ -25,7 +25,9 @@ namespace {
 
 const QString kProgramTitle = QStringLiteral("Ruvol 7100");
 
+// The window's messages exist in German only: the whole box is German.
 void informUser(const QString& text) {
+    const Globales::TextLanguageScope german(Globales::German);
     Globales::ShowMessage(text, 64, kProgramTitle);
 }
 
@@ -138,6 +140,8 @@ void frmDBDirekt::runChange(clsDatabase& db, const DirectSqlStatements::Statemen
             QStringLiteral("Die Anweisung\r\n\r\n") + statement.text + QStringLiteral("\r\n\r\n") +
             (deleting ? QStringLiteral("löscht ") : QStringLiteral("ändert ")) + QString::number(affected) +
             QStringLiteral(" Datensätze. Wollen Sie das wirklich?");
+        // German only, its buttons too.
+        const Globales::TextLanguageScope german(Globales::German);
         const bool agreed = Globales::AskYesNoDefaultNo(question) == 6;
         Globales::MouseBusy();
         return agreed;
@@ -170,6 +174,8 @@ void frmDBDirekt::runDestructive(clsDatabase& db, const DirectSqlStatements::Sta
         QStringLiteral("Die Anweisung\r\n\r\n") + statement.text +
         QStringLiteral("\r\n\r\nverändert die Datenbank und kann nicht rückgängig gemacht "
                        "werden. Wollen Sie sie wirklich ausführen?");
+    // German only, its buttons too.
+    const Globales::TextLanguageScope german(Globales::German);
     if (Globales::AskYesNoDefaultNo(question) != 6)
         return;
     Globales::MouseBusy();

@@ -1,5 +1,6 @@
 #include "core/tools/frmEuroZSKonvertieren.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/tools/EuroLayoutConversion.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
@@ -84,6 +85,8 @@ void frmEuroZSKonvertieren::convert() {
     }
     pbFiles_->setEnabled(false);
     lblFilename_->clear();
+    // German only, its buttons too.
+    const Globales::TextLanguageScope german(Globales::German);
     Globales::ShowMessage(QStringLiteral("Die Zahlscheine wurden erfolgreich konvertiert! Es wurden ") +
                               QString::number(converted) + QStringLiteral(" Zeilen überarbeitet!"),
                           64, QStringLiteral("Ruvol 7100"));

@@ -75,6 +75,8 @@ void frmJahreswechsel::Jahreswechsel() {
     Globales::MouseNormal();
     if (!counts)
         return;
+    // German only, its buttons too.
+    const Globales::TextLanguageScope german(Globales::German);
     Globales::ShowMessage(QStringLiteral("Es wurden ") + QString::number(counts->customers) +
                               QStringLiteral(" Kunden umgesetzt und ") + QString::number(counts->services) +
                               QStringLiteral(" IST-Leistungen aktualisiert"),

@@ -85,7 +85,7 @@ clsErrObject describedCurrent() {
 
 } // namespace
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+GuardedApplication::GuardedApplication(int& argc, char** argv) : WindowLanguageApplication(argc, argv) {
     InstallInputFilters(*this);
 }
 
@@ -97,7 +97,7 @@ void GuardedApplication::InstallInputFilters(QApplication& application) {
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
-        return QApplication::notify(receiver, event);
+        return WindowLanguageApplication::notify(receiver, event);
     } catch (...) {
         ReportUnexpected();
         return false;

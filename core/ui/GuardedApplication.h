@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QApplication>
+#include "core/ui/WindowLanguageApplication.h"
+
 #include <functional>
 
 // The program's application object. Every operation catches its failures at
@@ -11,8 +12,9 @@
 // unfinished is undone, it is reported as an unexpected error, and the event
 // counts as not handled. An Alt chord types nothing into a field
 // (AltChordFilter); Enter in an editable list keeps its text (EnterKeepsShownText);
-// while a write is open, no input but a progress's cancel (InputWhileWriting).
-class GuardedApplication final : public QApplication {
+// while a write is open, no input but a progress's cancel (InputWhileWriting);
+// every event in the language of its window (WindowLanguageApplication).
+class GuardedApplication final : public WindowLanguageApplication {
 public:
     GuardedApplication(int& argc, char** argv);
 

@@ -1,5 +1,6 @@
 #include "core/ui/HeldMessages.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 
@@ -11,6 +12,7 @@ struct HeldMessage {
     QString text;
     int style = 0;
     QString title;
+    int language = Globales::FirmLanguage; // spoken where it was raised: its button's too
 };
 
 struct ThreadWrites {
@@ -37,8 +39,10 @@ void HeldMessages::WriteEnded() noexcept {
         return;
     try {
         const QList<HeldMessage> due = std::exchange(writes.held, {});
-        for (const HeldMessage& message : due)
+        for (const HeldMessage& message : due) {
+            const Globales::TextLanguageScope spoken(message.language);
             Globales::ShowMessage(message.text, message.style, message.title);
+        }
     } catch (...) {
         // A message that cannot be shown has nobody left to tell.
     }
@@ -65,6 +69,6 @@ bool HeldMessages::Hold(const QString& text, int style, const QString& title) {
     ThreadWrites& writes = threadWrites();
     if (writes.levels == 0 || MsgStyle::buttonsOf(style).size() != 1)
         return false;
-    writes.held.append({text, style, title});
+    writes.held.append({text, style, title, Globales::ChosenTextLanguage()});
     return true;
 }

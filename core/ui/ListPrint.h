@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProcessValues.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,9 @@ struct Job {
     // Shown (information icon) when the key has no form; empty: no check.
     QString noFormMessage{};
     int noFormStyle = 64;
+    // The language of that message, its buttons too: by default the one
+    // spoken where the job was made.
+    int noFormLanguage = Globales::ChosenTextLanguage();
     bool design = false;
     QList<Variable> variables{};
     QStringList parameter1{}; // report-specific extra argument

@@ -295,7 +295,7 @@ void MyRichTextBox::press(const QString& key) {
 
 bool MyRichTextBox::mayDiscardChanges() {
     return !changed_ ||
-           Globales::ShowMessage(
+           Globales::ShowGermanMessage(
                QStringLiteral("Dadurch verlieren Sie die Änderungen an diesem Dokument. Wollen Sie "
                               "das wirklich?"),
                MsgStyle::YesNo + MsgStyle::Question, kRichTextTitle) == MsgResult::Yes;
@@ -361,8 +361,9 @@ void MyRichTextBox::find() {
     const int from = cursor.selectionStart();
     const int at = rtBox_->toPlainText().indexOf(*term, from, Qt::CaseSensitive);
     if (at < 0) {
-        Globales::ShowMessage(QStringLiteral("Der Suchtext konnte in diesem Text nicht gefunden werden!"),
-                              MsgStyle::Information, kRichTextTitle);
+        Globales::ShowGermanMessage(
+            QStringLiteral("Der Suchtext konnte in diesem Text nicht gefunden werden!"),
+            MsgStyle::Information, kRichTextTitle);
         return;
     }
     cursor.setPosition(at);

@@ -1,6 +1,7 @@
 #include "core/ui/ShowMessage.h"
 
 #include "RuvolVersion.h"
+#include "core/base/LangText.h"
 #include "core/ui/HeldMessages.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsLogging.h"
@@ -67,12 +68,27 @@ int ShowMessage(const QString& prompt, int style, const QString& title) {
     return result;
 }
 
+int ShowMessage(const LangText& prompt, int style, const QString& title) {
+    const TextLanguageScope spoken(prompt.language());
+    return ShowMessage(prompt.text(), style, title);
+}
+
 int AskYesNo(const QString& prompt) {
     return ShowMessage(prompt, MsgStyle::YesNo | MsgStyle::Question, kProductName);
 }
 
 int AskYesNoDefaultNo(const QString& prompt) {
     return ShowMessage(prompt, MsgStyle::YesNo | MsgStyle::Question | MsgStyle::DefaultButton2, kProductName);
+}
+
+int ShowGermanMessage(const QString& prompt, int style, const QString& title) {
+    const TextLanguageScope german(German);
+    return ShowMessage(prompt, style, title);
+}
+
+int AskYesNoGerman(const QString& prompt) {
+    const TextLanguageScope german(German);
+    return AskYesNo(prompt);
 }
 
 void MouseBusy() {

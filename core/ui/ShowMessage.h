@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct LangText;
+
 namespace Globales {
 
 // Shows a message in the program's message window and returns the result of
@@ -12,11 +14,19 @@ namespace Globales {
 // reached while this thread writes is shown when the write has ended (see
 // HeldMessages) and returns that button at once.
 int ShowMessage(const QString& prompt, int style, const QString& title);
+// The same for a text given in German and Italian, shown whole in the text's
+// language (LangText::language()), its buttons too.
+int ShowMessage(const LangText& prompt, int style, const QString& title);
 
 // A Yes/No question with the question icon and the title "Ruvol 7100";
 // Yes (6) or No (7). AskYesNoDefaultNo makes No the default button.
 int AskYesNo(const QString& prompt);
 int AskYesNoDefaultNo(const QString& prompt);
+
+// A message or question that exists in German only: shown whole in German,
+// its buttons too, whatever the firm's or the window's language.
+int ShowGermanMessage(const QString& prompt, int style, const QString& title);
+int AskYesNoGerman(const QString& prompt);
 
 // The caption of a message window with the given title:
 // "Ruvol7100 (7.1.0) - " + title, or "Ruvol7100 (7.1.0)" alone for an empty

@@ -1,5 +1,7 @@
 #include "core/ui/WindowCatalog.h"
 
+#include "core/ui/WindowLanguage.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -20,16 +22,40 @@ WindowCatalog::WindowHostHook& windowHost() {
     return hook;
 }
 
+// A target opened by name is another subsystem's window or run, whatever
+// window asked for it: it speaks its own language, the firm's unless it
+// declares one, and so does the window it makes.
+WindowCatalog::WindowFactory inItsOwnLanguage(WindowCatalog::WindowFactory factory) {
+    if (!factory)
+        return factory;
+    return [factory = std::move(factory)]() -> QWidget* {
+        const Globales::TextLanguageScope firm(Globales::FirmLanguage);
+        QWidget* window = factory();
+        if (window && !WindowLanguage::IsDeclared(window))
+            WindowLanguage::Declare(window, Globales::FirmLanguage);
+        return window;
+    };
+}
+
+WindowCatalog::Routine inItsOwnLanguage(WindowCatalog::Routine routine) {
+    if (!routine)
+        return routine;
+    return [routine = std::move(routine)](int argument) {
+        const Globales::TextLanguageScope firm(Globales::FirmLanguage);
+        routine(argument);
+    };
+}
+
 } // namespace
 
 namespace WindowCatalog {
 
 void registerWindow(const QString& name, WindowPresentation presentation, WindowFactory factory) {
-    catalog().insert(name, Target{presentation, std::move(factory), {}});
+    catalog().insert(name, Target{presentation, inItsOwnLanguage(std::move(factory)), {}});
 }
 
 void registerRoutine(const QString& name, Routine routine) {
-    catalog().insert(name, Target{WindowPresentation::Modeless, {}, std::move(routine)});
+    catalog().insert(name, Target{WindowPresentation::Modeless, {}, inItsOwnLanguage(std::move(routine))});
 }
 
 void unregister(const QString& name) {

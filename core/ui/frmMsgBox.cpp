@@ -22,8 +22,21 @@ constexpr int kDefault2 = 256;
 constexpr int kDefault3 = 512;
 constexpr int kDefaultPrint = 2048;
 
-QPushButton* makeButton(const char* german, const char* italian, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(Globales::Lang(german, italian)), parent);
+// The box's own words in the language spoken where it is shown, English
+// for the few windows that speak it.
+QString word(const char* german, const char* italian, const char* english) {
+    switch (Globales::TextLanguage()) {
+    case Globales::Italian:
+        return QString::fromUtf8(italian);
+    case Globales::English:
+        return QString::fromUtf8(english);
+    default:
+        return QString::fromUtf8(german);
+    }
+}
+
+QPushButton* makeButton(const char* german, const char* italian, const char* english, QWidget* parent) {
+    auto* button = new QPushButton(word(german, italian, english), parent);
     button->setAutoDefault(false);
     button->hide();
     return button;
@@ -69,10 +82,10 @@ void frmMsgBox::SetPrinter(Printer printer) {
 
 frmMsgBox::frmMsgBox(QWidget* parent)
     : QDialog(parent), txtMessage_(new QPlainTextEdit(this)), imgShown_(new QLabel(this)),
-      buttonColumn_(new QVBoxLayout), okButton_(makeButton("&OK", "&ok", this)),
-      cancelButton_(makeButton("&Abbrechen", "&cancellare", this)),
-      yesButton_(makeButton("&Ja", "&si", this)), noButton_(makeButton("&Nein", "&no", this)),
-      printButton_(new QPushButton(QString::fromUtf8(Globales::Lang("Meldung &drucken", "s&tampa")), this)) {
+      buttonColumn_(new QVBoxLayout), okButton_(makeButton("&OK", "&ok", "&OK", this)),
+      cancelButton_(makeButton("&Abbrechen", "&cancellare", "&Cancel", this)),
+      yesButton_(makeButton("&Ja", "&si", "&Yes", this)), noButton_(makeButton("&Nein", "&no", "&No", this)),
+      printButton_(new QPushButton(word("Meldung &drucken", "s&tampa", "&Print message"), this)) {
     setObjectName(QStringLiteral("frmMsgBox"));
     txtMessage_->setObjectName(QStringLiteral("txtMessage"));
     txtMessage_->setReadOnly(true);

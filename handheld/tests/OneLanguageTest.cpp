@@ -1,11 +1,16 @@
+#include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
 #include "core/ui/Interaction.h"
+#include "handheld/ExportRun.h"
 #include "handheld/ImportRun.h"
 #include "handheld/JourneymanUpgrade.h"
 #include "handheld/TakeOverRun.h"
 #include "handheld/tests/ImportFixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QWidget>
 #include <functional>
 #include <ostream>
 
@@ -161,5 +166,42 @@ INSTANTIATE_TEST_SUITE_P(
              [](OneLanguage&) { Globales::GesellendatenbankenAktualisieren(false, 1); }, &yesToAll,
              "Die Datei ist keine Datenbank."}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// The export's progress speaks German for an Italian firm, and a window of
+// the firm's that the office works in meanwhile (the progress lets the
+// other windows work) speaks the firm's Italian.
+TEST_F(OneLanguage, TheProgressSpeaksGermanAndAWindowWorkedInMeanwhileTheFirmsLanguage) {
+    plan(customer("200"), 3, "K");
+    exec("UPDATE FS SET Code_Sprache = 1");
+    Globales::AktuelleSprache = Globales::Italian;
+    class FirmsWindow : public QWidget {
+    public:
+        QStringList heard;
+
+    protected:
+        bool event(QEvent* event) override {
+            if (event->type() == QEvent::User)
+                heard << LangText{"Datei", "file"}.text();
+            return QWidget::event(event);
+        }
+    } firms;
+    QStringList progress;
+    ExportRun run(settings());
+    run.Fortschritt = [&](const QString&, int, int) {
+        progress << LangText{"Datei", "file"}.text();
+        QCoreApplication::postEvent(&firms, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+    };
+    interaction().clear();
+    for (int i = 0; i < 5; ++i)
+        interaction().answerMessage(MsgResult::OK);
+    run.ExportStarten();
+    exec("UPDATE FS SET Code_Sprache = 0");
+    Globales::AktuelleSprache = Globales::German;
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.filter(QStringLiteral("Datei")).size(), progress.size());
+    ASSERT_FALSE(firms.heard.isEmpty());
+    EXPECT_EQ(firms.heard.filter(QStringLiteral("file")).size(), firms.heard.size());
+}
 
 } // namespace one_language_test

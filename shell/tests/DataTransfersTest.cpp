@@ -327,6 +327,11 @@ TEST_F(BoilerTransferTest, TheCommandAsksFirstAndTellsWhatItDid) {
 
 class PanelInfoTest : public CustomerFixture {
 protected:
+    // The pane starts without a calendar: one an earlier walk over the
+    // windows left (the month overview makes the one calendar of the run)
+    // is not this test's.
+    PanelInfoTest() { delete calendarPane(false); }
+
     // On 11 March 2026 at 07:00, with the calendar pane loaded: one open
     // item of the amount, unpaid.
     void calendarAndOneOpenItem(const char* amount) {

@@ -1,0 +1,377 @@
+// The findings, the handheld exchange and the calendar speak German whatever
+// the firm's language: a walk over their windows for an Italian firm, as the
+// office meets them (opened, typed into, left with Esc, their toolbars read,
+// a message raised from their own work), hears German throughout, but for
+// the few texts and windows that speak otherwise (the texts of the master
+// tables given in both languages, the missing-form message of the catalogue,
+// the month names of the series dialog, the English time-zone dialog). A
+// window of another subsystem opened meanwhile speaks the firm's Italian.
+#include "calendar/CalendarControl.h"
+#include "calendar/CalendarReminders.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/frmEditEvent.h"
+#include "calendar/frmEditRecurrence.h"
+#include "calendar/frmKalender.h"
+#include "calendar/frmNotizen.h"
+#include "calendar/frmOccurrenceSeriesChooser.h"
+#include "calendar/frmReminders.h"
+#include "calendar/frmTimeZone.h"
+#include "core/base/LangText.h"
+#include "core/base/ProcessValues.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/WindowCatalog.h"
+#include "findings/clsBefundAP.h"
+#include "findings/clsBefundAnlage.h"
+#include "findings/clsBefundFang.h"
+#include "findings/clsBefundMaengel.h"
+#include "findings/frmBefunde.h"
+#include "handheld/TakeOverRun.h"
+#include "handheld/frmElektronischeKKNachfragen.h"
+#include "handheld/frmElektronischeKKVerwaltungDatum.h"
+#include "reference/MasterEditor.h"
+#include "shell/tests/ItalianFirmFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+const QString kProbe = QStringLiteral("Hinweis aus dem Fenster");
+
+// Key names as an Italian firm's windows read them; a German window shows none.
+const QRegularExpression kItalianKeys(QStringLiteral("\\((Invio|Canc|Ins|Home|Fine|Pag.|Ctrl\\+[^)]*)\\)"));
+// Words of the project's Italian texts; a German message carries none.
+const char* const kItalianWords[] = {"Salvare", "modifiche", " il ", " della ", " non ", "Errore", "è "};
+
+// What a window said while it was walked.
+struct Heard {
+    QStringList captions; // its toolbar buttons
+    QList<ScriptedInteraction::Request> requests;
+};
+
+class OneLanguageWindows : public ItalianFirmFixture {
+public:
+    OneLanguageWindows() { addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Name", "Geselle 1"}}); }
+    ~OneLanguageWindows() override {
+        // the pane the month overview attached itself to
+        delete calendarPane(false);
+    }
+
+    CalendarStore& calendar() {
+        if (!calendar_)
+            calendar_ = std::make_unique<CalendarStore>();
+        return *calendar_;
+    }
+
+protected:
+    // The first field the office types into: one bound to a column where
+    // the window has such, else any that takes text.
+    static QWidget* typingField(QWidget& window) {
+        QWidget* any = nullptr;
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            if (!control->isVisible() || !control->isEnabled())
+                continue;
+            const auto* box = qobject_cast<QLineEdit*>(control);
+            const auto* text = qobject_cast<QPlainTextEdit*>(control);
+            if (!(box && !box->isReadOnly()) && !(text && !text->isReadOnly()))
+                continue;
+            if (control->property("tag").toString().startsWith(QLatin1String("DB;")))
+                return control;
+            if (!any)
+                any = control;
+        }
+        return any;
+    }
+
+    // Shows the window, reads its toolbars, lets its own work raise a
+    // message, types into its first field and leaves it with Esc.
+    Heard walkThrough(QWidget& shown) {
+        QPointer<QWidget> window(&shown);
+        Heard heard;
+        interaction().clear();
+        answerCarefully();
+        window->show();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+        for (const QToolBar* bar : window->findChildren<QToolBar*>())
+            for (const QAction* action : bar->actions())
+                if (!action->text().isEmpty())
+                    heard.captions << action->text();
+        QTimer::singleShot(0, window,
+                           [] { Globales::ShowMessage(kProbe, MsgStyle::Information, QString()); });
+        QApplication::processEvents();
+        if (QWidget* field = typingField(*window)) {
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("7"));
+        }
+        if (window)
+            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window.data(), Qt::Key_Escape);
+        QApplication::processEvents();
+        heard.requests = interaction().requests();
+        interaction().clear();
+        if (window)
+            window->hide();
+        return heard;
+    }
+
+    // Walks the dialog a step of the office opens modally.
+    Heard walkModal(const std::function<void()>& open) {
+        Heard heard;
+        interaction().answerDialog([&](QDialog& dialog) {
+            heard = walkThrough(dialog);
+            return int(QDialog::Rejected);
+        });
+        open();
+        interaction().clear();
+        return heard;
+    }
+
+    // Walks the windows a menu command hands to the main window.
+    QList<Heard> walkHosted(const QString& routine) {
+        hosted.clear();
+        WindowCatalog::find(routine)->routine(0);
+        QList<Heard> heard;
+        for (const QPointer<QWidget>& window : hosted)
+            if (window)
+                heard << walkThrough(*window);
+        return heard;
+    }
+
+    std::unique_ptr<CalendarStore> calendar_;
+};
+
+// Everything the window said is in `language`; a German one's texts carry
+// no Italian words and its toolbars no Italian key names. Its own work was
+// heard (the message it raised).
+void expectSpoken(const QString& window, const Heard& heard, int language) {
+    SCOPED_TRACE(window.toStdString());
+    bool probed = false;
+    for (const ScriptedInteraction::Request& request : heard.requests) {
+        probed = probed || request.text == kProbe;
+        EXPECT_EQ(request.textLanguage, language) << request.text.toStdString();
+        if (language != Globales::German)
+            continue;
+        for (const char* word : kItalianWords)
+            EXPECT_FALSE(request.text.contains(QString::fromUtf8(word))) << request.text.toStdString();
+    }
+    EXPECT_TRUE(probed) << "the window's own message was not heard";
+    for (const QString& caption : heard.captions)
+        EXPECT_FALSE(caption.contains(kItalianKeys)) << caption.toStdString();
+}
+
+bool asked(const Heard& heard, const QString& question) {
+    return std::any_of(heard.requests.begin(), heard.requests.end(),
+                       [&](const ScriptedInteraction::Request& r) { return r.text == question; });
+}
+
+struct WindowCase {
+    const char* name;
+    std::function<QWidget*(OneLanguageWindows&)> open; // a window the case owns
+    const char* button = nullptr;                      // a toolbar caption it shows
+};
+
+void PrintTo(const WindowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+QWidget* byName(const char* target) {
+    return WindowCatalog::find(QString::fromLatin1(target))->window();
+}
+
+class OneLanguageWindow : public OneLanguageWindows, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(OneLanguageWindow, SpeaksGermanForAnItalianFirm) {
+    const WindowCase& c = GetParam();
+    QPointer<QWidget> window(c.open(*this));
+    ASSERT_TRUE(window);
+    const Heard heard = walkThrough(*window);
+    expectSpoken(QString::fromLatin1(c.name), heard, Globales::German);
+    if (c.button) {
+        EXPECT_TRUE(heard.captions.contains(QString::fromUtf8(c.button)))
+            << heard.captions.join('|').toStdString();
+    }
+    delete window.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FindingsHandheldCalendar, OneLanguageWindow,
+    ::testing::Values(
+        WindowCase{"frmBefunde",
+                   [](OneLanguageWindows& t) -> QWidget* {
+                       auto* window = new frmBefunde;
+                       window->setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
+                       window->setProperty("KundenID", qlonglong(t.customer));
+                       window->Load();
+                       return window;
+                   }},
+        WindowCase{"frmBefundDruck", [](OneLanguageWindows&) { return byName("frmBefundDruck"); }},
+        WindowCase{"frmEvidenz", [](OneLanguageWindows&) { return byName("frmEvidenz"); }},
+        WindowCase{"frmEvidenzDruck", [](OneLanguageWindows&) { return byName("frmEvidenzDruck"); }},
+        WindowCase{"frmLNRAusTVLErzeugen",
+                   [](OneLanguageWindows&) { return byName("frmLNRAusTVLErzeugen"); }},
+        WindowCase{"frmMaengelstatistik", [](OneLanguageWindows&) { return byName("frmMaengelstatistik"); }},
+        WindowCase{"frmElektronischeKK", [](OneLanguageWindows&) { return byName("frmElektronischeKK"); }},
+        WindowCase{"frmElektronischeKKDetail",
+                   [](OneLanguageWindows&) { return byName("frmElektronischeKKDetail"); },
+                   "Übernahme starten (Enter)"},
+        WindowCase{"frmElektronischeKKLeistungen",
+                   [](OneLanguageWindows&) { return byName("frmElektronischeKKLeistungen"); }},
+        WindowCase{"frmElektronischeKKZeitWeg",
+                   [](OneLanguageWindows&) { return byName("frmElektronischeKKZeitWeg"); }},
+        WindowCase{"frmElektronischeKKDruck",
+                   [](OneLanguageWindows&) { return byName("frmElektronischeKKDruck"); }},
+        WindowCase{"frmElektronischeKKDruckModal",
+                   [](OneLanguageWindows&) { return byName("frmElektronischeKKDruckModal"); }},
+        WindowCase{"frmElektronischeKKVerwaltung",
+                   [](OneLanguageWindows&) { return byName("frmElektronischeKKVerwaltung"); }},
+        WindowCase{"frmElektronischeKKVerwaltungDatum",
+                   [](OneLanguageWindows&) -> QWidget* { return new frmElektronischeKKVerwaltungDatum; }},
+        WindowCase{"frmElektronischeKKNachfragen",
+                   [](OneLanguageWindows&) -> QWidget* {
+                       ServiceQuestion question;
+                       question.Kunde_KNR = QStringLiteral("00120");
+                       question.Leistung_LNR = QStringLiteral("0101");
+                       question.Leistung_Monat = 3;
+                       return new frmElektronischeKKNachfragen(question);
+                   }},
+        WindowCase{"frmKalender", [](OneLanguageWindows&) -> QWidget* { return new frmKalender; }},
+        WindowCase{"frmNotizen", [](OneLanguageWindows&) -> QWidget* { return new frmNotizen; }},
+        WindowCase{"frmMonatskalender",
+                   [](OneLanguageWindows&) -> QWidget* { return new frmMonatskalender; }},
+        WindowCase{"frmEditEvent",
+                   [](OneLanguageWindows& t) -> QWidget* {
+                       auto* editor = new frmEditEvent(t.calendar());
+                       editor->NewEvent({});
+                       return editor;
+                   }}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// The findings window's editors, as its buttons open them: Esc on typed work
+// asks in German, their buttons name the keys in German.
+TEST_F(OneLanguageWindows, TheFindingsEditorsAskAndNameTheirKeysInGerman) {
+    clsBefundFang chimneys;
+    clsBefundAnlage installations;
+    clsBefundMaengel defects;
+    for (FindingList* list : std::initializer_list<FindingList*>{&chimneys, &installations, &defects}) {
+        list->KundeID(customer);
+        const Heard heard = walkModal([list] { list->ShowNeu(); });
+        const QString name = QString::fromLatin1(list->metaObject()->className());
+        expectSpoken(name, heard, Globales::German);
+        EXPECT_TRUE(heard.captions.contains(QStringLiteral("OK (Enter)"))) << name.toStdString();
+        EXPECT_TRUE(asked(heard, QStringLiteral("Änderungen speichern?"))) << name.toStdString();
+    }
+    clsBefundAP addressees;
+    const Heard heard = walkModal([&addressees] { addressees.ShowNeu(); });
+    expectSpoken(QStringLiteral("frmBefundAP"), heard, Globales::German);
+    EXPECT_TRUE(asked(heard, QStringLiteral("Änderungen speichern?")));
+}
+
+// The master tables of the findings speak German, but for the texts given in
+// both languages: the frame's caption of a new row and, for the catalogue,
+// the missing form, which an Italian firm reads in Italian, buttons and all.
+TEST_F(OneLanguageWindows, TheFindingsMasterTablesSpeakGermanButForTheirTextsInBothLanguages) {
+    for (const char* routine :
+         {"clsEvidenzStamm.ShowDetail", "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail"}) {
+        const QList<Heard> heard = walkHosted(QString::fromLatin1(routine));
+        ASSERT_EQ(heard.size(), 1) << routine;
+        expectSpoken(QString::fromLatin1(routine), heard.first(), Globales::German);
+    }
+    hosted.clear();
+    WindowCatalog::find(QStringLiteral("clsMangelStamm.ShowDetail"))->routine(0);
+    ASSERT_EQ(hosted.size(), 1);
+    auto* catalogue = qobject_cast<MasterEditor*>(hosted.first().data());
+    ASSERT_NE(catalogue, nullptr);
+    catalogue->show();
+    interaction().clear();
+    QTest::keyClick(catalogue, Qt::Key_F3);
+    EXPECT_EQ(catalogue->Frame()->title(), QStringLiteral("righi nouvi"));
+    QTest::keyClick(catalogue, Qt::Key_F4);
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_TRUE(interaction().requests()[0].text.startsWith(QStringLiteral("Non é stato trovato")));
+    EXPECT_EQ(interaction().requests()[0].textLanguage, Globales::Italian);
+}
+
+// A menu command of the handheld exchange without a window of its own tells
+// its result in German, buttons and all.
+TEST_F(OneLanguageWindows, TheRepairOfTheJourneymanDatabasesTellsInGerman) {
+    interaction().clear();
+    WindowCatalog::find(QStringLiteral("Globales.GesellendatenbankenKomprimieren"))->routine(0);
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_TRUE(
+        interaction().requests()[0].text.startsWith(QStringLiteral("Das Reparieren/Komprimieren war")));
+    EXPECT_EQ(interaction().requests()[0].textLanguage, Globales::German);
+}
+
+// The series dialog shows the months in the firm's language and asks its one
+// question in English; the time-zone dialog is English throughout.
+TEST_F(OneLanguageWindows, TheCalendarDialogsSpeakAsTheirPartsHaveThem) {
+    CalendarStore& store = calendar();
+    frmEditEvent editor(store);
+    editor.NewEvent({});
+    editor.show();
+    QString january;
+    interaction().answerDialog([&](QDialog& dialog) {
+        january = qobject_cast<frmEditRecurrence*>(&dialog)->cmbYearlyMonth->itemText(0);
+        expectSpoken(QStringLiteral("frmEditRecurrence"), walkThrough(dialog), Globales::German);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(editor.btnRecurrence, Qt::LeftButton);
+    EXPECT_EQ(january, QStringLiteral("gennaio"));
+
+    frmOccurrenceSeriesChooser chooser;
+    chooser.m_strEventSubject = QStringLiteral("Kehrung");
+    expectSpoken(QStringLiteral("frmOccurrenceSeriesChooser"), walkModal([&chooser] { chooser.ask(); }),
+                 Globales::German);
+
+    QWidget owner;
+    CalendarReminders reminders(store, &owner);
+    frmReminders remindersWindow(reminders.watcher(), store);
+    expectSpoken(QStringLiteral("frmReminders"), walkThrough(remindersWindow), Globales::German);
+
+    frmKalender pane;
+    frmTimeZone zones(pane.calendarControl().dayView());
+    EXPECT_EQ(zones.windowTitle(), QStringLiteral("Time Zone"));
+    expectSpoken(QStringLiteral("frmTimeZone"), walkThrough(zones), Globales::English);
+}
+
+// While a German window works, the office opens the customers and the
+// invoice output: those windows speak Italian, as they are built and
+// afterwards; the German window goes on in German.
+TEST_F(OneLanguageWindows, WindowsOfOtherSubsystemsOpenedMeanwhileSpeakTheFirmsLanguage) {
+    std::unique_ptr<QWidget> findings(byName("frmEvidenzDruck"));
+    findings->show();
+    QPointer<QWidget> customers;
+    QPointer<QWidget> invoices;
+    QString spokenAfter;
+    QTimer::singleShot(0, findings.get(), [&] {
+        customers = byName("frmDS");
+        customers->show();
+        invoices = byName("frmARDruck");
+        invoices->show();
+        spokenAfter = LangText{"Datei", "file"}.text();
+    });
+    QApplication::processEvents();
+    ASSERT_TRUE(customers && invoices);
+    EXPECT_EQ(spokenAfter, QStringLiteral("Datei"));
+    EXPECT_EQ(invoices->windowTitle(), QStringLiteral("emissione fatture articolo"));
+    expectSpoken(QStringLiteral("frmDS"), walkThrough(*customers), Globales::Italian);
+    expectSpoken(QStringLiteral("frmARDruck"), walkThrough(*invoices), Globales::Italian);
+    delete customers.data();
+    delete invoices.data();
+}
+
+} // namespace
