@@ -10,6 +10,8 @@ namespace {
 
 const LangText kPrintedElsewhere{"Diese Sofortfaktura wird gerade an einem anderen Arbeitsplatz gedruckt.",
                                  "Questa fattura è in stampa su un'altra postazione."};
+const LangText kNoClaim{"Für diese Sofortfaktura kann keine Sperre gesetzt werden: ",
+                        "Per questa fattura non è possibile impostare un blocco: "};
 
 } // namespace
 
@@ -18,9 +20,15 @@ DocumentClaim::DocumentClaim(qint64 documentId, const LangText& notDone)
                                                  QStringLiteral("sofortfakturadruck"),
                                                  DatabaseAccessLock::Record{documentId})) {
     refused_ = lock_->refused();
-    if (refused_)
-        Globales::ShowMessage(kPrintedElsewhere.text() + QLatin1Char(' ') + notDone.text(),
-                              MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+    if (!refused_)
+        return;
+    // A lock file that is not to be used is named as such: nobody prints
+    // the document elsewhere then.
+    const QString why = lock_->state() == DatabaseAccessLock::State::Unsafe
+                            ? kNoClaim.text() + lock_->refusalText(QString())
+                            : kPrintedElsewhere.text();
+    Globales::ShowMessage(why + QLatin1Char(' ') + notDone.text(), MsgStyle::Information,
+                          QStringLiteral("Ruvol 7100"));
 }
 
 DocumentClaim::~DocumentClaim() = default;

@@ -12,8 +12,8 @@ struct LangText;
 // and booking show the same document: a document on paper elsewhere is not
 // changed or deleted here, and a document being written elsewhere is not
 // printed here. Nobody waits for a claim: a refused claim tells the office
-// that the document is being printed at another workstation and what was
-// therefore not done here.
+// that the document is being printed at another workstation (or why its
+// lock file cannot be used) and what was therefore not done here.
 class DocumentClaim {
 public:
     DocumentClaim(qint64 documentId, const LangText& notDone);

@@ -38,6 +38,8 @@ namespace DirectDebitFile {
 namespace {
 
 const QString kFileTitle = QStringLiteral("Ruvol 7100");
+// The lock one collection at a time holds beside the database.
+const QString kCollectionTask = QStringLiteral("bankeinzug");
 
 void warnAboutFile(const LangText& text, const QString& tail) {
     Globales::ShowMessage(text.text() + tail, MsgStyle::Exclamation, kFileTitle);
@@ -385,18 +387,40 @@ QString runText(const RecordedRun& run) {
         .arg(Globales::Format(run.summe, QStringLiteral("#,##0.00")));
 }
 
+// The start cannot put the files of booked runs in place while the
+// collection's lock file cannot be used: the office hears of each such run
+// and why; with none waiting the cause goes to the log, and the next
+// collection names it.
+void tellUnrecovered(Connection& connection, const QString& refusal) {
+    QString text;
+    for (const RecordedRun& run : unplacedRuns(connection))
+        if (!run.hash.isEmpty())
+            text += runText(run).trimmed() + QStringLiteral("\r\n");
+    if (text.isEmpty()) {
+        Globales::WriteLog(refusal, 2);
+        return;
+    }
+    tellAboutFile(text + QStringLiteral("\r\n") + refusal + QStringLiteral("\r\n\r\n") +
+                  LangText{"Es wurde nichts abgelegt; das geschieht beim nächsten Start oder Bankeinzug, "
+                           "sobald das behoben ist.",
+                           "Non è stato salvato nulla; avverrà al prossimo avvio o addebito, una volta "
+                           "risolto il problema."}
+                      .text());
+}
+
 } // namespace
 
 std::unique_ptr<DatabaseAccessLock> CollectionLock(clsDatabase& db) {
-    auto lock = std::make_unique<DatabaseAccessLock>(db.FileName(), QStringLiteral("bankeinzug"));
+    auto lock = std::make_unique<DatabaseAccessLock>(db.FileName(), kCollectionTask);
     if (!lock->refused())
         return lock;
     Globales::ShowMessage(
-        LangText{"Ein anderer Arbeitsplatz erstellt gerade eine Bankeinzugsdatei. Bitte starten Sie den "
-                 "Bankeinzug erneut, wenn er fertig ist. Es wurde nichts geschrieben.",
-                 "Un'altra postazione sta creando un file di addebito bancario. Avviare di nuovo l'addebito "
-                 "quando avrà finito. Non è stato scritto nulla."}
-            .text(),
+        lock->refusalText(LangText{"Ein anderer Arbeitsplatz erstellt gerade eine Bankeinzugsdatei. Bitte "
+                                   "starten Sie den Bankeinzug erneut, wenn er fertig ist.",
+                                   "Un'altra postazione sta creando un file di addebito bancario. Avviare di "
+                                   "nuovo l'addebito quando avrà finito."}
+                              .text()) +
+            QLatin1Char(' ') + LangText{"Es wurde nichts geschrieben.", "Non è stato scritto nulla."}.text(),
         MsgStyle::Information, kFileTitle);
     return nullptr;
 }
@@ -729,7 +753,13 @@ QString OtherFilesText(Connection& connection, const QString& written) {
 void RecoverAtStart() {
     try {
         clsDatabase db;
-        DatabaseAccessLock lock(db.FileName(), QStringLiteral("bankeinzug"));
+        if (!db.IsOpen())
+            return; // the open said why
+        DatabaseAccessLock lock(db.FileName(), kCollectionTask);
+        if (lock.state() == DatabaseAccessLock::State::Unsafe) {
+            tellUnrecovered(db.GetConnection(), lock.refusalText(QString()));
+            return;
+        }
         if (lock.refused())
             return; // a collection runs elsewhere; it recovers on its own
         RecoverFiles(db, ConfiguredTarget(false).value_or(QString()));

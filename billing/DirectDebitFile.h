@@ -47,7 +47,8 @@ using ErrorReport = std::function<void(const QString& reason)>;
 bool RefusedForPendingBatch(Connection& connection);
 
 // The lock of the collection, held for the whole run; null, after telling
-// the user, while another workstation collects.
+// the user, while another workstation collects or its lock file cannot be
+// used.
 std::unique_ptr<DatabaseAccessLock> CollectionLock(clsDatabase& db);
 
 // The file's folder: the stored one, the program folder for the stored
@@ -181,7 +182,9 @@ bool RecoverFiles(clsDatabase& db, const QString& target);
 QString OtherFilesText(Connection& connection, const QString& written);
 
 // The whole recovery as the start runs it: under the collection lock when
-// it is free, for the target the settings name. Errors are reported.
+// it is free, for the target the settings name. Where the lock file cannot
+// be used, the runs left waiting are named with the cause. Errors are
+// reported.
 void RecoverAtStart();
 
 // Called right after the commit, before the file takes its name: tests stop

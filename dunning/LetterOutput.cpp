@@ -133,11 +133,14 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
             lock = std::make_unique<DatabaseAccessLock>(db->FileName(), QStringLiteral("mahnungsdruck"));
             if (lock->refused()) {
                 Globales::ShowMessage(
-                    LangText{"Ein anderer Arbeitsplatz druckt gerade Mahnungen. Bitte starten Sie den Druck "
-                             "erneut, wenn er fertig ist. Es wurde nichts gedruckt.",
-                             "Un'altra postazione sta stampando solleciti. Avviare di nuovo la stampa quando "
-                             "avrà finito. Non è stato stampato nulla."}
-                        .text(),
+                    lock->refusalText(
+                        LangText{"Ein anderer Arbeitsplatz druckt gerade Mahnungen. Bitte starten Sie den "
+                                 "Druck erneut, wenn er fertig ist.",
+                                 "Un'altra postazione sta stampando solleciti. Avviare di nuovo la stampa "
+                                 "quando avrà finito."}
+                            .text()) +
+                        QLatin1Char(' ') +
+                        LangText{"Es wurde nichts gedruckt.", "Non è stato stampato nulla."}.text(),
                     MsgStyle::Information, kLetterOutputTitle);
                 outcome.refused = true;
                 return outcome;

@@ -1,6 +1,7 @@
 #include "findings/DueFindingsPrint.h"
 
 #include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseAccessLock.h"
@@ -179,12 +180,15 @@ void tell(const QString& text) {
 
 int PrintAgreedReports(Connection& connection, const Choice& choice, const QList<DueRow>& agreed,
                        clsBefundung& reports, bool print) {
+    // The batch speaks German, also the cause of a lock file it cannot use.
+    const Globales::TextLanguageScope german(Globales::German);
     const DatabaseAccessLock running(clsDatabase::CurrentCompanyDatabasePath(),
                                      QStringLiteral("Befundserie"));
     if (running.refused()) {
-        tell(QString::fromUtf8(
-            "An einem anderen Arbeitsplatz werden gerade Prüfprotokolle in Serie gedruckt. Bitte "
-            "starten Sie den Druck erneut, wenn er fertig ist. Es wurde nichts gedruckt."));
+        tell(running.refusalText(QString::fromUtf8(
+                 "An einem anderen Arbeitsplatz werden gerade Prüfprotokolle in Serie gedruckt. Bitte "
+                 "starten Sie den Druck erneut, wenn er fertig ist.")) +
+             QStringLiteral(" Es wurde nichts gedruckt."));
         return -1;
     }
     QSet<qint64> asked;

@@ -154,13 +154,12 @@ public:
     QString refusal() const {
         if (madeError_ != 0)
             return FilePlacement::WriteCauseText(madeError_);
-        const QFileInfo entry(file_);
-        const QString noLock = QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden, denn ");
-        if (entry.isSymLink())
-            return noLock + FilePlacement::LinkText(file_);
-        if (entry.isDir())
-            return noLock + QStringLiteral("an der Stelle der Sperrdatei '%1' steht ein Ordner.")
-                                .arg(QDir::toNativeSeparators(file_));
+        if (state() == DatabaseAccessLock::State::Unsafe)
+            return lock_->refusalText(QString()); // a link at the lock file's name
+        if (QFileInfo(file_).isDir())
+            return QStringLiteral("In diesem Ordner kann keine Sperre gesetzt werden, denn an der Stelle der "
+                                  "Sperrdatei '%1' steht ein Ordner.")
+                .arg(QDir::toNativeSeparators(file_));
 #if defined(Q_OS_UNIX)
         if (::access(QFile::encodeName(file_).constData(), W_OK) != 0)
             return FilePlacement::CauseText(errno);

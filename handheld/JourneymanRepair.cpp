@@ -51,6 +51,11 @@ JourneymanRepair::CopyHook& copyHook() {
     return hook;
 }
 
+JourneymanRepair::FileHook& beforeCompactHook() {
+    static JourneymanRepair::FileHook hook;
+    return hook;
+}
+
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -173,7 +178,14 @@ void vacuumInto(const QString& path, const QString& copy) {
 // all while no other process may open the file. A failure leaves the file
 // as it was and removes the copy.
 void compact(const QString& path) {
+    if (beforeCompactHook())
+        beforeCompactHook()(path);
     const DatabaseAccessLock alone(path, DatabaseAccessLock::Kind::Restore);
+    if (alone.state() == DatabaseAccessLock::State::Unsafe)
+        DbError::raise(
+            DbError::Provider,
+            QStringLiteral("Die Gesellendatenbank '%1' wurde nicht komprimiert: ").arg(native(path)) +
+                alone.refusalText(QString()));
     if (alone.refused())
         DbError::raise(DbError::Provider,
                        QStringLiteral("Die Gesellendatenbank '%1' ist noch geöffnet und wurde nicht komprimiert.")
@@ -210,7 +222,13 @@ void SetCopyHook(CopyHook hook) {
     copyHook() = std::move(hook);
 }
 
+void SetBeforeCompactHook(FileHook hook) {
+    beforeCompactHook() = std::move(hook);
+}
+
 QStringList RepairAndCompact(int number) {
+    // The repair speaks German, also where the lower layers give a cause.
+    const GermanOnly german;
     QStringList failures;
     QString path;
     {

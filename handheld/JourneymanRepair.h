@@ -17,6 +17,10 @@ QStringList RepairAndCompact(int number);
 // checked and put in place (tests stop a run there).
 using CopyHook = std::function<void(const QString& copy)>;
 void SetCopyHook(CopyHook hook);
+// Called with the journeyman's file once its keys are repaired and it is
+// closed, before the compaction takes it alone (tests meet the file there).
+using FileHook = std::function<void(const QString& file)>;
+void SetBeforeCompactHook(FileHook hook);
 
 } // namespace JourneymanRepair
 

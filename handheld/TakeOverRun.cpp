@@ -678,6 +678,12 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     const GermanOnly german;
     TakeOverOutcome outcome;
     DatabaseAccessLock running(clsDatabase::CurrentCompanyDatabasePath(), QStringLiteral("EKKUebernahme"));
+    if (running.state() == DatabaseAccessLock::State::Unsafe) {
+        GermanOnly::ShowMessage(running.refusalText(QString()) +
+                                    QStringLiteral(" Es wurde nichts übernommen."),
+                                MsgStyle::Exclamation, kTakeOverTitle);
+        return outcome;
+    }
     if (running.refused()) {
         GermanOnly::ShowMessage(QStringLiteral("Die Übernahme der Handheld-Daten läuft bereits an einem anderen "
                                              "Arbeitsplatz. Bitte versuchen Sie es später noch einmal."),

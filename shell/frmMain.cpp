@@ -215,13 +215,15 @@ void frmMain::Load(QWidget* splash) {
         trace_.line(line);
     // The caption and the command bars read the firm settings of the
     // company database, which must exist by now.
-    const bool databaseUsable = StartDatabase::EnsureCompanyDatabase();
-    panes_->setDatabaseUsable(databaseUsable);
+    // A database the start cannot use was named once; nothing below opens it
+    // again (every opening would be refused and say so once more).
+    databaseUsable_ = StartDatabase::EnsureCompanyDatabase();
+    panes_->setDatabaseUsable(databaseUsable_);
     // The company file stays open through the rest of the start: the menus,
     // panes and checks below each open it in turn, and every new opening of
     // the file has SQLite read its whole schema again.
     std::optional<clsDatabase> keptOpen;
-    if (databaseUsable)
+    if (databaseUsable_)
         keptOpen.emplace();
     SetCaption();
     PopulateMenu();
@@ -232,18 +234,22 @@ void frmMain::Load(QWidget* splash) {
     panes_->create(trace_);
     show();
     trace_.line(QStringLiteral("Fenster anzeigen..."));
-    StartChecks::BankCollectionFiles(trace_);
-    if (StartChecks::UnprintedInvoices(trace_))
-        OpenBillingStep(70);
-    StartChecks::CustomerReminders(trace_);
-    // After a failed posting the office must post the batch in the booking
-    // window before going on: the rest of the start is left out, and the
-    // trace stays open until the window closes.
-    if (!StartChecks::BookingBatch(trace_))
-        return;
+    if (databaseUsable_) {
+        StartChecks::BankCollectionFiles(trace_);
+        if (StartChecks::UnprintedInvoices(trace_))
+            OpenBillingStep(70);
+        StartChecks::CustomerReminders(trace_);
+        // After a failed posting the office must post the batch in the
+        // booking window before going on: the rest of the start is left
+        // out, and the trace stays open until the window closes.
+        if (!StartChecks::BookingBatch(trace_))
+            return;
+    }
     startVersionCheck();
-    checkDatabaseVersion();
-    StartChecks::DuplicateCustomerNumbers(trace_);
+    if (databaseUsable_) {
+        checkDatabaseVersion();
+        StartChecks::DuplicateCustomerNumbers(trace_);
+    }
     trace_.line(QStringLiteral("MDIForm.Load fertig!"));
     trace_.close();
 }
@@ -279,21 +285,26 @@ void frmMain::checkDatabaseVersion() {
         trace_.line(QStringLiteral("Die Datenbank wurde aktualisiert!"));
 }
 
+FirmFacts frmMain::readFirmFacts() const {
+    return databaseUsable_ ? firmFactsSource_() : FirmFacts{};
+}
+
 void frmMain::SetCaption() {
-    facts_ = firmFactsSource_();
+    facts_ = readFirmFacts();
     setWindowTitle(QStringLiteral("Ruvol7100 - ") + facts_.firmenkopf1 + QStringLiteral(" [") +
                    QStringLiteral("%1").arg(Globales::AktuelleFirmennummer, 2, 10, QLatin1Char('0')) +
                    QStringLiteral("]"));
 }
 
 void frmMain::PopulateMenu() {
-    facts_ = firmFactsSource_();
+    facts_ = readFirmFacts();
     // Reading the firm's facts settles its language; Qt's dialogs follow it.
     Globales::LoadQtTranslations(Globales::AktuelleSprache);
     bars_->build(facts_);
     collectCommandKeys();
     const auto* filler = WindowCatalog::findMenuFiller(CommandTable::JourneymanMenuFiller);
-    if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && filler)
+    // The journeymen are read from the company database.
+    if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && filler && databaseUsable_)
         (*filler)(journeymen, CommandTable::JourneymanBaseId);
 }
 
@@ -308,7 +319,7 @@ void frmMain::collectCommandKeys() {
 // editor): the caption and the entries that follow the user codes and the
 // country change with it at once, not only at the next start.
 void frmMain::followFirmFacts() {
-    const FirmFacts now = firmFactsSource_();
+    const FirmFacts now = readFirmFacts();
     if (now.userCodes == facts_.userCodes && now.land == facts_.land && now.firmenkopf1 == facts_.firmenkopf1)
         return;
     SetCaption(); // reads the facts again, into facts_
@@ -412,6 +423,7 @@ bool frmMain::switchCompanyTo(int company) {
     Registry::setValue(kOptions, QStringLiteral("Firmennummer"),
                        QString::number(company));
     ProgramVersion::WriteStartLogLine(ProgramVersion::SwitchLogLine(company));
+    databaseUsable_ = true; // a company database, as checked above
     SetCaption();
     return true;
 }

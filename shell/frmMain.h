@@ -128,8 +128,13 @@ private:
     void versionChecked(const ProgramUpdate::StartupResult& result);
     void showWorkspaceMenu(const QPoint& position);
 
+    // The firm's facts from the company database; none where the start
+    // could not use it.
+    FirmFacts readFirmFacts() const;
+
     FirmFactsSource firmFactsSource_;
     FirmFacts facts_;
+    bool databaseUsable_ = true; // as the start found it
     StartTrace trace_;
     QMdiArea* mdiArea_ = nullptr;
     CommandBars* bars_ = nullptr;

@@ -116,11 +116,14 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
 }
 
 // A lock file of the caller's choosing: its folder as the caller names it,
-// a link at the file itself never followed.
+// a link at the file itself never followed, and refused as one.
 OpenedLockFile openChosenLockFile(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray name = QFile::encodeName(path);
-    return {::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666), {}};
+    const int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0 && errno == ELOOP)
+        return {-1, lockFileRefusal(path, true)};
+    return {descriptor, {}};
 }
 
 // The holder's note in its lock file: the whole file, replaced.

@@ -58,7 +58,8 @@ public:
     DatabaseAccessLock(const QString& databasePath, const QString& task, Record record);
     // A lock file of the caller's choosing, in a folder the task writes to
     // anyway (so the lock can be taken wherever the task can run at all).
-    // Others may write there too: a link at its name is never followed.
+    // Others may write there too: a link at its name is never followed, and
+    // the lock is refused as Unsafe.
     struct LockFile {
         QString path;
     };

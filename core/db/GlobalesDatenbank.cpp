@@ -5,6 +5,7 @@
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/DatabaseFileGuard.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
@@ -61,6 +62,20 @@ void reportFailuresAtStart(const QStringList& failures) {
 
 bool isWritable(const QString& path) {
     return DatabaseFile::writable(path);
+}
+
+// Whether the file may not be opened here at all: a restore is replacing it,
+// or a link or a file stands where the lock files beside it belong. Every
+// connection would be refused for the same cause, so the start says it once
+// here and opens nothing further.
+bool announceRefusedUse(const QString& path) {
+    try {
+        const DatabaseFileGuard guard(path);
+        return false;
+    } catch (const AppError& error) {
+        Globales::ShowMessage(error.err.Description, MsgStyle::Critical, kTitle);
+        return true;
+    }
 }
 
 // The paths whose newer version was already named in this run of the program.
@@ -283,6 +298,8 @@ bool EnsureCompanyDatabase() {
     QString detail;
     switch (CompanyDatabaseCreation::inspect(path, &detail)) {
     case CompanyDatabaseCreation::FileState::CompanyDatabase:
+        if (announceRefusedUse(path))
+            return false;
         return isWritable(path) || announceReadOnly(path);
     case CompanyDatabaseCreation::FileState::Missing:
         return createMissing(path, company);

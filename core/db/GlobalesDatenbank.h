@@ -37,7 +37,9 @@ bool DatenbankBeimStartAktualisieren();
 // the path. A file that is no company database (empty, not a database,
 // damaged, creation never finished) is never written: the office may restore
 // a backup, or have a new database created, the file kept under another name.
-// A read-only file or folder is announced. True when the database can be used.
+// A read-only file or folder is announced, and so is a file no connection
+// may open here (a restore replacing it, a link where its lock files
+// belong). True when the database can be used.
 bool EnsureCompanyDatabase();
 
 // Refreshes the company database's copy of the manufacturer catalogue when

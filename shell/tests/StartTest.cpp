@@ -9,9 +9,11 @@
 #include "shell/ProgramStart.h"
 #include "shell/ProgramVersion.h"
 #include "shell/StartTrace.h"
+#include "shell/Subsystems.h"
 #include "shell/frmSplash.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -238,14 +240,27 @@ TEST_F(Start, MainWindowPlaceIsKeptOverARestart) {
     EXPECT_EQ(main->geometry(), QRect(60, 80, 900, 640));
 }
 
-// A start over a file that is no company database, or over the database of a
-// newer program: one message in all, and the file stays as it is.
+// A start over a file that is no company database, over the database of a
+// newer program, or over a database no connection may open here (a link
+// where the lock files beside it belong): one message in all, however often
+// the start and its menus and checks would open the file, and the file stays
+// as it is.
 TEST_F(Start, ADatabaseTheProgramCannotUseGivesOneMessageAndIsNotTouched) {
+    Subsystems::InstallAll(); // the menus and checks of every subsystem, as the program starts
     const QString path = clsDatabase::CompanyDatabasePath(1);
+    const QString users = path + QStringLiteral(".users");
+    const QString otherFirm = env.file(QStringLiteral("andere/Rv710002.db.users"));
+    ASSERT_TRUE(QDir().mkpath(otherFirm));
+    const auto current = [&] {
+        { auto first = loadedMain(); }
+        QFile::remove(users);
+        QDir(users).removeRecursively();
+    };
     struct Case {
         const char* name;
         std::function<void()> make;
         const char* message;
+        QString names; // the file or folder the message names
     };
     const Case cases[] = {
         {"empty file",
@@ -253,7 +268,7 @@ TEST_F(Start, ADatabaseTheProgramCannotUseGivesOneMessageAndIsNotTouched) {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
          },
-         "keine vollständige Firmendatenbank"},
+         "keine vollständige Firmendatenbank", QDir::toNativeSeparators(path)},
         // Opening it for the panes and menus must not switch its journal.
         {"database whose creation never finished",
          [&] {
@@ -263,14 +278,28 @@ TEST_F(Start, ADatabaseTheProgramCannotUseGivesOneMessageAndIsNotTouched) {
                           nullptr, nullptr, nullptr);
              sqlite3_close(db);
          },
-         "keine vollständige Firmendatenbank"},
+         "keine vollständige Firmendatenbank", QDir::toNativeSeparators(path)},
         {"newer program",
          [&] {
-             { auto first = loadedMain(); }
+             current();
              clsDatabase db;
              ASSERT_NE(db.ADORecordset(QStringLiteral("UPDATE DBVersion SET Major = Major + 1")), nullptr);
          },
-         "Die Datenbank ist auf einem aktuelleren Stand"},
+         "Die Datenbank ist auf einem aktuelleren Stand", QString()},
+        {"a link to another firm's folder where the lock files belong",
+         [&] {
+             current();
+             ASSERT_TRUE(QFile::link(otherFirm, users));
+         },
+         "ist eine Verknüpfung", QDir::toNativeSeparators(users)},
+        {"a link at the access lock file",
+         [&] {
+             current();
+             ASSERT_TRUE(QDir().mkpath(users));
+             ASSERT_TRUE(QFile::link(otherFirm + QStringLiteral("/zugriff.lock"),
+                                     users + QStringLiteral("/zugriff.lock")));
+         },
+         "ist eine Verknüpfung", QDir::toNativeSeparators(users + QStringLiteral("/zugriff.lock"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,13 +310,23 @@ TEST_F(Start, ADatabaseTheProgramCannotUseGivesOneMessageAndIsNotTouched) {
         const QByteArray bytes = before.readAll();
         interaction().clear();
         interaction().answerMessage(7); // no new database in place of the file
-        auto main = loadedMain();
+        {
+            frmMain main; // the firm's facts read from the database, as the program does
+            main.setExitRoutine([] {});
+            ASSERT_TRUE(main.Initialize());
+            main.Load();
+            QCoreApplication::processEvents();
+        }
         ASSERT_EQ(interaction().requests().size(), 1)
             << interaction().messageTexts().join('\n').toStdString();
-        EXPECT_TRUE(interaction().requests()[0].text.contains(c.message));
+        EXPECT_TRUE(interaction().requests()[0].text.contains(c.message) &&
+                    interaction().requests()[0].text.contains(c.names))
+            << interaction().requests()[0].text.toStdString();
         EXPECT_FALSE(traceLines().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), bytes);
+        EXPECT_TRUE(QDir(otherFirm).isEmpty()) << "nothing made in the other firm's folder";
+        QFile::remove(users);
     }
 }
