@@ -1,6 +1,8 @@
 #include "accounts/AutomaticPosting.h"
 
 #include "accounts/clsBuchungen.h"
+#include "core/db/DatabaseAccessLock.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/Format.h"
@@ -26,6 +28,15 @@ QString JournalText(const QString& head, const QString& name, const QString& ref
 
 void Tell(const QString& text, int style) {
     Globales::ShowMessage(text, style, QStringLiteral("Ruvol 7100"));
+}
+
+std::unique_ptr<DatabaseAccessLock> PostingAlone(const QString& task, const QString& elsewhere,
+                                                 const QString& nothingDone) {
+    auto lock = std::make_unique<DatabaseAccessLock>(clsDatabase::CurrentCompanyDatabasePath(), task);
+    if (!lock->refused())
+        return lock;
+    Tell(lock->refusalText(elsewhere) + QLatin1Char(' ') + nothingDone, MsgStyle::Information);
+    return nullptr;
 }
 
 bool BookingBatchPostedFirst() {

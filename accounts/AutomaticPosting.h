@@ -4,8 +4,10 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 
 class clsDatabase;
+class DatabaseAccessLock;
 
 // What the bank credit-advice import and the cash-payer posting share: the
 // texts of their error lines and journal lines, their messages, and the
@@ -25,6 +27,14 @@ QString JournalText(const QString& head, const QString& name, const QString& ref
 
 // A message with the product's name as its title.
 void Tell(const QString& text, int style);
+
+// The lock a posting holds from its first question to its end, so that no
+// two workstations post the same payments (each would read them as not yet
+// posted). Null, after telling the user why (`elsewhere` while another
+// workstation posts; the cause where the lock file cannot be used) and that
+// `nothingDone`, when it cannot be taken.
+std::unique_ptr<DatabaseAccessLock> PostingAlone(const QString& task, const QString& elsewhere,
+                                                 const QString& nothingDone);
 
 // Whether the run may go on: the booking batch is empty (the working copy
 // is emptied then) or the user had it posted now. Says why not otherwise.

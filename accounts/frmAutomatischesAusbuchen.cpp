@@ -7,6 +7,7 @@
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/RunReport.h"
@@ -257,7 +258,15 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
                 MsgStyle::Critical);
         return false;
     }
-    if (!DatentraegerPruefen() || !AutomaticPosting::BookingBatchPostedFirst())
+    // Held through the question whether to go on with a stopped file: while
+    // another workstation posts, the file's records are not yet what they
+    // will be.
+    const auto alone = AutomaticPosting::PostingAlone(
+        QStringLiteral("bankdatentraeger"),
+        QStringLiteral("Ein anderer Arbeitsplatz bucht gerade einen Bankdatenträger aus. Bitte starten Sie "
+                       "das Ausbuchen erneut, wenn er fertig ist."),
+        QStringLiteral("Es wurde nichts gebucht."));
+    if (!alone || !DatentraegerPruefen() || !AutomaticPosting::BookingBatchPostedFirst())
         return false;
     if (!reader_->Einlesen()) {
         AutomaticPosting::Tell(reader_->Fehler(), MsgStyle::Critical);

@@ -7,6 +7,7 @@
 #include "core/base/LangText.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/DateInput.h"
@@ -390,6 +391,17 @@ void frmBarzahlerAusbuchen::StapelDrucken(const QString& grouping) {
 
 bool frmBarzahlerAusbuchen::Ausbuchen() {
     if (!mayLeave())
+        return false;
+    // Two workstations posting the batch at once would each book the rows
+    // both had read.
+    const auto alone = AutomaticPosting::PostingAlone(
+        QStringLiteral("barzahlerstapel"),
+        cashBatchText("Ein anderer Arbeitsplatz bucht gerade den Barzahlerstapel aus. Bitte starten Sie das "
+                      "Ausbuchen erneut, wenn er fertig ist.",
+                      "Un'altra postazione sta registrando il lotto dei pagamenti in contanti. Avviare di nuovo "
+                      "la registrazione quando avrà finito."),
+        cashBatchText("Es wurde nichts gebucht.", "Non è stato registrato nulla."));
+    if (!alone)
         return false;
     if (Globales::AskYesNo(cashBatchText("Wollen Sie alle Zahlungen aus dem Barzahlerstapel ausbuchen?",
                                          "Vuole registrare tutti i pagamenti in contanti del lotto?")) !=

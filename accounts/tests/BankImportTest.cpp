@@ -15,12 +15,15 @@
 #include "core/db/Connection.h"
 #include "core/db/SchemaUpgrade.h"
 #include "services/tests/support/RawSql.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -949,6 +952,69 @@ TEST_F(BankImportWindow, PostsAnotherBanksFileOfTheNumberOfOneStoppedMidway) {
         QString::fromUtf8("Das Ausbuchen dieses Datenträgers (00001) wurde unterbrochen: 2 von 4 Zahlungen")))
         << messages.first().toStdString();
     EXPECT_EQ(count("KT", "BelegArt = 'EB' AND KundenNr IN (SELECT ID FROM DS WHERE Name1 = 'Erste')"), 4);
+    expectConsistent();
+}
+
+constexpr char kBankPostingWorkstation[] = "RUVOL_BANK_FILE_POSTED_ELSEWHERE";
+
+// Runs only as the other workstation of the test below: goes on with a
+// stopped file through the window, holding still at its question whether to
+// post the rest.
+TEST_F(BankImportWindow, OtherWorkstationPostsTheRest) {
+    const QStringList arguments = qEnvironmentVariable(kBankPostingWorkstation).split('|');
+    if (arguments.size() != 3)
+        GTEST_SKIP() << "runs only as the other workstation of AFilePostedAtAnotherWorkstationIsRefusedHere";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    const QString folder = arguments.at(2);
+    interaction().answerMessageWith([folder](const QString&) {
+        SecondProcess::holdAt(folder);
+        return int(MsgResult::Yes);
+    });
+    frmAutomatischesAusbuchen window;
+    ASSERT_TRUE(window.DateiEinlesen(arguments.at(1)));
+    EXPECT_TRUE(window.Ausbuchen());
+    const QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().contains("Zahlungen gebucht: 20\r\n")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains("Es sind KEINE Fehler beim Ausbuchen aufgetreten."))
+        << messages.last().toStdString();
+}
+
+// While one workstation posts a file (here: asked whether to go on with it),
+// another is refused and posts nothing; each payment is booked once.
+TEST_F(BankImportWindow, AFilePostedAtAnotherWorkstationIsRefusedHere) {
+    constexpr int kLines = 40;
+    QList<Payment> payments;
+    for (int i = 0; i < kLines; ++i) {
+        invoice(addCustomer(QString::number(2000 + i), "Zahler"), "RR", 100 + i, 1000 + i, kDay);
+        payments.append({QString::number(2000 + i), Cents::fromCents(1000 + i).toPlainText()});
+    }
+    const QByteArray advice = creditAdvice("ICR20", {{"20261201", payments}});
+    const QString path = write(advice);
+    EXPECT_FALSE(BankImportRun(*db, *read(advice), 1).Run([](int handled, int) { return handled < kLines / 2; }));
+    QTemporaryDir folder;
+    QProcess other;
+    SecondProcess::start(other, kBankPostingWorkstation, db->FileName() + '|' + path + '|' + folder.path(),
+                         "BankImportWindow.OtherWorkstationPostsTheRest");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
+
+    frmAutomatischesAusbuchen window;
+    ASSERT_TRUE(window.DateiEinlesen(path));
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_FALSE(window.Ausbuchen());
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz bucht gerade einen Bankdatenträger aus. "
+                                            "Bitte starten Sie das Ausbuchen erneut, wenn er fertig ist. Es "
+                                            "wurde nichts gebucht.")});
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines / 2);
+
+    SecondProcess::letGo(folder.path());
+    ASSERT_TRUE(SecondProcess::passed(other));
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines);
+    EXPECT_EQ(count("OP", "BelegArt = 'RR' AND AusgleichsKZ = False"), 0);
+    EXPECT_TRUE(standing(advice).postedOn);
     expectConsistent();
 }
 

@@ -5,18 +5,22 @@
 #include "accounts/frmBarzahlerAusbuchen.h"
 #include "accounts/tests/AutomaticPostingFixture.h"
 #include "core/base/ProcessValues.h"
+#include "core/base/Registry.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/ListPrint.h"
 #include "services/tests/support/RawSql.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -460,6 +464,55 @@ TEST_F(CashPayerWindow, PrintsGroupedAndPosts) {
     EXPECT_TRUE(said.contains("Es sind KEINE Fehler beim Einbuchen der Barz"));
     EXPECT_EQ(count("BarzahlerStapel"), 0);
     EXPECT_EQ(count("KT", "BelegArt = 'B'"), 1);
+}
+
+constexpr char kCashPostingWorkstation[] = "RUVOL_CASH_BATCH_POSTED_ELSEWHERE";
+
+// Runs only as the other workstation of the test below: posts the batch
+// through the window, holding still at its question whether to post it.
+TEST_F(CashPayerWindow, OtherWorkstationPostsTheBatch) {
+    const QStringList arguments = qEnvironmentVariable(kCashPostingWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the other workstation of ABatchPostedAtAnotherWorkstationIsRefusedHere";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    const QString folder = arguments.at(1);
+    interaction().answerMessageWith([folder](const QString&) {
+        SecondProcess::holdAt(folder);
+        return int(MsgResult::Yes);
+    });
+    auto window = open();
+    EXPECT_TRUE(window->Ausbuchen());
+    const QString said = interaction().messageTexts().last();
+    EXPECT_TRUE(said.contains("Barzahlungen gebucht: 3\r\nSumme: 60,00 EUR\r\nIm Stapel verblieben: 0"))
+        << qPrintable(said);
+}
+
+// While one workstation posts the batch (here: asked whether to post it),
+// another is refused and books nothing; each payment is booked once.
+TEST_F(CashPayerWindow, ABatchPostedAtAnotherWorkstationIsRefusedHere) {
+    for (const qint64 cents : {1000, 2000, 3000})
+        row(anna, cents);
+    QTemporaryDir folder;
+    QProcess other;
+    SecondProcess::start(other, kCashPostingWorkstation, db->FileName() + '|' + folder.path(),
+                         "CashPayerWindow.OtherWorkstationPostsTheBatch");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
+
+    auto window = open();
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_FALSE(window->Ausbuchen());
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Ein anderer Arbeitsplatz bucht gerade den Barzahlerstapel aus. Bitte starten Sie das "
+                          "Ausbuchen erneut, wenn er fertig ist. Es wurde nichts gebucht."});
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 0);
+
+    SecondProcess::letGo(folder.path());
+    ASSERT_TRUE(SecondProcess::passed(other));
+    EXPECT_EQ(count("BarzahlerStapel"), 0);
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 3);
+    expectConsistent();
 }
 
 // A batch without rows opens ready for a new payment: customer, receipt and
