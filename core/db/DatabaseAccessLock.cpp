@@ -366,7 +366,9 @@ void DatabaseAccessLock::releaseRecord() {
 }
 
 DatabaseAccessLock::~DatabaseAccessLock() {
-    if (state_ == State::Refused)
+    // A lock never taken (also one refused as Unsafe) releases nothing: the
+    // entry under its key may be another lock's, taken since.
+    if (refused())
         return;
     if (record_ >= 0) {
         releaseRecord();

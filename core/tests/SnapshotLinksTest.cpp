@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <memory>
 #include <sqlite3.h>
 
 namespace snapshot_links_test {
@@ -300,6 +301,25 @@ TEST_F(SnapshotLinksTest, TheLockFolderAndItsLockFilesAreNeverFollowed) {
             << said.toStdString();
         expectOtherFirmUntouched();
     }
+}
+
+// A lock refused for a link at its place, still alive when the link is gone
+// and the lock is taken after all, leaves that lock held when it ends.
+TEST_F(SnapshotLinksTest, ALockRefusedForALinkLeavesTheOneTakenSinceHeld) {
+    const QString users = UserPresence::folderOf(database);
+    const QString otherFolder = other + QStringLiteral(".users");
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    ASSERT_TRUE(QDir().mkpath(users));
+    const QString lockFile = users + QStringLiteral("/bankeinzug.lock");
+    ASSERT_TRUE(QFile::link(otherFolder + QStringLiteral("/bankeinzug.lock"), lockFile));
+    auto refused = std::make_unique<DatabaseAccessLock>(database, QStringLiteral("bankeinzug"));
+    ASSERT_EQ(refused->state(), DatabaseAccessLock::State::Unsafe);
+    ASSERT_TRUE(QFile::remove(lockFile));
+    const DatabaseAccessLock taken(database, QStringLiteral("bankeinzug"));
+    ASSERT_EQ(taken.state(), DatabaseAccessLock::State::Held);
+    refused.reset();
+    EXPECT_EQ(DatabaseAccessLock(database, QStringLiteral("bankeinzug")).state(),
+              DatabaseAccessLock::State::Refused);
 }
 
 } // namespace snapshot_links_test
