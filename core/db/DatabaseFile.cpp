@@ -326,10 +326,8 @@ void DatabaseFile::beginWrite(const void* owner) {
     while (waited.elapsed() < busyWait.count()) {
         wait.pause(kPaintBetweenAttempts);
         const std::chrono::milliseconds left{qMax<qint64>(1, busyWait.count() - waited.elapsed())};
-        if (tryBeginWrite(std::min(left, kPaintBetweenAttempts))) {
-            wait.succeeded();
+        if (tryBeginWrite(std::min(left, kPaintBetweenAttempts)))
             return;
-        }
     }
     DbError::raise(DbError::Provider, DbError::otherWorkstationWritesText(true));
 }

@@ -57,14 +57,22 @@ void runAll(const std::vector<std::function<void()>>& actions) {
 } // namespace
 
 TransactionScope::TransactionScope(Connection& connection) : connection_(connection) {
-    connection_.BeginTrans();
+    // The write level begins before the write: what a wait for another
+    // workstation held for the office is shown when the scope ends, or at
+    // once when the write cannot begin.
+    HeldMessages::WriteBegun();
+    writing_ = true;
+    try {
+        connection_.BeginTrans();
+    } catch (...) {
+        endWrite();
+        throw;
+    }
     HeldLevels& held = heldLevels();
     const QMutexLocker lock(&held.mutex);
     held.owners.append(ownerOf(connection_));
     open_ = true;
-    writing_ = true;
     threadFrames().push_back({this, ownerOf(connection_), {}});
-    HeldMessages::WriteBegun();
 }
 
 TransactionScope::~TransactionScope() {

@@ -12,6 +12,7 @@
 #include "core/tests/DbTestSupport.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/InputWhileWriting.h"
+#include "core/ui/ShowMessage.h"
 #include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -100,7 +101,10 @@ TEST_F(OtherWorkstationWaitTest, WorkstationHoldingAWrite) {
         GTEST_SKIP() << "runs only as the other workstation of the tests below";
     clsDatabase other(database);
     ASSERT_TRUE(other.IsOpen());
-    for (const char* round : {"erste", "zweite"}) {
+    for (const char* round : {"erste", "zweite", "dritte"}) {
+        // The third write begins only once the first process has stored.
+        if (QLatin1String(round) == QLatin1String("dritte"))
+            SecondProcess::holdAt(roundFolder(database, "vor-dritte"));
         TransactionScope write(other.GetConnection());
         other.GetConnection().Execute(QStringLiteral("UPDATE FS SET Firmennummer = Firmennummer"));
         SecondProcess::holdAt(roundFolder(database, round));
@@ -110,7 +114,7 @@ TEST_F(OtherWorkstationWaitTest, WorkstationHoldingAWrite) {
 
 TEST_F(OtherWorkstationWaitTest, ASaveWaitsSayingSoAndStoresOrEndsInWordsOfTheOffice) {
     const QString database = db->FileName();
-    for (const char* round : {"erste", "zweite"})
+    for (const char* round : {"erste", "zweite", "vor-dritte", "dritte"})
         ASSERT_TRUE(QDir().mkpath(roundFolder(database, round)));
     QProcess other;
     SecondProcess::start(other, kHolderDatabase, database,
@@ -175,5 +179,21 @@ TEST_F(OtherWorkstationWaitTest, ASaveWaitsSayingSoAndStoresOrEndsInWordsOfTheOf
     EXPECT_EQ(stored(), QStringLiteral("getippt"));
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << interaction().messageTexts().join('\n').toStdString();
+
+    // A message raised while a write waits, by a write that is no save of a
+    // window, is shown by the time that write has ended: it does not wait
+    // for some later save.
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(roundFolder(database, "vor-dritte")));
+    SecondProcess::letGo(roundFolder(database, "vor-dritte"));
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(roundFolder(database, "dritte")));
+    interaction().clear();
+    QTimer::singleShot(300, [] {
+        Globales::ShowMessage(QStringLiteral("Während des Wartens gemeldet"), MsgStyle::Information,
+                              QStringLiteral("Ruvol 7100"));
+    });
+    QTimer::singleShot(700, [&database] { SecondProcess::letGo(roundFolder(database, "dritte")); });
+    db->GetConnection().BeginTrans();
+    db->GetConnection().RollbackTrans();
+    EXPECT_EQ(interaction().messageTexts(), QStringList{QStringLiteral("Während des Wartens gemeldet")});
     EXPECT_TRUE(SecondProcess::passed(other));
 }

@@ -48,19 +48,6 @@ void HeldMessages::WriteEnded() noexcept {
     }
 }
 
-void HeldMessages::WaitBegun() {
-    WriteBegun();
-}
-
-void HeldMessages::WaitEnded(bool writeFollows) noexcept {
-    ThreadWrites& writes = threadWrites();
-    if (writeFollows && writes.levels > 0) {
-        --writes.levels;
-        return;
-    }
-    WriteEnded();
-}
-
 bool HeldMessages::Writing() {
     return threadWrites().levels > 0;
 }

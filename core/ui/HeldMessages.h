@@ -13,12 +13,6 @@ public:
     // end of the last one shows what was held, in order. Never throws.
     static void WriteBegun();
     static void WriteEnded() noexcept;
-    // A wait of this thread for another workstation's write counts as a
-    // write level: nothing is asked and no input taken meanwhile. Its end
-    // shows what was held only when no write follows (`writeFollows` false);
-    // otherwise the write's end shows it, after its lock is given back.
-    static void WaitBegun();
-    static void WaitEnded(bool writeFollows) noexcept;
     // Whether this thread holds a write level.
     static bool Writing();
     // Keeps a message with a single button for the end of the write when

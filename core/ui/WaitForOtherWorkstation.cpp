@@ -41,12 +41,16 @@ WaitForOtherWorkstation::WaitForOtherWorkstation() {
     const QCoreApplication* application = QCoreApplication::instance();
     onWindowThread_ =
         qobject_cast<const QApplication*>(application) && QThread::currentThread() == application->thread();
-    HeldMessages::WaitBegun();
+    // The wait counts as a write level of its own: nothing is asked and no
+    // input taken meanwhile. A save's scope holds its level from before the
+    // wait, so what was held then is shown at the save's end, after its lock
+    // is given back.
+    HeldMessages::WriteBegun();
 }
 
 WaitForOtherWorkstation::~WaitForOtherWorkstation() {
     notice_.reset();
-    HeldMessages::WaitEnded(writeFollows_);
+    HeldMessages::WriteEnded();
 }
 
 void WaitForOtherWorkstation::pause(std::chrono::milliseconds pause) {

@@ -22,14 +22,11 @@ public:
 
     // Lets the windows paint for about `pause`, the notice shown.
     void pause(std::chrono::milliseconds pause);
-    // The write could begin: what was held for the office waits for its end.
-    void succeeded() { writeFollows_ = true; }
 
     // The notice's text, in the thread's language.
     static QString NoticeText();
 
 private:
     bool onWindowThread_ = false;
-    bool writeFollows_ = false;
     std::unique_ptr<QWidget> notice_;
 };
