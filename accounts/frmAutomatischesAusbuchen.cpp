@@ -261,7 +261,7 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
     // Held through the question whether to go on with a stopped file: while
     // another workstation posts, the file's records are not yet what they
     // will be.
-    const auto alone = AutomaticPosting::PostingAlone(
+    auto alone = AutomaticPosting::PostingAlone(
         QStringLiteral("bankdatentraeger"),
         QStringLiteral("Ein anderer Arbeitsplatz bucht gerade einen Bankdatenträger aus. Bitte starten Sie "
                        "das Ausbuchen erneut, wenn er fertig ist."),
@@ -296,6 +296,7 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
         clsErrHandler::Report(error);
         return false;
     }
+    alone.reset(); // the report may stay open: the others may post meanwhile
     showReport(completed, handled);
     errors_.clear();
     missingSums_.clear();

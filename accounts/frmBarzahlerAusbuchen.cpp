@@ -394,7 +394,7 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
         return false;
     // Two workstations posting the batch at once would each book the rows
     // both had read.
-    const auto alone = AutomaticPosting::PostingAlone(
+    auto alone = AutomaticPosting::PostingAlone(
         QStringLiteral("barzahlerstapel"),
         cashBatchText("Ein anderer Arbeitsplatz bucht gerade den Barzahlerstapel aus. Bitte starten Sie das "
                       "Ausbuchen erneut, wenn er fertig ist.",
@@ -444,6 +444,7 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
         clsErrHandler::Report(error);
         return false;
     }
+    alone.reset(); // the report may stay open: the others may post meanwhile
     if (!completed)
         AutomaticPosting::Tell(
             cashBatchText(

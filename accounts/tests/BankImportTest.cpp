@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
@@ -959,7 +960,7 @@ constexpr char kBankPostingWorkstation[] = "RUVOL_BANK_FILE_POSTED_ELSEWHERE";
 
 // Runs only as the other workstation of the test below: goes on with a
 // stopped file through the window, holding still at its question whether to
-// post the rest.
+// post the rest and again while its report is shown.
 TEST_F(BankImportWindow, OtherWorkstationPostsTheRest) {
     const QStringList arguments = qEnvironmentVariable(kBankPostingWorkstation).split('|');
     if (arguments.size() != 3)
@@ -967,10 +968,11 @@ TEST_F(BankImportWindow, OtherWorkstationPostsTheRest) {
     Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
                        arguments.at(0));
     const QString folder = arguments.at(2);
-    interaction().answerMessageWith([folder](const QString&) {
-        SecondProcess::holdAt(folder);
-        return int(MsgResult::Yes);
-    });
+    for (const QString& holdingAt : QStringList{folder, folder + QStringLiteral("/bericht")})
+        interaction().answerMessageWith([holdingAt](const QString&) {
+            SecondProcess::holdAt(holdingAt);
+            return int(MsgResult::Yes);
+        });
     frmAutomatischesAusbuchen window;
     ASSERT_TRUE(window.DateiEinlesen(arguments.at(1)));
     EXPECT_TRUE(window.Ausbuchen());
@@ -982,7 +984,8 @@ TEST_F(BankImportWindow, OtherWorkstationPostsTheRest) {
 }
 
 // While one workstation posts a file (here: asked whether to go on with it),
-// another is refused and posts nothing; each payment is booked once.
+// another is refused and posts nothing; each payment is booked once. The
+// report left open there stands in nobody's way.
 TEST_F(BankImportWindow, AFilePostedAtAnotherWorkstationIsRefusedHere) {
     constexpr int kLines = 40;
     QList<Payment> payments;
@@ -1010,7 +1013,17 @@ TEST_F(BankImportWindow, AFilePostedAtAnotherWorkstationIsRefusedHere) {
                                             "wurde nichts gebucht.")});
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines / 2);
 
+    const QString report = folder.filePath(QStringLiteral("bericht"));
+    ASSERT_TRUE(QDir().mkpath(report));
     SecondProcess::letGo(folder.path());
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(report)) << SecondProcess::passed(other).message();
+    interaction().clear();
+    EXPECT_FALSE(window.Ausbuchen());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+        QString::fromUtf8("Dieser Datenträger (ICR20) wurde bereits am ")))
+        << interaction().messageTexts().first().toStdString();
+    SecondProcess::letGo(report);
     ASSERT_TRUE(SecondProcess::passed(other));
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines);
     EXPECT_EQ(count("OP", "BelegArt = 'RR' AND AusgleichsKZ = False"), 0);

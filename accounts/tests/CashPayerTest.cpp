@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
@@ -469,7 +470,8 @@ TEST_F(CashPayerWindow, PrintsGroupedAndPosts) {
 constexpr char kCashPostingWorkstation[] = "RUVOL_CASH_BATCH_POSTED_ELSEWHERE";
 
 // Runs only as the other workstation of the test below: posts the batch
-// through the window, holding still at its question whether to post it.
+// through the window, holding still at its question whether to post it and
+// again while its report is shown.
 TEST_F(CashPayerWindow, OtherWorkstationPostsTheBatch) {
     const QStringList arguments = qEnvironmentVariable(kCashPostingWorkstation).split('|');
     if (arguments.size() != 2)
@@ -477,10 +479,11 @@ TEST_F(CashPayerWindow, OtherWorkstationPostsTheBatch) {
     Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
                        arguments.at(0));
     const QString folder = arguments.at(1);
-    interaction().answerMessageWith([folder](const QString&) {
-        SecondProcess::holdAt(folder);
-        return int(MsgResult::Yes);
-    });
+    for (const QString& holdingAt : QStringList{folder, folder + QStringLiteral("/bericht")})
+        interaction().answerMessageWith([holdingAt](const QString&) {
+            SecondProcess::holdAt(holdingAt);
+            return int(MsgResult::Yes);
+        });
     auto window = open();
     EXPECT_TRUE(window->Ausbuchen());
     const QString said = interaction().messageTexts().last();
@@ -489,7 +492,8 @@ TEST_F(CashPayerWindow, OtherWorkstationPostsTheBatch) {
 }
 
 // While one workstation posts the batch (here: asked whether to post it),
-// another is refused and books nothing; each payment is booked once.
+// another is refused and books nothing; each payment is booked once. The
+// report left open there stands in nobody's way.
 TEST_F(CashPayerWindow, ABatchPostedAtAnotherWorkstationIsRefusedHere) {
     for (const qint64 cents : {1000, 2000, 3000})
         row(anna, cents);
@@ -508,7 +512,16 @@ TEST_F(CashPayerWindow, ABatchPostedAtAnotherWorkstationIsRefusedHere) {
                           "Ausbuchen erneut, wenn er fertig ist. Es wurde nichts gebucht."});
     EXPECT_EQ(count("KT", "BelegArt = 'B'"), 0);
 
+    const QString report = folder.filePath(QStringLiteral("bericht"));
+    ASSERT_TRUE(QDir().mkpath(report));
     SecondProcess::letGo(folder.path());
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(report)) << SecondProcess::passed(other).message();
+    interaction().clear();
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_FALSE(window->Ausbuchen());
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Wollen Sie alle Zahlungen aus dem Barzahlerstapel ausbuchen?"});
+    SecondProcess::letGo(report);
     ASSERT_TRUE(SecondProcess::passed(other));
     EXPECT_EQ(count("BarzahlerStapel"), 0);
     EXPECT_EQ(count("KT", "BelegArt = 'B'"), 3);
