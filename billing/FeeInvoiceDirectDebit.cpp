@@ -504,7 +504,7 @@ QString FeeInvoiceDirectDebit::headerStatement(const QString& where) {
                "RG.RGMwStEUR, RG.RGBruttoATS, RG.RGBruttoEUR, RG.RGRueckGutATS, RG.RGRueckGutEUR, "
                "RG.RGHauptueberpruefungATS, RG.RGHauptueberpruefungEUR, DS.KNR, DS.Name1, DS.Vorname, "
                "DS.Str, DS.RechName1, DS.RechVorname, DS.BLZ, DS.KTO, ") +
-           InvoiceDatasets::AmountToPaySelect() +
+           InvoiceDatasets::InvoiceBonusSelect() +
            QStringLiteral(" FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") + where +
            QStringLiteral(" ORDER BY RG.RGRechNr;");
 }

@@ -6,6 +6,7 @@
 #include "core/lookup/CriterionBuilder.h"
 #include "core/util/Format.h"
 #include "customers/CustomerRange.h"
+#include "reports/clsTruncation.h"
 
 namespace ImmediateInvoiceVouchers {
 
@@ -78,7 +79,7 @@ Slips SelectedSlips(Connection& connection, const Selection& selection) {
                            From(selection.kind) + *where + QStringLiteral(" ORDER BY AR.BelegNr, AR.ID"));
     for (; !rows->Eof(); rows->MoveNext()) {
         const Cents asked = Cents::fromValueOrZero(rows->Value(2)) + Cents::fromValueOrZero(rows->Value(3));
-        if (asked > Cents())
+        if (clsTruncation::AsksForPayment(asked))
             slips.ids.append(rows->Value(0).toLongLong());
         else
             slips.nothingToPay.append(rows->Value(1).toLongLong());

@@ -138,10 +138,9 @@ void frmFakturenVorschlag::print(const QString& formKey, const QString& dataset)
     const clsFormulare forms;
     const auto entry = forms.Item(formKey);
     if (!entry && dataset == QLatin1String("Lieferschein")) {
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        Globales::ShowMessage(QStringLiteral("Für den Ausdruck 'Lieferschein' wurde noch kein Formular hinterlegt!"),
-                              MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+        Globales::ShowGermanMessage(
+            QStringLiteral("Für den Ausdruck 'Lieferschein' wurde noch kein Formular hinterlegt!"),
+            MsgStyle::Information, QStringLiteral("Ruvol 7100"));
         return;
     }
     design.SetPreview(entry && entry->Vorschau);

@@ -82,6 +82,7 @@ Cents amountOf(const Recordset& row, const QString& column) {
 struct WholeInvoice {
     Cents gross, net, vat, arrearsOrCredit, bonus, toPay;
     QVariant arrearsDate;
+    bool ofHeader = false; // read from the invoice's header row, not the record's own
 
     void takeTotalsOf(const Recordset& row) {
         gross = amountOf(row, QStringLiteral("RGBruttoEUR"));
@@ -118,7 +119,8 @@ RecordsetPtr headerOfInvoice(ListPrintContext& c) {
 WholeInvoice wholeInvoiceOf(ListPrintContext& c) {
     WholeInvoice invoice;
     RecordsetPtr header = headerOfInvoice(c);
-    const Recordset& row = header && !header->Eof() ? *header : c.record;
+    invoice.ofHeader = header && !header->Eof();
+    const Recordset& row = invoice.ofHeader ? *header : c.record;
     invoice.takeTotalsOf(row);
     invoice.toPay = AmountToPay(row);
     invoice.bonus = row.FieldIndex(QStringLiteral("RechnungBonusEUR")) >= 0
@@ -129,28 +131,49 @@ WholeInvoice wholeInvoiceOf(ListPrintContext& c) {
 
 // The fields "Rechnungssumme.…" of the record's whole invoice, which a
 // layout prints once beneath a collective invoice's objects; read only when
-// the layout asks for them.
-void defineWholeInvoice(ListPrintContext& c) {
-    if (std::none_of(std::begin(kWholeInvoiceNames), std::end(kWholeInvoiceNames), [&c](const char* name) {
-            return DatasetRows::Reads(c, kWholeInvoice + QLatin1String(name));
-        }))
-        return;
-    const WholeInvoice invoice = wholeInvoiceOf(c);
-    const auto amount = [&c](const char* name, Cents value) {
-        DatasetRows::Field(c, kWholeInvoice + QLatin1String(name), value.toDouble(), ValueType::Number);
-    };
-    amount("RGBruttoEUR", invoice.gross);
-    amount("RGNettoEUR", invoice.net);
-    amount("RGMwStEUR", invoice.vat);
-    amount("RGRueckGutEUR", invoice.arrearsOrCredit);
-    amount("RGBonusEUR", invoice.bonus);
-    amount("ZuZahlenEUR", invoice.toPay);
-    const std::optional<QDateTime> date =
-        DatasetRows::IsNull(invoice.arrearsDate) ? std::nullopt : Globales::ReadDateTime(invoice.arrearsDate);
-    DatasetRows::Field(c, kWholeInvoice + QStringLiteral("RueckstandBisDatum"),
-                       date ? date->date().toString(QStringLiteral("dd.MM.yyyy")) : QString(),
-                       ValueType::Text);
-}
+// the layout asks for them. The rows of one invoice follow each other: its
+// header is read once for all of them, and the fields stay as they are.
+class WholeInvoiceFields {
+public:
+    void define(ListPrintContext& c) {
+        if (std::none_of(std::begin(kWholeInvoiceNames), std::end(kWholeInvoiceNames),
+                         [&c](const char* name) {
+                             return DatasetRows::Reads(c, kWholeInvoice + QLatin1String(name));
+                         }))
+            return;
+        const QVariantList key{DatasetRows::Column(c.record, QStringLiteral("RG.RGRechNr")),
+                               DatasetRows::Column(c.record, QStringLiteral("RG.RGKundenNr")),
+                               DatasetRows::Column(c.record, QStringLiteral("RG.RGRechDatum"))};
+        if (!lastHeader_.isEmpty() && key == lastHeader_)
+            return;
+        const WholeInvoice invoice = wholeInvoiceOf(c);
+        lastHeader_ = invoice.ofHeader ? key : QVariantList();
+        defineFields(c, invoice);
+    }
+
+private:
+    static void defineFields(ListPrintContext& c, const WholeInvoice& invoice) {
+        const auto amount = [&c](const char* name, Cents value) {
+            DatasetRows::Field(c, kWholeInvoice + QLatin1String(name), value.toDouble(), ValueType::Number);
+        };
+        amount("RGBruttoEUR", invoice.gross);
+        amount("RGNettoEUR", invoice.net);
+        amount("RGMwStEUR", invoice.vat);
+        amount("RGRueckGutEUR", invoice.arrearsOrCredit);
+        amount("RGBonusEUR", invoice.bonus);
+        amount("ZuZahlenEUR", invoice.toPay);
+        const std::optional<QDateTime> date = DatasetRows::IsNull(invoice.arrearsDate)
+                                                  ? std::nullopt
+                                                  : Globales::ReadDateTime(invoice.arrearsDate);
+        DatasetRows::Field(c, kWholeInvoice + QStringLiteral("RueckstandBisDatum"),
+                           date ? date->date().toString(QStringLiteral("dd.MM.yyyy")) : QString(),
+                           ValueType::Text);
+    }
+
+    // The number, main customer and date of the invoice whose header the
+    // fields hold; empty when they hold a record's own amounts.
+    QVariantList lastHeader_;
+};
 
 // "Rechnung": each invoice with its lines ("P") and, when asked, the
 // customer's info lines ("I"); the invoice row itself is "R".
@@ -161,16 +184,16 @@ public:
     void defineStart(ListPrintContext& c) override {
         DatasetRows::Required(c, QStringLiteral("InfozeilenDrucken"));
         defineNames(c, QStringLiteral("P"));
-        defineWholeInvoice(c);
+        wholeInvoice_.define(c);
         noAdvancePaymentLineYet(c);
     }
     void defineDesign(ListPrintContext& c) override {
         defineNames(c, QStringLiteral("R"));
-        DatasetRows::DesignStep([&c] { defineWholeInvoice(c); });
+        DatasetRows::DesignStep([this, &c] { wholeInvoice_.define(c); });
     }
     void defineRecord(ListPrintContext& c) override {
         DatasetRows::SetLineKind(c, QStringLiteral("R"));
-        defineWholeInvoice(c);
+        wholeInvoice_.define(c);
         c.customerNumber = DatasetRows::Text(DatasetRows::Column(c.record, QStringLiteral("DS.KNR")));
         c.documentKey = eightDigits(DatasetRows::Column(c.record, QStringLiteral("RGRechNr")));
     }
@@ -189,6 +212,8 @@ public:
     }
 
 private:
+    WholeInvoiceFields wholeInvoice_;
+
     static void defineNames(ListPrintContext& c, const QString& lineKind) {
         DatasetRows::SetLineKind(c, lineKind);
         DatasetRows::Field(c, QStringLiteral("InfoZeile.NR"), 1, ValueType::Number);
@@ -312,7 +337,7 @@ public:
                 DatasetRows::Field(c, QStringLiteral("Positionen.BG_") + QLatin1String(column), 0,
                                    ValueType::Number);
         }
-        defineWholeInvoice(c);
+        wholeInvoice_.define(c);
     }
     // The designer shows the first groups of the whole firm as samples.
     void defineDesign(ListPrintContext& c) override {
@@ -320,9 +345,9 @@ public:
         DatasetRows::DesignStep([&c] {
             DatasetRows::FirstRow(c, BuildingGroupStatement(), QStringLiteral("Positionen"), true, false);
         });
-        DatasetRows::DesignStep([&c] { defineWholeInvoice(c); });
+        DatasetRows::DesignStep([this, &c] { wholeInvoice_.define(c); });
     }
-    void defineRecord(ListPrintContext& c) override { defineWholeInvoice(c); }
+    void defineRecord(ListPrintContext& c) override { wholeInvoice_.define(c); }
     bool printDetail(ListPrintContext& c, int& result) override {
         result = 0;
         for (RecordsetPtr rows = c.query(groupsOf(c)); rows && !rows->Eof(); rows->MoveNext()) {
@@ -334,20 +359,12 @@ public:
     }
 
 private:
+    WholeInvoiceFields wholeInvoice_;
+
     static QString groupsOf(const ListPrintContext& c) {
         return BuildingGroupStatement(DatasetRows::Id(c.record, QStringLiteral("DS.ID")),
                                       DatasetRows::Id(c.record, QStringLiteral("RGRechNr")));
     }
-};
-
-// "Barliste": one row per invoice, with what its customer is asked to pay.
-class CashList : public ListDataset {
-public:
-    void defineStart(ListPrintContext& c) override { defineWholeInvoice(c); }
-    void defineDesign(ListPrintContext& c) override {
-        DatasetRows::DesignStep([&c] { defineWholeInvoice(c); });
-    }
-    void defineRecord(ListPrintContext& c) override { defineWholeInvoice(c); }
 };
 
 // "Sofortfaktura": each immediate invoice with its lines.
@@ -438,25 +455,43 @@ QString BuildingGroupStatement(qint64 customerId, qint64 invoiceNumber) {
     return sql + QStringLiteral(" GROUP BY ") + group + QStringLiteral(" ORDER BY ") + group + ';';
 }
 
+namespace {
+
+// The rows of the invoice of the statement's RG row. An invoice billed again
+// keeps its number and takes a new date: a member row it no longer bills
+// keeps the old date and is not one of its rows.
+const QString kRowsOfInvoice = QStringLiteral(
+    " FROM RG AS RGTeil WHERE RGTeil.RGRechNr = RG.RGRechNr AND RGTeil.RGKundenNr = RG.RGKundenNr AND "
+    "(RGTeil.RGRechDatum = RG.RGRechDatum OR (RGTeil.RGRechDatum Is Null AND RG.RGRechDatum Is Null)))");
+
+QString bonusSelect(QLatin1String currency) {
+    return QStringLiteral("(SELECT Round(Nz(Sum(RGTeil.RGBonus%1), 0), 2)").arg(currency) + kRowsOfInvoice +
+           QStringLiteral(" AS RechnungBonus") + currency;
+}
+
+const QLatin1String kCurrencies[] = {QLatin1String("EUR"), QLatin1String("ATS")};
+
+} // namespace
+
 QString AmountToPaySelect() {
-    // The rows of the invoice of the statement's RG row. An invoice billed
-    // again keeps its number and takes a new date: a member row it no longer
-    // bills keeps the old date and is not one of its rows.
-    const QString rows = QStringLiteral(
-        " FROM RG AS RGTeil WHERE RGTeil.RGRechNr = RG.RGRechNr AND RGTeil.RGKundenNr = RG.RGKundenNr AND "
-        "(RGTeil.RGRechDatum = RG.RGRechDatum OR (RGTeil.RGRechDatum Is Null AND RG.RGRechDatum Is Null)))");
     QStringList items;
-    for (const QLatin1String currency : {QLatin1String("EUR"), QLatin1String("ATS")}) {
+    for (const QLatin1String currency : kCurrencies) {
         // Only the header's gross and arrears: a member row carries its own
         // object's gross, and the first one the arrears as well.
         items << QStringLiteral("(SELECT Round(Sum(IIf(Nz(RGTeil.RGUnterKundenNr, 0) = 0, "
                                 "Nz(RGTeil.RGBrutto%1, 0) + Nz(RGTeil.RGRueckGut%1, 0), 0) + "
                                 "Nz(RGTeil.RGBonus%1, 0)), 2)")
                          .arg(currency) +
-                     rows + QStringLiteral(" AS ZuZahlen") + currency;
-        items << QStringLiteral("(SELECT Round(Nz(Sum(RGTeil.RGBonus%1), 0), 2)").arg(currency) + rows +
-                     QStringLiteral(" AS RechnungBonus") + currency;
+                     kRowsOfInvoice + QStringLiteral(" AS ZuZahlen") + currency;
+        items << bonusSelect(currency);
     }
+    return items.join(QStringLiteral(", "));
+}
+
+QString InvoiceBonusSelect() {
+    QStringList items;
+    for (const QLatin1String currency : kCurrencies)
+        items << bonusSelect(currency);
     return items.join(QStringLiteral(", "));
 }
 
@@ -476,7 +511,6 @@ void AddTo(QHash<QString, ListDataset::Factory>& table) {
     table.insert(QStringLiteral("Rechnung"), [] { return std::make_unique<InvoiceList>(); });
     table.insert(QStringLiteral("Zahlschein"), [] { return std::make_unique<PaymentSlipList>(); });
     table.insert(QStringLiteral("GruppGross"), [] { return std::make_unique<BuildingGroupTotals>(); });
-    table.insert(QStringLiteral("Barliste"), [] { return std::make_unique<CashList>(); });
     table.insert(QStringLiteral("Sofortfaktura"), [] { return std::make_unique<ImmediateInvoiceList>(); });
     table.insert(QStringLiteral("ZSRechnungA4"), [] { return std::make_unique<A4InvoiceSlip>(); });
 }

@@ -7,8 +7,9 @@
 #include <QString>
 
 // The datasets of fee invoices, payment slips, collective-invoice group
-// totals, the cash list and immediate invoices: "Rechnung", "Zahlschein",
-// "GruppGross", "Barliste" and "Sofortfaktura".
+// totals and immediate invoices: "Rechnung", "Zahlschein", "GruppGross" and
+// "Sofortfaktura". The cash list ("Barliste") needs none of its own: its
+// statement reads the header rows with what each invoice asks.
 namespace InvoiceDatasets {
 
 void AddTo(QHash<QString, ListDataset::Factory>& table);
@@ -24,9 +25,12 @@ void AddTo(QHash<QString, ListDataset::Factory>& table);
 // every row of one invoice (its rows share number, main customer and date):
 // "ZuZahlenEUR", "ZuZahlenATS" what it asks, "RechnungBonusEUR",
 // "RechnungBonusATS" the bonus of all its rows. Every statement that reads
-// invoices for a slip, a code line, the choice of what gets a slip or a
-// bank collection selects them.
+// invoices for a slip, a code line or the choice of what gets a slip
+// selects them.
 QString AmountToPaySelect();
+// Only the bonus of all the invoice's rows, "RechnungBonusEUR" and
+// "RechnungBonusATS": the bank collection works out the rest itself.
+QString InvoiceBonusSelect();
 // The code line's columns: what the invoice asks.
 TruncationColumns AmountToPayColumns();
 // The amount in euros the record's invoice asks, read from "ZuZahlenEUR";

@@ -248,9 +248,10 @@ TEST_F(ShippedInvoiceForms, AnInvoiceThatAsksForNothingGetsNoSlip) {
                      .arg(credit)
                      .arg(credit * 13.7603));
             interaction().clear();
+            // Every kind is answered with a PDF, so a slip printed after all
+            // would leave its file behind.
             const QString pdf = env.file(QStringLiteral("nichts%1.pdf").arg(++printed));
-            if (kind == PaymentSlip)
-                answerPrintToPdf(pdf);
+            answerPrintToPdf(pdf);
             const InvoiceOutputRun::Outcome outcome = output(kind, false);
             EXPECT_EQ(outcome.withoutSlip, QList<qint64>{815});
             EXPECT_FALSE(outcome.stopped);

@@ -241,6 +241,62 @@ TEST_F(DatasetPrintTest, CollectiveInvoiceNamesAreItsOwnFromTheStart) {
     }
 }
 
+// The rows of one invoice follow each other in a print: the whole invoice's
+// names are worked out once for them, and each invoice, another customer's
+// or the same number billed again on another day, still shows its own.
+TEST_F(DatasetPrintTest, WholeInvoiceIsReadOncePerInvoiceAndEachShowsItsOwn) {
+    createInvoiceTables();
+    const char* rows[] = {"9, 9, #3/2/2026#, 0, 0, 150, 0, 12.5",   // header with the arrears
+                          "9, 9, #3/2/2026#, 4, 1203, 100, -3, 0",  // members with their bonuses
+                          "9, 9, #3/2/2026#, 5, 2501, 50, -1.5, 0", //
+                          "8, 11, #3/2/2026#, 0, 0, 60, 0, 0",      // another customer's invoice
+                          "9, 9, #4/1/2026#, 0, 0, 80, 0, 0",       // the number billed again
+                          "9, 9, #4/1/2026#, 4, 1203, 80, -2, 0"};  //
+    for (const char* row : rows)
+        execute({QStringLiteral("INSERT INTO RG (RGKundenNr, RGRechNr, RGRechDatum, RGUnterKundenNr, "
+                                "RGReihenfolge, RGBruttoEUR, RGBonusEUR, RGRueckGutEUR) VALUES (%1)")
+                     .arg(row)});
+    clsLLVariablen items;
+    items.Add("InfozeilenDrucken", "F", ValueType::Boolean, "InfozeilenDrucken", true, false,
+              "InfozeilenDrucken");
+    for (const char* dataset : {"Rechnung", "GruppGross"}) {
+        SCOPED_TRACE(dataset);
+        clsDatabase db;
+        RecordsetPtr record = db.GetConnection().OpenRecordset(
+            "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID "
+            "ORDER BY RG.RGRechDatum, RG.RGRechNr, RG.RGReihenfolge");
+        ReportNames names;
+        int headerQueries = 0;
+        ListPrintContext context{*record,
+                                 names,
+                                 &items,
+                                 dataset,
+                                 true,
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 [&db, &headerQueries](const QString& query) {
+                                     headerQueries += query.contains("FROM RG AS RGTeil") ? 1 : 0;
+                                     return db.GetConnection().OpenRecordset(query);
+                                 },
+                                 2026};
+        std::unique_ptr<ListDataset> handling = ListDataset::Create(dataset);
+        handling->defineStart(context);
+        QStringList shown;
+        for (; !record->Eof(); record->MoveNext()) {
+            handling->defineRecord(context);
+            const ReportValue* toPay = names.field("Rechnungssumme.ZuZahlenEUR");
+            const ReportValue* gross = names.field("Rechnungssumme.RGBruttoEUR");
+            ASSERT_TRUE(toPay && gross);
+            shown << gross->content + '/' + toPay->content;
+        }
+        EXPECT_EQ(shown, (QStringList{"150/158", "150/158", "150/158", "60/60", "80/78", "80/78"}));
+        EXPECT_EQ(headerQueries, 3);
+    }
+}
+
 // The sweep dates of a payment-slip job are those of its first customer, on
 // every slip.
 TEST_F(DatasetPrintTest, PaymentSlipsShowTheSweepDatesOfTheFirstCustomer) {
