@@ -110,10 +110,9 @@ QString CustomerDetailEditor::MatchcodeAfterName(const QString& name, const QStr
         return proposal;
     case MatchcodeAction::Ask: {
         matchcodeAsked = true;
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        const int answer = Globales::ShowMessage(CustomerDetailRules::MatchcodeQuestion(matchcode, proposal),
-                                                 MsgStyle::YesNo | MsgStyle::Question, QString());
+        const int answer =
+            Globales::ShowGermanMessage(CustomerDetailRules::MatchcodeQuestion(matchcode, proposal),
+                                        MsgStyle::YesNo | MsgStyle::Question, QString());
         return answer == MsgResult::Yes ? proposal : matchcode;
     }
     case MatchcodeAction::Keep:
@@ -178,9 +177,7 @@ bool CustomerDetailEditor::decideDependency(QString& head, Pending& pending) {
     }
     const QString headOfHead = customers_.IstAbhaengig(head);
     if (!headOfHead.isEmpty()) {
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        const int answer = Globales::AskYesNo(QStringLiteral(
+        const int answer = Globales::AskYesNoGerman(QStringLiteral(
             "Das Objekt, von dem Sie den aktuellen Kunden abhängig machen wollten ist selbst ein "
             "abhängiges Objekt. Soll dem aktuellen Kunden das gleiche Objekt zugewiesen werden?"));
         head = answer == MsgResult::Yes ? headOfHead : QString();
@@ -220,18 +217,14 @@ void CustomerDetailEditor::askProcessingMarks(const Marks& marks, Pending& pendi
         return std::make_pair(*m, *y);
     };
     if (tariffChanged) {
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        if (Globales::AskYesNo(QStringLiteral(
+        if (Globales::AskYesNoGerman(QStringLiteral(
                 "Sie haben das Verarbeitungskennzeichen 'Tarifberechnet' geändert. "
                 "Sollen die Änderungen in den IST-Leistungen übernommen werden?")) == MsgResult::Yes)
             pending.tariffUpTo = pair(marks.tarifMonat, marks.tarifJahr);
         tariffChanged = false;
     }
     if (invoicedChanged) {
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        if (Globales::AskYesNo(QStringLiteral(
+        if (Globales::AskYesNoGerman(QStringLiteral(
                 "Sie haben das Verarbeitungskennzeichen 'Fakturiert' geändert. "
                 "Sollen die Änderungen in den IST-Leistungen übernommen werden?")) == MsgResult::Yes)
             pending.invoicedUpTo = pair(marks.faktMonat, marks.faktJahr);

@@ -215,11 +215,9 @@ bool AddressPrint(const QString& kind, const Address& address, bool designer) {
     try {
         clsFormulare forms;
         if (!forms.Item(key)) {
-            // German only, its buttons too.
-            const Globales::TextLanguageScope german(Globales::German);
-            Globales::ShowMessage(QStringLiteral("Für das Formular '") + key +
-                                      QStringLiteral("' wurde noch keine Druckvorlage hinterlegt!"),
-                                  MsgStyle::Information, QString());
+            Globales::ShowGermanMessage(QStringLiteral("Für das Formular '") + key +
+                                            QStringLiteral("' wurde noch keine Druckvorlage hinterlegt!"),
+                                        MsgStyle::Information, QString());
             return false;
         }
         clsLLVariablen variables;
@@ -256,9 +254,7 @@ bool MainInspectionExport(const clsDS& customer) {
     if (CustomerExports::ExportXML(customer, file).isEmpty())
         return false;
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        Globales::ShowMessage(
+        Globales::ShowGermanMessage(
             QString::fromUtf8("Bitte überprüfen Sie die Einstellungen in Ihren Grundeinstellungen. "
                               "IT Solutions AIN - Hauptüberprüfungssoftware konnte nicht gefunden "
                               "werden!"),
@@ -290,9 +286,7 @@ QString KesaIni(const clsDS& c) {
 QString KesaExport(const clsDS& customer, const QDate& today) {
     const QString program = clsOption().TextBoxRegistryValue(QStringLiteral("KesaProgramm"), QString());
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        Globales::ShowMessage(
+        Globales::ShowGermanMessage(
             QString::fromUtf8("kesa aladin konnte nicht gefunden werden! Bitte überprüfen Sie die "
                               "Installation von kesa aladin!"),
             MsgStyle::Information, QString());
@@ -335,9 +329,7 @@ bool EditSketch(const QString& knr) {
         const QString templateFile =
             QDir(Globales::AppFile(QStringLiteral("Skizzen"))).filePath(QStringLiteral("vorlage.svg"));
         if (!QFileInfo::exists(templateFile) || !QFile::copy(templateFile, sketch)) {
-            // German only, its buttons too.
-            const Globales::TextLanguageScope german(Globales::German);
-            Globales::ShowMessage(
+            Globales::ShowGermanMessage(
                 QString::fromUtf8("Für die Erstellung von neuen Skizzen benötigen Sie eine Vorlage. "
                                   "Erstellen Sie zuerst mit Ihrem Grafikprogramm (z.B. Inkscape) die "
                                   "Datei 'Vorlage.svg' im Skizzenverzeichnis."),

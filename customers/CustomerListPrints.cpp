@@ -182,11 +182,9 @@ bool PrintList(const Context& context, const QString& formKey, std::optional<int
             formKey.compare(QLatin1String("Kundenliste Eigenwahl"), Qt::CaseInsensitive) == 0;
         clsFormulare forms;
         if (!ownChoice && !forms.Item(formKey)) {
-            // German only, its buttons too.
-            const Globales::TextLanguageScope german(Globales::German);
-            Globales::ShowMessage(QStringLiteral("Für das Formular '") + formKey +
-                                      QStringLiteral("' wurde noch keine Druckvorlage hinterlegt!"),
-                                  MsgStyle::Information, QString());
+            Globales::ShowGermanMessage(QStringLiteral("Für das Formular '") + formKey +
+                                            QStringLiteral("' wurde noch keine Druckvorlage hinterlegt!"),
+                                        MsgStyle::Information, QString());
             return false;
         }
         const QString sql = context.byInfoLines ? InfoLineStatement(context.condition, context.sortClause)
@@ -271,10 +269,8 @@ bool PrintForm(const FormPrint& print) {
     try {
         clsFormulare forms;
         if (!forms.Item(print.formKey)) {
-            // German only, its buttons too.
-            const Globales::TextLanguageScope german(Globales::German);
             if (!print.missingMessage.isEmpty())
-                Globales::ShowMessage(print.missingMessage, print.missingStyle, QString());
+                Globales::ShowGermanMessage(print.missingMessage, print.missingStyle, QString());
             return false;
         }
         clsLLDesign design;

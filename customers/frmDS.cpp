@@ -265,10 +265,8 @@ void frmDS::ApplySelection(const QString& ergebnis, bool byServices) {
         if (customers_->Selection(statement, QString())) {
             setSelectionPrefix(true);
         } else if (!customers_->SelectionFailed()) { // a failure was told as it is
-            // German only, its buttons too.
-            const Globales::TextLanguageScope german(Globales::German);
-            Globales::ShowMessage(QStringLiteral("Die Abfrage lieferte KEIN Ergebnis!!"),
-                                  MsgStyle::Information, QString());
+            Globales::ShowGermanMessage(QStringLiteral("Die Abfrage lieferte KEIN Ergebnis!!"),
+                                        MsgStyle::Information, QString());
         }
     }
     Globales::MouseNormal();

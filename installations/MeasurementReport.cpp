@@ -176,9 +176,7 @@ std::optional<QString> MeasurementReport::TemplateKey(Kind kind) const {
         return QStringLiteral("WordFestMessTemplate");
     if (fuelGroup == 3)
         return QStringLiteral("WordGasMessTemplate");
-    // German only, its buttons too.
-    const Globales::TextLanguageScope german(Globales::German);
-    Globales::ShowMessage(
+    Globales::ShowGermanMessage(
         QStringLiteral("Sie müssen zuerst bei den Kesselstammdaten die Brennstoffart eintragen !"),
         MsgStyle::Critical, QString());
     return std::nullopt;

@@ -212,10 +212,8 @@ void frmKD::ApplySelection(const QString& ergebnis) {
     } else if (installations_->SelectionWhere(ergebnis)) {
         setSelectionPrefix(true);
     } else if (!installations_->SelectionFailed()) { // a failure was told as it is
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        Globales::ShowMessage(QStringLiteral("Die Abfrage lieferte KEIN Ergebnis!!"), MsgStyle::Information,
-                              QString());
+        Globales::ShowGermanMessage(QStringLiteral("Die Abfrage lieferte KEIN Ergebnis!!"),
+                                    MsgStyle::Information, QString());
     }
     refill();
 }

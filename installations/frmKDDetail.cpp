@@ -434,9 +434,7 @@ bool frmKDDetail::fillLookupLists() {
     }
     if (empty.isEmpty())
         return true;
-    // German only, its buttons too.
-    const Globales::TextLanguageScope german(Globales::German);
-    Globales::ShowMessage(emptyLookupsMessage(empty), MsgStyle::Critical, QString());
+    Globales::ShowGermanMessage(emptyLookupsMessage(empty), MsgStyle::Critical, QString());
     return false;
 }
 

@@ -336,11 +336,9 @@ bool frmKDMD::fillLists() {
     fill(instrumentTable, instruments_, "der Messgeräte (KDMessgeraete)");
     if (empty.isEmpty())
         return true;
-    // German only, its buttons too.
-    const Globales::TextLanguageScope german(Globales::German);
-    Globales::ShowMessage(empty.join(QStringLiteral("\r\n")) +
-                              QStringLiteral("\r\nDieses Fenster wird jetzt geschlossen!"),
-                          MsgStyle::Critical, QString());
+    Globales::ShowGermanMessage(empty.join(QStringLiteral("\r\n")) +
+                                    QStringLiteral("\r\nDieses Fenster wird jetzt geschlossen!"),
+                                MsgStyle::Critical, QString());
     return false;
 }
 
@@ -541,11 +539,10 @@ bool frmKDMD::leavePruefung() {
     clsKDHA fuels;
     if (FlueGas::OenormPruefungMoeglich(fuels.AlleKonstanten()))
         return false;
-    // German only, its buttons too.
-    const Globales::TextLanguageScope german(Globales::German);
-    Globales::ShowMessage(QStringLiteral("Sie müssen erst die SOLL-Werte in der Datei KDBrennstoffarten "
-                                         "eintragen, damit eine Prüfung nach ÖNORM M7510 möglich ist !"),
-                          MsgStyle::Critical, QString());
+    Globales::ShowGermanMessage(
+        QStringLiteral("Sie müssen erst die SOLL-Werte in der Datei KDBrennstoffarten "
+                       "eintragen, damit eine Prüfung nach ÖNORM M7510 möglich ist !"),
+        MsgStyle::Critical, QString());
     pruefung_->setChecked(false);
     return true;
 }

@@ -78,11 +78,9 @@ QString frmKDMDExport::Exportieren() {
         if (path.isEmpty() || QFileInfo::exists(path))
             return {};
         CustomerExports::SaveRecordsetXML(*rows, path);
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        Globales::ShowMessage(QStringLiteral("Die Messdaten wurden unter ") + path +
-                                  QStringLiteral(" gespeichert."),
-                              MsgStyle::Information, QString());
+        Globales::ShowGermanMessage(QStringLiteral("Die Messdaten wurden unter ") + path +
+                                        QStringLiteral(" gespeichert."),
+                                    MsgStyle::Information, QString());
         return path;
     } catch (const AppError&) {
         return {}; // the export ends without a file and without a message

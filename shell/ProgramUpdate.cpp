@@ -180,9 +180,7 @@ bool AnswerStartup(const StartupResult& result, StartTrace* trace) {
         trace->line(QStringLiteral("GetFile Download ..."));
     if (!result.newer)
         return false;
-    // German only, its buttons too.
-    const Globales::TextLanguageScope german(Globales::German);
-    return Globales::AskYesNo(QStringLiteral(
+    return Globales::AskYesNoGerman(QStringLiteral(
                "Es ist eine aktuellere Version von Ruvol7100 zum Download verfügbar. Sie sollten immer die "
                "aktuellste Version einsetzen. Soll jetzt der Internet-Download gestartet werden?")) ==
            MsgResult::Yes;

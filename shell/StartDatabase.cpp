@@ -12,6 +12,10 @@ bool EnsureCompanyDatabase() {
     return Globales::EnsureCompanyDatabase();
 }
 
+QString RefusedUse(const QString& path) {
+    return Globales::RefusedUseText(path);
+}
+
 bool UpgradeAtStart() {
     return Globales::DatenbankBeimStartAktualisieren();
 }

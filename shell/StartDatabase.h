@@ -11,6 +11,9 @@ namespace StartDatabase {
 // Creates the current company's database when it is missing; false when it
 // cannot be used (the reason was reported).
 bool EnsureCompanyDatabase();
+// Why no connection may open the company database at `path` here; empty
+// when one may.
+QString RefusedUse(const QString& path);
 // Brings an older database up to the program's version and says so; true
 // when the upgrade ran.
 bool UpgradeAtStart();

@@ -410,6 +410,15 @@ bool frmMain::switchCompanyTo(int company) {
                               MsgStyle::Exclamation, kTitle);
         return false;
     }
+    // Every connection to it would be refused for the same cause: said once
+    // here instead of at each opening after the switch.
+    if (const QString refusal = StartDatabase::RefusedUse(path); !refusal.isEmpty()) {
+        Globales::ShowMessage(refusal + QStringLiteral("\r\n") +
+                                  QString::fromUtf8(Globales::Lang("Die Firma wurde nicht gewechselt.",
+                                                                   "La ditta non è stata cambiata.")),
+                              MsgStyle::Critical, kTitle);
+        return false;
+    }
     if (!closeOtherWindows()) {
         Globales::ShowMessage(QString::fromUtf8(Globales::Lang(
                                   "Es konnten nicht alle Fenster geschlossen werden. Die Firma wurde nicht gewechselt.",
@@ -423,7 +432,7 @@ bool frmMain::switchCompanyTo(int company) {
     Registry::setValue(kOptions, QStringLiteral("Firmennummer"),
                        QString::number(company));
     ProgramVersion::WriteStartLogLine(ProgramVersion::SwitchLogLine(company));
-    databaseUsable_ = true; // a company database, as checked above
+    databaseUsable_ = true; // a company database any connection may open, as checked above
     SetCaption();
     return true;
 }

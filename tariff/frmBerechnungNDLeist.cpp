@@ -118,11 +118,9 @@ bool frmBerechnungNDLeist::Drucken() {
     const QString key = NotPerformedReport::kFormKey;
     try {
         if (!clsFormulare().Item(key)) {
-            // German only, its buttons too.
-            const Globales::TextLanguageScope german(Globales::German);
-            Globales::ShowMessage(QStringLiteral("Für den Druck '") + key +
-                                      QStringLiteral("' wurde noch kein Formular hinterlegt!"),
-                                  MsgStyle::Information, QString());
+            Globales::ShowGermanMessage(QStringLiteral("Für den Druck '") + key +
+                                            QStringLiteral("' wurde noch kein Formular hinterlegt!"),
+                                        MsgStyle::Information, QString());
             return false;
         }
     } catch (const AppError& error) {

@@ -228,7 +228,7 @@ void DatabaseFile::openHandle(bool create) {
                       (create ? SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString cause = DbError::causeText(db_, rc);
+        const QString cause = DbError::openCauseText(db_, rc, path_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
         DbError::raise(DbError::Provider,

@@ -69,13 +69,11 @@ bool isWritable(const QString& path) {
 // connection would be refused for the same cause, so the start says it once
 // here and opens nothing further.
 bool announceRefusedUse(const QString& path) {
-    try {
-        const DatabaseFileGuard guard(path);
+    const QString refusal = Globales::RefusedUseText(path);
+    if (refusal.isEmpty())
         return false;
-    } catch (const AppError& error) {
-        Globales::ShowMessage(error.err.Description, MsgStyle::Critical, kTitle);
-        return true;
-    }
+    Globales::ShowMessage(refusal, MsgStyle::Critical, kTitle);
+    return true;
 }
 
 // The paths whose newer version was already named in this run of the program.
@@ -283,13 +281,20 @@ bool DatenbankBeimStartAktualisieren() {
     if (!upgrade.listRan())
         return false; // another workstation upgraded it meanwhile
     const QStringList failures = upgrade.unexpectedFailures();
-    if (failures.isEmpty()) {
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(0);
-        ShowMessage(QStringLiteral("Die Datenbank wurde aktualisiert!"), MsgStyle::Information, kTitle);
-    } else
+    if (failures.isEmpty())
+        ShowGermanMessage(QStringLiteral("Die Datenbank wurde aktualisiert!"), MsgStyle::Information, kTitle);
+    else
         reportFailuresAtStart(failures);
     return true;
+}
+
+QString RefusedUseText(const QString& path) {
+    try {
+        const DatabaseFileGuard guard(path);
+        return {};
+    } catch (const AppError& error) {
+        return error.err.Description;
+    }
 }
 
 bool EnsureCompanyDatabase() {

@@ -41,6 +41,10 @@ bool DatenbankBeimStartAktualisieren();
 // may open here (a restore replacing it, a link where its lock files
 // belong). True when the database can be used.
 bool EnsureCompanyDatabase();
+// Why no connection may open the database at `path` here (a restore is
+// replacing it, a link or a file stands where its lock files belong), in the
+// firm's language; empty when one may.
+QString RefusedUseText(const QString& path);
 
 // Refreshes the company database's copy of the manufacturer catalogue when
 // the catalogue file is newer than `version` (the copy's version, 0 when it

@@ -227,6 +227,23 @@ TEST_F(SnapshotLinksTest, ALinkAtAJournalFileIsNamedWhenTheDatabaseIsLookedAt) {
     }
 }
 
+// A new database file is made by its own name only: a link standing there
+// for a file not made yet is refused, the refusal names the link, and
+// nothing is made where it points.
+TEST_F(SnapshotLinksTest, ANewDatabaseFileAtALinkNamesTheLink) {
+    const QString folder = QFileInfo(database).absolutePath();
+    const QString pointedAt = folder + QStringLiteral("/Rv710004.db");
+    const QString link = folder + QStringLiteral("/Neu.db");
+    ASSERT_TRUE(QFile::link(pointedAt, link));
+    interaction().clear();
+    EXPECT_FALSE(clsDatabase::CreateDatabaseFile(link));
+    const QString said = interaction().messageTexts().join('\n');
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(link)) && said.contains(QStringLiteral("Verknüpfung")))
+        << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pointedAt));
+    expectOtherFirmUntouched();
+}
+
 // Where a link or a file stands for the folder of the lock files beside a
 // database, or for a lock file in it, no lock is taken there and nothing is
 // made where it points; the refusal names it, opening the database too,

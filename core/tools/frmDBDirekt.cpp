@@ -27,8 +27,7 @@ const QString kProgramTitle = QStringLiteral("Ruvol 7100");
 
 // The window's messages exist in German only: the whole box is German.
 void informUser(const QString& text) {
-    const Globales::TextLanguageScope german(Globales::German);
-    Globales::ShowMessage(text, 64, kProgramTitle);
+    Globales::ShowGermanMessage(text, 64, kProgramTitle);
 }
 
 bool isDelete(const DirectSqlStatements::Statement& statement) {
@@ -140,9 +139,7 @@ void frmDBDirekt::runChange(clsDatabase& db, const DirectSqlStatements::Statemen
             QStringLiteral("Die Anweisung\r\n\r\n") + statement.text + QStringLiteral("\r\n\r\n") +
             (deleting ? QStringLiteral("löscht ") : QStringLiteral("ändert ")) + QString::number(affected) +
             QStringLiteral(" Datensätze. Wollen Sie das wirklich?");
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        const bool agreed = Globales::AskYesNoDefaultNo(question) == 6;
+        const bool agreed = Globales::AskYesNoDefaultNoGerman(question) == 6;
         Globales::MouseBusy();
         return agreed;
     });

@@ -4,6 +4,7 @@
 #include "core/tools/EuroLayoutConversion.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@ void frmEuroZSKonvertieren::InstallLayoutPathHook(LayoutPathHook hook) {
 
 frmEuroZSKonvertieren::frmEuroZSKonvertieren(QWidget* parent)
     : QDialog(parent), pbFiles_(new QProgressBar(this)), lblFilename_(new QLabel(this)) {
+    const WindowLanguage::Speaks german(this, Globales::German); // the window exists in German only
     setObjectName(QStringLiteral("frmEuroZSKonvertieren"));
     setWindowTitle(QStringLiteral("EURO € Übergangs-Zahlscheine"));
     auto* toolbar = new QToolBar(this);
@@ -85,8 +87,6 @@ void frmEuroZSKonvertieren::convert() {
     }
     pbFiles_->setEnabled(false);
     lblFilename_->clear();
-    // German only, its buttons too.
-    const Globales::TextLanguageScope german(Globales::German);
     Globales::ShowMessage(QStringLiteral("Die Zahlscheine wurden erfolgreich konvertiert! Es wurden ") +
                               QString::number(converted) + QStringLiteral(" Zeilen überarbeitet!"),
                           64, QStringLiteral("Ruvol 7100"));

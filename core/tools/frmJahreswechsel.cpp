@@ -65,7 +65,7 @@ void frmJahreswechsel::Jahreswechsel() {
     repaint();
     QApplication::processEvents();
     const int oldYear = newYear_->date().year() - 1;
-    if (Globales::AskYesNo(
+    if (Globales::AskYesNoGerman(
             QStringLiteral("Wollen Sie wirklich alle Kunden und deren Ist-Leistungen auf 12/") +
             QString::number(oldYear) + QStringLiteral(" setzen?")) != 6)
         return;
@@ -75,12 +75,11 @@ void frmJahreswechsel::Jahreswechsel() {
     Globales::MouseNormal();
     if (!counts)
         return;
-    // German only, its buttons too.
-    const Globales::TextLanguageScope german(Globales::German);
-    Globales::ShowMessage(QStringLiteral("Es wurden ") + QString::number(counts->customers) +
-                              QStringLiteral(" Kunden umgesetzt und ") + QString::number(counts->services) +
-                              QStringLiteral(" IST-Leistungen aktualisiert"),
-                          64, QStringLiteral("Ruvol 7100"));
+    Globales::ShowGermanMessage(QStringLiteral("Es wurden ") + QString::number(counts->customers) +
+                                    QStringLiteral(" Kunden umgesetzt und ") +
+                                    QString::number(counts->services) +
+                                    QStringLiteral(" IST-Leistungen aktualisiert"),
+                                64, QStringLiteral("Ruvol 7100"));
 }
 
 void frmJahreswechsel::closeEvent(QCloseEvent* event) {

@@ -105,9 +105,7 @@ void frmSchnellRuecksichern::clickOK() {
         if (list_->item(row)->checkState() == Qt::Checked)
             entry = list_->item(row)->text();
     if (entry.isEmpty()) {
-        // German only, its buttons too.
-        const Globales::TextLanguageScope german(Globales::German);
-        Globales::ShowMessage(
+        Globales::ShowGermanMessage(
             QStringLiteral(
                 "Sie haben keine Sicherung ausgewählt. Bitte wählen Sie zuerst eine Sicherung aus!"),
             MsgStyle::Information, kRestoreTitle);

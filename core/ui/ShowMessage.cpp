@@ -91,6 +91,11 @@ int AskYesNoGerman(const QString& prompt) {
     return AskYesNo(prompt);
 }
 
+int AskYesNoDefaultNoGerman(const QString& prompt) {
+    const TextLanguageScope german(German);
+    return AskYesNoDefaultNo(prompt);
+}
+
 void MouseBusy() {
     if (hasGui())
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);

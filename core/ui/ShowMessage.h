@@ -27,6 +27,7 @@ int AskYesNoDefaultNo(const QString& prompt);
 // its buttons too, whatever the firm's or the window's language.
 int ShowGermanMessage(const QString& prompt, int style, const QString& title);
 int AskYesNoGerman(const QString& prompt);
+int AskYesNoDefaultNoGerman(const QString& prompt);
 
 // The caption of a message window with the given title:
 // "Ruvol7100 (7.1.0) - " + title, or "Ruvol7100 (7.1.0)" alone for an empty

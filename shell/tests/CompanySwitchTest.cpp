@@ -8,6 +8,7 @@
 #include "shell/DockingPanes.h"
 #include "shell/frmFirmenwechsel.h"
 
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QListWidget>
@@ -106,6 +107,31 @@ TEST_F(CompanySwitch, CancelOrAFileThatIsNoCompanyDatabaseKeepsTheCompany) {
     EXPECT_EQ(Globales::AktuelleFirmennummer, 1);
     EXPECT_EQ(main_->mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(interaction().messageTexts().last().contains(QStringLiteral("Die Firma wurde nicht gewechselt")));
+}
+
+// A company whose database no connection may open here (a link where the
+// lock files beside it belong) is not switched to: one message names the
+// link, the company stays, and nothing is made where the link points.
+TEST_F(CompanySwitch, ADatabaseNoConnectionMayOpenHereKeepsTheCompanyWithOneMessage) {
+    const QString users = clsDatabase::CompanyDatabasePath(99) + QStringLiteral(".users");
+    const QString otherFirm = env.file(QStringLiteral("andere/Rv710002.db.users"));
+    ASSERT_TRUE(QDir().mkpath(otherFirm));
+    ASSERT_TRUE(QDir(users).removeRecursively()); // the lock folder the setup's openings made
+    ASSERT_TRUE(QFile::link(otherFirm, users));
+    main_->ShowMdiChild(new QWidget);
+    interaction().clear();
+    choose(99);
+    main_->Firmenwechsel();
+    EXPECT_EQ(Globales::AktuelleFirmennummer, 1);
+    EXPECT_EQ(main_->mdiArea()->subWindowList().size(), 1);
+    const QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    const QString said = messages.first();
+    EXPECT_TRUE(said.contains(QStringLiteral("ist eine Verknüpfung")) &&
+                said.contains(QDir::toNativeSeparators(users)) &&
+                said.contains(QStringLiteral("Die Firma wurde nicht gewechselt")))
+        << said.toStdString();
+    EXPECT_TRUE(QDir(otherFirm).isEmpty()) << "nothing made in the other firm's folder";
 }
 
 // The panes go with the old company's windows and come back in the layout

@@ -6,6 +6,8 @@
 #include "core/base/ProcessValues.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/frmDBDirekt.h"
+#include "core/tools/frmEuroZSKonvertieren.h"
+#include "core/tools/frmJahreswechsel.h"
 #include "core/tools/frmSchnellRuecksichern.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDocuments.h"
@@ -23,7 +25,9 @@
 #include "tariff/frmTarifFakturItalienberechnung.h"
 #include "tours/frmTerminplan.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -48,6 +53,7 @@ public:
         window->MonatWaehlen(month);
         return window;
     }
+    QString file(const QString& name) const { return env.file(name); }
 };
 
 struct GermanOnlyCase {
@@ -154,6 +160,31 @@ INSTANTIATE_TEST_SUITE_P(
                            window.Ausfuehren();
                        },
                        "Es wurden keine Datensätze geändert!"},
+        GermanOnlyCase{"YearChangeAskedBeforeAllCustomersAreSet",
+                       [](GermanOnlyMessages&) { frmJahreswechsel().Jahreswechsel(); },
+                       "Wollen Sie wirklich alle Kunden"},
+        GermanOnlyCase{
+            "PaymentSlipLayoutThatCannotBeMovedAside",
+            [](GermanOnlyMessages& t) {
+                // The original is kept already and a folder stands where the
+                // intermediate copy goes: the layout cannot be moved aside.
+                const QString layout = t.file(QStringLiteral("Zahlschein.lst"));
+                QFile file(layout);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.close();
+                ASSERT_TRUE(QFile::copy(layout, layout + QStringLiteral(".sav")));
+                ASSERT_TRUE(QDir().mkpath(layout + QStringLiteral(".tmp/kept")));
+                frmEuroZSKonvertieren::InstallLayoutPathHook([layout](const QString&) { return layout; });
+                frmEuroZSKonvertieren window;
+                window.show();
+                QToolBar* toolbar = window.findChild<QToolBar*>();
+                ASSERT_NE(toolbar, nullptr);
+                const QAction* convert = toolbar->findChild<QAction*>(QStringLiteral("ENTER"));
+                ASSERT_NE(convert, nullptr);
+                QTest::mouseClick(toolbar->widgetForAction(const_cast<QAction*>(convert)), Qt::LeftButton);
+                frmEuroZSKonvertieren::InstallLayoutPathHook(nullptr);
+            },
+            "Die Datei '"},
         GermanOnlyCase{"ANewerProgramOffered",
                        [](GermanOnlyMessages&) {
                            ProgramUpdate::AnswerStartup({.fetched = true, .error = {}, .newer = true},
