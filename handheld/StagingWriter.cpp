@@ -332,12 +332,25 @@ QList<StagingWriter::Signaturmarke> StagingWriter::MarkenAus(const QList<QVarian
     return marks;
 }
 
+// A round kept without a signature row before the rounds kept their
+// services holds only the month of its services and the last day one was
+// performed: the round is that one where it holds any of them and each it
+// holds is the round's.
+bool StagingWriter::sameMarksAsKept(const Runde& runde, const KeptRound& kept) {
+    if (!kept.signaturId.isNull() || (kept.jahr.isNull() && kept.monat.isNull() && kept.zeitpunkt.isNull()))
+        return false;
+    return (kept.jahr.isNull() || sameNumber(kept.jahr, runde.jahr)) &&
+           (kept.monat.isNull() || sameNumber(kept.monat, runde.monat)) &&
+           (kept.zeitpunkt.isNull() || sameMoment(kept.zeitpunkt, runde.durchgefuehrt));
+}
+
 // Both marked, the export's mark decides. Otherwise the round tells itself
 // apart as well as it can: the moment a customer signed names his round (as
 // does the export's empty signature row for a round kept before the kept
 // rounds held their services, whose moment was the export's day); an
 // unsigned round is the kept one met again only with the same journeyman,
-// receipt, amount, services and performed days. A receipt number is the
+// receipt, amount, services and performed days (with a round kept before
+// it held them, the month and day it holds). A receipt number is the
 // handheld's own running number and a fee is the same at every visit, so
 // an unsigned round alike in receipt and amount but not in its services, or
 // without any services, may be a second visit: perhaps the same round. A
@@ -368,7 +381,8 @@ StagingWriter::Match StagingWriter::compare(const Runde& runde, const KeptRound&
     const std::optional<int> month = monthOf(runde.jahr, runde.monat);
     if (keptMonth && month && *month > *keptMonth)
         return Match::Different;
-    if (runde.leistungen != kNoServices && kept.leistungen.toString() == runde.leistungen)
+    if (keptBeforeServices ? sameMarksAsKept(runde, kept)
+                           : runde.leistungen != kNoServices && kept.leistungen.toString() == runde.leistungen)
         return Match::Same;
     return paysSomething(runde.bezahlterBetrag) ? Match::PerhapsSame : Match::Different;
 }

@@ -167,6 +167,7 @@ private:
     };
     enum class Match { Different, PerhapsSame, Same };
     static Match compare(const Runde& runde, const KeptRound& kept);
+    static bool sameMarksAsKept(const Runde& runde, const KeptRound& kept);
     std::optional<KeptRound> roundStagedBeforeRoundsWereKept(qint64 kundenId);
     void keepRound(qint64 kundenId, const KeptRound& round);
 

@@ -140,6 +140,9 @@ public:
         exec("UPDATE EKK_KUNDEN SET Exportmarke = Null");
         sqliteExec(file(1), "UPDATE Kunden SET Exportmarke = Null");
     }
+    // His rounds as the version before the kept rounds held their services
+    // left them: neither services nor the export's mark recorded.
+    void forgetServicesOfRounds() { exec("UPDATE EKK_RUNDE SET Leistungen = Null, Exportmarke = Null"); }
     // His journeyman file as the upgrade before the export's mark left it.
     void fileBeforeTheMark() { sqliteExec(file(1), "ALTER TABLE Kunden DROP COLUMN Exportmarke"); }
     // An import stopped between its commits, leaving him finished in the
@@ -152,14 +155,17 @@ public:
         import();
         takeOver(true);
     }
+    // Which version first staged him.
+    enum class StagedBy { ThisVersion, BeforeKeptRounds, BeforeKeptServices };
     // A file that keeps him through an import and its take-over, both run
-    // twice; first staged by the version before the rounds were kept, when
-    // told so.
-    void fileKeepsHim(bool stagedBeforeTheUpgrade = false) {
+    // twice; first staged by an earlier version, when told so.
+    void fileKeepsHim(StagedBy stagedBy = StagedBy::ThisVersion) {
         fileRefusesRemoval();
         import();
-        if (stagedBeforeTheUpgrade)
+        if (stagedBy == StagedBy::BeforeKeptRounds)
             forgetRounds();
+        if (stagedBy == StagedBy::BeforeKeptServices)
+            forgetServicesOfRounds();
         takeOver(true);
         import();
         takeOver(true);
@@ -259,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
-                                                    t.fileKeepsHim(true);
+                                                    t.fileKeepsHim(RoundTrip::StagedBy::BeforeKeptRounds);
                                                 },
                                                 {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
@@ -288,10 +294,42 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
                                                     t.dropSignatureRow();
-                                                    t.fileKeepsHim(true);
+                                                    t.fileKeepsHim(RoundTrip::StagedBy::BeforeKeptRounds);
                                                 },
                                                 {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
+                                           // Kept before the rounds held their services: known by the month and
+                                           // day it was kept with.
+                                           Trip{"KeptBeforeServicesWithoutSignatureRow",
+                                                [](RoundTrip& t) {
+                                                    t.fileBeforeTheMark();
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "B-1");
+                                                    t.dropSignatureRow();
+                                                    t.fileKeepsHim(RoundTrip::StagedBy::BeforeKeptServices);
+                                                },
+                                                {"B-1|4850|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"KeptBeforeServicesWithoutSignatureRowOrReceipt",
+                                                [](RoundTrip& t) {
+                                                    t.fileBeforeTheMark();
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "");
+                                                    t.dropSignatureRow();
+                                                    t.fileKeepsHim(RoundTrip::StagedBy::BeforeKeptServices);
+                                                },
+                                                {"EKK-Beleg|4850|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"SecondVisitAfterARoundKeptBeforeServices",
+                                                [](RoundTrip& t) {
+                                                    t.fileBeforeTheMark();
+                                                    t.unsignedRound(3, 30, "7");
+                                                    t.forgetServicesOfRounds();
+                                                    t.secondMarchService();
+                                                    t.unsignedRound(3, 30, "7", 25);
+                                                },
+                                                {"7|3000|2026-03-12", "7|3000|2026-03-25"},
+                                                {"3|", "3|"}},
                                            Trip{"RescueFileWithoutSignatureImportedTwice",
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
