@@ -508,10 +508,13 @@ VisitDays visitDays(RunStore& store, const CustomerWork& work, CustomerCounts& c
     for (size_t i = 0; i < work.signatures.size(); ++i) {
         if (!work.signatures[i].Unterschrift.isEmpty())
             continue;
-        // A round kept without a row knows the last day of its own services
-        // also when none of them could be told its visit by the month.
+        // A round kept without a row knows the last day of its own services,
+        // which the month cannot tell from those of another round of the
+        // same month staged beside it; only where it knows none do the
+        // services matched to it by the month say.
         for (const StagedRound& round : work.rounds)
-            if (!lastDone[i].isValid() && work.signatures[i].roundId == round.ID && !round.Zeitpunkt.isNull())
+            if (work.signatures[i].roundId != 0 && work.signatures[i].roundId == round.ID &&
+                !round.Zeitpunkt.isNull())
                 lastDone[i] = round.Zeitpunkt.toDate();
         visits.unknown[i] = !lastDone[i].isValid();
         visits.signatures[i].TimeStamp = lastDone[i].isValid() ? Clock::wallClock(lastDone[i]) : Clock::now();

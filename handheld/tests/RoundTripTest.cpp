@@ -447,6 +447,22 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 },
                                                 {"M|1000|2026-03-12", "A|2000|2026-04-12"},
                                                 {"3|3", "4|4"}},
+                                           // Two visits of one month, both unsigned, staged side by side: each
+                                           // keeps its own day.
+                                           Trip{"TwoUnsignedRoundsOfAMonthStagedBeforeOneTakeOver",
+                                                [](RoundTrip& t) {
+                                                    for (const auto& [receipt, day] : {std::pair{"7", 12}, std::pair{"8", 25}}) {
+                                                        if (day == 25)
+                                                            t.secondMarchService();
+                                                        t.exportMonth(3);
+                                                        t.visit(3, false, 30, receipt, day);
+                                                        t.dropSignatureRow();
+                                                        t.import();
+                                                    }
+                                                    t.takeOver(true);
+                                                },
+                                                {"7|3000|2026-03-12", "8|3000|2026-03-25"},
+                                                {"3|", "3|"}},
                                            // Second visits with the receipt and amount of the last one:
                                            // each export marks its own round.
                                            Trip{"SecondExportInTheSameMonth",
