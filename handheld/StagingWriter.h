@@ -119,9 +119,6 @@ public:
     // EKK_KUNDEN row stands, no round of his was ever kept) is compared with
     // what his staging rows say in the same way.
     bool BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer = nullptr);
-    // The name of the column holding the export's mark, which journeyman
-    // files written before it lack.
-    static QString ExportmarkeSpalte();
     // The note naming the customers of such rounds, the names to follow.
     static QString GleicheRundeHinweis();
     // How a report names a round: its receipt and the amount paid.

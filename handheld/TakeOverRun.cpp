@@ -468,10 +468,6 @@ QString monthOf(const StagedService& s) {
         .arg(s.JahrVerschoben);
 }
 
-bool sameKeyValue(const QVariant& a, const QVariant& b) {
-    return a.isNull() == b.isNull() && (a.isNull() || a.toLongLong() == b.toLongLong());
-}
-
 // The day of each of the customer's visits, one per signature row: a signed
 // visit keeps the moment the customer signed; an unsigned one (an empty
 // picture, whose moment is only the day of the export that wrote the row,
@@ -532,7 +528,8 @@ std::pair<QDateTime, bool> roundDay(const CustomerWork& work, const VisitDays& v
         const StagedSignature& row = work.signatures[i];
         const bool itsRow = row.staged && !round.EKKSignaturID.isNull() &&
                             round.EKKSignaturID.toLongLong() == row.ID &&
-                            sameKeyValue(round.Jahr, row.Jahr) && sameKeyValue(round.Monat, row.Monat);
+                            StagingColumns::sameKey(round.Jahr, row.Jahr) &&
+                            StagingColumns::sameKey(round.Monat, row.Monat);
         if (itsRow || (!row.staged && row.roundId == round.ID))
             return {visits.signatures[i].TimeStamp, visits.unknown[i]};
     }
