@@ -170,6 +170,16 @@ public:
         import();
         takeOver(true);
     }
+    // Returned unsigned and without signature row in March through a file
+    // before the mark, which keeps him; first staged by the version before
+    // the kept rounds held their services.
+    void keptBeforeServices(const QString& receipt) {
+        fileBeforeTheMark();
+        exportMonth(3);
+        visit(3, false, 48.5, receipt);
+        dropSignatureRow();
+        fileKeepsHim(StagedBy::BeforeKeptServices);
+    }
     // Returned unsigned with receipt R-302 through his journeyman file
     // (services of March and April), then from a returned file listing only
     // March.
@@ -302,21 +312,13 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                            // day it was kept with.
                                            Trip{"KeptBeforeServicesWithoutSignatureRow",
                                                 [](RoundTrip& t) {
-                                                    t.fileBeforeTheMark();
-                                                    t.exportMonth(3);
-                                                    t.visit(3, false, 48.5, "B-1");
-                                                    t.dropSignatureRow();
-                                                    t.fileKeepsHim(RoundTrip::StagedBy::BeforeKeptServices);
+                                                    t.keptBeforeServices("B-1");
                                                 },
                                                 {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
                                            Trip{"KeptBeforeServicesWithoutSignatureRowOrReceipt",
                                                 [](RoundTrip& t) {
-                                                    t.fileBeforeTheMark();
-                                                    t.exportMonth(3);
-                                                    t.visit(3, false, 48.5, "");
-                                                    t.dropSignatureRow();
-                                                    t.fileKeepsHim(RoundTrip::StagedBy::BeforeKeptServices);
+                                                    t.keptBeforeServices("");
                                                 },
                                                 {"EKK-Beleg|4850|2026-03-12"},
                                                 {"3|"}},
