@@ -19,8 +19,6 @@ QString fiveLetters(const ExportCustomer& customer) {
     return code;
 }
 
-const QString kMarkColumn = QStringLiteral("Exportmarke");
-
 // A Jet date value 0, which the handheld shows as "no date".
 QDate dateZero() {
     return QDate(1899, 12, 30);
@@ -107,7 +105,7 @@ private:
 ExportWriters::ExportWriters(Connection& journeyman, qint64 geselleId, int jahr, int monatBis,
                              const ExportFirm& firm)
     : journeyman_(journeyman), geselleId_(geselleId), jahr_(jahr), monatBis_(monatBis), firm_(firm) {
-    if (StagingColumns(journeyman, QStringLiteral("Kunden")).width(kMarkColumn) > 0)
+    if (StagingColumns(journeyman, QStringLiteral("Kunden")).width(StagingColumns::ExportmarkeSpalte()) > 0)
         exportmarke_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
@@ -147,7 +145,8 @@ bool ExportWriters::SchreibeKunde(const ExportCustomer& c, bool barzahler, const
         QStringLiteral("TerminWochentagFreitag"), QStringLiteral("TerminAnmerkung"), QStringLiteral("Termin"),
         QStringLiteral("HauptNeben")};
     const bool marked = !exportmarke_.isEmpty();
-    Upsert& writer = upsert(QStringLiteral("Kunden"), marked ? columns + QStringList{kMarkColumn} : columns,
+    const QString markColumn = StagingColumns::ExportmarkeSpalte();
+    Upsert& writer = upsert(QStringLiteral("Kunden"), marked ? columns + QStringList{markColumn} : columns,
                             {QStringLiteral("ID")}, {QStringLiteral("ID")});
     const bool showArrears = rueckstand && (barzahler || rueckstandImmerAnzeigen);
     QVariantList values = {

@@ -96,7 +96,7 @@ public:
                 // A file written before the export marked its customers
                 // returns them without a mark.
                 if (!own &&
-                    column.name.compare(StagingWriter::ExportmarkeSpalte(), Qt::CaseInsensitive) == 0) {
+                    column.name.compare(StagingColumns::ExportmarkeSpalte(), Qt::CaseInsensitive) == 0) {
                     columns << QStringLiteral("Null");
                     continue;
                 }

@@ -17,6 +17,16 @@ StagingColumns::StagingColumns(Connection& company, const QString& table) {
             textWidths_.insert(column.name.toLower(), column.type.size);
 }
 
+QString StagingColumns::ExportmarkeSpalte() {
+    return QStringLiteral("Exportmarke");
+}
+
+bool StagingColumns::sameKey(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toLongLong() == b.toLongLong();
+}
+
 QVariant StagingColumns::fit(const QString& column, const QVariant& value) const {
     return fit(width(column), value);
 }

@@ -25,6 +25,14 @@ public:
     // The value as a column of that width (0: no text column) takes it.
     static QVariant fit(int width, const QVariant& value);
 
+    // The column of the journeyman's and the staged customer rows holding
+    // the mark of the export that wrote them, which journeyman files
+    // written before it lack.
+    static QString ExportmarkeSpalte();
+    // Whether two key values (IDs, years, months) are the same: both Null,
+    // or the same whole number.
+    static bool sameKey(const QVariant& a, const QVariant& b);
+
 private:
     QHash<QString, int> textWidths_; // lower-case column name -> width, text columns only
 };

@@ -43,12 +43,6 @@ QString assignments(const QList<ColumnInfo>& columns) {
     return set.join(QStringLiteral(", "));
 }
 
-bool sameNumber(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.toLongLong() == b.toLongLong();
-}
-
 // Moments are wall-clock values: compared by day and time, whatever time
 // spec the reading gave them.
 bool sameMoment(const QVariant& a, const QVariant& b) {
@@ -59,9 +53,9 @@ bool sameMoment(const QVariant& a, const QVariant& b) {
     return x.date() == y.date() && x.time() == y.time();
 }
 
-int indexIn(const QList<ColumnInfo>& columns, const char* name) {
+int indexIn(const QList<ColumnInfo>& columns, QAnyStringView name) {
     for (int c = 0; c < columns.size(); ++c)
-        if (columns.at(c).name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+        if (QAnyStringView::compare(columns.at(c).name, name, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }
@@ -171,8 +165,10 @@ bool StagingWriter::signatureIn(const QString& table, qint64 kundenId, const QLi
     found.query(kundenId);
     while (found.next()) {
         for (const Signaturmarke& mark : signaturen) {
-            if (sameNumber(found.value(0), mark.id) && sameNumber(found.value(1), mark.jahr) &&
-                sameNumber(found.value(2), mark.monat) && sameMoment(found.value(3), mark.timestamp)) {
+            if (StagingColumns::sameKey(found.value(0), mark.id) &&
+                StagingColumns::sameKey(found.value(1), mark.jahr) &&
+                StagingColumns::sameKey(found.value(2), mark.monat) &&
+                sameMoment(found.value(3), mark.timestamp)) {
                 found.finish();
                 return true;
             }
@@ -272,16 +268,12 @@ QVariant StagingWriter::Runde::tag() const {
     return durchgefuehrt;
 }
 
-QString StagingWriter::ExportmarkeSpalte() {
-    return QStringLiteral("Exportmarke");
-}
-
 StagingWriter::Runde StagingWriter::RundeAus(qint64 kundenId, const QVariantList& kunde,
                                              const QList<Signaturmarke>& signaturen,
                                              const QList<QVariantList>& leistungen) const {
     const QList<ColumnInfo>& columns = columns_[Kunden];
     // As the staging stores it: a mark past its column is cut like any text.
-    const int markColumn = indexIn(columns, "Exportmarke");
+    const int markColumn = indexIn(columns, StagingColumns::ExportmarkeSpalte());
     const QString mark = markColumn < 0
                              ? QString()
                              : StagingColumns::fit(widths_[Kunden].at(markColumn), kunde.value(markColumn))
@@ -332,12 +324,25 @@ QList<StagingWriter::Signaturmarke> StagingWriter::MarkenAus(const QList<QVarian
     return marks;
 }
 
+// A round kept without a signature row before the rounds kept their
+// services holds only the month of its services and the last day one was
+// performed: the round is that one where it holds any of them and each it
+// holds is the round's.
+bool StagingWriter::sameMarksAsKept(const Runde& runde, const KeptRound& kept) {
+    if (!kept.signaturId.isNull() || (kept.jahr.isNull() && kept.monat.isNull() && kept.zeitpunkt.isNull()))
+        return false;
+    return (kept.jahr.isNull() || StagingColumns::sameKey(kept.jahr, runde.jahr)) &&
+           (kept.monat.isNull() || StagingColumns::sameKey(kept.monat, runde.monat)) &&
+           (kept.zeitpunkt.isNull() || sameMoment(kept.zeitpunkt, runde.durchgefuehrt));
+}
+
 // Both marked, the export's mark decides. Otherwise the round tells itself
 // apart as well as it can: the moment a customer signed names his round (as
 // does the export's empty signature row for a round kept before the kept
 // rounds held their services, whose moment was the export's day); an
 // unsigned round is the kept one met again only with the same journeyman,
-// receipt, amount, services and performed days. A receipt number is the
+// receipt, amount, services and performed days (with a round kept before
+// it held them, the month and day it holds). A receipt number is the
 // handheld's own running number and a fee is the same at every visit, so
 // an unsigned round alike in receipt and amount but not in its services, or
 // without any services, may be a second visit: perhaps the same round. A
@@ -347,7 +352,8 @@ StagingWriter::Match StagingWriter::compare(const Runde& runde, const KeptRound&
     if (!runde.exportmarke.isNull() && !kept.exportmarke.isNull())
         return runde.exportmarke.toString() == kept.exportmarke.toString() ? Match::Same : Match::Different;
     const bool sameJourneyman =
-        kept.geselleId.isNull() || runde.geselleId.isNull() || sameNumber(kept.geselleId, runde.geselleId);
+        kept.geselleId.isNull() || runde.geselleId.isNull() ||
+        StagingColumns::sameKey(kept.geselleId, runde.geselleId);
     // A round kept before the rounds kept their services was read from a
     // file that carried no mark: a marked round was written by an export
     // since.
@@ -356,8 +362,9 @@ StagingWriter::Match StagingWriter::compare(const Runde& runde, const KeptRound&
         return Match::Different;
     for (const Signaturmarke& mark : runde.signaturen)
         if ((mark.unterschrieben || keptBeforeServices) && !kept.signaturId.isNull() &&
-            sameNumber(kept.signaturId, mark.id) && sameNumber(kept.jahr, mark.jahr) &&
-            sameNumber(kept.monat, mark.monat) && sameMoment(kept.zeitpunkt, mark.timestamp))
+            StagingColumns::sameKey(kept.signaturId, mark.id) &&
+            StagingColumns::sameKey(kept.jahr, mark.jahr) &&
+            StagingColumns::sameKey(kept.monat, mark.monat) && sameMoment(kept.zeitpunkt, mark.timestamp))
             return Match::Same;
     if (runde.unterschrieben())
         return Match::Different;
@@ -368,7 +375,8 @@ StagingWriter::Match StagingWriter::compare(const Runde& runde, const KeptRound&
     const std::optional<int> month = monthOf(runde.jahr, runde.monat);
     if (keptMonth && month && *month > *keptMonth)
         return Match::Different;
-    if (runde.leistungen != kNoServices && kept.leistungen.toString() == runde.leistungen)
+    if (keptBeforeServices ? sameMarksAsKept(runde, kept)
+                           : runde.leistungen != kNoServices && kept.leistungen.toString() == runde.leistungen)
         return Match::Same;
     return paysSomething(runde.bezahlterBetrag) ? Match::PerhapsSame : Match::Different;
 }

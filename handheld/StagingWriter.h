@@ -119,9 +119,6 @@ public:
     // EKK_KUNDEN row stands, no round of his was ever kept) is compared with
     // what his staging rows say in the same way.
     bool BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer = nullptr);
-    // The name of the column holding the export's mark, which journeyman
-    // files written before it lack.
-    static QString ExportmarkeSpalte();
     // The note naming the customers of such rounds, the names to follow.
     static QString GleicheRundeHinweis();
     // How a report names a round: its receipt and the amount paid.
@@ -167,6 +164,7 @@ private:
     };
     enum class Match { Different, PerhapsSame, Same };
     static Match compare(const Runde& runde, const KeptRound& kept);
+    static bool sameMarksAsKept(const Runde& runde, const KeptRound& kept);
     std::optional<KeptRound> roundStagedBeforeRoundsWereKept(qint64 kundenId);
     void keepRound(qint64 kundenId, const KeptRound& round);
 

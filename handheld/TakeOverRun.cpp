@@ -468,10 +468,6 @@ QString monthOf(const StagedService& s) {
         .arg(s.JahrVerschoben);
 }
 
-bool sameKeyValue(const QVariant& a, const QVariant& b) {
-    return a.isNull() == b.isNull() && (a.isNull() || a.toLongLong() == b.toLongLong());
-}
-
 // The day of each of the customer's visits, one per signature row: a signed
 // visit keeps the moment the customer signed; an unsigned one (an empty
 // picture, whose moment is only the day of the export that wrote the row,
@@ -508,10 +504,13 @@ VisitDays visitDays(RunStore& store, const CustomerWork& work, CustomerCounts& c
     for (size_t i = 0; i < work.signatures.size(); ++i) {
         if (!work.signatures[i].Unterschrift.isEmpty())
             continue;
-        // A round kept without a row knows the last day of its own services
-        // also when none of them could be told its visit by the month.
+        // A round kept without a row knows the last day of its own services,
+        // which the month cannot tell from those of another round of the
+        // same month staged beside it; only where it knows none do the
+        // services matched to it by the month say.
         for (const StagedRound& round : work.rounds)
-            if (!lastDone[i].isValid() && work.signatures[i].roundId == round.ID && !round.Zeitpunkt.isNull())
+            if (work.signatures[i].roundId != 0 && work.signatures[i].roundId == round.ID &&
+                !round.Zeitpunkt.isNull())
                 lastDone[i] = round.Zeitpunkt.toDate();
         visits.unknown[i] = !lastDone[i].isValid();
         visits.signatures[i].TimeStamp = lastDone[i].isValid() ? Clock::wallClock(lastDone[i]) : Clock::now();
@@ -529,7 +528,8 @@ std::pair<QDateTime, bool> roundDay(const CustomerWork& work, const VisitDays& v
         const StagedSignature& row = work.signatures[i];
         const bool itsRow = row.staged && !round.EKKSignaturID.isNull() &&
                             round.EKKSignaturID.toLongLong() == row.ID &&
-                            sameKeyValue(round.Jahr, row.Jahr) && sameKeyValue(round.Monat, row.Monat);
+                            StagingColumns::sameKey(round.Jahr, row.Jahr) &&
+                            StagingColumns::sameKey(round.Monat, row.Monat);
         if (itsRow || (!row.staged && row.roundId == round.ID))
             return {visits.signatures[i].TimeStamp, visits.unknown[i]};
     }

@@ -140,6 +140,9 @@ public:
         exec("UPDATE EKK_KUNDEN SET Exportmarke = Null");
         sqliteExec(file(1), "UPDATE Kunden SET Exportmarke = Null");
     }
+    // His rounds as the version before the kept rounds held their services
+    // left them: neither services nor the export's mark recorded.
+    void forgetServicesOfRounds() { exec("UPDATE EKK_RUNDE SET Leistungen = Null, Exportmarke = Null"); }
     // His journeyman file as the upgrade before the export's mark left it.
     void fileBeforeTheMark() { sqliteExec(file(1), "ALTER TABLE Kunden DROP COLUMN Exportmarke"); }
     // An import stopped between its commits, leaving him finished in the
@@ -152,17 +155,30 @@ public:
         import();
         takeOver(true);
     }
+    // Which version first staged him.
+    enum class StagedBy { ThisVersion, BeforeKeptRounds, BeforeKeptServices };
     // A file that keeps him through an import and its take-over, both run
-    // twice; first staged by the version before the rounds were kept, when
-    // told so.
-    void fileKeepsHim(bool stagedBeforeTheUpgrade = false) {
+    // twice; first staged by an earlier version, when told so.
+    void fileKeepsHim(StagedBy stagedBy = StagedBy::ThisVersion) {
         fileRefusesRemoval();
         import();
-        if (stagedBeforeTheUpgrade)
+        if (stagedBy == StagedBy::BeforeKeptRounds)
             forgetRounds();
+        if (stagedBy == StagedBy::BeforeKeptServices)
+            forgetServicesOfRounds();
         takeOver(true);
         import();
         takeOver(true);
+    }
+    // Returned unsigned and without signature row in March through a file
+    // before the mark, which keeps him; first staged by the version before
+    // the kept rounds held their services.
+    void keptBeforeServices(const QString& receipt) {
+        fileBeforeTheMark();
+        exportMonth(3);
+        visit(3, false, 48.5, receipt);
+        dropSignatureRow();
+        fileKeepsHim(StagedBy::BeforeKeptServices);
     }
     // Returned unsigned with receipt R-302 through his journeyman file
     // (services of March and April), then from a returned file listing only
@@ -259,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
-                                                    t.fileKeepsHim(true);
+                                                    t.fileKeepsHim(RoundTrip::StagedBy::BeforeKeptRounds);
                                                 },
                                                 {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
@@ -288,10 +304,34 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.exportMonth(3);
                                                     t.visit(3, false, 48.5, "B-1");
                                                     t.dropSignatureRow();
-                                                    t.fileKeepsHim(true);
+                                                    t.fileKeepsHim(RoundTrip::StagedBy::BeforeKeptRounds);
                                                 },
                                                 {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
+                                           // Kept before the rounds held their services: known by the month and
+                                           // day it was kept with.
+                                           Trip{"KeptBeforeServicesWithoutSignatureRow",
+                                                [](RoundTrip& t) {
+                                                    t.keptBeforeServices("B-1");
+                                                },
+                                                {"B-1|4850|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"KeptBeforeServicesWithoutSignatureRowOrReceipt",
+                                                [](RoundTrip& t) {
+                                                    t.keptBeforeServices("");
+                                                },
+                                                {"EKK-Beleg|4850|2026-03-12"},
+                                                {"3|"}},
+                                           Trip{"SecondVisitAfterARoundKeptBeforeServices",
+                                                [](RoundTrip& t) {
+                                                    t.fileBeforeTheMark();
+                                                    t.unsignedRound(3, 30, "7");
+                                                    t.forgetServicesOfRounds();
+                                                    t.secondMarchService();
+                                                    t.unsignedRound(3, 30, "7", 25);
+                                                },
+                                                {"7|3000|2026-03-12", "7|3000|2026-03-25"},
+                                                {"3|", "3|"}},
                                            Trip{"RescueFileWithoutSignatureImportedTwice",
                                                 [](RoundTrip& t) {
                                                     t.exportMonth(3);
@@ -409,6 +449,22 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 },
                                                 {"M|1000|2026-03-12", "A|2000|2026-04-12"},
                                                 {"3|3", "4|4"}},
+                                           // Two visits of one month, both unsigned, staged side by side: each
+                                           // keeps its own day.
+                                           Trip{"TwoUnsignedRoundsOfAMonthStagedBeforeOneTakeOver",
+                                                [](RoundTrip& t) {
+                                                    for (const auto& [receipt, day] : {std::pair{"7", 12}, std::pair{"8", 25}}) {
+                                                        if (day == 25)
+                                                            t.secondMarchService();
+                                                        t.exportMonth(3);
+                                                        t.visit(3, false, 30, receipt, day);
+                                                        t.dropSignatureRow();
+                                                        t.import();
+                                                    }
+                                                    t.takeOver(true);
+                                                },
+                                                {"7|3000|2026-03-12", "8|3000|2026-03-25"},
+                                                {"3|", "3|"}},
                                            // Second visits with the receipt and amount of the last one:
                                            // each export marks its own round.
                                            Trip{"SecondExportInTheSameMonth",
