@@ -480,6 +480,40 @@ struct VisitDays {
     std::vector<size_t> ofService; // the visit each service belongs to
 };
 
+// The day of each stand-in of a round kept without a signature row, as the
+// round was kept with it; invalid for every other visit.
+std::vector<QDate> keptRoundDays(const CustomerWork& work) {
+    std::vector<QDate> days(work.signatures.size());
+    for (size_t i = 0; i < work.signatures.size(); ++i) {
+        const StagedSignature& row = work.signatures[i];
+        if (!row.Unterschrift.isEmpty() || row.roundId == 0)
+            continue;
+        for (const StagedRound& round : work.rounds)
+            if (round.ID == row.roundId && !round.Zeitpunkt.isNull())
+                days[i] = round.Zeitpunkt.toDate();
+    }
+    return days;
+}
+
+// The visit a service belongs to: by its month, and among the rounds of
+// that month kept with their day, the first whose day is not before the
+// day the service was performed (a round's day is that of its last
+// service).
+size_t visitOfService(const StagedService& service, const std::vector<TakeOverRun::SignatureMonth>& months,
+                      const std::vector<QDate>& keptDays) {
+    const size_t byMonth = size_t(TakeOverRun::SignaturFuer(service, months));
+    if (!keptDays[byMonth].isValid() || !service.IstDatum.isValid())
+        return byMonth;
+    std::optional<size_t> first;
+    for (size_t i = 0; i < months.size(); ++i)
+        if (keptDays[i].isValid() && keptDays[i] >= service.IstDatum &&
+            StagingColumns::sameKey(months[i].Jahr, months[byMonth].Jahr) &&
+            StagingColumns::sameKey(months[i].Monat, months[byMonth].Monat) &&
+            (!first || keptDays[i] < keptDays[*first]))
+            first = i;
+    return first.value_or(byMonth);
+}
+
 VisitDays visitDays(RunStore& store, const CustomerWork& work, CustomerCounts& counts) {
     const StagedCustomer& c = work.customer;
     VisitDays visits;
@@ -494,24 +528,21 @@ VisitDays visitDays(RunStore& store, const CustomerWork& work, CustomerCounts& c
         visits.unknown.push_back(false);
         months.push_back({.Jahr = row.Jahr, .Monat = row.Monat});
     }
-    std::vector<QDate> lastDone(work.signatures.size());
+    // A round kept without a row knows the last day of its own services,
+    // which the month cannot tell from those of another round of the same
+    // month staged beside it.
+    const std::vector<QDate> keptDays = keptRoundDays(work);
+    std::vector<QDate> lastDone = keptDays;
     for (const auto& [s, answer] : work.services) {
-        const size_t visit = size_t(TakeOverRun::SignaturFuer(s, months));
+        const size_t visit = visitOfService(s, months, keptDays);
         visits.ofService.push_back(visit);
-        if (s.IstDatum.isValid() && (!lastDone[visit].isValid() || s.IstDatum > lastDone[visit]))
+        if (!keptDays[visit].isValid() && s.IstDatum.isValid() &&
+            (!lastDone[visit].isValid() || s.IstDatum > lastDone[visit]))
             lastDone[visit] = s.IstDatum;
     }
     for (size_t i = 0; i < work.signatures.size(); ++i) {
         if (!work.signatures[i].Unterschrift.isEmpty())
             continue;
-        // A round kept without a row knows the last day of its own services,
-        // which the month cannot tell from those of another round of the
-        // same month staged beside it; only where it knows none do the
-        // services matched to it by the month say.
-        for (const StagedRound& round : work.rounds)
-            if (work.signatures[i].roundId != 0 && work.signatures[i].roundId == round.ID &&
-                !round.Zeitpunkt.isNull())
-                lastDone[i] = round.Zeitpunkt.toDate();
         visits.unknown[i] = !lastDone[i].isValid();
         visits.signatures[i].TimeStamp = lastDone[i].isValid() ? Clock::wallClock(lastDone[i]) : Clock::now();
     }

@@ -450,9 +450,10 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 {"M|1000|2026-03-12", "A|2000|2026-04-12"},
                                                 {"3|3", "4|4"}},
                                            // Two visits of one month, both unsigned, staged side by side: each
-                                           // keeps its own day.
+                                           // keeps its own day, and so do the services each performed.
                                            Trip{"TwoUnsignedRoundsOfAMonthStagedBeforeOneTakeOver",
                                                 [](RoundTrip& t) {
+                                                    t.performedMonths();
                                                     for (const auto& [receipt, day] : {std::pair{"7", 12}, std::pair{"8", 25}}) {
                                                         if (day == 25)
                                                             t.secondMarchService();
@@ -464,7 +465,9 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                     t.takeOver(true);
                                                 },
                                                 {"7|3000|2026-03-12", "8|3000|2026-03-25"},
-                                                {"3|", "3|"}},
+                                                {"3|", "3|"},
+                                                // the March sweep, performed again on the 25th
+                                                {"2026-03-25", ""}},
                                            // Second visits with the receipt and amount of the last one:
                                            // each export marks its own round.
                                            Trip{"SecondExportInTheSameMonth",
