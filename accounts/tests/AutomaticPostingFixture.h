@@ -1,7 +1,9 @@
 #pragma once
 
 #include "accounts/tests/AccountsFixture.h"
+#include "core/base/Registry.h"
 #include "core/db/Connection.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +35,20 @@ protected:
         const Cents amount = Cents::fromCents(cents);
         addInvoice(customer, code, number, {amount, amount.times(13.7603)}, date);
         return scalar(QStringLiteral("SELECT Max(ID) FROM OP WHERE KundenNr = %1").arg(customer)).toLongLong();
+    }
+
+    // As the other workstation of a test of two posting at once: works on
+    // the first process's company database and answers its question and
+    // then its report "Yes", holding still before each until the first
+    // process lets go of `folder` and then of its subfolder "bericht".
+    void postAsOtherWorkstation(const QString& database, const QString& folder) {
+        Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                           database);
+        for (const QString& holdingAt : QStringList{folder, folder + QStringLiteral("/bericht")})
+            interaction().answerMessageWith([holdingAt](const QString&) {
+                SecondProcess::holdAt(holdingAt);
+                return int(MsgResult::Yes);
+            });
     }
 
     struct Item {

@@ -11,7 +11,6 @@
 #include "accounts/tests/AutomaticPostingFixture.h"
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
-#include "core/base/Registry.h"
 #include "core/db/Connection.h"
 #include "core/db/SchemaUpgrade.h"
 #include "services/tests/support/RawSql.h"
@@ -965,14 +964,7 @@ TEST_F(BankImportWindow, OtherWorkstationPostsTheRest) {
     const QStringList arguments = qEnvironmentVariable(kBankPostingWorkstation).split('|');
     if (arguments.size() != 3)
         GTEST_SKIP() << "runs only as the other workstation of AFilePostedAtAnotherWorkstationIsRefusedHere";
-    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
-                       arguments.at(0));
-    const QString folder = arguments.at(2);
-    for (const QString& holdingAt : QStringList{folder, folder + QStringLiteral("/bericht")})
-        interaction().answerMessageWith([holdingAt](const QString&) {
-            SecondProcess::holdAt(holdingAt);
-            return int(MsgResult::Yes);
-        });
+    postAsOtherWorkstation(arguments.at(0), arguments.at(2));
     frmAutomatischesAusbuchen window;
     ASSERT_TRUE(window.DateiEinlesen(arguments.at(1)));
     EXPECT_TRUE(window.Ausbuchen());

@@ -5,7 +5,6 @@
 #include "accounts/frmBarzahlerAusbuchen.h"
 #include "accounts/tests/AutomaticPostingFixture.h"
 #include "core/base/ProcessValues.h"
-#include "core/base/Registry.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/ui/DateInput.h"
@@ -476,14 +475,7 @@ TEST_F(CashPayerWindow, OtherWorkstationPostsTheBatch) {
     const QStringList arguments = qEnvironmentVariable(kCashPostingWorkstation).split('|');
     if (arguments.size() != 2)
         GTEST_SKIP() << "runs only as the other workstation of ABatchPostedAtAnotherWorkstationIsRefusedHere";
-    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
-                       arguments.at(0));
-    const QString folder = arguments.at(1);
-    for (const QString& holdingAt : QStringList{folder, folder + QStringLiteral("/bericht")})
-        interaction().answerMessageWith([holdingAt](const QString&) {
-            SecondProcess::holdAt(holdingAt);
-            return int(MsgResult::Yes);
-        });
+    postAsOtherWorkstation(arguments.at(0), arguments.at(1));
     auto window = open();
     EXPECT_TRUE(window->Ausbuchen());
     const QString said = interaction().messageTexts().last();
