@@ -250,15 +250,15 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
                         staging.RundeAus(id, customer.rows[StagingWriter::Kunden].value(0),
                                          staging.MarkenAus(customer.rows[StagingWriter::Signatur]),
                                          customer.rows[StagingWriter::Leistungen]);
-                    bool alikeEarlier = false;
+                    QString alikeEarlier;
                     if (staging.BereitsEingelesen(round, &alikeEarlier)) {
                         ++result.bereitsEingelesen;
                         result.bereitsEingeleseneRunden << customer.label(staging) + QStringLiteral(": ") +
                                                                StagingWriter::RundeText(round);
                     } else {
-                        if (alikeEarlier)
-                            result.gleicheRunden << customer.label(staging) + QStringLiteral(": ") +
-                                                        StagingWriter::RundeText(round);
+                        if (!alikeEarlier.isEmpty())
+                            result.gleicheRunden
+                                << customer.label(staging) + QStringLiteral(": ") + alikeEarlier;
                         staging.NeueRunde(round);
                         for (const QVariantList& row : customer.rows[StagingWriter::Kunden])
                             staging.SchreibeKunde(row);

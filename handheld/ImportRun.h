@@ -32,7 +32,8 @@ public:
         bool keineKunden = false;  // his file held no finished customer
         QStringList abgewiesen;    // customers not staged for values no handheld returns, each with them
         QStringList gekuerzt;      // customers staged with texts cut to their columns, each with them
-        QStringList gleicheRunden; // rounds that may be a kept one again, staged all the same
+        QStringList gleicheRunden; // rounds that may be a kept one again, staged all the same, each named
+                                   // with what it shares with that one and where it differs
         QString fehler;            // why his customers were not staged or not removed
     };
 

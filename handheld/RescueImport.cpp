@@ -305,14 +305,14 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
         const StagingWriter::Runde round =
             staging.RundeAus(customer.id, customer.customerRows.value(customer.customerRows.size() - 1),
                              customer.marks, customer.services);
-        bool alikeEarlier = false;
+        QString alikeEarlier;
         if (staging.BereitsEingelesen(round, &alikeEarlier)) {
             ++counts.bereitsEingelesen;
             counts.bereitsEingeleseneRunden << customer.label + QStringLiteral(": ") + StagingWriter::RundeText(round);
             continue;
         }
-        if (alikeEarlier)
-            counts.gleicheRunden << customer.label + QStringLiteral(": ") + StagingWriter::RundeText(round);
+        if (!alikeEarlier.isEmpty())
+            counts.gleicheRunden << customer.label + QStringLiteral(": ") + alikeEarlier;
         staging.NeueRunde(round);
         for (const QVariantList& row : customer.customerRows)
             staging.SchreibeKunde(row);

@@ -32,7 +32,8 @@ public:
         QStringList
             kundenAbgewiesen; // customers not staged for values no handheld returns: file, customer, values
         QStringList gekuerzt; // customers staged with texts cut to their columns: file, customer, texts
-        // rounds without receipt and services paying as an earlier one: file, customer
+        // rounds that may be a kept one again, staged all the same: file, customer, what it shares
+        // with that one and where it differs
         QStringList gleicheRunden;
         QStringList fehler;        // journeyman files the customers could not be removed from
     };

@@ -111,6 +111,20 @@ QString receiptOf(const QVariant& belegNummer) {
 // apart.
 const QString kNoServices = QStringLiteral("keine");
 
+// How a report names a round: its receipt and the amount paid.
+QString roundText(const QVariant& belegNummer, const QVariant& bezahlterBetrag) {
+    const QString receipt = receiptOf(belegNummer);
+    const QString paid =
+        Globales::Format(Cents::fromValueOrZero(bezahlterBetrag).toDouble(), QStringLiteral("#,##0.00"));
+    return receipt.isEmpty() ? QStringLiteral("ohne Beleg, %1 EUR").arg(paid)
+                             : QStringLiteral("Beleg %1, %2 EUR").arg(receipt, paid);
+}
+
+QString dayText(const QVariant& day) {
+    return day.isNull() ? QStringLiteral("nicht bekannt")
+                        : day.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
 QString wholeNumber(const QVariant& value) {
     return value.isNull() ? QString() : QString::number(qRound64(value.toDouble()));
 }
@@ -336,7 +350,12 @@ bool StagingWriter::sameMarksAsKept(const Runde& runde, const KeptRound& kept) {
            (kept.zeitpunkt.isNull() || sameMoment(kept.zeitpunkt, runde.durchgefuehrt));
 }
 
-// Both marked, the export's mark decides. Otherwise the round tells itself
+// Both marked, the export's mark decides: another mark is another round;
+// the same mark with the kept round's receipt, amount and day of the visit
+// is that round met again, also from a file listing fewer of its services.
+// A file that refused to let the customer go keeps the mark on his row, so
+// a visit the journeyman makes there again comes back with it, with its own
+// receipt, amount or day: perhaps the same round. Otherwise the round tells itself
 // apart as well as it can: the moment a customer signed names his round (as
 // does the export's empty signature row for a round kept before the kept
 // rounds held their services, whose moment was the export's day); an
@@ -349,8 +368,15 @@ bool StagingWriter::sameMarksAsKept(const Runde& runde, const KeptRound& kept) {
 // round planned for a later month than the kept one's comes from a later
 // export and is a new one.
 StagingWriter::Match StagingWriter::compare(const Runde& runde, const KeptRound& kept) {
-    if (!runde.exportmarke.isNull() && !kept.exportmarke.isNull())
-        return runde.exportmarke.toString() == kept.exportmarke.toString() ? Match::Same : Match::Different;
+    if (!runde.exportmarke.isNull() && !kept.exportmarke.isNull()) {
+        if (runde.exportmarke.toString() != kept.exportmarke.toString())
+            return Match::Different;
+        if (receiptOf(kept.belegNummer) == receiptOf(runde.belegNummer) &&
+            Cents::fromValueOrZero(kept.bezahlterBetrag) == Cents::fromValueOrZero(runde.bezahlterBetrag) &&
+            sameMoment(kept.zeitpunkt, runde.tag()))
+            return Match::Same;
+        return paysSomething(runde.bezahlterBetrag) ? Match::PerhapsSame : Match::Different;
+    }
     const bool sameJourneyman =
         kept.geselleId.isNull() || runde.geselleId.isNull() ||
         StagingColumns::sameKey(kept.geselleId, runde.geselleId);
@@ -431,32 +457,74 @@ std::optional<StagingWriter::KeptRound> StagingWriter::roundStagedBeforeRoundsWe
 
 QString StagingWriter::GleicheRundeHinweis() {
     return QStringLiteral(
-        "Diese Runden kamen ohne Unterschrift mit demselben Beleg und Betrag zurück wie eine schon "
-        "eingelesene Runde, und nichts, was sie mitbringen, unterscheidet sie von ihr; sie wurden "
-        "eingelesen. War es dieselbe Runde noch einmal, löschen Sie nach der Übernahme ihren "
-        "Barzahlerbeleg im Barzahlerstapel:");
+        "Diese Runden gleichen einer schon eingelesenen Runde desselben Kunden und wurden eingelesen, denn "
+        "sie können ein weiterer Besuch sein; bei jeder steht, was sie mit ihr gemeinsam hat und worin sie "
+        "sich unterscheidet:");
 }
 
 QString StagingWriter::RundeText(const Runde& runde) {
-    const QString receipt = receiptOf(runde.belegNummer);
-    const QString paid =
-        Globales::Format(Cents::fromValueOrZero(runde.bezahlterBetrag).toDouble(), QStringLiteral("#,##0.00"));
-    return receipt.isEmpty() ? QStringLiteral("ohne Beleg, %1 EUR").arg(paid)
-                             : QStringLiteral("Beleg %1, %2 EUR").arg(receipt, paid);
+    return roundText(runde.belegNummer, runde.bezahlterBetrag);
 }
 
-bool StagingWriter::BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer) {
+// A round that may be a kept one met again, named by what the two share and
+// where they differ: only where nothing it brings tells it apart is the
+// office asked to remove its receipt, should it have been the same round.
+QString StagingWriter::resemblance(const Runde& runde, const KeptRound& kept) {
+    QStringList shared;
+    QStringList differing;
+    const auto weigh = [&](bool alike, const QString& what, const QString& sharedAs = QString()) {
+        if (alike)
+            shared << (sharedAs.isEmpty() ? what : sharedAs);
+        else
+            differing << what;
+    };
+    if (!runde.exportmarke.isNull() && !kept.exportmarke.isNull())
+        weigh(runde.exportmarke.toString() == kept.exportmarke.toString(), QStringLiteral("Export"));
+    const QString receipt = receiptOf(runde.belegNummer);
+    weigh(receipt == receiptOf(kept.belegNummer), QStringLiteral("Beleg"),
+          receipt.isEmpty() ? QStringLiteral("kein Beleg") : QString());
+    weigh(Cents::fromValueOrZero(kept.bezahlterBetrag) == Cents::fromValueOrZero(runde.bezahlterBetrag),
+          QStringLiteral("Betrag"));
+    const std::optional<int> keptMonth = monthOf(kept.jahr, kept.monat);
+    const std::optional<int> month = monthOf(runde.jahr, runde.monat);
+    if (keptMonth && month)
+        weigh(*keptMonth == *month, QStringLiteral("Monat"));
+    // A round kept before it held its services holds neither them nor, with
+    // a signature row, the day of its visit (the row's may be the export's).
+    const bool keptBeforeServices = kept.leistungen.isNull();
+    if (!keptBeforeServices)
+        weigh(kept.leistungen.toString() == runde.leistungen, QStringLiteral("Leistungen"),
+              runde.leistungen == kNoServices ? QStringLiteral("keine Leistungen") : QString());
+    const QVariant day = runde.tag();
+    if ((!keptBeforeServices || kept.signaturId.isNull()) && !(day.isNull() && kept.zeitpunkt.isNull()))
+        weigh(sameMoment(kept.zeitpunkt, day),
+              QStringLiteral("Tag des Besuchs (%1 statt %2)").arg(dayText(day), dayText(kept.zeitpunkt)),
+              QStringLiteral("Tag des Besuchs"));
+    QString text = QStringLiteral("%1; gleich wie bei der eingelesenen Runde (%2): %3")
+                       .arg(RundeText(runde), roundText(kept.belegNummer, kept.bezahlterBetrag),
+                            shared.isEmpty() ? QStringLiteral("nichts") : shared.join(QStringLiteral(", ")));
+    if (!differing.isEmpty())
+        return text + QStringLiteral("; anders: ") + differing.join(QStringLiteral(", "));
+    return text +
+           QStringLiteral("; sonst unterscheidet sie nichts von ihr. War es dieselbe Runde noch einmal, "
+                          "löschen Sie nach der Übernahme ihren Barzahlerbeleg im Barzahlerstapel.");
+}
+
+bool StagingWriter::BereitsEingelesen(const Runde& runde, QString* gleichtFrueherer) {
     if (gleichtFrueherer)
-        *gleichtFrueherer = false;
-    bool perhaps = false;
+        gleichtFrueherer->clear();
+    // The latest kept round this one may be met again as.
+    std::optional<KeptRound> perhaps;
     const auto met = [&](const KeptRound& kept) {
         const Match match = compare(runde, kept);
-        perhaps = perhaps || match == Match::PerhapsSame;
+        if (match == Match::PerhapsSame)
+            perhaps = kept;
         return match == Match::Same;
     };
     BoundStatement& kept = statement(rounds_, [] {
         return QStringLiteral("SELECT GeselleID, BelegNummer, BezahlterBetrag, Jahr, Monat, Zeitpunkt, "
-                              "EKKSignaturID, Exportmarke, Leistungen FROM EKK_RUNDE WHERE KundenID = ?");
+                              "EKKSignaturID, Exportmarke, Leistungen FROM EKK_RUNDE WHERE KundenID = ? "
+                              "ORDER BY ID");
     });
     kept.query(runde.kundenId);
     while (kept.next()) {
@@ -488,8 +556,8 @@ bool StagingWriter::BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer
             signatureIn(QStringLiteral("SIGNATUR"), runde.kundenId, signedRows))
             return true;
     }
-    if (gleichtFrueherer)
-        *gleichtFrueherer = perhaps;
+    if (gleichtFrueherer && perhaps)
+        *gleichtFrueherer = resemblance(runde, *perhaps);
     return false;
 }
 

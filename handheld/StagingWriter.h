@@ -105,21 +105,27 @@ public:
     // Whether this round was staged before, also when it was taken over and
     // its staging rows are gone since. Each export marks the customers it
     // writes, and the handheld returns the mark: a round carrying the mark
-    // of a kept round is that round met again, one carrying another mark is
-    // a new visit, whatever it paid. Where a round or the kept one has no
-    // mark (a file written before the mark, a returned file that does not
-    // carry it, a round kept before), a signed round is known by its
+    // of a kept round with its receipt, amount and day of the visit is that
+    // round met again, one carrying another mark is a new visit, whatever it
+    // paid. A file that refused to let a customer go keeps the mark on his
+    // row, so a visit made there again comes back with it: with another
+    // receipt, amount or day it may be a second visit, if it pays. Where a
+    // round or the kept one has no mark (a file written before the mark, a
+    // returned file that does not carry it, a round kept before), a signed
+    // round is known by its
     // signature row and the moment of signing, and an unsigned one as the
     // same round only where its journeyman, receipt, amount, services and
     // their performed days are those of the kept round. An unsigned round
     // that pays as a kept one of his journeyman did, with the same receipt,
-    // and is not told apart from it by anything it carries may be a second
-    // visit: it is staged, and gleichtFrueherer says so, for the office to
-    // be told. A customer staged before the rounds were kept (his
-    // EKK_KUNDEN row stands, no round of his was ever kept) is compared with
-    // what his staging rows say in the same way.
-    bool BereitsEingelesen(const Runde& runde, bool* gleichtFrueherer = nullptr);
-    // The note naming the customers of such rounds, the names to follow.
+    // and is not that round by its services may be a second visit. Such a
+    // round is staged, and gleichtFrueherer names it for the office: its
+    // receipt and amount, the kept round's, what the two share and where
+    // they differ (empty for any other round). A customer staged before the
+    // rounds were kept (his EKK_KUNDEN row stands, no round of his was ever
+    // kept) is compared with what his staging rows say in the same way.
+    bool BereitsEingelesen(const Runde& runde, QString* gleichtFrueherer = nullptr);
+    // The note naming such rounds, the names to follow, the customer
+    // before each.
     static QString GleicheRundeHinweis();
     // How a report names a round: its receipt and the amount paid.
     static QString RundeText(const Runde& runde);
@@ -164,6 +170,7 @@ private:
     };
     enum class Match { Different, PerhapsSame, Same };
     static Match compare(const Runde& runde, const KeptRound& kept);
+    static QString resemblance(const Runde& runde, const KeptRound& kept);
     static bool sameMarksAsKept(const Runde& runde, const KeptRound& kept);
     std::optional<KeptRound> roundStagedBeforeRoundsWereKept(qint64 kundenId);
     void keepRound(qint64 kundenId, const KeptRound& round);

@@ -206,11 +206,36 @@ public:
             sqliteExec(file(1), QStringLiteral("DELETE FROM Leistungen WHERE KundenID = %1").arg(payer));
             import();
             const QString told = interaction().messageTexts().value(0);
-            EXPECT_EQ(told.contains(StagingWriter::GleicheRundeHinweis() + "\n  Kunde 100 Kunde100"),
-                      month == 4)
+            EXPECT_EQ(
+                told.contains(StagingWriter::GleicheRundeHinweis() +
+                              "\n  Kunde 100 Kunde100: ohne Beleg, 10,00 EUR; gleich wie bei der "
+                              "eingelesenen Runde (ohne Beleg, 10,00 EUR): kein Beleg, Betrag, keine "
+                              "Leistungen; sonst unterscheidet sie nichts von ihr. War es dieselbe Runde "
+                              "noch einmal, löschen Sie nach der Übernahme ihren Barzahlerbeleg im "
+                              "Barzahlerstapel."),
+                month == 4)
                 << told.toStdString();
             takeOver(true);
         }
+    }
+    // Exported for March, visited unsigned on the 12th (B-1, 48,50) in a
+    // file that keeps him; visited there again on the 25th (B-2, 30,00):
+    // staged, and named by what the two visits share and where they differ.
+    void secondVisitOnARowTheFileKept() {
+        exportMonth(3);
+        visit(3, false, 48.5, "B-1");
+        fileKeepsHim();
+        interaction().clear();
+        visit(3, false, 30, "B-2", 25);
+        import();
+        const QString told = interaction().messageTexts().value(0);
+        EXPECT_TRUE(
+            told.endsWith("\nGeselle 1: " + StagingWriter::GleicheRundeHinweis() +
+                          "\n  Kunde 100 Kunde100: Beleg B-2, 30,00 EUR; gleich wie bei der eingelesenen "
+                          "Runde (Beleg B-1, 48,50 EUR): Export, Monat; anders: Beleg, Betrag, "
+                          "Leistungen, Tag des Besuchs (25.03.2026 statt 12.03.2026)"))
+            << told.toStdString();
+        takeOver(true);
     }
     // A journeyman file that refuses to let its customers go.
     void fileRefusesRemoval() {
@@ -308,18 +333,14 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 },
                                                 {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
-                                           // Kept before the rounds held their services: known by the month and
-                                           // day it was kept with.
+                                           // Kept before the rounds held their services: known by the month
+                                           // and day it was kept with.
                                            Trip{"KeptBeforeServicesWithoutSignatureRow",
-                                                [](RoundTrip& t) {
-                                                    t.keptBeforeServices("B-1");
-                                                },
+                                                [](RoundTrip& t) { t.keptBeforeServices("B-1"); },
                                                 {"B-1|4850|2026-03-12"},
                                                 {"3|"}},
                                            Trip{"KeptBeforeServicesWithoutSignatureRowOrReceipt",
-                                                [](RoundTrip& t) {
-                                                    t.keptBeforeServices("");
-                                                },
+                                                [](RoundTrip& t) { t.keptBeforeServices(""); },
                                                 {"EKK-Beleg|4850|2026-03-12"},
                                                 {"3|"}},
                                            Trip{"SecondVisitAfterARoundKeptBeforeServices",
@@ -449,8 +470,8 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 },
                                                 {"M|1000|2026-03-12", "A|2000|2026-04-12"},
                                                 {"3|3", "4|4"}},
-                                           // Two visits of one month, both unsigned, staged side by side: each
-                                           // keeps its own day, and so do the services each performed.
+                                           // Two visits of one month, both unsigned, staged side by side:
+                                           // each keeps its own day, and so do the services each performed.
                                            Trip{"TwoUnsignedRoundsOfAMonthStagedBeforeOneTakeOver",
                                                 [](RoundTrip& t) {
                                                     t.performedMonths();
@@ -478,6 +499,13 @@ INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
                                                 },
                                                 {"7|3000|2026-03-12", "7|3000|2026-03-25"},
                                                 {"3|", "3|"}},
+                                           // A file that kept his row keeps the export's mark on it: a
+                                           // visit made there again comes back with that mark.
+                                           Trip{"SecondVisitOnARowTheFileKept",
+                                                &RoundTrip::secondVisitOnARowTheFileKept,
+                                                {"B-1|4850|2026-03-12", "B-2|3000|2026-03-25"},
+                                                // one proof of the one planned sweep he performed twice
+                                                {"3|"}},
                                            Trip{"EarlierMonthExportedAfterALaterOne",
                                                 [](RoundTrip& t) {
                                                     t.unsignedRound(4, 41.2, "1");
@@ -557,8 +585,9 @@ TEST_F(RoundTrip, AVisitNothingDatesIsTakenOverOnTheDayOfTheTakeOverAndNamed) {
 
 // A file written before the export's mark: a second visit alike in receipt
 // and amount to the round read before, but not in its services, may be
-// that round again. It is staged, and the office is told.
-TEST_F(RoundTrip, ASecondVisitAFileBeforeTheMarkCannotTellApartIsStagedAndNamed) {
+// that round again. It is staged, and the office is told where the two
+// differ.
+TEST_F(RoundTrip, ASecondVisitOfAFileBeforeTheMarkIsStagedAndNamedByWhereItDiffers) {
     fileBeforeTheMark();
     unsignedRound(3, 30, "7");
     secondMarchService();
@@ -566,8 +595,12 @@ TEST_F(RoundTrip, ASecondVisitAFileBeforeTheMarkCannotTellApartIsStagedAndNamed)
     visit(3, false, 30, "7", 25);
     dropSignatureRow();
     import();
-    EXPECT_EQ(interaction().messageTexts(), QStringList{"Geselle 1: " + StagingWriter::GleicheRundeHinweis() +
-                                                        "\n  Kunde 100 Kunde100: Beleg 7, 30,00 EUR"});
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Geselle 1: " + StagingWriter::GleicheRundeHinweis() +
+                          "\n  Kunde 100 Kunde100: Beleg 7, 30,00 EUR; gleich "
+                          "wie bei der eingelesenen Runde (Beleg 7, 30,00 EUR): "
+                          "Beleg, Betrag, Monat; anders: Leistungen, Tag des "
+                          "Besuchs (25.03.2026 statt 12.03.2026)"});
     takeOver(true);
     EXPECT_EQ(staged("SELECT Belegnr, Format(Datum, 'yyyy-mm-dd') FROM BarzahlerStapel ORDER BY ID"),
               (QStringList{"7|2026-03-12", "7|2026-03-25"}));
