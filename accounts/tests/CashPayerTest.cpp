@@ -1,5 +1,6 @@
 // The cash-payer batch: adding rows, the posting against open items, the
 // rows it keeps, and the batch window.
+#include "accounts/AutomaticPosting.h"
 #include "accounts/CashPayerPostingRun.h"
 #include "accounts/clsBarzahlerStapel.h"
 #include "accounts/frmBarzahlerAusbuchen.h"
@@ -7,8 +8,10 @@
 #include "core/base/ProcessValues.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/ListPrint.h"
+#include "core/util/LocalProcess.h"
 #include "services/tests/support/RawSql.h"
 #include "testsupport/SecondProcess.h"
 
@@ -474,19 +477,34 @@ constexpr char kCashPostingWorkstation[] = "RUVOL_CASH_BATCH_POSTED_ELSEWHERE";
 TEST_F(CashPayerWindow, OtherWorkstationPostsTheBatch) {
     const QStringList arguments = qEnvironmentVariable(kCashPostingWorkstation).split('|');
     if (arguments.size() != 2)
-        GTEST_SKIP() << "runs only as the other workstation of ABatchPostedAtAnotherWorkstationIsRefusedHere";
+        GTEST_SKIP()
+            << "runs only as the other workstation of OnlyAPostingKeepsTheOthersOutAndTheyLearnWhichOne";
     postAsOtherWorkstation(arguments.at(0), arguments.at(1));
     auto window = open();
     EXPECT_TRUE(window->Ausbuchen());
     const QString said = interaction().messageTexts().last();
-    EXPECT_TRUE(said.contains("Barzahlungen gebucht: 3\r\nSumme: 60,00 EUR\r\nIm Stapel verblieben: 0"))
+    EXPECT_TRUE(said.contains("Barzahlungen gebucht: 1\r\nSumme: 40,00 EUR\r\nIm Stapel verblieben: 0"))
         << qPrintable(said);
 }
 
-// While one workstation posts the batch (here: asked whether to post it),
-// another is refused and books nothing; each payment is booked once. The
-// report left open there stands in nobody's way.
-TEST_F(CashPayerWindow, ABatchPostedAtAnotherWorkstationIsRefusedHere) {
+// Runs only as the other workstation of the tests that name who posts.
+TEST_F(CashPayerWindow, OtherWorkstationHoldsAPostingLock) {
+    const QStringList arguments = qEnvironmentVariable(kPostingLockHolder).split('|');
+    if (arguments.size() != 3)
+        GTEST_SKIP() << "runs only as the other workstation of a test that names who posts";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    const auto posting = AutomaticPosting::PostingAlone(arguments.at(1), QStringLiteral("%1"), QString());
+    ASSERT_TRUE(posting);
+    SecondProcess::holdAt(arguments.at(2));
+}
+
+// A workstation at its question whether to post holds nobody up: another
+// posts the batch meanwhile, and the first, answered, posts what the batch
+// holds by then. Its report left open stands in nobody's way either. Only
+// while one posts is another refused, and told which workstation posts.
+// Each payment is booked once.
+TEST_F(CashPayerWindow, OnlyAPostingKeepsTheOthersOutAndTheyLearnWhichOne) {
     for (const qint64 cents : {1000, 2000, 3000})
         row(anna, cents);
     QTemporaryDir folder;
@@ -498,25 +516,41 @@ TEST_F(CashPayerWindow, ABatchPostedAtAnotherWorkstationIsRefusedHere) {
     auto window = open();
     interaction().clear();
     interaction().answerMessage(MsgResult::Yes);
-    EXPECT_FALSE(window->Ausbuchen());
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{"Ein anderer Arbeitsplatz bucht gerade den Barzahlerstapel aus. Bitte starten Sie das "
-                          "Ausbuchen erneut, wenn er fertig ist. Es wurde nichts gebucht."});
-    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 0);
+    EXPECT_TRUE(window->Ausbuchen());
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 3);
 
+    row(anna, 4000);
     const QString report = folder.filePath(QStringLiteral("bericht"));
     ASSERT_TRUE(QDir().mkpath(report));
     SecondProcess::letGo(folder.path());
     ASSERT_TRUE(SecondProcess::waitUntilHeld(report)) << SecondProcess::passed(other).message();
+    auto again = open();
     interaction().clear();
-    interaction().answerMessage(MsgResult::No);
-    EXPECT_FALSE(window->Ausbuchen());
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{"Wollen Sie alle Zahlungen aus dem Barzahlerstapel ausbuchen?"});
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(again->Ausbuchen());
+    EXPECT_TRUE(interaction().messageTexts().last().contains("Der Barzahlerstapel ist leer."))
+        << interaction().messageTexts().join('\n').toStdString();
     SecondProcess::letGo(report);
     ASSERT_TRUE(SecondProcess::passed(other));
-    EXPECT_EQ(count("BarzahlerStapel"), 0);
-    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 3);
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 4);
+
+    row(anna, 5000);
+    QTemporaryDir posting;
+    QProcess holder;
+    holdPostingLockElsewhere(holder, "barzahlerstapel", posting.path());
+    auto refused = open();
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_FALSE(refused->Ausbuchen());
+    EXPECT_EQ(
+        interaction().messageTexts().last(),
+        QStringLiteral("Ein anderer Arbeitsplatz (%1 (Admin)) bucht gerade den Barzahlerstapel aus. Bitte "
+                       "starten Sie das Ausbuchen erneut, wenn er fertig ist. Es wurde nichts gebucht.")
+            .arg(LocalProcess::hostName()));
+    SecondProcess::letGo(posting.path());
+    ASSERT_TRUE(SecondProcess::passed(holder));
+    EXPECT_EQ(count("BarzahlerStapel"), 1);
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 4);
     expectConsistent();
 }
 

@@ -143,12 +143,26 @@ QByteArray readHolder(int descriptor) {
 
 // Reads the note through a descriptor of its own: only for a file this
 // process holds no lock on, since closing any descriptor of a file ends
-// the process's locks there.
-QByteArray readHolderOf(const QString& path) {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+// the process's locks there. In the folder beside the database no link is
+// followed, not even at the folder's name.
+QByteArray readHolderOf(const QString& path, bool inUsersFolder) {
+    int descriptor = -1;
+    if (inUsersFolder) {
+        const int directory = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (directory < 0)
+            return {};
+        descriptor = ::openat(directory, QFile::encodeName(QFileInfo(path).fileName()).constData(),
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        ::close(directory);
+    } else {
+        descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
     if (descriptor < 0)
         return {};
-    const QByteArray note = readHolder(descriptor);
+    struct stat info {};
+    const QByteArray note =
+        ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? readHolder(descriptor) : QByteArray();
     ::close(descriptor);
     return note;
 }
@@ -211,7 +225,7 @@ void writeHolder(int, const QByteArray&) {}
 QByteArray readHolder(int) {
     return {};
 }
-QByteArray readHolderOf(const QString&) {
+QByteArray readHolderOf(const QString&, bool) {
     return {};
 }
 Attempt tryLock(int, bool, qint64 = -1) {
@@ -261,15 +275,26 @@ DatabaseAccessLock::DatabaseAccessLock(const LockFile& file, std::chrono::millis
     take(wait);
 }
 
-QString DatabaseAccessLock::Holder(const LockFile& file) {
-    const QString key = QDir::cleanPath(QFileInfo(file.path).absoluteFilePath());
+namespace {
+
+QString holderOf(const QString& key, bool inUsersFolder) {
     ProcessLocks& locks = processLocks();
     const QMutexLocker guard(&locks.mutex);
     const auto held = locks.byFile.constFind(key);
     const QByteArray note = held != locks.byFile.cend()
                                 ? (held->descriptor < 0 ? QByteArray() : readHolder(held->descriptor))
-                                : readHolderOf(key);
+                                : readHolderOf(key, inUsersFolder);
     return QString::fromUtf8(note).trimmed();
+}
+
+} // namespace
+
+QString DatabaseAccessLock::Holder(const LockFile& file) {
+    return holderOf(QDir::cleanPath(QFileInfo(file.path).absoluteFilePath()), false);
+}
+
+QString DatabaseAccessLock::Holder(const QString& databasePath, const QString& task) {
+    return holderOf(lockFileNamed(databasePath, task), true);
 }
 
 void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
@@ -309,7 +334,7 @@ void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
     held.uses = shared ? 1 : 0;
     held.exclusive = !shared;
     state_ = descriptor < 0 ? State::Unsupported : State::Held;
-    if (ownFile_ && state_ == State::Held)
+    if (kind_ == Kind::Task && state_ == State::Held)
         writeHolder(descriptor, (LocalProcess::hostName() + QStringLiteral(" (") + UserPresence::loginName() +
                                  QStringLiteral(")"))
                                     .toUtf8());

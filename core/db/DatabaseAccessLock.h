@@ -20,7 +20,8 @@
 //
 // A task that must run on one workstation at a time (the bank collection,
 // which writes one file and books what it holds) holds a task lock of its
-// own name, exclusively, for as long as it runs.
+// own name, exclusively, for as long as it runs; it writes its workstation
+// and login into the lock file, for whoever is refused meanwhile.
 //
 // In one process the locks are counted, on one descriptor per lock file: the
 // operating system keeps one lock per process and file, and closing any
@@ -84,6 +85,8 @@ public:
     // Who holds the lock on such a file ("computer (login)"), as far as the
     // holder wrote it; empty when nobody did.
     static QString Holder(const LockFile& file);
+    // Who holds the lock of a whole task, likewise: its holder writes it too.
+    static QString Holder(const QString& databasePath, const QString& task);
 
     // Whether this process restores the database right now.
     static bool restoring(const QString& databasePath);
@@ -100,7 +103,7 @@ private:
 
     QString key_;
     Kind kind_;
-    bool ownFile_ = false; // a LockFile: no link followed, the holder written
+    bool ownFile_ = false; // a LockFile: its folder as the caller names it
     qint64 record_ = -1;   // the record of a record lock; -1: the whole file
     State state_ = State::Refused;
     QString refusal_; // of an Unsafe lock
