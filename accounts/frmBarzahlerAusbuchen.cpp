@@ -424,7 +424,12 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
         missing = run.Fehlbetrag();
         summary.Count({"Barzahlungen gebucht", "Pagamenti registrati"}, run.PostedRows());
         summary.Amount({"Summe", "Totale"}, run.PostedAmount());
-        summary.Count({"Im Stapel verblieben", "Rimasti"}, run.ReadRows() - run.PostedRows());
+        summary.Count({"Im Stapel verblieben", "Rimasti"},
+                      run.ReadRows() - run.PostedRows() - run.GoneMeanwhile());
+        if (run.GoneMeanwhile() > 0)
+            summary.Count({"Inzwischen anderswo ausgebucht oder gelöscht",
+                           "Nel frattempo registrati altrove o cancellati"},
+                          run.GoneMeanwhile());
         if (run.NamedFromEarlierRuns() > 0)
             summary.Line(
                 cashBatchText("Beim früheren, nicht beendeten Ausbuchen mit Belegnummer 0 gebucht "

@@ -9,6 +9,7 @@
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseAccessLock.h"
+#include "core/db/UserPresence.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/ListPrint.h"
 #include "core/util/LocalProcess.h"
@@ -20,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
@@ -551,6 +554,125 @@ TEST_F(CashPayerWindow, OnlyAPostingKeepsTheOthersOutAndTheyLearnWhichOne) {
     ASSERT_TRUE(SecondProcess::passed(holder));
     EXPECT_EQ(count("BarzahlerStapel"), 1);
     EXPECT_EQ(count("KT", "BelegArt = 'B'"), 4);
+    expectConsistent();
+}
+
+constexpr char kOtherUsersWorkstation[] = "RUVOL_CASH_BATCH_POSTED_BY_ANOTHER_USER";
+constexpr int kRowsOfTwoUsers = 200;
+
+// What a workstation last says when the posting lock kept it apart from the
+// other: refused, naming the workstation that posts, or it posted the whole
+// batch, or found it empty; never a share of it, the rest taken by the other
+// meanwhile.
+bool keptApartByTheLock(const QString& said, int rows) {
+    return said.startsWith("Ein anderer Arbeitsplatz (" + LocalProcess::hostName()) ||
+           said.contains(QStringLiteral("Barzahlungen gebucht: %1\r\n").arg(rows)) ||
+           said.contains("Der Barzahlerstapel ist leer.");
+}
+
+// Runs only as the other workstation of the test below, started as another
+// system user: posts the batch through the window once let go at its
+// question. The lock keeps it apart from the first: never refused for the
+// lock files' sake, never left to post beside the other.
+TEST_F(CashPayerWindow, AnotherUsersWorkstationPostsTheBatch) {
+    const QStringList arguments = qEnvironmentVariable(kOtherUsersWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP()
+            << "runs only as the other workstation of WorkstationsOfTwoSystemUsersPostEachPaymentOnce";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    const QString folder = arguments.at(1);
+    interaction().answerMessageWith([folder](const QString&) {
+        SecondProcess::holdAt(folder);
+        return int(MsgResult::Yes);
+    });
+    auto window = open();
+    window->Ausbuchen();
+    const QString said = interaction().messageTexts().last();
+    EXPECT_TRUE(keptApartByTheLock(said, kRowsOfTwoUsers)) << qPrintable(said);
+}
+
+// Two workstations of two system users post one batch at once. The firm is
+// shared as an office shares it (its folder and file open to both), and so
+// are the lock files beside it, whichever workstation makes them: one posts
+// while the other is told who does (or finds what is left), and each
+// payment is booked once.
+TEST_F(CashPayerWindow, WorkstationsOfTwoSystemUsersPostEachPaymentOnce) {
+    const QString firm = db->FileName();
+    db.reset();
+    ASSERT_FALSE(DatabaseAccessLock::usedHere(firm));
+    ASSERT_TRUE(QDir(UserPresence::folderOf(firm)).removeRecursively());
+    const auto everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const auto everybodyEnters =
+        everybody | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(firm).absolutePath(), everybodyEnters));
+    ASSERT_TRUE(QFile::setPermissions(firm, everybody));
+    db = std::make_unique<clsDatabase>();
+    for (int i = 0; i < kRowsOfTwoUsers; ++i)
+        row(anna, 100 + i);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), everybodyEnters));
+    QProcess other;
+    if (!SecondProcess::startAsAnotherUser(other, kOtherUsersWorkstation, firm + '|' + folder.path(),
+                                           "CashPayerWindow.AnotherUsersWorkstationPostsTheBatch",
+                                           folder.path()))
+        GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
+
+    auto window = open();
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    SecondProcess::letGo(folder.path());
+    window->Ausbuchen();
+    ASSERT_TRUE(SecondProcess::passed(other));
+    const QString said = interaction().messageTexts().last();
+    EXPECT_TRUE(keptApartByTheLock(said, kRowsOfTwoUsers)) << qPrintable(said);
+    EXPECT_EQ(count("BarzahlerStapel"), 0);
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), kRowsOfTwoUsers);
+    expectConsistent();
+}
+
+constexpr char kCashRunWorkstation[] = "RUVOL_CASH_BATCH_RUN_ELSEWHERE";
+
+// Runs only as the other workstation of the test below: a run over the
+// batch with no lock around it, holding still once it has read the rows.
+TEST_F(CashPayer, OtherWorkstationRunsOverTheBatch) {
+    const QStringList arguments = qEnvironmentVariable(kCashRunWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the other workstation of TwoRunsWithoutALockBookEachRowOnce";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    clsDatabase firm;
+    CashPayerPostingRun run(firm);
+    EXPECT_TRUE(run.Run([&](int handled, int) {
+        if (handled == 0)
+            SecondProcess::holdAt(arguments.at(1));
+        return true;
+    }));
+    EXPECT_EQ(run.ReadRows(), 3);
+    EXPECT_EQ(run.PostedRows(), 0);
+    EXPECT_EQ(run.GoneMeanwhile(), 3);
+}
+
+// Two runs over one batch at once where no lock keeps them apart (a file
+// system without locks): each row is booked once, by the run that took it
+// out of the batch; the other passes over it.
+TEST_F(CashPayer, TwoRunsWithoutALockBookEachRowOnce) {
+    for (const qint64 cents : {1000, 2000, 3000})
+        row(anna, cents);
+    QTemporaryDir folder;
+    QProcess other;
+    SecondProcess::start(other, kCashRunWorkstation, db->FileName() + '|' + folder.path(),
+                         "CashPayer.OtherWorkstationRunsOverTheBatch");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
+    CashPayerPostingRun run(*db);
+    ASSERT_TRUE(run.Run());
+    EXPECT_EQ(run.PostedRows(), 3);
+    SecondProcess::letGo(folder.path());
+    ASSERT_TRUE(SecondProcess::passed(other));
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 3);
+    EXPECT_EQ(count("Journal", "JournalHerkunft = 'BZ'"), 3);
     expectConsistent();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/UserPresence.h"
+#include "core/db/UsersFolderRights.h"
 #include "core/util/FileNames.h"
 #include "core/util/LocalProcess.h"
 
@@ -84,11 +85,40 @@ QString lockFileRefusal(const QString& path, bool link) {
     return text.arg(QDir::toNativeSeparators(path));
 }
 
+// Why the folder of the lock files or a lock file in it, which stands there
+// as what it should be, cannot be used by this workstation: without the lock
+// the task would run unguarded, so it does not run.
+QString unusableRefusal(const QString& path, bool folder, int error) {
+    const QString cause =
+        error == EACCES || error == EPERM
+            ? lockText("diesem Benutzer fehlt das Recht dazu", "a questo utente manca il permesso")
+            : lockText("das System meldet den Fehler %1", "il sistema segnala l'errore %1").arg(error);
+    const QString text =
+        folder
+            ? lockText("Der Ordner der Sperrdateien '%1' kann nicht geöffnet werden: %2. Bitte geben Sie "
+                       "allen Benutzern, die mit dieser Firma arbeiten, Lese- und Schreibrecht auf ihn und "
+                       "die Dateien darin.",
+                       "La cartella dei file di blocco '%1' non può essere aperta: %2. Dare a tutti gli "
+                       "utenti che lavorano con questa ditta il permesso di lettura e scrittura sulla "
+                       "cartella e sui file in essa.")
+            : lockText("Die Sperrdatei '%1' kann nicht geöffnet oder angelegt werden: %2. Bitte geben Sie "
+                       "allen Benutzern, die mit dieser Firma arbeiten, Lese- und Schreibrecht auf sie und "
+                       "ihren Ordner.",
+                       "Il file di blocco '%1' non può essere aperto o creato: %2. Dare a tutti gli utenti "
+                       "che lavorano con questa ditta il permesso di lettura e scrittura sul file e sulla "
+                       "sua cartella.");
+    return text.arg(QDir::toNativeSeparators(path), cause);
+}
+
 // Opens the lock file inside the folder beside the database, made where it
-// is missing; a link standing for the folder or the file is refused, never
-// followed.
+// is missing and given the rights the database grants; a link standing for
+// the folder or the file is refused, never followed, and so is a lock file
+// this workstation cannot open (no right to it, a folder in its place).
+// Only where no folder can be made at all (a read-only folder or medium)
+// are there no locks.
 OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
     const QString folder = QFileInfo(path).absolutePath();
+    const QString database = UsersFolderRights::DatabaseOf(folder);
     QDir().mkpath(QFileInfo(folder).absolutePath());
     const QByteArray folderName = QFile::encodeName(folder);
     ::mkdir(folderName.constData(), 0777); // an existing entry is judged below
@@ -97,21 +127,36 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
         const int error = errno;
         if (error == ENOTDIR || error == ELOOP)
             return {-1, UserPresence::FolderRefusal(folder)};
-        return {}; // a read-only medium: no locks here
+        if (error == ENOENT)
+            return {}; // none could be made here: no locks here
+        return {-1, unusableRefusal(folder, true, error)};
     }
+    UsersFolderRights::Share(directory, database);
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     int descriptor = ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (descriptor < 0 && errno != ELOOP && mayReadOnly)
+    int error = errno;
+    if (descriptor < 0 && error != ELOOP && mayReadOnly) {
+        // A shared lock needs reading only.
         descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    const int error = errno;
+        if (descriptor < 0 && errno != ENOENT)
+            error = errno;
+    }
     ::close(directory);
-    if (descriptor < 0)
-        return {-1, error == ELOOP ? lockFileRefusal(path, true) : QString()};
+    if (descriptor < 0) {
+        if (error == ELOOP)
+            return {-1, lockFileRefusal(path, true)};
+        if (error == EISDIR)
+            return {-1, lockFileRefusal(path, false)};
+        if (error == EROFS)
+            return {}; // a read-only medium: no locks here
+        return {-1, unusableRefusal(path, false, error)};
+    }
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
         return {-1, lockFileRefusal(path, false)};
     }
+    UsersFolderRights::Share(descriptor, database);
     return {descriptor, {}};
 }
 

@@ -23,6 +23,10 @@
 // own name, exclusively, for as long as it runs; it writes its workstation
 // and login into the lock file, for whoever is refused meanwhile.
 //
+// The folder, its entries and its lock files get the rights the database
+// file grants (UsersFolderRights), so workstations of other system users
+// take the same locks.
+//
 // In one process the locks are counted, on one descriptor per lock file: the
 // operating system keeps one lock per process and file, and closing any
 // descriptor of the file would end it.
@@ -32,11 +36,14 @@ public:
     enum class State {
         Held,
         Refused,     // another holder stands in the way (also in this process)
-        Unsupported, // no lock file can be made here (a read-only folder) or
-                     // the file system has no locks: nothing is guarded
+        Unsupported, // no folder of lock files can be made here (a read-only
+                     // folder or medium) or the file system has no locks:
+                     // nothing is guarded
         Unsafe,      // a link or a file stands where the folder of the lock
-                     // files or the lock file belongs: it is not used, and
-                     // the task is refused (refusal() says why)
+                     // files or the lock file belongs, or this workstation
+                     // cannot open them (no right to them, a folder in the
+                     // lock file's place): they are not used, and the task
+                     // is refused (refusalText() says why)
     };
 
     // One record of a task (one document being printed), by its number (0 or
