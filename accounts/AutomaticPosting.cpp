@@ -32,10 +32,17 @@ void Tell(const QString& text, int style) {
 
 std::unique_ptr<DatabaseAccessLock> PostingAlone(const QString& task, const QString& elsewhere,
                                                  const QString& nothingDone) {
-    auto lock = std::make_unique<DatabaseAccessLock>(clsDatabase::CurrentCompanyDatabasePath(), task);
+    const QString database = clsDatabase::CurrentCompanyDatabasePath();
+    auto lock = std::make_unique<DatabaseAccessLock>(database, task);
     if (!lock->refused())
         return lock;
-    Tell(lock->refusalText(elsewhere) + QLatin1Char(' ') + nothingDone, MsgStyle::Information);
+    const QString holder = lock->state() == DatabaseAccessLock::State::Refused
+                               ? DatabaseAccessLock::Holder(database, task)
+                               : QString();
+    Tell(
+        lock->refusalText(elsewhere.arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder))) +
+            QLatin1Char(' ') + nothingDone,
+        MsgStyle::Information);
     return nullptr;
 }
 

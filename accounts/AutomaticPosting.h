@@ -28,11 +28,14 @@ QString JournalText(const QString& head, const QString& name, const QString& ref
 // A message with the product's name as its title.
 void Tell(const QString& text, int style);
 
-// The lock a posting holds from its first question to its end, so that no
-// two workstations post the same payments (each would read them as not yet
-// posted). Null, after telling the user why (`elsewhere` while another
-// workstation posts; the cause where the lock file cannot be used) and that
-// `nothingDone`, when it cannot be taken.
+// The lock a posting holds while it posts: taken once its questions are
+// answered, so that no two workstations post the same payments (each would
+// read them as not yet posted), and let go before any message that ends the
+// attempt. Null, after telling the user why (`elsewhere` while another
+// workstation posts, its %1 standing for the holder's computer and login in
+// parentheses, or for nothing where the holder is not known; the cause
+// where the lock file cannot be used) and that `nothingDone`, when it
+// cannot be taken.
 std::unique_ptr<DatabaseAccessLock> PostingAlone(const QString& task, const QString& elsewhere,
                                                  const QString& nothingDone);
 

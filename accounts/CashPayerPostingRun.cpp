@@ -134,8 +134,20 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
         const qsizetype namingsBefore = keptNamings_.size();
         try {
             TransactionScope transaction(connection);
+            // The row is claimed before it is booked: a run at another
+            // workstation that read it too (where no lock keeps the two
+            // apart) took it already, or it was deleted; either way it is
+            // not booked here.
+            long claimed = 0;
+            connection.Execute(QStringLiteral("DELETE FROM BarzahlerStapel WHERE ID = ") +
+                                   SqlValue::Whole(row.id),
+                               &claimed);
+            if (claimed != 1) {
+                transaction.rollback();
+                ++goneMeanwhile_;
+                continue;
+            }
             postRow(posting, row);
-            connection.Execute(QStringLiteral("DELETE FROM BarzahlerStapel WHERE ID = ") + SqlValue::Whole(row.id));
             // The account sheet and the journal book such a receipt as 0;
             // the office finds it by what was typed.
             if (!row.belegNr.trimmed().isEmpty() && !CashPayerRow::IsLedgerReceiptNumber(row.belegNr))

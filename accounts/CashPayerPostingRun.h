@@ -12,8 +12,9 @@ class LedgerPosting;
 class Recordset;
 
 // Posts the rows of the cash-payer batch against the customers' open items:
-// each row in a transaction of its own that also takes it out of the batch,
-// so a stopped run posts no row twice and loses none. Rows of an unknown or
+// each row in a transaction of its own that first takes it out of the batch
+// and books it only when it was still there, so a stopped run posts no row
+// twice and loses none, and two runs at once never book one row twice. Rows of an unknown or
 // deleted customer or of a journeyman who no longer exists, rows whose
 // amount no cash receipt can carry (empty, no finite number, below 0,01 once
 // rounded, not below 100,000.00), and rows whose posting failed, stay in the
@@ -36,6 +37,9 @@ public:
     int PostedRows() const { return posted_; }
     Cents PostedAmount() const { return postedAmount_; }
     int ReadRows() const { return read_; }
+    // Rows read that were gone when their turn came: booked by a run at
+    // another workstation, or deleted.
+    int GoneMeanwhile() const { return goneMeanwhile_; }
     // Receipts an earlier run that did not end booked as 0; the list names
     // them.
     int NamedFromEarlierRuns() const { return namedFromEarlier_; }
@@ -57,6 +61,7 @@ private:
     Cents postedAmount_{};
     int posted_ = 0;
     int read_ = 0;
+    int goneMeanwhile_ = 0;
     int namedFromEarlier_ = 0;
     QList<qint64> keptNamings_; // this run's, named already
 };

@@ -225,6 +225,13 @@ bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
     }
 }
 
+// Read under the posting lock: whether another workstation posted the
+// whole file since the questions were answered (a file stopped meanwhile is
+// gone on with where it stopped).
+bool frmAutomatischesAusbuchen::postedMeanwhile(clsDatabase& db) const {
+    return BankFileRecords::Of(db.GetConnection(), *reader_).postedOn.has_value();
+}
+
 // A file met first whose interchange number other files carry (another
 // bank's, or one whose count started again): the office learns that this one
 // is posted as a file of its own and the others stay as they are.
@@ -258,24 +265,34 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
                 MsgStyle::Critical);
         return false;
     }
-    // Held through the question whether to go on with a stopped file: while
-    // another workstation posts, the file's records are not yet what they
-    // will be.
-    auto alone = AutomaticPosting::PostingAlone(
-        QStringLiteral("bankdatentraeger"),
-        QStringLiteral("Ein anderer Arbeitsplatz bucht gerade einen Bankdatenträger aus. Bitte starten Sie "
-                       "das Ausbuchen erneut, wenn er fertig ist."),
-        QStringLiteral("Es wurde nichts gebucht."));
-    if (!alone || !DatentraegerPruefen() || !AutomaticPosting::BookingBatchPostedFirst())
+    if (!DatentraegerPruefen() || !AutomaticPosting::BookingBatchPostedFirst())
         return false;
     if (!reader_->Einlesen()) {
         AutomaticPosting::Tell(reader_->Fehler(), MsgStyle::Critical);
         return false;
     }
+    // Taken once the questions are answered, so a question left open keeps
+    // nobody out; the file's records are read again under it, since another
+    // workstation may have posted it meanwhile.
+    auto alone = AutomaticPosting::PostingAlone(
+        QStringLiteral("bankdatentraeger"),
+        QStringLiteral("Ein anderer Arbeitsplatz%1 bucht gerade einen Bankdatenträger aus. Bitte starten Sie "
+                       "das Ausbuchen erneut, wenn er fertig ist."),
+        QStringLiteral("Es wurde nichts gebucht."));
+    if (!alone)
+        return false;
     bool completed = false;
     int handled = 0;
     try {
         clsDatabase db;
+        if (postedMeanwhile(db)) {
+            alone.reset();
+            AutomaticPosting::Tell(QStringLiteral("Dieser Datenträger (") + reader_->InterchangeNr() +
+                                       QStringLiteral(") wurde inzwischen an einem anderen Arbeitsplatz "
+                                                      "ausgebucht. Es wurde nichts gebucht."),
+                                   MsgStyle::Information);
+            return false;
+        }
         BankImportRun run(db, *reader_, qint32(cmbBank->currentData().toLongLong()));
         ProgressWithCancel progress(this, QStringLiteral("Zahlungen werden ausgebucht ..."));
         completed = run.Run([&](int done, int total) {
@@ -293,6 +310,7 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
                                 CrLf;
         AutomaticPosting::RebuildWorkingCopy(db);
     } catch (const AppError& error) {
+        alone.reset(); // the message may stay open: the others may post meanwhile
         clsErrHandler::Report(error);
         return false;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class BankImportRun;
+class clsDatabase;
 class CremulDatentraeger;
 class QCheckBox;
 class QComboBox;
@@ -56,6 +57,7 @@ private:
     QString postedSummary(const BankImportRun& run) const;
     QString interchangeDate() const;
     void tellOtherFiles(const QList<BankFileRecords::OtherFile>& others) const;
+    bool postedMeanwhile(clsDatabase& db) const;
     void showReport(bool completed, int handled);
     QList<QWidget*> storedControls() const;
 

@@ -392,22 +392,23 @@ void frmBarzahlerAusbuchen::StapelDrucken(const QString& grouping) {
 bool frmBarzahlerAusbuchen::Ausbuchen() {
     if (!mayLeave())
         return false;
-    // Two workstations posting the batch at once would each book the rows
-    // both had read.
-    auto alone = AutomaticPosting::PostingAlone(
-        QStringLiteral("barzahlerstapel"),
-        cashBatchText("Ein anderer Arbeitsplatz bucht gerade den Barzahlerstapel aus. Bitte starten Sie das "
-                      "Ausbuchen erneut, wenn er fertig ist.",
-                      "Un'altra postazione sta registrando il lotto dei pagamenti in contanti. Avviare di nuovo "
-                      "la registrazione quando avrà finito."),
-        cashBatchText("Es wurde nichts gebucht.", "Non è stato registrato nulla."));
-    if (!alone)
-        return false;
     if (Globales::AskYesNo(cashBatchText("Wollen Sie alle Zahlungen aus dem Barzahlerstapel ausbuchen?",
                                          "Vuole registrare tutti i pagamenti in contanti del lotto?")) !=
         MsgResult::Yes)
         return false;
     if (!AutomaticPosting::BookingBatchPostedFirst())
+        return false;
+    // Taken once the questions are answered, so a question left open keeps
+    // nobody out; the run reads the batch under it, as it stands then.
+    auto alone = AutomaticPosting::PostingAlone(
+        QStringLiteral("barzahlerstapel"),
+        cashBatchText(
+            "Ein anderer Arbeitsplatz%1 bucht gerade den Barzahlerstapel aus. Bitte starten Sie das "
+            "Ausbuchen erneut, wenn er fertig ist.",
+            "Un'altra postazione%1 sta registrando il lotto dei pagamenti in contanti. Avviare di "
+            "nuovo la registrazione quando avrà finito."),
+        cashBatchText("Es wurde nichts gebucht.", "Non è stato registrato nulla."));
+    if (!alone)
         return false;
     QString errors;
     Cents missing;
@@ -423,7 +424,12 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
         missing = run.Fehlbetrag();
         summary.Count({"Barzahlungen gebucht", "Pagamenti registrati"}, run.PostedRows());
         summary.Amount({"Summe", "Totale"}, run.PostedAmount());
-        summary.Count({"Im Stapel verblieben", "Rimasti"}, run.ReadRows() - run.PostedRows());
+        summary.Count({"Im Stapel verblieben", "Rimasti"},
+                      run.ReadRows() - run.PostedRows() - run.GoneMeanwhile());
+        if (run.GoneMeanwhile() > 0)
+            summary.Count({"Inzwischen anderswo ausgebucht oder gelöscht",
+                           "Nel frattempo registrati altrove o cancellati"},
+                          run.GoneMeanwhile());
         if (run.NamedFromEarlierRuns() > 0)
             summary.Line(
                 cashBatchText("Beim früheren, nicht beendeten Ausbuchen mit Belegnummer 0 gebucht "
@@ -441,6 +447,7 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
                               4);
         AutomaticPosting::RebuildWorkingCopy(db);
     } catch (const AppError& error) {
+        alone.reset(); // the message may stay open: the others may post meanwhile
         clsErrHandler::Report(error);
         return false;
     }

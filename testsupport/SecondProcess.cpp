@@ -2,13 +2,20 @@
 
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "testsupport/TemporaryFolderOfItsOwn.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThread>
+
+#if defined(Q_OS_UNIX)
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace SecondProcess {
 
@@ -19,6 +26,43 @@ void start(QProcess& process, const char* variable, const QString& value, const 
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+}
+
+bool startAsAnotherUser(QProcess& process, const char* variable, const QString& value, const char* test,
+                        const QString& home) {
+#if defined(Q_OS_UNIX)
+    const passwd* other = ::getpwnam("nobody");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || !other || other->pw_uid == 0 || setpriv.isEmpty())
+        return false;
+    // The folders the test shares lie in this process's own temporary
+    // folder: the other user may pass through it, not look into it.
+    if (const QString own = TemporaryFolderOfItsOwn(); !own.isEmpty())
+        QFile::setPermissions(own, QFile::permissions(own) | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The first process's own temporary folder and settings are its
+    // user's alone: the other makes its own.
+    for (const char* own : {"TMPDIR", "RUVOL_TEMPORARY_FOLDER_OF_ITS_OWN", "XDG_CONFIG_HOME",
+                            "RUVOL_SETTINGS_OF_ITS_OWN", "XDG_RUNTIME_DIR"})
+        environment.remove(QString::fromLatin1(own));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(variable, value);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(setpriv, {QStringLiteral("--reuid=%1").arg(other->pw_uid),
+                            QStringLiteral("--regid=%1").arg(other->pw_gid), QStringLiteral("--clear-groups"),
+                            QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                            QStringLiteral("--gtest_filter=") + test});
+    return true;
+#else
+    Q_UNUSED(process);
+    Q_UNUSED(variable);
+    Q_UNUSED(value);
+    Q_UNUSED(test);
+    Q_UNUSED(home);
+    return false;
+#endif
 }
 
 ::testing::AssertionResult passed(QProcess& process) {

@@ -14,6 +14,14 @@ namespace SecondProcess {
 // ("Suite.Name") with `variable` set to `value`; the test there skips itself
 // when the variable is missing.
 void start(QProcess& process, const char* variable, const QString& value, const char* test);
+// Starts it likewise as another system user ("nobody", its own group, no
+// others), so that it reaches the first process's files by their rights as
+// a workstation of another user does; its temporary folders and settings
+// are its own, and `home` (a folder it may write) is its home. Only a
+// process of the superuser can do that: false, and nothing started,
+// elsewhere or where there is no such user or no setpriv.
+bool startAsAnotherUser(QProcess& process, const char* variable, const QString& value, const char* test,
+                        const QString& home);
 // Waits for the second process and succeeds when its one test passed; the
 // failure message holds what the process wrote.
 ::testing::AssertionResult passed(QProcess& process);

@@ -6,6 +6,7 @@
 #include "testsupport/SecondProcess.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 // A file of the test's own in a temporary folder (a credit advice to read).
@@ -49,6 +50,19 @@ protected:
                 SecondProcess::holdAt(holdingAt);
                 return int(MsgResult::Yes);
             });
+    }
+
+    // The variable that makes a process of the test program the other
+    // workstation of holdPostingLockElsewhere.
+    static constexpr char kPostingLockHolder[] = "RUVOL_POSTING_LOCK_HELD_ELSEWHERE";
+    // Starts another workstation that takes the posting lock of `task`, as
+    // a posting does for as long as it books, and holds it until the test
+    // lets go of `folder`.
+    void holdPostingLockElsewhere(QProcess& process, const char* task, const QString& folder) {
+        SecondProcess::start(process, kPostingLockHolder,
+                             db->FileName() + '|' + QLatin1String(task) + '|' + folder,
+                             "CashPayerWindow.OtherWorkstationHoldsAPostingLock");
+        EXPECT_TRUE(SecondProcess::waitUntilHeld(folder)) << SecondProcess::passed(process).message();
     }
 
     struct Item {

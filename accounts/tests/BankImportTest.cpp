@@ -13,6 +13,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
 #include "core/db/SchemaUpgrade.h"
+#include "core/util/LocalProcess.h"
 #include "services/tests/support/RawSql.h"
 #include "testsupport/SecondProcess.h"
 
@@ -959,26 +960,29 @@ constexpr char kBankPostingWorkstation[] = "RUVOL_BANK_FILE_POSTED_ELSEWHERE";
 
 // Runs only as the other workstation of the test below: goes on with a
 // stopped file through the window, holding still at its question whether to
-// post the rest and again while its report is shown.
-TEST_F(BankImportWindow, OtherWorkstationPostsTheRest) {
+// post the rest; by the time it is let go the file was posted elsewhere.
+TEST_F(BankImportWindow, OtherWorkstationGoesOnWithTheStoppedFile) {
     const QStringList arguments = qEnvironmentVariable(kBankPostingWorkstation).split('|');
     if (arguments.size() != 3)
-        GTEST_SKIP() << "runs only as the other workstation of AFilePostedAtAnotherWorkstationIsRefusedHere";
+        GTEST_SKIP()
+            << "runs only as the other workstation of AQuestionLeftOpenHoldsNobodyUpAndAPostingNamesItself";
     postAsOtherWorkstation(arguments.at(0), arguments.at(2));
     frmAutomatischesAusbuchen window;
     ASSERT_TRUE(window.DateiEinlesen(arguments.at(1)));
-    EXPECT_TRUE(window.Ausbuchen());
+    EXPECT_FALSE(window.Ausbuchen());
     const QStringList messages = interaction().messageTexts();
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages.last().contains("Zahlungen gebucht: 20\r\n")) << messages.last().toStdString();
-    EXPECT_TRUE(messages.last().contains("Es sind KEINE Fehler beim Ausbuchen aufgetreten."))
-        << messages.last().toStdString();
+    EXPECT_EQ(messages.last(),
+              QString::fromUtf8("Dieser Datenträger (ICR20) wurde inzwischen an einem anderen "
+                                "Arbeitsplatz ausgebucht. Es wurde nichts gebucht."));
 }
 
-// While one workstation posts a file (here: asked whether to go on with it),
-// another is refused and posts nothing; each payment is booked once. The
-// report left open there stands in nobody's way.
-TEST_F(BankImportWindow, AFilePostedAtAnotherWorkstationIsRefusedHere) {
+// A workstation at its question whether to go on with a stopped file holds
+// nobody up: another posts the rest meanwhile, and the first, answered,
+// reads the file's records again and posts nothing. While one posts,
+// another is refused and told which workstation posts. Each payment is
+// booked once.
+TEST_F(BankImportWindow, AQuestionLeftOpenHoldsNobodyUpAndAPostingNamesItself) {
     constexpr int kLines = 40;
     QList<Payment> payments;
     for (int i = 0; i < kLines; ++i) {
@@ -989,36 +993,42 @@ TEST_F(BankImportWindow, AFilePostedAtAnotherWorkstationIsRefusedHere) {
     const QString path = write(advice);
     EXPECT_FALSE(BankImportRun(*db, *read(advice), 1).Run([](int handled, int) { return handled < kLines / 2; }));
     QTemporaryDir folder;
+    const QString report = folder.filePath(QStringLiteral("bericht"));
+    ASSERT_TRUE(QDir().mkpath(report));
+    SecondProcess::letGo(report);
     QProcess other;
     SecondProcess::start(other, kBankPostingWorkstation, db->FileName() + '|' + path + '|' + folder.path(),
-                         "BankImportWindow.OtherWorkstationPostsTheRest");
+                         "BankImportWindow.OtherWorkstationGoesOnWithTheStoppedFile");
     ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
 
     frmAutomatischesAusbuchen window;
     ASSERT_TRUE(window.DateiEinlesen(path));
     interaction().clear();
     interaction().answerMessage(MsgResult::Yes);
-    EXPECT_FALSE(window.Ausbuchen());
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz bucht gerade einen Bankdatenträger aus. "
-                                            "Bitte starten Sie das Ausbuchen erneut, wenn er fertig ist. Es "
-                                            "wurde nichts gebucht.")});
-    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines / 2);
-
-    const QString report = folder.filePath(QStringLiteral("bericht"));
-    ASSERT_TRUE(QDir().mkpath(report));
+    EXPECT_TRUE(window.Ausbuchen());
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines);
     SecondProcess::letGo(folder.path());
-    ASSERT_TRUE(SecondProcess::waitUntilHeld(report)) << SecondProcess::passed(other).message();
-    interaction().clear();
-    EXPECT_FALSE(window.Ausbuchen());
-    ASSERT_EQ(interaction().messageTexts().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
-        QString::fromUtf8("Dieser Datenträger (ICR20) wurde bereits am ")))
-        << interaction().messageTexts().first().toStdString();
-    SecondProcess::letGo(report);
     ASSERT_TRUE(SecondProcess::passed(other));
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines);
-    EXPECT_EQ(count("OP", "BelegArt = 'RR' AND AusgleichsKZ = False"), 0);
+
+    invoice(anna, "RR", 9, 3000, kDay);
+    const QString next = write(creditAdvice("ICR21", {{"20261202", {{"1000", "30.00"}}}}));
+    QTemporaryDir posting;
+    QProcess holder;
+    holdPostingLockElsewhere(holder, "bankdatentraeger", posting.path());
+    ASSERT_TRUE(window.DateiEinlesen(next));
+    interaction().clear();
+    EXPECT_FALSE(window.Ausbuchen());
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz (%1 (Admin)) bucht gerade einen "
+                                      "Bankdatenträger aus. Bitte starten Sie das Ausbuchen erneut, wenn "
+                                      "er fertig ist. Es wurde nichts gebucht.")
+                        .arg(LocalProcess::hostName())});
+    SecondProcess::letGo(posting.path());
+    ASSERT_TRUE(SecondProcess::passed(holder));
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines);
+    EXPECT_EQ(count("OP", "BelegArt = 'RR' AND AusgleichsKZ = False"), 1);
     EXPECT_TRUE(standing(advice).postedOn);
     expectConsistent();
 }

@@ -1,5 +1,6 @@
 // The cash-payer batch: adding rows, the posting against open items, the
 // rows it keeps, and the batch window.
+#include "accounts/AutomaticPosting.h"
 #include "accounts/CashPayerPostingRun.h"
 #include "accounts/clsBarzahlerStapel.h"
 #include "accounts/frmBarzahlerAusbuchen.h"
@@ -7,8 +8,11 @@
 #include "core/base/ProcessValues.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseAccessLock.h"
+#include "core/db/UserPresence.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/ListPrint.h"
+#include "core/util/LocalProcess.h"
 #include "services/tests/support/RawSql.h"
 #include "testsupport/SecondProcess.h"
 
@@ -17,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
@@ -474,19 +480,34 @@ constexpr char kCashPostingWorkstation[] = "RUVOL_CASH_BATCH_POSTED_ELSEWHERE";
 TEST_F(CashPayerWindow, OtherWorkstationPostsTheBatch) {
     const QStringList arguments = qEnvironmentVariable(kCashPostingWorkstation).split('|');
     if (arguments.size() != 2)
-        GTEST_SKIP() << "runs only as the other workstation of ABatchPostedAtAnotherWorkstationIsRefusedHere";
+        GTEST_SKIP()
+            << "runs only as the other workstation of OnlyAPostingKeepsTheOthersOutAndTheyLearnWhichOne";
     postAsOtherWorkstation(arguments.at(0), arguments.at(1));
     auto window = open();
     EXPECT_TRUE(window->Ausbuchen());
     const QString said = interaction().messageTexts().last();
-    EXPECT_TRUE(said.contains("Barzahlungen gebucht: 3\r\nSumme: 60,00 EUR\r\nIm Stapel verblieben: 0"))
+    EXPECT_TRUE(said.contains("Barzahlungen gebucht: 1\r\nSumme: 40,00 EUR\r\nIm Stapel verblieben: 0"))
         << qPrintable(said);
 }
 
-// While one workstation posts the batch (here: asked whether to post it),
-// another is refused and books nothing; each payment is booked once. The
-// report left open there stands in nobody's way.
-TEST_F(CashPayerWindow, ABatchPostedAtAnotherWorkstationIsRefusedHere) {
+// Runs only as the other workstation of the tests that name who posts.
+TEST_F(CashPayerWindow, OtherWorkstationHoldsAPostingLock) {
+    const QStringList arguments = qEnvironmentVariable(kPostingLockHolder).split('|');
+    if (arguments.size() != 3)
+        GTEST_SKIP() << "runs only as the other workstation of a test that names who posts";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    const auto posting = AutomaticPosting::PostingAlone(arguments.at(1), QStringLiteral("%1"), QString());
+    ASSERT_TRUE(posting);
+    SecondProcess::holdAt(arguments.at(2));
+}
+
+// A workstation at its question whether to post holds nobody up: another
+// posts the batch meanwhile, and the first, answered, posts what the batch
+// holds by then. Its report left open stands in nobody's way either. Only
+// while one posts is another refused, and told which workstation posts.
+// Each payment is booked once.
+TEST_F(CashPayerWindow, OnlyAPostingKeepsTheOthersOutAndTheyLearnWhichOne) {
     for (const qint64 cents : {1000, 2000, 3000})
         row(anna, cents);
     QTemporaryDir folder;
@@ -498,25 +519,160 @@ TEST_F(CashPayerWindow, ABatchPostedAtAnotherWorkstationIsRefusedHere) {
     auto window = open();
     interaction().clear();
     interaction().answerMessage(MsgResult::Yes);
-    EXPECT_FALSE(window->Ausbuchen());
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{"Ein anderer Arbeitsplatz bucht gerade den Barzahlerstapel aus. Bitte starten Sie das "
-                          "Ausbuchen erneut, wenn er fertig ist. Es wurde nichts gebucht."});
-    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 0);
+    EXPECT_TRUE(window->Ausbuchen());
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 3);
 
+    row(anna, 4000);
     const QString report = folder.filePath(QStringLiteral("bericht"));
     ASSERT_TRUE(QDir().mkpath(report));
     SecondProcess::letGo(folder.path());
     ASSERT_TRUE(SecondProcess::waitUntilHeld(report)) << SecondProcess::passed(other).message();
+    auto again = open();
     interaction().clear();
-    interaction().answerMessage(MsgResult::No);
-    EXPECT_FALSE(window->Ausbuchen());
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{"Wollen Sie alle Zahlungen aus dem Barzahlerstapel ausbuchen?"});
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(again->Ausbuchen());
+    EXPECT_TRUE(interaction().messageTexts().last().contains("Der Barzahlerstapel ist leer."))
+        << interaction().messageTexts().join('\n').toStdString();
     SecondProcess::letGo(report);
     ASSERT_TRUE(SecondProcess::passed(other));
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 4);
+
+    row(anna, 5000);
+    QTemporaryDir posting;
+    QProcess holder;
+    holdPostingLockElsewhere(holder, "barzahlerstapel", posting.path());
+    auto refused = open();
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_FALSE(refused->Ausbuchen());
+    EXPECT_EQ(
+        interaction().messageTexts().last(),
+        QStringLiteral("Ein anderer Arbeitsplatz (%1 (Admin)) bucht gerade den Barzahlerstapel aus. Bitte "
+                       "starten Sie das Ausbuchen erneut, wenn er fertig ist. Es wurde nichts gebucht.")
+            .arg(LocalProcess::hostName()));
+    SecondProcess::letGo(posting.path());
+    ASSERT_TRUE(SecondProcess::passed(holder));
+    EXPECT_EQ(count("BarzahlerStapel"), 1);
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 4);
+    expectConsistent();
+}
+
+constexpr char kOtherUsersWorkstation[] = "RUVOL_CASH_BATCH_POSTED_BY_ANOTHER_USER";
+constexpr int kRowsOfTwoUsers = 200;
+
+// What a workstation last says when the posting lock kept it apart from the
+// other: refused, naming the workstation that posts, or it posted the whole
+// batch, or found it empty; never a share of it, the rest taken by the other
+// meanwhile.
+bool keptApartByTheLock(const QString& said, int rows) {
+    return said.startsWith("Ein anderer Arbeitsplatz (" + LocalProcess::hostName()) ||
+           said.contains(QStringLiteral("Barzahlungen gebucht: %1\r\n").arg(rows)) ||
+           said.contains("Der Barzahlerstapel ist leer.");
+}
+
+// Runs only as the other workstation of the test below, started as another
+// system user: posts the batch through the window once let go at its
+// question. The lock keeps it apart from the first: never refused for the
+// lock files' sake, never left to post beside the other.
+TEST_F(CashPayerWindow, AnotherUsersWorkstationPostsTheBatch) {
+    const QStringList arguments = qEnvironmentVariable(kOtherUsersWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP()
+            << "runs only as the other workstation of WorkstationsOfTwoSystemUsersPostEachPaymentOnce";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    const QString folder = arguments.at(1);
+    interaction().answerMessageWith([folder](const QString&) {
+        SecondProcess::holdAt(folder);
+        return int(MsgResult::Yes);
+    });
+    auto window = open();
+    window->Ausbuchen();
+    const QString said = interaction().messageTexts().last();
+    EXPECT_TRUE(keptApartByTheLock(said, kRowsOfTwoUsers)) << qPrintable(said);
+}
+
+// Two workstations of two system users post one batch at once. The firm is
+// shared as an office shares it (its folder and file open to both), and so
+// are the lock files beside it, whichever workstation makes them: one posts
+// while the other is told who does (or finds what is left), and each
+// payment is booked once.
+TEST_F(CashPayerWindow, WorkstationsOfTwoSystemUsersPostEachPaymentOnce) {
+    const QString firm = db->FileName();
+    db.reset();
+    ASSERT_FALSE(DatabaseAccessLock::usedHere(firm));
+    ASSERT_TRUE(QDir(UserPresence::folderOf(firm)).removeRecursively());
+    const auto everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const auto everybodyEnters =
+        everybody | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(firm).absolutePath(), everybodyEnters));
+    ASSERT_TRUE(QFile::setPermissions(firm, everybody));
+    db = std::make_unique<clsDatabase>();
+    for (int i = 0; i < kRowsOfTwoUsers; ++i)
+        row(anna, 100 + i);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), everybodyEnters));
+    QProcess other;
+    if (!SecondProcess::startAsAnotherUser(other, kOtherUsersWorkstation, firm + '|' + folder.path(),
+                                           "CashPayerWindow.AnotherUsersWorkstationPostsTheBatch",
+                                           folder.path()))
+        GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
+
+    auto window = open();
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    SecondProcess::letGo(folder.path());
+    window->Ausbuchen();
+    ASSERT_TRUE(SecondProcess::passed(other));
+    const QString said = interaction().messageTexts().last();
+    EXPECT_TRUE(keptApartByTheLock(said, kRowsOfTwoUsers)) << qPrintable(said);
     EXPECT_EQ(count("BarzahlerStapel"), 0);
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), kRowsOfTwoUsers);
+    expectConsistent();
+}
+
+constexpr char kCashRunWorkstation[] = "RUVOL_CASH_BATCH_RUN_ELSEWHERE";
+
+// Runs only as the other workstation of the test below: a run over the
+// batch with no lock around it, holding still once it has read the rows.
+TEST_F(CashPayer, OtherWorkstationRunsOverTheBatch) {
+    const QStringList arguments = qEnvironmentVariable(kCashRunWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the other workstation of TwoRunsWithoutALockBookEachRowOnce";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments.at(0));
+    clsDatabase firm;
+    CashPayerPostingRun run(firm);
+    EXPECT_TRUE(run.Run([&](int handled, int) {
+        if (handled == 0)
+            SecondProcess::holdAt(arguments.at(1));
+        return true;
+    }));
+    EXPECT_EQ(run.ReadRows(), 3);
+    EXPECT_EQ(run.PostedRows(), 0);
+    EXPECT_EQ(run.GoneMeanwhile(), 3);
+}
+
+// Two runs over one batch at once where no lock keeps them apart (a file
+// system without locks): each row is booked once, by the run that took it
+// out of the batch; the other passes over it.
+TEST_F(CashPayer, TwoRunsWithoutALockBookEachRowOnce) {
+    for (const qint64 cents : {1000, 2000, 3000})
+        row(anna, cents);
+    QTemporaryDir folder;
+    QProcess other;
+    SecondProcess::start(other, kCashRunWorkstation, db->FileName() + '|' + folder.path(),
+                         "CashPayer.OtherWorkstationRunsOverTheBatch");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
+    CashPayerPostingRun run(*db);
+    ASSERT_TRUE(run.Run());
+    EXPECT_EQ(run.PostedRows(), 3);
+    SecondProcess::letGo(folder.path());
+    ASSERT_TRUE(SecondProcess::passed(other));
     EXPECT_EQ(count("KT", "BelegArt = 'B'"), 3);
+    EXPECT_EQ(count("Journal", "JournalHerkunft = 'BZ'"), 3);
     expectConsistent();
 }
 

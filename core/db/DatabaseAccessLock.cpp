@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/UserPresence.h"
+#include "core/db/UsersFolderRights.h"
 #include "core/util/FileNames.h"
 #include "core/util/LocalProcess.h"
 
@@ -84,11 +85,40 @@ QString lockFileRefusal(const QString& path, bool link) {
     return text.arg(QDir::toNativeSeparators(path));
 }
 
+// Why the folder of the lock files or a lock file in it, which stands there
+// as what it should be, cannot be used by this workstation: without the lock
+// the task would run unguarded, so it does not run.
+QString unusableRefusal(const QString& path, bool folder, int error) {
+    const QString cause =
+        error == EACCES || error == EPERM
+            ? lockText("diesem Benutzer fehlt das Recht dazu", "a questo utente manca il permesso")
+            : lockText("das System meldet den Fehler %1", "il sistema segnala l'errore %1").arg(error);
+    const QString text =
+        folder
+            ? lockText("Der Ordner der Sperrdateien '%1' kann nicht geöffnet werden: %2. Bitte geben Sie "
+                       "allen Benutzern, die mit dieser Firma arbeiten, Lese- und Schreibrecht auf ihn und "
+                       "die Dateien darin.",
+                       "La cartella dei file di blocco '%1' non può essere aperta: %2. Dare a tutti gli "
+                       "utenti che lavorano con questa ditta il permesso di lettura e scrittura sulla "
+                       "cartella e sui file in essa.")
+            : lockText("Die Sperrdatei '%1' kann nicht geöffnet oder angelegt werden: %2. Bitte geben Sie "
+                       "allen Benutzern, die mit dieser Firma arbeiten, Lese- und Schreibrecht auf sie und "
+                       "ihren Ordner.",
+                       "Il file di blocco '%1' non può essere aperto o creato: %2. Dare a tutti gli utenti "
+                       "che lavorano con questa ditta il permesso di lettura e scrittura sul file e sulla "
+                       "sua cartella.");
+    return text.arg(QDir::toNativeSeparators(path), cause);
+}
+
 // Opens the lock file inside the folder beside the database, made where it
-// is missing; a link standing for the folder or the file is refused, never
-// followed.
+// is missing and given the rights the database grants; a link standing for
+// the folder or the file is refused, never followed, and so is a lock file
+// this workstation cannot open (no right to it, a folder in its place).
+// Only where no folder can be made at all (a read-only folder or medium)
+// are there no locks.
 OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
     const QString folder = QFileInfo(path).absolutePath();
+    const QString database = UsersFolderRights::DatabaseOf(folder);
     QDir().mkpath(QFileInfo(folder).absolutePath());
     const QByteArray folderName = QFile::encodeName(folder);
     ::mkdir(folderName.constData(), 0777); // an existing entry is judged below
@@ -97,21 +127,36 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
         const int error = errno;
         if (error == ENOTDIR || error == ELOOP)
             return {-1, UserPresence::FolderRefusal(folder)};
-        return {}; // a read-only medium: no locks here
+        if (error == ENOENT)
+            return {}; // none could be made here: no locks here
+        return {-1, unusableRefusal(folder, true, error)};
     }
+    UsersFolderRights::Share(directory, database);
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     int descriptor = ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (descriptor < 0 && errno != ELOOP && mayReadOnly)
+    int error = errno;
+    if (descriptor < 0 && error != ELOOP && mayReadOnly) {
+        // A shared lock needs reading only.
         descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    const int error = errno;
+        if (descriptor < 0 && errno != ENOENT)
+            error = errno;
+    }
     ::close(directory);
-    if (descriptor < 0)
-        return {-1, error == ELOOP ? lockFileRefusal(path, true) : QString()};
+    if (descriptor < 0) {
+        if (error == ELOOP)
+            return {-1, lockFileRefusal(path, true)};
+        if (error == EISDIR)
+            return {-1, lockFileRefusal(path, false)};
+        if (error == EROFS)
+            return {}; // a read-only medium: no locks here
+        return {-1, unusableRefusal(path, false, error)};
+    }
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
         return {-1, lockFileRefusal(path, false)};
     }
+    UsersFolderRights::Share(descriptor, database);
     return {descriptor, {}};
 }
 
@@ -143,12 +188,26 @@ QByteArray readHolder(int descriptor) {
 
 // Reads the note through a descriptor of its own: only for a file this
 // process holds no lock on, since closing any descriptor of a file ends
-// the process's locks there.
-QByteArray readHolderOf(const QString& path) {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+// the process's locks there. In the folder beside the database no link is
+// followed, not even at the folder's name.
+QByteArray readHolderOf(const QString& path, bool inUsersFolder) {
+    int descriptor = -1;
+    if (inUsersFolder) {
+        const int directory = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (directory < 0)
+            return {};
+        descriptor = ::openat(directory, QFile::encodeName(QFileInfo(path).fileName()).constData(),
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        ::close(directory);
+    } else {
+        descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
     if (descriptor < 0)
         return {};
-    const QByteArray note = readHolder(descriptor);
+    struct stat info {};
+    const QByteArray note =
+        ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? readHolder(descriptor) : QByteArray();
     ::close(descriptor);
     return note;
 }
@@ -211,7 +270,7 @@ void writeHolder(int, const QByteArray&) {}
 QByteArray readHolder(int) {
     return {};
 }
-QByteArray readHolderOf(const QString&) {
+QByteArray readHolderOf(const QString&, bool) {
     return {};
 }
 Attempt tryLock(int, bool, qint64 = -1) {
@@ -261,15 +320,26 @@ DatabaseAccessLock::DatabaseAccessLock(const LockFile& file, std::chrono::millis
     take(wait);
 }
 
-QString DatabaseAccessLock::Holder(const LockFile& file) {
-    const QString key = QDir::cleanPath(QFileInfo(file.path).absoluteFilePath());
+namespace {
+
+QString holderOf(const QString& key, bool inUsersFolder) {
     ProcessLocks& locks = processLocks();
     const QMutexLocker guard(&locks.mutex);
     const auto held = locks.byFile.constFind(key);
     const QByteArray note = held != locks.byFile.cend()
                                 ? (held->descriptor < 0 ? QByteArray() : readHolder(held->descriptor))
-                                : readHolderOf(key);
+                                : readHolderOf(key, inUsersFolder);
     return QString::fromUtf8(note).trimmed();
+}
+
+} // namespace
+
+QString DatabaseAccessLock::Holder(const LockFile& file) {
+    return holderOf(QDir::cleanPath(QFileInfo(file.path).absoluteFilePath()), false);
+}
+
+QString DatabaseAccessLock::Holder(const QString& databasePath, const QString& task) {
+    return holderOf(lockFileNamed(databasePath, task), true);
 }
 
 void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
@@ -309,7 +379,7 @@ void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
     held.uses = shared ? 1 : 0;
     held.exclusive = !shared;
     state_ = descriptor < 0 ? State::Unsupported : State::Held;
-    if (ownFile_ && state_ == State::Held)
+    if (kind_ == Kind::Task && state_ == State::Held)
         writeHolder(descriptor, (LocalProcess::hostName() + QStringLiteral(" (") + UserPresence::loginName() +
                                  QStringLiteral(")"))
                                     .toUtf8());

@@ -20,7 +20,12 @@
 //
 // A task that must run on one workstation at a time (the bank collection,
 // which writes one file and books what it holds) holds a task lock of its
-// own name, exclusively, for as long as it runs.
+// own name, exclusively, for as long as it runs; it writes its workstation
+// and login into the lock file, for whoever is refused meanwhile.
+//
+// The folder, its entries and its lock files get the rights the database
+// file grants (UsersFolderRights), so workstations of other system users
+// take the same locks.
 //
 // In one process the locks are counted, on one descriptor per lock file: the
 // operating system keeps one lock per process and file, and closing any
@@ -31,11 +36,14 @@ public:
     enum class State {
         Held,
         Refused,     // another holder stands in the way (also in this process)
-        Unsupported, // no lock file can be made here (a read-only folder) or
-                     // the file system has no locks: nothing is guarded
+        Unsupported, // no folder of lock files can be made here (a read-only
+                     // folder or medium) or the file system has no locks:
+                     // nothing is guarded
         Unsafe,      // a link or a file stands where the folder of the lock
-                     // files or the lock file belongs: it is not used, and
-                     // the task is refused (refusal() says why)
+                     // files or the lock file belongs, or this workstation
+                     // cannot open them (no right to them, a folder in the
+                     // lock file's place): they are not used, and the task
+                     // is refused (refusalText() says why)
     };
 
     // One record of a task (one document being printed), by its number (0 or
@@ -84,6 +92,8 @@ public:
     // Who holds the lock on such a file ("computer (login)"), as far as the
     // holder wrote it; empty when nobody did.
     static QString Holder(const LockFile& file);
+    // Who holds the lock of a whole task, likewise: its holder writes it too.
+    static QString Holder(const QString& databasePath, const QString& task);
 
     // Whether this process restores the database right now.
     static bool restoring(const QString& databasePath);
@@ -100,7 +110,7 @@ private:
 
     QString key_;
     Kind kind_;
-    bool ownFile_ = false; // a LockFile: no link followed, the holder written
+    bool ownFile_ = false; // a LockFile: its folder as the caller names it
     qint64 record_ = -1;   // the record of a record lock; -1: the whole file
     State state_ = State::Refused;
     QString refusal_; // of an Unsafe lock

@@ -1,6 +1,7 @@
 #include "core/db/UserPresence.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/db/UsersFolderRights.h"
 #include "core/util/FilePlacement.h"
 #include "core/util/LocalProcess.h"
 #include "core/util/OwnTemporaryFiles.h"
@@ -11,7 +12,9 @@
 #include <atomic>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 QString UserPresence::folderOf(const QString& databasePath) {
@@ -38,6 +41,22 @@ FolderEntry entryAt(const QString& folder) {
     if (!info.exists())
         return FolderEntry::Missing;
     return info.isDir() ? FolderEntry::Folder : FolderEntry::Other;
+#endif
+}
+
+// The folder gets the rights the database grants, as the lock files in it
+// do, so a workstation of another system user can leave its entry.
+void shareFolder(const QString& folder, const QString& databasePath) {
+#if defined(Q_OS_UNIX)
+    const int descriptor =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    UsersFolderRights::Share(descriptor, databasePath);
+    ::close(descriptor);
+#else
+    Q_UNUSED(folder);
+    Q_UNUSED(databasePath);
 #endif
 }
 
@@ -78,6 +97,7 @@ UserPresence::UserPresence(const QString& databasePath) {
         QDir().mkpath(folder);
     if (entryAt(folder) != FolderEntry::Folder)
         return;
+    shareFolder(folder, databasePath);
     file_ = folder + '/' + LocalProcess::hostName() + '_' + QString::number(LocalProcess::id()) + '_' +
             QString::number(++serial) + QStringLiteral(".presence");
     // Written under another name and renamed, so a reader never sees half
@@ -88,11 +108,13 @@ UserPresence::UserPresence(const QString& databasePath) {
     // tell in advance leads the entry into another file.
     const QString writing = OwnTemporaryFiles::beside(file_, QStringLiteral("neu"));
     QFile out(writing);
-    if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-        out.write((LocalProcess::hostName() + '\n' + loginName() + '\n').toUtf8()) >= 0 && out.flush()) {
-        out.close();
-        if (FilePlacement::MoveIntoPlace(writing, file_, nullptr) == FilePlacement::Outcome::Placed)
-            return;
+    if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        UsersFolderRights::Share(out.handle(), databasePath);
+        if (out.write((LocalProcess::hostName() + '\n' + loginName() + '\n').toUtf8()) >= 0 && out.flush()) {
+            out.close();
+            if (FilePlacement::MoveIntoPlace(writing, file_, nullptr) == FilePlacement::Outcome::Placed)
+                return;
+        }
     }
     QFile::remove(writing);
     file_.clear();

@@ -1,9 +1,11 @@
 #include "core/db/DatabaseAccessLock.h"
+#include "core/db/UserPresence.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <chrono>
@@ -108,6 +110,58 @@ TEST_F(MultiProcessTest, ARecordOfATaskIsHeldOnce) {
     }
     EXPECT_EQ(DatabaseAccessLock(database, task, Record{7}).state(), State::Held);
     EXPECT_EQ(DatabaseAccessLock(database, task).state(), State::Held);
+}
+
+const char* const kOtherUserVariable = "RUVOL_LOCKS_OF_ANOTHER_USER";
+
+// Runs only as the other workstation of the test below, as another system
+// user: the shared firm's locks and entry are taken and made as this
+// workstation's own; the private firm's lock file is refused, named with
+// its cause, never passed over.
+TEST_F(MultiProcessTest, AnotherUsersWorkstation) {
+    const QStringList firms = qEnvironmentVariable(kOtherUserVariable).split('|');
+    if (firms.size() != 2)
+        GTEST_SKIP() << "runs only as the other workstation of LockFilesServeEveryUserTheFirmsFileLetsIn";
+    using State = DatabaseAccessLock::State;
+    EXPECT_EQ(DatabaseAccessLock(firms.at(0), DatabaseAccessLock::Kind::Use).state(), State::Held);
+    EXPECT_EQ(DatabaseAccessLock(firms.at(0), QStringLiteral("bankeinzug")).state(), State::Held);
+    const UserPresence entry(firms.at(0));
+    EXPECT_EQ(UserPresence::entries(firms.at(0)).size(), 2);
+
+    const DatabaseAccessLock refused(firms.at(1), QStringLiteral("bankeinzug"));
+    EXPECT_EQ(refused.state(), State::Unsafe);
+    const QString why = refused.refusalText(QString());
+    EXPECT_TRUE(why.contains(QStringLiteral("bankeinzug.lock")) && why.contains(QStringLiteral("Recht")))
+        << why.toStdString();
+}
+
+// The folder of the lock files and what is in it get the rights the firm's
+// database file grants: a workstation of another system user takes its
+// locks and leaves its entry where the file lets every user in, and is
+// refused, naming the lock file, where the file is its owner's alone.
+TEST_F(MultiProcessTest, LockFilesServeEveryUserTheFirmsFileLetsIn) {
+    const auto everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const auto everybodyEnters =
+        everybody | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(env.folder(), everybodyEnters));
+    const QString shared = env.file(QStringLiteral("Rv710001.db"));
+    const QString own = env.file(QStringLiteral("Rv710002.db"));
+    for (const QString& firm : {shared, own})
+        ASSERT_TRUE(QFile(firm).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::setPermissions(shared, everybody));
+    ASSERT_TRUE(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const DatabaseAccessLock use(shared, DatabaseAccessLock::Kind::Use);
+    const UserPresence entry(shared);
+    for (const QString& firm : {shared, own})
+        ASSERT_EQ(DatabaseAccessLock(firm, QStringLiteral("bankeinzug")).state(),
+                  DatabaseAccessLock::State::Held);
+
+    QProcess other;
+    if (!SecondProcess::startAsAnotherUser(other, kOtherUserVariable, shared + '|' + own,
+                                           "MultiProcessTest.AnotherUsersWorkstation", env.folder()))
+        GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
+    ASSERT_TRUE(SecondProcess::passed(other));
 }
 
 // A plain number says neither a record nor a wait: it does not compile, so a

@@ -277,6 +277,8 @@ TEST_F(SnapshotLinksTest, TheLockFolderAndItsLockFilesAreNeverFollowed) {
         {"a link at the lock file, pointing at the other firm's database",
          [&](const QString& users) { return QFile::link(other, lockFileIn(users)); }, false, "zugriff.lock",
          "eine Verknüpfung", "un collegamento"},
+        {"a folder at the lock file", [&](const QString& users) { return QDir().mkpath(lockFileIn(users)); },
+         false, "zugriff.lock", "steht keine Datei", "non si trova un file"},
     };
     int row = 0;
     for (const Case& c : cases) {
