@@ -101,14 +101,20 @@ public:
     // value both ways, whatever zeros lead it in the file or in the customer
     // number, so the two readings meet on the same terms. The payer's own
     // numbering of his order names no one.
+    //
+    // Twelve digits of a slip's customer detail name the one customer whose
+    // slip prints exactly them: its length digit states how long his number
+    // is as printed, so "000000004712" is no detail of customer 4712 (his
+    // slip prints "040000004712"). Any other such number is read as the
+    // reference's kind reads an ordinary one.
     ReferenceReading Read(const CremulReference& reference) {
         ReferenceReading reading{.reference = &reference};
-        if (const QString fromSlip = clsTruncation::KundenNummerAusDetail(reference.value); !fromSlip.isEmpty()) {
-            addCustomerOfNumber(reading, fromSlip);
-            if (reading.named.isEmpty())
-                reading.nobody = QStringLiteral("Kundenangabe eines Zahlscheins, aber keinen Kunden ") + fromSlip +
-                                 QStringLiteral(" gibt es nicht");
-            return reading;
+        const QString fromSlip = clsTruncation::KundenNummerAusDetail(reference.value);
+        bool slipNumberKnown = false;
+        if (!fromSlip.isEmpty()) {
+            slipNumberKnown = addCustomerOfSlip(reading, reference.value, fromSlip);
+            if (!reading.named.isEmpty())
+                return reading;
         }
         switch (reference.kind) {
         case CremulReference::Kind::FirmReference:
@@ -127,6 +133,9 @@ public:
             reading.nobody = QStringLiteral("eigene Nummer des Zahlers");
             break;
         }
+        if (reading.named.isEmpty() && !fromSlip.isEmpty() && !slipNumberKnown)
+            reading.nobody += QStringLiteral("; Kundenangabe eines Zahlscheins, aber keinen Kunden ") + fromSlip +
+                              QStringLiteral(" gibt es nicht");
         return reading;
     }
 
@@ -160,6 +169,17 @@ private:
                           digits.rightJustified(std::max(width + 1, int(digits.size())), QLatin1Char('0')));
         for (byValue_.query(); byValue_.next();)
             reading.named.append({customerOfRow(byValue_), Reading::CustomerNumber});
+    }
+
+    // The customer whose slip prints the detail, among those whose number
+    // has the value the detail names; false when no customer has that value.
+    bool addCustomerOfSlip(ReferenceReading& reading, const QString& detail, const QString& number) {
+        ReferenceReading byValue;
+        addCustomerOfNumber(byValue, number);
+        for (const Named& named : std::as_const(byValue.named))
+            if (clsTruncation::KundenDetailVon(named.customer.knr) == detail)
+                reading.named.append(named);
+        return !byValue.named.isEmpty();
     }
 
     // The customers of the firm's invoices of that number, also of one

@@ -374,8 +374,20 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
          {"RFF+CR:040000004799"},
          nullptr,
          unknown + "040000004799 Berger Karl   EUR 30,00" + tail +
-             QString::fromUtf8("  Bezug: RFF+CR:040000004799 – Kundenangabe eines Zahlscheins, aber keinen "
-                               "Kunden 4799 gibt es nicht")},
+             QString::fromUtf8("  Bezug: RFF+CR:040000004799 – eigene Nummer des Zahlers; Kundenangabe eines "
+                               "Zahlscheins, aber keinen Kunden 4799 gibt es nicht")},
+        // Twelve digits are a slip's customer detail only where their length
+        // digit gives the length of the number the customer's slip prints.
+        {"the payer's reference of twelve digits no customer's slip prints",
+         {"RFF+CR:000000004712"},
+         nullptr,
+         unknown + "000000004712 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezug: RFF+CR:000000004712 – eigene Nummer des Zahlers")},
+        {"an invoice document of twelve digits no customer's slip prints",
+         {"DOC+380+000000004712"},
+         nullptr,
+         disagreeing + "DOC+380:000000004712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) "},
+        {"the slip's customer detail of a number kept with a zero", {"RFF+CR:040000000815"}, "0815", {}},
         {"the slip's customer detail agreeing with the firm's reference",
          {"RFF+AEK:040000004712", "RFF+AFO:4712"},
          "Berger",
