@@ -113,9 +113,11 @@ bool mayBeTheFile(Connection& connection, const CremulDatentraeger& file, const 
 
 } // namespace
 
-Standing Of(Connection& connection, const CremulDatentraeger& file) {
-    // By digest; the lines handled before files were told apart under the
-    // empty text.
+namespace {
+
+// What the records hold under one interchange number, by digest; the lines
+// handled before files were told apart under the empty text.
+QMap<QString, Recorded> recordsOf(Connection& connection, const QString& interchange) {
     QMap<QString, Recorded> files;
     const auto addLine = [&files](const QString& digest, const BoundStatement& row) {
         Recorded& recorded = files[digest];
@@ -132,17 +134,17 @@ Standing Of(Connection& connection, const CremulDatentraeger& file) {
         connection,
         QStringLiteral("SELECT Absender, Datum, Nachricht, Zeile, Gebucht, Fehlertext, Pruefsumme "
                        "FROM CREMULZeileErledigt WHERE InterchangeNr = ?"));
-    for (lines.query(file.InterchangeNr()); lines.next();)
+    for (lines.query(interchange); lines.next();)
         addLine(lines.text(6), lines);
     BoundStatement oldLines(connection,
                             QStringLiteral("SELECT Null, Datum, Nachricht, Zeile, Gebucht, Fehlertext FROM "
                                            "CREMULZahlungErledigt WHERE InterchangeNr = ?"));
-    for (oldLines.query(file.InterchangeNr()); oldLines.next();)
+    for (oldLines.query(interchange); oldLines.next();)
         addLine(QString(), oldLines);
     BoundStatement posted(connection,
                           QStringLiteral("SELECT Pruefsumme, Absender, Datum FROM CREMULErledigt WHERE "
                                          "InterchangeNr = ? ORDER BY ID"));
-    for (posted.query(file.InterchangeNr()); posted.next();) {
+    for (posted.query(interchange); posted.next();) {
         Recorded& recorded = files[posted.text(0)];
         if (recorded.postedOn)
             continue;
@@ -150,48 +152,78 @@ Standing Of(Connection& connection, const CremulDatentraeger& file) {
         if (recorded.sender.isEmpty())
             recorded.sender = posted.text(1);
     }
+    return files;
+}
 
+// The interchange number under which the file's content was handled first;
+// empty where it never was.
+QString numberOfSameContent(Connection& connection, const CremulDatentraeger& file) {
+    for (const QString& table : {QStringLiteral("CREMULZeileErledigt"), QStringLiteral("CREMULErledigt")}) {
+        BoundStatement first(connection, QStringLiteral("SELECT InterchangeNr FROM ") + table +
+                                             QStringLiteral(" WHERE Pruefsumme = ? ORDER BY Datum, ID"));
+        first.query(file.ContentDigest());
+        if (first.next())
+            return first.text(0);
+    }
+    return {};
+}
+
+} // namespace
+
+Standing Of(Connection& connection, const CremulDatentraeger& file) {
+    const QMap<QString, Recorded> files = recordsOf(connection, file.InterchangeNr());
     Standing standing;
     std::optional<QString> own;
+    std::optional<Recorded> handledUnderAnotherNumber;
     if (files.contains(file.ContentDigest())) {
         own = file.ContentDigest();
+    } else if (const QString number = numberOfSameContent(connection, file); !number.isEmpty()) {
+        handledUnderAnotherNumber = recordsOf(connection, number).value(file.ContentDigest());
+        standing.recordedUnder = number;
     } else if (const auto old = files.constFind(QString());
                old != files.cend() && mayBeTheFile(connection, file, *old)) {
         own = QString();
         standing.oldRecords = true;
     }
+    if (own)
+        standing.recordedUnder = file.InterchangeNr();
+    const Recorded* mine = own                         ? &*files.constFind(*own)
+                           : handledUnderAnotherNumber ? &*handledUnderAnotherNumber
+                                                       : nullptr;
+    if (mine) {
+        standing.postedOn = mine->postedOn;
+        standing.handledLines = int(mine->lines.size());
+    }
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (own && it.key() == *own) {
-            standing.postedOn = it->postedOn;
-            standing.handledLines = int(it->lines.size());
-        } else {
-            standing.otherFiles.append({.sender = it->sender,
-                                        .firstHandled = it->postedOn ? *it->postedOn : it->firstHandled,
-                                        .handledLines = int(it->lines.size()),
-                                        .posted = it->postedOn.has_value()});
-        }
+        if (own && it.key() == *own)
+            continue;
+        standing.otherFiles.append({.sender = it->sender,
+                                    .firstHandled = it->postedOn ? *it->postedOn : it->firstHandled,
+                                    .handledLines = int(it->lines.size()),
+                                    .posted = it->postedOn.has_value()});
     }
     return standing;
 }
 
-QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file) {
+QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file,
+                                                 const QString& recordedUnder) {
     QHash<QPair<int, int>, HandledLine> handled;
     BoundStatement lines(connection,
                          QStringLiteral("SELECT Nachricht, Zeile, Gebucht, Fehlertext FROM "
                                         "CREMULZeileErledigt WHERE InterchangeNr = ? AND Pruefsumme = ?"));
-    for (lines.query(file.InterchangeNr(), file.ContentDigest()); lines.next();)
+    for (lines.query(recordedUnder, file.ContentDigest()); lines.next();)
         handled.insert({int(lines.integer(0)), int(lines.integer(1))},
                        {.posted = lines.flag(2), .errors = lines.text(3)});
     return handled;
 }
 
-void RecordHandled(Connection& connection, const CremulDatentraeger& file, int message, int line,
-                   const HandledLine& handled, bool last) {
+void RecordHandled(Connection& connection, const CremulDatentraeger& file, const QString& recordedUnder,
+                   int message, int line, const HandledLine& handled, bool last) {
     BoundStatement(
         connection,
         QStringLiteral("INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, "
                        "Zeile, Gebucht, Datum, Fehlertext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
-        .execute(file.InterchangeNr(), senderOf(file), file.ContentDigest(), message, line, handled.posted,
+        .execute(recordedUnder, senderOf(file), file.ContentDigest(), message, line, handled.posted,
                  handledMoment(Clock::now()),
                  handled.errors.isEmpty() ? QVariant() : QVariant(handled.errors));
     if (!last)
@@ -202,8 +234,7 @@ void RecordHandled(Connection& connection, const CremulDatentraeger& file, int m
         QStringLiteral("INSERT INTO CREMULErledigt (InterchangeNr, Absender, Pruefsumme, Datum) SELECT ?, "
                        "?, ?, Min(Datum) FROM CREMULZeileErledigt WHERE InterchangeNr = ? AND "
                        "Pruefsumme = ?"))
-        .execute(file.InterchangeNr(), senderOf(file), file.ContentDigest(), file.InterchangeNr(),
-                 file.ContentDigest());
+        .execute(recordedUnder, senderOf(file), file.ContentDigest(), recordedUnder, file.ContentDigest());
 }
 
 void Claim(Connection& connection, const CremulDatentraeger& file) {

@@ -44,6 +44,11 @@ struct Standing {
     int handledLines = 0;
     // Its records are those kept before files were told apart.
     bool oldRecords = false;
+    // The interchange number its records are kept under: its own, or the
+    // number under which the same content (sender, messages and payments)
+    // was handled before, fetched again from the bank under a new number.
+    // Empty while nothing of it is recorded.
+    QString recordedUnder;
     QList<OtherFile> otherFiles;
 };
 
@@ -55,14 +60,16 @@ struct HandledLine {
     bool posted = false;
     QString errors{};
 };
-// The file's handled lines by message and line number, counted from 1.
-QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file);
+// The file's handled lines by message and line number, counted from 1, kept
+// under the interchange number Of() names.
+QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file,
+                                                 const QString& recordedUnder);
 
-// Records a line of the file as handled, and the file as posted when it was
-// its last line not handled yet. Inside the caller's transaction, with what
-// the line posted.
-void RecordHandled(Connection& connection, const CremulDatentraeger& file, int message, int line,
-                   const HandledLine& handled, bool last);
+// Records a line of the file as handled under the interchange number Of()
+// names, and the file as posted when it was its last line not handled yet.
+// Inside the caller's transaction, with what the line posted.
+void RecordHandled(Connection& connection, const CremulDatentraeger& file, const QString& recordedUnder,
+                   int message, int line, const HandledLine& handled, bool last);
 
 // Makes the records kept before files were told apart, which Of() took for
 // the file's own, the file's: its sender and digest, so that no other file

@@ -337,18 +337,21 @@ void BankImportRun::addMissing(const CremulZahlung& payment) {
 
 bool BankImportRun::Run(const Progress& progress) {
     Connection& connection = db_.GetConnection();
+    const BankFileRecords::Standing standing = BankFileRecords::Of(connection, file_);
     // Records kept before files were told apart, taken for this file's, are
     // made its own first: no other file of the number takes them later.
-    if (BankFileRecords::Of(connection, file_).oldRecords) {
+    if (standing.oldRecords) {
         TransactionScope transaction(connection);
         BankFileRecords::Claim(connection, file_);
         transaction.commit();
     }
+    // The same content handled before under another number goes on there.
+    recordedUnder_ = standing.recordedUnder.isEmpty() ? file_.InterchangeNr() : standing.recordedUnder;
     // Lines an earlier run handled, with the lines they left in its error
     // list: that run may not have ended (stopped, killed, the power lost),
     // and its list was never shown.
     const QHash<QPair<int, int>, BankFileRecords::HandledLine> handled =
-        BankFileRecords::HandledLines(connection, file_);
+        BankFileRecords::HandledLines(connection, file_, recordedUnder_);
     const int total = file_.AnzahlBuchungszeilen();
     int done = int(handled.size());
     skipped_ = done;
@@ -444,7 +447,7 @@ void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& booking
 void BankImportRun::recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome,
                                   bool last) {
     BankFileRecords::RecordHandled(
-        connection, file_, message, line,
+        connection, file_, recordedUnder_, message, line,
         {.posted = outcome.posted, .errors = outcome.errors.join(AutomaticPosting::CrLf)}, last);
 }
 

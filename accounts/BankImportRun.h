@@ -21,7 +21,8 @@ class clsDatabase;
 // no line is ever posted twice, and the resumed run lists what the stopped
 // one did not post. The records know the file by its interchange number,
 // sender and content (BankFileRecords): a run resumes only the same file,
-// and another file of the same number is posted as a file of its own.
+// also where it came under another number, and another file of the same
+// number is posted as a file of its own.
 // The file counts as posted once its last line was handled.
 // Usable without a window (tests, benchmarks); the window only drives it.
 class BankImportRun {
@@ -74,4 +75,5 @@ private:
     int skipped_ = 0;
     int notPosted_ = 0;
     int notPostedBefore_ = 0;
+    QString recordedUnder_;
 };

@@ -199,12 +199,19 @@ bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
         clsDatabase db;
         const QString interchange = reader_->InterchangeNr();
         const BankFileRecords::Standing standing = BankFileRecords::Of(db.GetConnection(), *reader_);
+        // The same content may have come before under another number.
+        const bool ownNumber = standing.recordedUnder == interchange;
         if (standing.postedOn) {
             // Posting it again would book every payment a second time.
+            const QString day = standing.postedOn->toString(QStringLiteral("dd.MM.yyyy"));
             AutomaticPosting::Tell(
-                QStringLiteral("Dieser Datenträger (") + interchange + QStringLiteral(") wurde bereits am ") +
-                    standing.postedOn->toString(QStringLiteral("dd.MM.yyyy")) +
-                    QStringLiteral(" ausgebucht. Ein erneutes Ausbuchen würde jede Zahlung ein zweites Mal "
+                QStringLiteral("Dieser Datenträger (") + interchange +
+                    (ownNumber ? QString(QStringLiteral(") wurde bereits am ") + day + QStringLiteral(" ausgebucht."))
+                               : QString(QStringLiteral(") enthält dieselben Zahlungen wie der Datenträger ") +
+                                         standing.recordedUnder +
+                                         QStringLiteral(" desselben Absenders, der bereits am ") + day +
+                                         QStringLiteral(" ausgebucht wurde."))) +
+                    QStringLiteral(" Ein erneutes Ausbuchen würde jede Zahlung ein zweites Mal "
                                    "buchen und ist daher nicht möglich."),
                 MsgStyle::Information);
             return false;
@@ -214,8 +221,11 @@ bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
             return true;
         }
         return Globales::AskYesNo(
-                   QStringLiteral("Das Ausbuchen dieses Datenträgers (") + interchange +
-                   QStringLiteral(") wurde unterbrochen: ") + QString::number(standing.handledLines) +
+                   QStringLiteral("Das Ausbuchen dieses Datenträgers (") + interchange + QLatin1Char(')') +
+                   (ownNumber ? QString()
+                              : QString(QStringLiteral(", begonnen als Datenträger ") + standing.recordedUnder +
+                                        QStringLiteral(" mit denselben Zahlungen,"))) +
+                   QStringLiteral(" wurde unterbrochen: ") + QString::number(standing.handledLines) +
                    QStringLiteral(" von ") + QString::number(reader_->AnzahlBuchungszeilen()) +
                    QStringLiteral(" Zahlungen sind bereits verarbeitet. Wollen Sie die übrigen "
                                   "Zahlungen jetzt ausbuchen?")) == MsgResult::Yes;

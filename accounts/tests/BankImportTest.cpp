@@ -459,6 +459,9 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         exec("DELETE FROM OP");
         exec("DELETE FROM KT");
         exec("DELETE FROM Journal");
+        // Each case's file is a file of its own, though two cases' files may hold the same.
+        exec("DELETE FROM CREMULZeileErledigt");
+        exec("DELETE FROM CREMULErledigt");
         firmLanguage(c.language);
         QMap<QString, qint64> items;
         for (auto customer = customers.begin(); customer != customers.end(); ++customer)
@@ -646,7 +649,8 @@ TEST_F(BankImport, AStoppedRunResumesAndPostsEachLineExactlyOnce) {
 // A file is known by its sender and what it holds besides its interchange
 // number, which each bank counts for itself: another file of the number is
 // posted as a file of its own, whatever the records of the first say, and
-// only the same file is resumed or refused as posted. Records kept before
+// only the same file is resumed or refused as posted, also under another
+// number. Records kept before
 // files were told apart still serve the same file. Every customer pays once
 // in one of the files: at the end each payment of each file is posted
 // exactly once.
@@ -666,6 +670,8 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
     // The same file as a bank's program writes it otherwise.
     QByteArray rewritten = "UNA:+.? '\r\n" + first;
     rewritten.replace("'\n", "'\r\n\r\n");
+    // The same file fetched again from e-banking under a new number.
+    const QByteArray renumbered = creditAdvice("00002", {{"20261201", firstPayments}}, "BANKAT22");
 
     constexpr int kPosted = -1; // the first file's run goes through
     const struct {
@@ -684,6 +690,8 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         {"the same file resumed", 2, false, first, 2, false, 0, kLines - 2},
         {"the same file written otherwise, resumed", 2, false, rewritten, 2, false, 0, kLines - 2},
         {"the same file posted", kPosted, false, first, kLines, true, 0, 0},
+        {"the same file under another number, resumed", 2, false, renumbered, 2, false, 0, kLines - 2},
+        {"the same file under another number, posted", kPosted, false, renumbered, kLines, true, 0, 0},
         {"records kept before: the same file resumed", 2, true, first, 2, false, 0, kLines - 2},
         {"records kept before: the same file posted", kPosted, true, first, kLines, true, 0, 0},
         {"records kept before: another bank's file after one stopped", 2, true, anotherBanks, 0, false, 1,
@@ -715,6 +723,8 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         EXPECT_EQ(before.handledLines, c.secondHandledBefore);
         EXPECT_EQ(before.postedOn.has_value(), c.secondPostedBefore);
         EXPECT_EQ(before.otherFiles.size(), c.otherFiles);
+        // The records it goes on with, or that name it posted, are the first file's.
+        EXPECT_EQ(before.recordedUnder, c.secondHandledBefore > 0 ? QString("00001") : QString());
         BankImportRun second(*db, *secondFile, 1);
         ASSERT_TRUE(second.Run());
         EXPECT_EQ(second.PostedLines(), c.secondPosts);
@@ -724,7 +734,7 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         // The first file, stopped, is completed afterwards.
         ASSERT_TRUE(BankImportRun(*db, *firstFile, 1).Run());
         EXPECT_TRUE(standing(*firstFile).postedOn);
-        const bool otherFile = c.second != first && c.second != rewritten;
+        const bool otherFile = c.second != first && c.second != rewritten && c.second != renumbered;
         for (const long payer : firstPayers)
             EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(payer)), 1)
                 << payer;
@@ -1081,6 +1091,9 @@ TEST_F(BankImportWindow, ItsMessagesAreGermanOnlyAndCarryNoStatement) {
         SCOPED_TRACE(language == 0 ? "a German firm" : "an Italian firm");
         firmLanguage(language);
         exec("DELETE FROM OP");
+        // The files of each language are files of their own, though they hold what the other's held.
+        exec("DELETE FROM CREMULZeileErledigt");
+        exec("DELETE FROM CREMULErledigt");
         invoice(anna, "RR", 9, 3000, kDay.addDays(-9));
         invoice(bert, "RR", 777, 8000, kDay.addDays(-9));
         invoice(dora, "RR", 10, 200, kDay.addDays(-9));

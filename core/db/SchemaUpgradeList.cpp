@@ -597,6 +597,9 @@ constexpr Entry kStatements[] = {
     // each kept with its booking until a posting ran to its end and named
     // it: a run that follows a stopped one names them.
     {534, u"CREATE TABLE BarzahlerBelegOhneNummer (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Zeitpunkt DATE NULL, Fehlertext MEMO NULL);"},
+    // A bank file's digest is looked up across numbers: the same content
+    // fetched again under a new number is the file handled before.
+    {537, u"CREATE INDEX [Pruefsumme] ON CREMULZeileErledigt (Pruefsumme ASC);"},
     // The mark of the export that wrote a returned customer, which his
     // handheld brings back with him: a round met again carries the mark of
     // the round kept, a second visit another. Kept rounds also keep a digest
