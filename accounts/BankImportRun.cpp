@@ -313,7 +313,8 @@ const QString kDisagreeing = QStringLiteral("Bezüge nennen verschiedene Kunden,
 struct BankImportRun::LineOutcome {
     bool posted = false;
     QStringList errors;
-    bool missing = false; // its amount counts as not posted
+    bool missing = false;      // its amount counts as not posted
+    bool postedBefore = false; // an earlier file of the sender and number posted it
 };
 
 BankImportRun::BankImportRun(clsDatabase& db, const CremulDatentraeger& file, qint32 bankId)
@@ -352,6 +353,9 @@ bool BankImportRun::Run(const Progress& progress) {
     // and its list was never shown.
     const QHash<QPair<int, int>, BankFileRecords::HandledLine> handled =
         BankFileRecords::HandledLines(connection, file_, recordedUnder_);
+    // Payments an earlier file of the sender and number posted already (a
+    // resend of it with other content): listed, never posted again.
+    const QHash<QPair<int, int>, QDateTime> postedBefore = BankFileRecords::AlikePostedBefore(connection, file_);
     const int total = file_.AnzahlBuchungszeilen();
     int done = int(handled.size());
     skipped_ = done;
@@ -376,10 +380,12 @@ bool BankImportRun::Run(const Progress& progress) {
             if (progress && !progress(done, total))
                 return false;
             const bool last = done + 1 == total;
+            const auto alike = postedBefore.constFind({messageNumber, lineNumber});
             LineOutcome outcome;
             try {
                 TransactionScope transaction(connection);
-                outcome = postLine(posting, lookup, payment, bookingDate);
+                outcome = alike == postedBefore.cend() ? postLine(posting, lookup, payment, bookingDate)
+                                                       : alreadyPosted(payment, bookingDate, *alike);
                 recordHandled(connection, messageNumber, lineNumber, outcome, last);
                 transaction.commit();
                 page.Committed();
@@ -413,6 +419,8 @@ bool BankImportRun::Run(const Progress& progress) {
             if (outcome.posted) {
                 ++posted_;
                 postedSums_[payment.WaehrungCode()] += payment.Betrag();
+            } else if (outcome.postedBefore) {
+                ++postedBefore_;
             } else {
                 ++notPosted_;
             }
@@ -432,6 +440,10 @@ void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& booking
         addError(before.errors);
     if (before.posted)
         return;
+    if (before.postedBefore) {
+        ++postedBefore_;
+        return;
+    }
     ++notPosted_;
     ++notPostedBefore_;
     addMissing(payment);
@@ -446,9 +458,23 @@ void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& booking
 
 void BankImportRun::recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome,
                                   bool last) {
-    BankFileRecords::RecordHandled(
-        connection, file_, recordedUnder_, message, line,
-        {.posted = outcome.posted, .errors = outcome.errors.join(AutomaticPosting::CrLf)}, last);
+    BankFileRecords::RecordHandled(connection, file_, recordedUnder_, message, line,
+                                   {.posted = outcome.posted,
+                                    .errors = outcome.errors.join(AutomaticPosting::CrLf),
+                                    .postedBefore = outcome.postedBefore},
+                                   last);
+}
+
+// A payment alike one an earlier file of the sender and number posted is
+// left, and listed with the day of that file.
+BankImportRun::LineOutcome BankImportRun::alreadyPosted(const CremulZahlung& payment, const QDate& bookingDate,
+                                                        const QDateTime& earlierFile) const {
+    return {.errors = {(bookingDate.isValid() ? ShortDate(bookingDate) + QStringLiteral(": ") : QString()) +
+                       QStringLiteral("Nicht gebucht, bereits mit dem Datenträger vom ") +
+                       earlierFile.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" gebucht: ") +
+                       payment.Referenz() + QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") +
+                       payment.WaehrungCode() + QLatin1Char(' ') + Money(payment.Betrag()) + payment.KontoText()},
+            .postedBefore = true};
 }
 
 BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, CustomerLookup& lookup,
