@@ -5,8 +5,12 @@
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 
 namespace BankFileRecords {
 
@@ -30,6 +34,7 @@ struct LineRecord {
     int line = 0;
     bool posted = false;
     QString errors;
+    QString mark; // of the payment; empty where the records kept none
 };
 
 // What the records hold of one file (one digest), or the records kept
@@ -39,7 +44,32 @@ struct Recorded {
     QDateTime firstHandled;
     QList<LineRecord> lines;
     std::optional<QDateTime> postedOn;
+
+    // The day a message names the file by.
+    QDateTime shownMoment() const { return postedOn ? *postedOn : firstHandled; }
+    int postedLines() const {
+        return int(std::count_if(lines.cbegin(), lines.cend(), [](const LineRecord& line) { return line.posted; }));
+    }
+    // Every payment it posted is recorded with its mark.
+    bool contentKnown() const {
+        return std::all_of(lines.cbegin(), lines.cend(),
+                           [](const LineRecord& line) { return !line.posted || !line.mark.isEmpty(); });
+    }
 };
+
+// What tells a payment alike another: its amount, currency, the payer's
+// account and bank and its references; not its date nor the payer's name.
+// The records keep it: its form must not change with Qt's.
+QString paymentMark(const CremulZahlung& payment) {
+    QByteArray content;
+    QDataStream out(&content, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << payment.Betrag().cents() << payment.WaehrungCode() << payment.KontoNr() << payment.Bank()
+        << payment.Referenz() << qint32(payment.References().size());
+    for (const CremulReference& reference : payment.References())
+        out << reference.label << reference.value;
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
 
 // The payment at a recorded position; null where the file has none.
 const CremulZahlung* paymentAt(const CremulDatentraeger& file, int message, int line) {
@@ -113,11 +143,13 @@ bool mayBeTheFile(Connection& connection, const CremulDatentraeger& file, const 
 
 } // namespace
 
-Standing Of(Connection& connection, const CremulDatentraeger& file) {
-    // By digest; the lines handled before files were told apart under the
-    // empty text.
+namespace {
+
+// What the records hold under one interchange number, by digest; the lines
+// handled before files were told apart under the empty text.
+QMap<QString, Recorded> recordsOf(Connection& connection, const QString& interchange) {
     QMap<QString, Recorded> files;
-    const auto addLine = [&files](const QString& digest, const BoundStatement& row) {
+    const auto addLine = [&files](const QString& digest, const BoundStatement& row, const QString& mark) {
         Recorded& recorded = files[digest];
         recorded.sender = row.text(0);
         const QDateTime handled = row.value(1).toDateTime();
@@ -126,23 +158,23 @@ Standing Of(Connection& connection, const CremulDatentraeger& file) {
         recorded.lines.append({.message = int(row.integer(2)),
                                .line = int(row.integer(3)),
                                .posted = row.flag(4),
-                               .errors = row.text(5)});
+                               .errors = row.text(5),
+                               .mark = mark});
     };
-    BoundStatement lines(
-        connection,
-        QStringLiteral("SELECT Absender, Datum, Nachricht, Zeile, Gebucht, Fehlertext, Pruefsumme "
-                       "FROM CREMULZeileErledigt WHERE InterchangeNr = ?"));
-    for (lines.query(file.InterchangeNr()); lines.next();)
-        addLine(lines.text(6), lines);
+    BoundStatement lines(connection,
+                         QStringLiteral("SELECT Absender, Datum, Nachricht, Zeile, Gebucht, Fehlertext, "
+                                        "Pruefsumme, Zahlung FROM CREMULZeileErledigt WHERE InterchangeNr = ?"));
+    for (lines.query(interchange); lines.next();)
+        addLine(lines.text(6), lines, lines.text(7));
     BoundStatement oldLines(connection,
                             QStringLiteral("SELECT Null, Datum, Nachricht, Zeile, Gebucht, Fehlertext FROM "
                                            "CREMULZahlungErledigt WHERE InterchangeNr = ?"));
-    for (oldLines.query(file.InterchangeNr()); oldLines.next();)
-        addLine(QString(), oldLines);
+    for (oldLines.query(interchange); oldLines.next();)
+        addLine(QString(), oldLines, QString());
     BoundStatement posted(connection,
                           QStringLiteral("SELECT Pruefsumme, Absender, Datum FROM CREMULErledigt WHERE "
                                          "InterchangeNr = ? ORDER BY ID"));
-    for (posted.query(file.InterchangeNr()); posted.next();) {
+    for (posted.query(interchange); posted.next();) {
         Recorded& recorded = files[posted.text(0)];
         if (recorded.postedOn)
             continue;
@@ -150,50 +182,145 @@ Standing Of(Connection& connection, const CremulDatentraeger& file) {
         if (recorded.sender.isEmpty())
             recorded.sender = posted.text(1);
     }
+    return files;
+}
 
+// The interchange number under which the file's content was handled first;
+// empty where it never was.
+QString numberOfSameContent(Connection& connection, const CremulDatentraeger& file) {
+    for (const QString& table : {QStringLiteral("CREMULZeileErledigt"), QStringLiteral("CREMULErledigt")}) {
+        BoundStatement first(connection, QStringLiteral("SELECT InterchangeNr FROM ") + table +
+                                             QStringLiteral(" WHERE Pruefsumme = ? ORDER BY Datum, ID"));
+        first.query(file.ContentDigest());
+        if (first.next())
+            return first.text(0);
+    }
+    return {};
+}
+
+bool sameSender(const Recorded& recorded, const CremulDatentraeger& file) {
+    return recorded.sender.compare(senderOf(file), Qt::CaseInsensitive) == 0;
+}
+
+// A posted file of which the records keep nothing but its number and day.
+bool postedWithoutContent(const QString& digest, const Recorded& recorded) {
+    return digest.isEmpty() && recorded.postedOn && recorded.lines.isEmpty();
+}
+
+// The file's payments alike one the given files posted, each paired with one
+// of those (the earliest file's first): by message and line, the moment of
+// the file that posted it.
+QHash<QPair<int, int>, QDateTime> alikeOf(const CremulDatentraeger& file, const QList<const Recorded*>& posters) {
+    QHash<QString, QList<QDateTime>> postedByMark;
+    for (const Recorded* poster : posters)
+        for (const LineRecord& line : poster->lines)
+            if (line.posted && !line.mark.isEmpty())
+                postedByMark[line.mark].append(poster->shownMoment());
+    for (QList<QDateTime>& moments : postedByMark)
+        std::sort(moments.begin(), moments.end());
+    QHash<QPair<int, int>, QDateTime> alike;
+    int messageNumber = 0;
+    for (const CremulNachricht& message : file.Nachrichten()) {
+        ++messageNumber;
+        int lineNumber = 0;
+        for (const CremulZahlung& payment : message.Zahlungen()) {
+            ++lineNumber;
+            if (postedByMark.isEmpty())
+                continue;
+            const auto it = postedByMark.find(paymentMark(payment));
+            if (it != postedByMark.end() && !it->isEmpty())
+                alike.insert({messageNumber, lineNumber}, it->takeFirst());
+        }
+    }
+    return alike;
+}
+
+// The other files of the file's number that name a sender, the file's or
+// others'.
+QList<const Recorded*> otherFilesOf(const QMap<QString, Recorded>& files, const CremulDatentraeger& file,
+                                    bool ofItsSender) {
+    QList<const Recorded*> others;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        if (!it.key().isEmpty() && it.key() != file.ContentDigest() && sameSender(*it, file) == ofItsSender)
+            others.append(&*it);
+    return others;
+}
+
+} // namespace
+
+Standing Of(Connection& connection, const CremulDatentraeger& file) {
+    const QMap<QString, Recorded> files = recordsOf(connection, file.InterchangeNr());
     Standing standing;
     std::optional<QString> own;
+    std::optional<Recorded> handledUnderAnotherNumber;
     if (files.contains(file.ContentDigest())) {
         own = file.ContentDigest();
+    } else if (const QString number = numberOfSameContent(connection, file); !number.isEmpty()) {
+        handledUnderAnotherNumber = recordsOf(connection, number).value(file.ContentDigest());
+        standing.recordedUnder = number;
     } else if (const auto old = files.constFind(QString());
-               old != files.cend() && mayBeTheFile(connection, file, *old)) {
+               old != files.cend() && !postedWithoutContent(old.key(), *old) &&
+               mayBeTheFile(connection, file, *old)) {
         own = QString();
         standing.oldRecords = true;
     }
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (own && it.key() == *own) {
-            standing.postedOn = it->postedOn;
-            standing.handledLines = int(it->lines.size());
-        } else {
-            standing.otherFiles.append({.sender = it->sender,
-                                        .firstHandled = it->postedOn ? *it->postedOn : it->firstHandled,
-                                        .handledLines = int(it->lines.size()),
-                                        .posted = it->postedOn.has_value()});
-        }
+    if (own)
+        standing.recordedUnder = file.InterchangeNr();
+    const Recorded* mine = own                         ? &*files.constFind(*own)
+                           : handledUnderAnotherNumber ? &*handledUnderAnotherNumber
+                                                       : nullptr;
+    if (mine) {
+        standing.postedOn = mine->postedOn;
+        standing.handledLines = int(mine->lines.size());
     }
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (own && it.key() == *own)
+            continue;
+        if (postedWithoutContent(it.key(), *it)) {
+            standing.postedWithoutContent = it->postedOn;
+            continue;
+        }
+        standing.otherFiles.append({.sender = it->sender,
+                                    .firstHandled = it->shownMoment(),
+                                    .handledLines = int(it->lines.size()),
+                                    .posted = it->postedOn.has_value(),
+                                    .postedLines = it->postedLines(),
+                                    .sameSender = !it.key().isEmpty() && sameSender(*it, file),
+                                    .contentKnown = !it.key().isEmpty() && it->contentKnown()});
+    }
+    standing.alikeOfSameSender = int(alikeOf(file, otherFilesOf(files, file, true)).size());
+    standing.alikeOfOtherSenders = int(alikeOf(file, otherFilesOf(files, file, false)).size());
     return standing;
 }
 
-QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file) {
+QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file,
+                                                 const QString& recordedUnder) {
     QHash<QPair<int, int>, HandledLine> handled;
-    BoundStatement lines(connection,
-                         QStringLiteral("SELECT Nachricht, Zeile, Gebucht, Fehlertext FROM "
-                                        "CREMULZeileErledigt WHERE InterchangeNr = ? AND Pruefsumme = ?"));
-    for (lines.query(file.InterchangeNr(), file.ContentDigest()); lines.next();)
+    BoundStatement lines(connection, QStringLiteral("SELECT Nachricht, Zeile, Gebucht, Fehlertext, BereitsGebucht "
+                                                    "FROM CREMULZeileErledigt WHERE InterchangeNr = ? AND "
+                                                    "Pruefsumme = ?"));
+    for (lines.query(recordedUnder, file.ContentDigest()); lines.next();)
         handled.insert({int(lines.integer(0)), int(lines.integer(1))},
-                       {.posted = lines.flag(2), .errors = lines.text(3)});
+                       {.posted = lines.flag(2), .errors = lines.text(3), .postedBefore = lines.flag(4)});
     return handled;
 }
 
-void RecordHandled(Connection& connection, const CremulDatentraeger& file, int message, int line,
-                   const HandledLine& handled, bool last) {
+QHash<QPair<int, int>, QDateTime> AlikePostedBefore(Connection& connection, const CremulDatentraeger& file) {
+    const QMap<QString, Recorded> files = recordsOf(connection, file.InterchangeNr());
+    return alikeOf(file, otherFilesOf(files, file, true));
+}
+
+void RecordHandled(Connection& connection, const CremulDatentraeger& file, const QString& recordedUnder,
+                   int message, int line, const HandledLine& handled, bool last) {
+    const CremulZahlung* payment = paymentAt(file, message, line);
     BoundStatement(
         connection,
         QStringLiteral("INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, "
-                       "Zeile, Gebucht, Datum, Fehlertext) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
-        .execute(file.InterchangeNr(), senderOf(file), file.ContentDigest(), message, line, handled.posted,
-                 handledMoment(Clock::now()),
-                 handled.errors.isEmpty() ? QVariant() : QVariant(handled.errors));
+                       "Zeile, Gebucht, Datum, Fehlertext, Zahlung, BereitsGebucht) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?)"))
+        .execute(recordedUnder, senderOf(file), file.ContentDigest(), message, line, handled.posted,
+                 handledMoment(Clock::now()), handled.errors.isEmpty() ? QVariant() : QVariant(handled.errors),
+                 payment ? QVariant(paymentMark(*payment)) : QVariant(), handled.postedBefore);
     if (!last)
         return;
     // The moment the first line was handled stands for the file.
@@ -202,8 +329,7 @@ void RecordHandled(Connection& connection, const CremulDatentraeger& file, int m
         QStringLiteral("INSERT INTO CREMULErledigt (InterchangeNr, Absender, Pruefsumme, Datum) SELECT ?, "
                        "?, ?, Min(Datum) FROM CREMULZeileErledigt WHERE InterchangeNr = ? AND "
                        "Pruefsumme = ?"))
-        .execute(file.InterchangeNr(), senderOf(file), file.ContentDigest(), file.InterchangeNr(),
-                 file.ContentDigest());
+        .execute(recordedUnder, senderOf(file), file.ContentDigest(), recordedUnder, file.ContentDigest());
 }
 
 void Claim(Connection& connection, const CremulDatentraeger& file) {

@@ -26,7 +26,14 @@ class CremulDatentraeger;
 // that position, a line they recorded as posted has no journal line of the
 // file's booking date and amount, or the file they recorded as posted had
 // another number of lines. Otherwise they belong to another file of that
-// number.
+// number. A file posted before even its lines were recorded left only its
+// number and day: nothing tells whether a file of that number is the same.
+//
+// The same content under another interchange number (a file fetched again
+// from e-banking) is the file handled before: its records stay under the
+// first number. A file of the same sender and number with other content (a
+// corrected or regenerated resend) is another file, but its payments alike
+// one posted by the earlier file are not posted again.
 namespace BankFileRecords {
 
 // Another file recorded under the same interchange number.
@@ -35,6 +42,13 @@ struct OtherFile {
     QDateTime firstHandled;
     int handledLines = 0;
     bool posted = false;
+    // The payments it posted.
+    int postedLines = 0;
+    // Its sender is the file's.
+    bool sameSender = false;
+    // What its posted payments were is recorded (their amounts, accounts and
+    // references), so a payment alike one of them can be told.
+    bool contentKnown = false;
 };
 
 struct Standing {
@@ -44,25 +58,47 @@ struct Standing {
     int handledLines = 0;
     // Its records are those kept before files were told apart.
     bool oldRecords = false;
+    // The interchange number its records are kept under: its own, or the
+    // number under which the same content (sender, messages and payments)
+    // was handled before, fetched again from the bank under a new number.
+    // Empty while nothing of it is recorded.
+    QString recordedUnder;
     QList<OtherFile> otherFiles;
+    // Of its payments, those alike one posted by another file of its
+    // number: of its sender (a resend), and of other senders.
+    int alikeOfSameSender = 0;
+    int alikeOfOtherSenders = 0;
+    // The number was posted before the records kept a sender and content:
+    // when, with nothing to tell whether it was this file.
+    std::optional<QDateTime> postedWithoutContent;
 };
 
 Standing Of(Connection& connection, const CremulDatentraeger& file);
 
-// A line of the file an earlier run handled: whether it posted it, and the
-// lines it left in the error list (CR LF between them).
+// A line of the file an earlier run handled: whether it posted it, or left
+// it as a payment alike one another file of its sender and number posted,
+// and the lines it left in the error list (CR LF between them).
 struct HandledLine {
     bool posted = false;
     QString errors{};
+    bool postedBefore = false;
 };
-// The file's handled lines by message and line number, counted from 1.
-QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file);
+// The file's handled lines by message and line number, counted from 1, kept
+// under the interchange number Of() names.
+QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file,
+                                                 const QString& recordedUnder);
 
-// Records a line of the file as handled, and the file as posted when it was
-// its last line not handled yet. Inside the caller's transaction, with what
-// the line posted.
-void RecordHandled(Connection& connection, const CremulDatentraeger& file, int message, int line,
-                   const HandledLine& handled, bool last);
+// The file's payments alike one that another file of its sender and
+// interchange number posted (amount, currency, payer's account and bank,
+// references; the dates aside), each paired with one such payment: by
+// message and line, the moment that file was first handled.
+QHash<QPair<int, int>, QDateTime> AlikePostedBefore(Connection& connection, const CremulDatentraeger& file);
+
+// Records a line of the file as handled under the interchange number Of()
+// names, and the file as posted when it was its last line not handled yet.
+// Inside the caller's transaction, with what the line posted.
+void RecordHandled(Connection& connection, const CremulDatentraeger& file, const QString& recordedUnder,
+                   int message, int line, const HandledLine& handled, bool last);
 
 // Makes the records kept before files were told apart, which Of() took for
 // the file's own, the file's: its sender and digest, so that no other file

@@ -101,14 +101,20 @@ public:
     // value both ways, whatever zeros lead it in the file or in the customer
     // number, so the two readings meet on the same terms. The payer's own
     // numbering of his order names no one.
+    //
+    // Twelve digits of a slip's customer detail name the one customer whose
+    // slip prints exactly them: its length digit states how long his number
+    // is as printed, so "000000004712" is no detail of customer 4712 (his
+    // slip prints "040000004712"). Any other such number is read as the
+    // reference's kind reads an ordinary one.
     ReferenceReading Read(const CremulReference& reference) {
         ReferenceReading reading{.reference = &reference};
-        if (const QString fromSlip = clsTruncation::KundenNummerAusDetail(reference.value); !fromSlip.isEmpty()) {
-            addCustomerOfNumber(reading, fromSlip);
-            if (reading.named.isEmpty())
-                reading.nobody = QStringLiteral("Kundenangabe eines Zahlscheins, aber keinen Kunden ") + fromSlip +
-                                 QStringLiteral(" gibt es nicht");
-            return reading;
+        const QString fromSlip = clsTruncation::KundenNummerAusDetail(reference.value);
+        bool slipNumberKnown = false;
+        if (!fromSlip.isEmpty()) {
+            slipNumberKnown = addCustomerOfSlip(reading, reference.value, fromSlip);
+            if (!reading.named.isEmpty())
+                return reading;
         }
         switch (reference.kind) {
         case CremulReference::Kind::FirmReference:
@@ -127,6 +133,9 @@ public:
             reading.nobody = QStringLiteral("eigene Nummer des Zahlers");
             break;
         }
+        if (reading.named.isEmpty() && !fromSlip.isEmpty() && !slipNumberKnown)
+            reading.nobody += QStringLiteral("; Kundenangabe eines Zahlscheins, aber keinen Kunden ") + fromSlip +
+                              QStringLiteral(" gibt es nicht");
         return reading;
     }
 
@@ -160,6 +169,17 @@ private:
                           digits.rightJustified(std::max(width + 1, int(digits.size())), QLatin1Char('0')));
         for (byValue_.query(); byValue_.next();)
             reading.named.append({customerOfRow(byValue_), Reading::CustomerNumber});
+    }
+
+    // The customer whose slip prints the detail, among those whose number
+    // has the value the detail names; false when no customer has that value.
+    bool addCustomerOfSlip(ReferenceReading& reading, const QString& detail, const QString& number) {
+        ReferenceReading byValue;
+        addCustomerOfNumber(byValue, number);
+        for (const Named& named : std::as_const(byValue.named))
+            if (clsTruncation::KundenDetailVon(named.customer.knr) == detail)
+                reading.named.append(named);
+        return !byValue.named.isEmpty();
     }
 
     // The customers of the firm's invoices of that number, also of one
@@ -293,7 +313,8 @@ const QString kDisagreeing = QStringLiteral("Bezüge nennen verschiedene Kunden,
 struct BankImportRun::LineOutcome {
     bool posted = false;
     QStringList errors;
-    bool missing = false; // its amount counts as not posted
+    bool missing = false;      // its amount counts as not posted
+    bool postedBefore = false; // an earlier file of the sender and number posted it
 };
 
 BankImportRun::BankImportRun(clsDatabase& db, const CremulDatentraeger& file, qint32 bankId)
@@ -317,18 +338,24 @@ void BankImportRun::addMissing(const CremulZahlung& payment) {
 
 bool BankImportRun::Run(const Progress& progress) {
     Connection& connection = db_.GetConnection();
+    const BankFileRecords::Standing standing = BankFileRecords::Of(connection, file_);
     // Records kept before files were told apart, taken for this file's, are
     // made its own first: no other file of the number takes them later.
-    if (BankFileRecords::Of(connection, file_).oldRecords) {
+    if (standing.oldRecords) {
         TransactionScope transaction(connection);
         BankFileRecords::Claim(connection, file_);
         transaction.commit();
     }
+    // The same content handled before under another number goes on there.
+    recordedUnder_ = standing.recordedUnder.isEmpty() ? file_.InterchangeNr() : standing.recordedUnder;
     // Lines an earlier run handled, with the lines they left in its error
     // list: that run may not have ended (stopped, killed, the power lost),
     // and its list was never shown.
     const QHash<QPair<int, int>, BankFileRecords::HandledLine> handled =
-        BankFileRecords::HandledLines(connection, file_);
+        BankFileRecords::HandledLines(connection, file_, recordedUnder_);
+    // Payments an earlier file of the sender and number posted already (a
+    // resend of it with other content): listed, never posted again.
+    const QHash<QPair<int, int>, QDateTime> postedBefore = BankFileRecords::AlikePostedBefore(connection, file_);
     const int total = file_.AnzahlBuchungszeilen();
     int done = int(handled.size());
     skipped_ = done;
@@ -353,10 +380,12 @@ bool BankImportRun::Run(const Progress& progress) {
             if (progress && !progress(done, total))
                 return false;
             const bool last = done + 1 == total;
+            const auto alike = postedBefore.constFind({messageNumber, lineNumber});
             LineOutcome outcome;
             try {
                 TransactionScope transaction(connection);
-                outcome = postLine(posting, lookup, payment, bookingDate);
+                outcome = alike == postedBefore.cend() ? postLine(posting, lookup, payment, bookingDate)
+                                                       : alreadyPosted(payment, bookingDate, *alike);
                 recordHandled(connection, messageNumber, lineNumber, outcome, last);
                 transaction.commit();
                 page.Committed();
@@ -390,6 +419,8 @@ bool BankImportRun::Run(const Progress& progress) {
             if (outcome.posted) {
                 ++posted_;
                 postedSums_[payment.WaehrungCode()] += payment.Betrag();
+            } else if (outcome.postedBefore) {
+                ++postedBefore_;
             } else {
                 ++notPosted_;
             }
@@ -409,6 +440,10 @@ void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& booking
         addError(before.errors);
     if (before.posted)
         return;
+    if (before.postedBefore) {
+        ++postedBefore_;
+        return;
+    }
     ++notPosted_;
     ++notPostedBefore_;
     addMissing(payment);
@@ -423,9 +458,23 @@ void BankImportRun::listAgain(const CremulZahlung& payment, const QDate& booking
 
 void BankImportRun::recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome,
                                   bool last) {
-    BankFileRecords::RecordHandled(
-        connection, file_, message, line,
-        {.posted = outcome.posted, .errors = outcome.errors.join(AutomaticPosting::CrLf)}, last);
+    BankFileRecords::RecordHandled(connection, file_, recordedUnder_, message, line,
+                                   {.posted = outcome.posted,
+                                    .errors = outcome.errors.join(AutomaticPosting::CrLf),
+                                    .postedBefore = outcome.postedBefore},
+                                   last);
+}
+
+// A payment alike one an earlier file of the sender and number posted is
+// left, and listed with the day of that file.
+BankImportRun::LineOutcome BankImportRun::alreadyPosted(const CremulZahlung& payment, const QDate& bookingDate,
+                                                        const QDateTime& earlierFile) const {
+    return {.errors = {(bookingDate.isValid() ? ShortDate(bookingDate) + QStringLiteral(": ") : QString()) +
+                       QStringLiteral("Nicht gebucht, bereits mit dem Datenträger vom ") +
+                       earlierFile.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" gebucht: ") +
+                       payment.Referenz() + QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") +
+                       payment.WaehrungCode() + QLatin1Char(' ') + Money(payment.Betrag()) + payment.KontoText()},
+            .postedBefore = true};
 }
 
 BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, CustomerLookup& lookup,

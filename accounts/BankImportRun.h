@@ -21,7 +21,9 @@ class clsDatabase;
 // no line is ever posted twice, and the resumed run lists what the stopped
 // one did not post. The records know the file by its interchange number,
 // sender and content (BankFileRecords): a run resumes only the same file,
-// and another file of the same number is posted as a file of its own.
+// also where it came under another number, and another file of the same
+// number is posted as a file of its own, save the payments alike one an
+// earlier file of its sender and number posted, which are listed.
 // The file counts as posted once its last line was handled.
 // Usable without a window (tests, benchmarks); the window only drives it.
 class BankImportRun {
@@ -50,12 +52,17 @@ public:
     // The file's lines not posted: this run's and those an earlier run left.
     int NotPostedLines() const { return notPosted_; }
     int NotPostedBefore() const { return notPostedBefore_; }
+    // The file's lines left since an earlier file of its sender and number
+    // posted payments alike them (listed, not counted as not posted).
+    int PostedBeforeLines() const { return postedBefore_; }
 
 private:
     struct LineOutcome;
     class CustomerLookup;
     LineOutcome postLine(LedgerPosting& posting, CustomerLookup& lookup, const CremulZahlung& payment,
                          const QDate& bookingDate);
+    LineOutcome alreadyPosted(const CremulZahlung& payment, const QDate& bookingDate,
+                              const QDateTime& earlierFile) const;
     void recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome, bool last);
     void listAgain(const CremulZahlung& payment, const QDate& bookingDate,
                    const BankFileRecords::HandledLine& before);
@@ -74,4 +81,6 @@ private:
     int skipped_ = 0;
     int notPosted_ = 0;
     int notPostedBefore_ = 0;
+    int postedBefore_ = 0;
+    QString recordedUnder_;
 };

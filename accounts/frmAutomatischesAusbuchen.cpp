@@ -1,7 +1,7 @@
 #include "accounts/frmAutomatischesAusbuchen.h"
 
 #include "accounts/AutomaticPosting.h"
-#include "accounts/BankFileRecords.h"
+#include "accounts/BankFileCheck.h"
 #include "accounts/BankImportRun.h"
 #include "accounts/CremulDatentraeger.h"
 #include "core/base/Clock.h"
@@ -197,28 +197,7 @@ bool frmAutomatischesAusbuchen::readTypedFile() {
 bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
     try {
         clsDatabase db;
-        const QString interchange = reader_->InterchangeNr();
-        const BankFileRecords::Standing standing = BankFileRecords::Of(db.GetConnection(), *reader_);
-        if (standing.postedOn) {
-            // Posting it again would book every payment a second time.
-            AutomaticPosting::Tell(
-                QStringLiteral("Dieser Datenträger (") + interchange + QStringLiteral(") wurde bereits am ") +
-                    standing.postedOn->toString(QStringLiteral("dd.MM.yyyy")) +
-                    QStringLiteral(" ausgebucht. Ein erneutes Ausbuchen würde jede Zahlung ein zweites Mal "
-                                   "buchen und ist daher nicht möglich."),
-                MsgStyle::Information);
-            return false;
-        }
-        if (standing.handledLines == 0) {
-            tellOtherFiles(standing.otherFiles);
-            return true;
-        }
-        return Globales::AskYesNo(
-                   QStringLiteral("Das Ausbuchen dieses Datenträgers (") + interchange +
-                   QStringLiteral(") wurde unterbrochen: ") + QString::number(standing.handledLines) +
-                   QStringLiteral(" von ") + QString::number(reader_->AnzahlBuchungszeilen()) +
-                   QStringLiteral(" Zahlungen sind bereits verarbeitet. Wollen Sie die übrigen "
-                                  "Zahlungen jetzt ausbuchen?")) == MsgResult::Yes;
+        return BankFileCheck::MayPost(db.GetConnection(), *reader_);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;
@@ -230,28 +209,6 @@ bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
 // gone on with where it stopped).
 bool frmAutomatischesAusbuchen::postedMeanwhile(clsDatabase& db) const {
     return BankFileRecords::Of(db.GetConnection(), *reader_).postedOn.has_value();
-}
-
-// A file met first whose interchange number other files carry (another
-// bank's, or one whose count started again): the office learns that this one
-// is posted as a file of its own and the others stay as they are.
-void frmAutomatischesAusbuchen::tellOtherFiles(const QList<BankFileRecords::OtherFile>& others) const {
-    if (others.isEmpty())
-        return;
-    QStringList described;
-    for (const BankFileRecords::OtherFile& other : others)
-        described << BankFileRecords::Described(other);
-    AutomaticPosting::Tell(
-        QStringLiteral("Unter der Interchange-Nr. ") + reader_->InterchangeNr() +
-            (others.size() == 1 ? QStringLiteral(" ist bereits ein anderer Datenträger verzeichnet (")
-                                : QStringLiteral(" sind bereits andere Datenträger verzeichnet (")) +
-            described.join(QStringLiteral("; ")) + QStringLiteral("). Dieser Datenträger (Absender ") +
-            reader_->Absender() +
-            QStringLiteral(
-                ") enthält andere Zahlungen und wird als eigener Datenträger ausgebucht; die Zahlungen ") +
-            (others.size() == 1 ? QStringLiteral("des anderen") : QStringLiteral("der anderen")) +
-            QStringLiteral(" bleiben davon unberührt."),
-        MsgStyle::Information);
 }
 
 bool frmAutomatischesAusbuchen::Ausbuchen() {
@@ -336,6 +293,9 @@ QString frmAutomatischesAusbuchen::postedSummary(const BankImportRun& run) const
     for (auto it = run.Gebucht().cbegin(); it != run.Gebucht().cend(); ++it)
         posted.Amount(LangText{"Summe"}, it.value(), it.key().isEmpty() ? QStringLiteral("?") : it.key());
     posted.Count(LangText{"Nicht gebucht"}, run.NotPostedLines());
+    if (run.PostedBeforeLines() > 0)
+        posted.Count(LangText{"Bereits mit einem früheren Datenträger gebucht (unten aufgelistet)"},
+                     run.PostedBeforeLines());
     if (run.SkippedLines() > 0)
         posted.Line(QStringLiteral("Beim früheren, nicht beendeten Ausbuchen verarbeitet: %1 Zahlungen, davon %2 "
                                    "nicht gebucht (oben unter „Nicht gebucht“ mitgezählt)")

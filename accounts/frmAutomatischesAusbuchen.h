@@ -1,7 +1,5 @@
 #pragma once
 
-#include "accounts/BankFileRecords.h"
-
 #include <QWidget>
 #include <memory>
 
@@ -26,9 +24,8 @@ public:
     // unchanged) when the file cannot be read.
     bool DateiEinlesen(const QString& path);
     // Whether the file read may be posted: not yet posted, or an
-    // interrupted posting the user wants to finish. The file is known by its
-    // sender and content besides its interchange number; another file of
-    // that number is named and does not stand in its way.
+    // interrupted posting the user wants to finish (BankFileCheck). The file
+    // is known by its sender and content besides its interchange number.
     bool DatentraegerPruefen();
     // The posting run; true when it ran to the end.
     bool Ausbuchen();
@@ -56,7 +53,6 @@ private:
     bool readTypedFile();
     QString postedSummary(const BankImportRun& run) const;
     QString interchangeDate() const;
-    void tellOtherFiles(const QList<BankFileRecords::OtherFile>& others) const;
     bool postedMeanwhile(clsDatabase& db) const;
     void showReport(bool completed, int handled);
     QList<QWidget*> storedControls() const;

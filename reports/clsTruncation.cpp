@@ -46,11 +46,17 @@ void clsTruncation::SetFeldKundenDetail(const QString& text) {
     if (text.isEmpty())
         throw AppError(5, QStringLiteral("Ungültiger Prozeduraufruf oder ungültiges Argument"),
                        QStringLiteral("clsTruncation.FeldKundenDetail"));
+    kundenDetail_ = KundenDetailVon(text);
+}
+
+QString clsTruncation::KundenDetailVon(const QString& text) {
+    if (text.isEmpty())
+        return {};
     bool ok = false;
     const qlonglong number = text.trimmed().toLongLong(&ok);
     QString field = ok ? padded(QString::number(number), 12) : text; // letters are not filtered
     field[1] = QChar('0' + int(text.size() % 10));
-    kundenDetail_ = field;
+    return field;
 }
 
 QString clsTruncation::KundenNummerAusDetail(const QString& field) {

@@ -19,6 +19,8 @@ public:
     // the length of the text as given (the last digit of it for ten and more).
     void SetFeldKundenDetail(const QString& text);
     QString FeldKundenDetail() const { return kundenDetail_; }
+    // The customer detail a slip prints for the text; empty for an empty text.
+    static QString KundenDetailVon(const QString& text);
     // The customer number a customer detail of this form was made of, as it
     // was given: "040000004712" gives "4712". Empty for a text of any other
     // form (not twelve digits, or digits before the number that padding

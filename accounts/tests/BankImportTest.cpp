@@ -2,6 +2,7 @@
 // lines and missing sums, resuming a stopped run, and the window's refusal of
 // a file posted already; and every writer's postings through a bank named
 // "ST".
+#include "accounts/BankFileCheck.h"
 #include "accounts/BankFileRecords.h"
 #include "accounts/BankImportRun.h"
 #include "accounts/CashPayerPostingRun.h"
@@ -375,8 +376,20 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
          {"RFF+CR:040000004799"},
          nullptr,
          unknown + "040000004799 Berger Karl   EUR 30,00" + tail +
-             QString::fromUtf8("  Bezug: RFF+CR:040000004799 – Kundenangabe eines Zahlscheins, aber keinen "
-                               "Kunden 4799 gibt es nicht")},
+             QString::fromUtf8("  Bezug: RFF+CR:040000004799 – eigene Nummer des Zahlers; Kundenangabe eines "
+                               "Zahlscheins, aber keinen Kunden 4799 gibt es nicht")},
+        // Twelve digits are a slip's customer detail only where their length
+        // digit gives the length of the number the customer's slip prints.
+        {"the payer's reference of twelve digits no customer's slip prints",
+         {"RFF+CR:000000004712"},
+         nullptr,
+         unknown + "000000004712 Berger Karl   EUR 30,00" + tail +
+             QString::fromUtf8("  Bezug: RFF+CR:000000004712 – eigene Nummer des Zahlers")},
+        {"an invoice document of twelve digits no customer's slip prints",
+         {"DOC+380+000000004712"},
+         nullptr,
+         disagreeing + "DOC+380:000000004712 (Kunde 4712 Berger, Rechnung von 4711 Aigner) "},
+        {"the slip's customer detail of a number kept with a zero", {"RFF+CR:040000000815"}, "0815", {}},
         {"the slip's customer detail agreeing with the firm's reference",
          {"RFF+AEK:040000004712", "RFF+AFO:4712"},
          "Berger",
@@ -448,6 +461,9 @@ TEST_F(BankImport, PostsOnlyWhereEveryReferenceNamingACustomerAgrees) {
         exec("DELETE FROM OP");
         exec("DELETE FROM KT");
         exec("DELETE FROM Journal");
+        // Each case's file is a file of its own, though two cases' files may hold the same.
+        exec("DELETE FROM CREMULZeileErledigt");
+        exec("DELETE FROM CREMULErledigt");
         firmLanguage(c.language);
         QMap<QString, qint64> items;
         for (auto customer = customers.begin(); customer != customers.end(); ++customer)
@@ -635,10 +651,11 @@ TEST_F(BankImport, AStoppedRunResumesAndPostsEachLineExactlyOnce) {
 // A file is known by its sender and what it holds besides its interchange
 // number, which each bank counts for itself: another file of the number is
 // posted as a file of its own, whatever the records of the first say, and
-// only the same file is resumed or refused as posted. Records kept before
-// files were told apart still serve the same file. Every customer pays once
-// in one of the files: at the end each payment of each file is posted
-// exactly once.
+// only the same file is resumed or refused as posted, also under another
+// number. A resend of the sender's file under its number with other content
+// is asked for, No the default, and posts none of the payments alike one
+// the first posted. Records kept before files were told apart still serve
+// the same file. At the end no payment is booked twice.
 TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
     constexpr int kLines = 4;
     QList<Payment> firstPayments, otherPayments;
@@ -655,30 +672,81 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
     // The same file as a bank's program writes it otherwise.
     QByteArray rewritten = "UNA:+.? '\r\n" + first;
     rewritten.replace("'\n", "'\r\n\r\n");
+    // The same file fetched again from e-banking under a new number.
+    const QByteArray renumbered = creditAdvice("00002", {{"20261201", firstPayments}}, "BANKAT22");
+    // Resent under its number: one amount corrected and a payment added, or
+    // the same payments written again a day later.
+    QList<Payment> correctedPayments = firstPayments;
+    correctedPayments[1].amount = "111.00";
+    correctedPayments.append(Payment{"3000", "20.00"});
+    const QByteArray corrected = creditAdvice("00001", {{"20261201", correctedPayments}}, "BANKAT22");
+    const QByteArray regenerated = creditAdvice("00001", {{"20261202", firstPayments}}, "BANKAT22");
 
     constexpr int kPosted = -1; // the first file's run goes through
+    enum Kept { kNow, kBeforeDigests, kBeforeLines }; // how the first file's records were kept
+    const QString today = Clock::today().toString("dd.MM.yyyy");
+    const QString otherFile = QString::fromUtf8("enthält andere Zahlungen und wird als eigener Datenträger");
+    const QString resumed = QString::fromUtf8("wurde unterbrochen: 2 von 4 Zahlungen");
     const struct {
         const char* what;
         int firstStopsAfter; // lines; kPosted
-        bool oldRecords;     // its records as kept before files were told apart
+        Kept kept;
         const QByteArray& second;
         int secondHandledBefore;
         bool secondPostedBefore;
         int otherFiles;
+        QString message; // a part of what the office is told or asked first; empty for nothing
+        int answer;      // to the question asked; 0 where none is
+        bool defaultNo;
+        bool mayPost;
         int secondPosts;
+        int listed; // payments alike one the first file posted
+        const char* booked; // per payer, the first's, then the others'
     } cases[] = {
-        {"another bank's file after one stopped midway", 2, false, anotherBanks, 0, false, 1, kLines},
-        {"another bank's file after one posted", kPosted, false, anotherBanks, 0, false, 1, kLines},
-        {"the same bank's count started again", 2, false, countStartedAgain, 0, false, 1, kLines},
-        {"the same file resumed", 2, false, first, 2, false, 0, kLines - 2},
-        {"the same file written otherwise, resumed", 2, false, rewritten, 2, false, 0, kLines - 2},
-        {"the same file posted", kPosted, false, first, kLines, true, 0, 0},
-        {"records kept before: the same file resumed", 2, true, first, 2, false, 0, kLines - 2},
-        {"records kept before: the same file posted", kPosted, true, first, kLines, true, 0, 0},
-        {"records kept before: another bank's file after one stopped", 2, true, anotherBanks, 0, false, 1,
-         kLines},
-        {"records kept before: another bank's file after one posted", kPosted, true, anotherBanks, 0, false,
-         1, kLines},
+        {"another bank's file after one stopped midway", 2, kNow, anotherBanks, 0, false, 1, otherFile, 0, false,
+         true, kLines, 0, "1111/1111"},
+        {"another bank's file after one posted", kPosted, kNow, anotherBanks, 0, false, 1, otherFile, 0, false,
+         true, kLines, 0, "1111/1111"},
+        {"the same bank's count started again", 2, kNow, countStartedAgain, 0, false, 1,
+         QString::fromUtf8("Keine der 4 Zahlungen dieses Datenträgers gleicht"), MsgResult::Yes, true, true,
+         kLines, 0, "1111/1111"},
+        {"the same file resumed", 2, kNow, first, 2, false, 0, resumed, MsgResult::Yes, false, true, kLines - 2,
+         0, "1111/0000"},
+        {"the same file written otherwise, resumed", 2, kNow, rewritten, 2, false, 0, resumed, MsgResult::Yes,
+         false, true, kLines - 2, 0, "1111/0000"},
+        {"the same file posted", kPosted, kNow, first, kLines, true, 0, "(00001) wurde bereits am " + today, 0,
+         false, false, 0, 0, "1111/0000"},
+        {"the same file under another number, resumed", 2, kNow, renumbered, 2, false, 0,
+         "(00002), begonnen als Datenträger 00001", MsgResult::Yes, false, true, kLines - 2, 0, "1111/0000"},
+        {"the same file under another number, posted", kPosted, kNow, renumbered, kLines, true, 0,
+         QString::fromUtf8("(00002) enthält dieselben Zahlungen wie der Datenträger 00001 desselben "
+                           "Absenders, der bereits am ") +
+             today,
+         0, false, false, 0, 0, "1111/0000"},
+        {"a corrected resend", kPosted, kNow, corrected, 0, false, 1,
+         QString::fromUtf8("(ausgebucht am %1, 4 Zahlungen gebucht). 3 der 5 Zahlungen dieses Datenträgers "
+                           "gleichen")
+             .arg(today),
+         MsgResult::Yes, true, true, 2, 3, "1211/1000"},
+        {"a regenerated resend", kPosted, kNow, regenerated, 0, false, 1,
+         QString::fromUtf8("Alle 4 Zahlungen dieses Datenträgers gleichen"), MsgResult::Yes, true, true, 0,
+         kLines, "1111/0000"},
+        {"a resend not wanted", kPosted, kNow, corrected, 0, false, 1, "3 der 5 Zahlungen", MsgResult::No, true,
+         false, 0, 0, "1111/0000"},
+        {"records kept before: the same file resumed", 2, kBeforeDigests, first, 2, false, 0, resumed,
+         MsgResult::Yes, false, true, kLines - 2, 0, "1111/0000"},
+        {"records kept before: the same file posted", kPosted, kBeforeDigests, first, kLines, true, 0,
+         "(00001) wurde bereits am " + today, 0, false, false, 0, 0, "1111/0000"},
+        {"records kept before: another bank's file after one stopped", 2, kBeforeDigests, anotherBanks, 0, false,
+         1, ") wird als eigener Datenträger ausgebucht", 0, false, true, kLines, 0, "1111/1111"},
+        {"records kept before: another bank's file after one posted", kPosted, kBeforeDigests, anotherBanks, 0,
+         false, 1, ") wird als eigener Datenträger ausgebucht", 0, false, true, kLines, 0, "1111/1111"},
+        {"only the posting kept before: another bank's file", kPosted, kBeforeLines, anotherBanks, 0, false, 0,
+         QString::fromUtf8("ausgebucht, verzeichnet ohne Absender und Inhalt"), MsgResult::Yes, true, true,
+         kLines, 0, "1111/1111"},
+        {"only the posting kept before: not wanted", kPosted, kBeforeLines, anotherBanks, 0, false, 0,
+         QString::fromUtf8("ausgebucht, verzeichnet ohne Absender und Inhalt"), MsgResult::No, true, false, 0,
+         0, "1111/0000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -690,11 +758,12 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
             return c.firstStopsAfter == kPosted || handled < c.firstStopsAfter;
         }),
                   c.firstStopsAfter == kPosted);
-        if (c.oldRecords) {
+        if (c.kept == kBeforeDigests)
             exec("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, Gebucht, Datum, "
                  "Fehlertext) "
                  "SELECT InterchangeNr, Nachricht, Zeile, Gebucht, Datum, Fehlertext FROM "
                  "CREMULZeileErledigt");
+        if (c.kept != kNow) {
             exec("DELETE FROM CREMULZeileErledigt");
             exec("UPDATE CREMULErledigt SET Absender = Null, Pruefsumme = Null");
         }
@@ -704,23 +773,46 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         EXPECT_EQ(before.handledLines, c.secondHandledBefore);
         EXPECT_EQ(before.postedOn.has_value(), c.secondPostedBefore);
         EXPECT_EQ(before.otherFiles.size(), c.otherFiles);
-        BankImportRun second(*db, *secondFile, 1);
-        ASSERT_TRUE(second.Run());
-        EXPECT_EQ(second.PostedLines(), c.secondPosts);
-        EXPECT_EQ(second.NotPostedLines(), 0);
-        EXPECT_TRUE(standing(*secondFile).postedOn);
+        interaction().clear();
+        if (c.answer)
+            interaction().answerMessage(c.answer);
+        EXPECT_EQ(BankFileCheck::MayPost(db->GetConnection(), *secondFile), c.mayPost);
+        const QList<ScriptedInteraction::Request> asked = interaction().requests();
+        EXPECT_EQ(asked.size(), c.message.isEmpty() ? 0 : 1);
+        if (!asked.isEmpty() && !c.message.isEmpty()) {
+            EXPECT_TRUE(asked.first().text.contains(c.message)) << asked.first().text.toStdString();
+            EXPECT_EQ(bool(asked.first().style & MsgStyle::DefaultButton2), c.defaultNo);
+        }
+        if (c.mayPost) {
+            BankImportRun second(*db, *secondFile, 1);
+            ASSERT_TRUE(second.Run());
+            EXPECT_EQ(second.PostedLines(), c.secondPosts);
+            EXPECT_EQ(second.NotPostedLines(), 0);
+            EXPECT_EQ(second.PostedBeforeLines(), c.listed);
+            const QStringList listed = second.Fehlertext().split("\r\n").filter(
+                QString::fromUtf8("Nicht gebucht, bereits mit dem Datenträger vom %1 gebucht: ").arg(today));
+            EXPECT_EQ(listed.size(), c.listed) << second.Fehlertext().toStdString();
+            if (c.listed > 0 && !listed.isEmpty()) {
+                EXPECT_TRUE(listed.first().endsWith("2000 Zahler 1   EUR 10,00  KontoNr: AT1  Bank: Testbank"))
+                    << listed.first().toStdString();
+            }
+            EXPECT_TRUE(second.Fehlbetraege().isEmpty());
+        }
+        EXPECT_EQ(standing(*secondFile).postedOn.has_value(), c.mayPost || c.secondPostedBefore);
 
         // The first file, stopped, is completed afterwards.
-        ASSERT_TRUE(BankImportRun(*db, *firstFile, 1).Run());
-        EXPECT_TRUE(standing(*firstFile).postedOn);
-        const bool otherFile = c.second != first && c.second != rewritten;
-        for (const long payer : firstPayers)
-            EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(payer)), 1)
-                << payer;
-        for (const long payer : otherPayers)
-            EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(payer)),
-                      otherFile ? 1 : 0)
-                << payer;
+        if (c.firstStopsAfter != kPosted) {
+            ASSERT_TRUE(BankImportRun(*db, *firstFile, 1).Run());
+            EXPECT_TRUE(standing(*firstFile).postedOn);
+        }
+        QString booked;
+        for (const QList<long>& payers : {firstPayers, otherPayers}) {
+            if (!booked.isEmpty())
+                booked += '/';
+            for (const long payer : payers)
+                booked += QString::number(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(payer)));
+        }
+        EXPECT_EQ(booked, c.booked);
         expectConsistent();
     }
     // The next version's upgrade runs its whole list again: the records of
@@ -1079,6 +1171,9 @@ TEST_F(BankImportWindow, ItsMessagesAreGermanOnlyAndCarryNoStatement) {
         SCOPED_TRACE(language == 0 ? "a German firm" : "an Italian firm");
         firmLanguage(language);
         exec("DELETE FROM OP");
+        // The files of each language are files of their own, though they hold what the other's held.
+        exec("DELETE FROM CREMULZeileErledigt");
+        exec("DELETE FROM CREMULErledigt");
         invoice(anna, "RR", 9, 3000, kDay.addDays(-9));
         invoice(bert, "RR", 777, 8000, kDay.addDays(-9));
         invoice(dora, "RR", 10, 200, kDay.addDays(-9));

@@ -597,6 +597,15 @@ constexpr Entry kStatements[] = {
     // each kept with its booking until a posting ran to its end and named
     // it: a run that follows a stopped one names them.
     {534, u"CREATE TABLE BarzahlerBelegOhneNummer (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Zeitpunkt DATE NULL, Fehlertext MEMO NULL);"},
+    // A handled line of a bank file keeps a mark of its payment (amount,
+    // currency, payer's account and bank, references), and whether it was
+    // left because another file of its sender and number posted one alike:
+    // a resend of a posted file with other content posts no payment twice.
+    // The digest is looked up across numbers, for the same content fetched
+    // again under a new number is the file handled before.
+    {535, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Zahlung TEXT(64);"},
+    {536, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN BereitsGebucht LOGICAL;"},
+    {537, u"CREATE INDEX [Pruefsumme] ON CREMULZeileErledigt (Pruefsumme ASC);"},
     // The mark of the export that wrote a returned customer, which his
     // handheld brings back with him: a round met again carries the mark of
     // the round kept, a second visit another. Kept rounds also keep a digest

@@ -1,0 +1,193 @@
+#include "accounts/BankFileCheck.h"
+
+#include "accounts/AutomaticPosting.h"
+#include "accounts/BankFileRecords.h"
+#include "accounts/CremulDatentraeger.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+
+#include <QStringList>
+
+namespace BankFileCheck {
+
+namespace {
+
+using BankFileRecords::OtherFile;
+using BankFileRecords::Standing;
+
+const QString kAlikeMeans = QStringLiteral(
+    " (gleicher Betrag, gleiche Währung, gleiches Konto und gleiche Bank des Zahlers, gleiche Bezüge)");
+
+QString day(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString payments(int count) {
+    return count == 1 ? QStringLiteral("1 Zahlung") : QString::number(count) + QStringLiteral(" Zahlungen");
+}
+
+QList<OtherFile> filesOf(const Standing& standing, bool ofItsSender) {
+    QList<OtherFile> files;
+    for (const OtherFile& other : standing.otherFiles)
+        if (other.sameSender == ofItsSender)
+            files.append(other);
+    return files;
+}
+
+bool refusedAsPosted(const Standing& standing, const CremulDatentraeger& file) {
+    if (!standing.postedOn)
+        return false;
+    // Posting it again would book every payment a second time.
+    const QString posted = standing.recordedUnder == file.InterchangeNr()
+                               ? QString(QStringLiteral(") wurde bereits am ") + day(*standing.postedOn) +
+                                         QStringLiteral(" ausgebucht."))
+                               : QStringLiteral(") enthält dieselben Zahlungen wie der Datenträger ") +
+                                     standing.recordedUnder +
+                                     QStringLiteral(" desselben Absenders, der bereits am ") +
+                                     day(*standing.postedOn) + QStringLiteral(" ausgebucht wurde.");
+    AutomaticPosting::Tell(
+        QStringLiteral("Dieser Datenträger (") + file.InterchangeNr() + posted +
+            QStringLiteral(" Ein erneutes Ausbuchen würde jede Zahlung ein zweites Mal buchen "
+                           "und ist daher nicht möglich."),
+        MsgStyle::Information);
+    return true;
+}
+
+bool goesOnWithStopped(const Standing& standing, const CremulDatentraeger& file) {
+    const QString under = standing.recordedUnder == file.InterchangeNr()
+                              ? QString()
+                              : QString(QStringLiteral(", begonnen als Datenträger ") +
+                                        standing.recordedUnder + QStringLiteral(" mit denselben Zahlungen,"));
+    return Globales::AskYesNo(QStringLiteral("Das Ausbuchen dieses Datenträgers (") + file.InterchangeNr() +
+                              QLatin1Char(')') + under + QStringLiteral(" wurde unterbrochen: ") +
+                              QString::number(standing.handledLines) + QStringLiteral(" von ") +
+                              QString::number(file.AnzahlBuchungszeilen()) +
+                              QStringLiteral(" Zahlungen sind bereits verarbeitet. Wollen Sie die übrigen "
+                                             "Zahlungen jetzt ausbuchen?")) == MsgResult::Yes;
+}
+
+// "ausgebucht am 01.12.2026, 8 Zahlungen gebucht"
+QString postedBy(const OtherFile& other) {
+    return (other.posted ? QString(QStringLiteral("ausgebucht am ") + day(other.firstHandled))
+                         : QStringLiteral("begonnen am ") + day(other.firstHandled) +
+                               QStringLiteral(" und nicht beendet")) +
+           QStringLiteral(", ") + payments(other.postedLines) + QStringLiteral(" gebucht");
+}
+
+// What the run does with a file sharing payments with a posted one of its
+// sender and number.
+QString whatIsPosted(int alike, int total, bool contentKnown) {
+    QString text;
+    if (alike == 0)
+        text = QStringLiteral("Keine der ") + payments(total) +
+               QStringLiteral(" dieses Datenträgers gleicht einer dort gebuchten") + kAlikeMeans +
+               QStringLiteral("; sie werden alle gebucht.");
+    else if (alike == total)
+        text = (total == 1 ? QStringLiteral("Die Zahlung dieses Datenträgers gleicht")
+                           : QString(QStringLiteral("Alle ") + payments(total) +
+                                     QStringLiteral(" dieses Datenträgers gleichen"))) +
+               QStringLiteral(" einer dort gebuchten") + kAlikeMeans +
+               QStringLiteral("; es wird nichts gebucht, jede wird mit dem Datenträger aufgelistet, der sie "
+                              "gebucht hat.");
+    else
+        text = QString::number(alike) + QStringLiteral(" der ") + payments(total) +
+               QStringLiteral(" dieses Datenträgers gleichen einer dort gebuchten") + kAlikeMeans +
+               QStringLiteral("; sie werden nicht gebucht, sondern mit dem Datenträger aufgelistet, der sie "
+                              "gebucht hat. Gebucht werden nur die übrigen ") +
+               payments(total - alike) + QLatin1Char('.');
+    if (!contentKnown)
+        text +=
+            QStringLiteral(" Was dort gebucht wurde, ist jedoch nicht vollständig verzeichnet: eine Zahlung, "
+                           "die er schon gebucht hat, kann darunter sein.");
+    return text;
+}
+
+// A resend of a file of its sender and number with other content: corrected,
+// or regenerated with new dates.
+bool postsResend(const Standing& standing, const CremulDatentraeger& file) {
+    const QList<OtherFile> earlier = filesOf(standing, true);
+    if (earlier.isEmpty())
+        return true;
+    QStringList named;
+    bool contentKnown = true;
+    for (const OtherFile& other : earlier) {
+        named << postedBy(other);
+        contentKnown = contentKnown && other.contentKnown;
+    }
+    return Globales::AskYesNoDefaultNo(
+               QStringLiteral("Von diesem Absender (") + file.Absender() +
+               QStringLiteral(") ist unter der Interchange-Nr. ") + file.InterchangeNr() +
+               (earlier.size() == 1
+                    ? QStringLiteral(" bereits ein Datenträger mit anderem Inhalt verzeichnet (")
+                    : QStringLiteral(" sind bereits Datenträger mit anderem Inhalt verzeichnet (")) +
+               named.join(QStringLiteral("; ")) + QStringLiteral("). ") +
+               whatIsPosted(standing.alikeOfSameSender, file.AnzahlBuchungszeilen(), contentKnown) +
+               QStringLiteral(" Wollen Sie diesen Datenträger ausbuchen?")) == MsgResult::Yes;
+}
+
+// A number posted before the records kept what a file held: nothing tells
+// whether it was this file.
+bool postsOverUnrecordedPosting(const Standing& standing, const CremulDatentraeger& file) {
+    if (!standing.postedWithoutContent)
+        return true;
+    return Globales::AskYesNoDefaultNo(
+               QStringLiteral("Unter der Interchange-Nr. ") + file.InterchangeNr() +
+               QStringLiteral(" wurde bereits am ") + day(*standing.postedWithoutContent) +
+               QStringLiteral(
+                   " ein Datenträger ausgebucht, verzeichnet ohne Absender und Inhalt. Ob es dieser "
+                   "war, lässt sich daher nicht prüfen; war er es, würde jede seiner Zahlungen ein "
+                   "zweites Mal gebucht. Wollen Sie diesen Datenträger (Absender ") +
+               file.Absender() + QStringLiteral(", ") + payments(file.AnzahlBuchungszeilen()) +
+               QStringLiteral(") ausbuchen?")) == MsgResult::Yes;
+}
+
+// Another sender's file of the number (another bank's, or records that
+// speak against being this file's): this one is posted as a file of its
+// own, and the office learns what the files share.
+void tellOtherSenders(const Standing& standing, const CremulDatentraeger& file) {
+    const QList<OtherFile> others = filesOf(standing, false);
+    if (others.isEmpty())
+        return;
+    QStringList described;
+    bool contentKnown = true;
+    for (const OtherFile& other : others) {
+        described << BankFileRecords::Described(other);
+        contentKnown = contentKnown && other.contentKnown;
+    }
+    const bool one = others.size() == 1;
+    QString shares;
+    if (standing.alikeOfOtherSenders > 0)
+        shares = QStringLiteral(") enthält ") + payments(standing.alikeOfOtherSenders) +
+                 (standing.alikeOfOtherSenders == 1 ? QStringLiteral(", die einer dort gebuchten gleicht")
+                                                    : QStringLiteral(", die einer dort gebuchten gleichen")) +
+                 kAlikeMeans + QStringLiteral(", und wird dennoch als eigener Datenträger ausgebucht");
+    else if (contentKnown)
+        shares = QStringLiteral(") enthält andere Zahlungen und wird als eigener Datenträger ausgebucht");
+    else
+        shares = QStringLiteral(") wird als eigener Datenträger ausgebucht");
+    AutomaticPosting::Tell(QStringLiteral("Unter der Interchange-Nr. ") + file.InterchangeNr() +
+                               (one ? QStringLiteral(" ist bereits ein anderer Datenträger verzeichnet (")
+                                    : QStringLiteral(" sind bereits andere Datenträger verzeichnet (")) +
+                               described.join(QStringLiteral("; ")) +
+                               QStringLiteral("). Dieser Datenträger (Absender ") + file.Absender() + shares +
+                               QStringLiteral("; die Zahlungen ") +
+                               (one ? QStringLiteral("des anderen") : QStringLiteral("der anderen")) +
+                               QStringLiteral(" bleiben davon unberührt."),
+                           MsgStyle::Information);
+}
+
+} // namespace
+
+bool MayPost(Connection& connection, const CremulDatentraeger& file) {
+    const Standing standing = BankFileRecords::Of(connection, file);
+    if (refusedAsPosted(standing, file))
+        return false;
+    if (standing.handledLines > 0)
+        return goesOnWithStopped(standing, file);
+    if (!postsResend(standing, file) || !postsOverUnrecordedPosting(standing, file))
+        return false;
+    tellOtherSenders(standing, file);
+    return true;
+}
+
+} // namespace BankFileCheck
