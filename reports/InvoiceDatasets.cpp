@@ -254,14 +254,16 @@ public:
         defineSweepDates(c);
         defineFirstLine(c);
     }
+    // A collective invoice's slip lists every object's lines; its totals are
+    // the whole invoice's, whichever row printed last.
     void defineRecord(ListPrintContext& c) override {
-        // A record without the invoice's amounts cannot tell: its slip stays.
-        defineSlipWanted(c, c.record.FieldIndex(QStringLiteral("RGBruttoEUR")) < 0 ||
-                                clsTruncation::AsksForPayment(AmountToPay(c.record)));
+        defineSlipWanted(c);
+        wholeInvoice_.define(c);
     }
     void defineDesign(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));
-        defineRecord(c);
+        defineSlipWanted(c);
+        DatasetRows::DesignStep([this, &c] { wholeInvoice_.define(c); });
         if (c.variables)
             DatasetRows::SamplePaymentSlip(c);
         DatasetRows::Variable(c, QStringLiteral("Kehrtour.Wochentag"), QStringLiteral("Montag"),
@@ -279,7 +281,12 @@ public:
     }
 
 private:
-    static void defineSlipWanted(ListPrintContext& c, bool wanted) {
+    WholeInvoiceFields wholeInvoice_;
+
+    static void defineSlipWanted(ListPrintContext& c) {
+        // A record without the invoice's amounts cannot tell: its slip stays.
+        const bool wanted = c.record.FieldIndex(QStringLiteral("RGBruttoEUR")) < 0 ||
+                            clsTruncation::AsksForPayment(AmountToPay(c.record));
         DatasetRows::Variable(c, QStringLiteral("ZahlscheinDrucken"),
                               wanted ? QStringLiteral("T") : QStringLiteral("F"), ValueType::Boolean);
     }
