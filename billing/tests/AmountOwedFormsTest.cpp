@@ -239,6 +239,32 @@ TEST_F(AmountOwedOnPaper, TheSlipOfACollectiveInvoiceListsEveryObject) {
     }
 }
 
+// A collective invoice of two objects in one building group, the head's own
+// with services (40,00) and a member's (50,00): the grouped print's row of
+// the group sums both, and the A4 invoice gives each its header and sum.
+TEST_F(AmountOwedOnPaper, EveryObjectOfABuildingGroupIsSummedAndShown) {
+    ASSERT_TRUE(PdfText::available());
+    addObjectBesideTheHead();
+    const struct {
+        int kind;
+        QStringList texts, absent;
+    } prints[] = {
+        {GroupedCollective,
+         {"00 75,00 15,00 90,00", "Gesamt Brutto 90,00", "Zu zahlen EUR 87,30"},
+         {"00 41,67 8,33 50,00"}},
+        {A4Invoice,
+         {"Objekt: Kunde 3000", "Summe Objekt EUR 40,00", "Objekt: Kunde 2001", "Summe Objekt EUR 50,00",
+          "Gesamtbetrag EUR 90,00", "Zu zahlen EUR 87,30"},
+         {"Summe Objekt EUR 90,00"}},
+    };
+    for (const auto& print : prints) {
+        SCOPED_TRACE(print.kind);
+        const QString text = output(print.kind, numberOf("3000"));
+        EXPECT_EQ(PdfText::Mismatches(text, print.texts, print.absent).join('\n').toStdString(), "")
+            << qPrintable(text);
+    }
+}
+
 // A collective invoice asks what its head's account was booked with: the
 // header's gross and arrears or credit with the bonuses its members carry on
 // their own rows (145,50 where the header alone would ask 150,00). Every
