@@ -257,9 +257,9 @@ TEST_F(InvoiceDisplayTest, ABookedImmediateInvoiceShowsWithItsNumberInTheTitle) 
 }
 
 // The slip shown again from the account sheet is the slip the output run
-// printed: the same code line, and the invoice's own totals with its credit
-// and bonus, also for a collective invoice whose last row is one of its
-// objects (a credit of 10,05 on the header, each object its bonus).
+// printed: the same code line and sweep dates, and the invoice's own totals
+// with its credit and bonus, also for a collective invoice whose last row is
+// one of its objects (a credit of 10,05 on the header, each object its bonus).
 TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
     ASSERT_TRUE(PdfText::available());
     exec("UPDATE FS SET Firmenkopf1 = 'Rauchfang Huber', Steuernummer = 'ATU12345678', Mehrwertsteuer = 20");
@@ -295,6 +295,9 @@ TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
     invoiceRow(4712, addCustomer("1003", "Dora"), 3, 19.99, 0, -1.00, 1);
     exec(
         "UPDATE RG SET RGNettoEUR = 141.29, RGMwStEUR = 28.25 WHERE RGRechNr = 4712 AND RGUnterKundenNr = 0");
+    // A sweep date of the year asked, whose weekday the slip names.
+    const qint64 sweep = addRow("DLSoll", "ID", {{"KundenNr", qint64(anna)}}).toLongLong();
+    addRow("DLSollDetail", "ID_DLSollDetail", {{"ID_DLSOLL", sweep}, {"Datum", QDate(2026, 3, 12)}});
     const QDir forms(QStringLiteral(RUVOL_FORMS_DIR));
     clsFormulare().Add("Zahlschein 2-teilig", forms.filePath("Zahlschein2teilig.lst"), true);
     clsFormulare().Add("Zahlschein 3-teilig", forms.filePath("Zahlschein3teilig.lst"), true);
@@ -312,6 +315,8 @@ TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
         settings.selection.byNumber = true;
         settings.selection.numberFrom = settings.selection.numberTo = QString::number(number);
         settings.window.preview = true;
+        settings.window.sweepDates = true;
+        settings.window.sweepYear = 2026;
         LLDesignInvoicePrinter printer;
         clsFormulare registry;
         EXPECT_EQ(InvoiceOutputRun(printer, db->GetConnection(), registry).Start(settings).printed, 1);
@@ -327,7 +332,7 @@ TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
         EXPECT_EQ(found.kind, InvoiceDisplay::Document::Kind::FeeInvoice);
         bool design = false;
         EXPECT_TRUE(InvoiceDisplay::Run(InvoiceDisplay::FeeInvoiceJob(found, Layout::PaymentSlip, anna,
-                                                                      number, date, clsOption(), false, 2026),
+                                                                      number, date, clsOption(), true, 2026),
                                         design, false));
         return PdfText::text(pdf).simplified();
     };
@@ -341,11 +346,11 @@ TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
     } invoices[] = {
         {4711,
          {"Gesamtbetrag EUR 243,17", "Netto 202,64", "Guthaben bis 01.03.2026 17,43", "Zu zahlen EUR 225,74",
-          "*******225,74"},
+          "*******225,74", "Donnerstag"},
          {}},
         {4712,
          {"Gesamtbetrag EUR 169,54", "MwSt. 20% 28,25", "Netto 141,29", "Guthaben bis 01.03.2026 10,05",
-          "Nachlaß 8,48", "Zu zahlen EUR 151,01", "*******151,01"},
+          "Nachlaß 8,48", "Zu zahlen EUR 151,01", "*******151,01", "Donnerstag"},
          {"Gesamtbetrag EUR 19,99", "Netto 16,66"}},
     };
     const struct {
