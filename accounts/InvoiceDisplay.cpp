@@ -255,9 +255,12 @@ bool Run(const Job& job, bool& design, bool eMail) {
         noFormMessage(job.formKey);
         return false;
     }
+    // Each under its own name as key, as the output run adds them: the print
+    // reads its switches (the code line's, the sweep dates') by key.
     clsLLVariablen variables;
     for (const Variable& variable : job.variables)
-        variables.Add(variable.name, variable.value, variable.type, QString(), true, !variable.variableOnly);
+        variables.Add(variable.name, variable.value, variable.type, variable.name, true,
+                      !variable.variableOnly, variable.name);
     clsLLDesign print;
     print.SetOptionenDialog(false);
     print.SetPreview(true);

@@ -201,7 +201,7 @@ void InvoiceOutputRun::invoiceLoop(const Settings& settings, const QString& wher
             request.fileName = invoiceFileName(printKind, header.number);
             if (printKind == Slip) {
                 key = runSlipFormKey();
-                request.sql = SlipStatement(header.id);
+                request.sql = SlipStatement(header.id, header.date, header.number, header.customerId);
                 request.dataset = QStringLiteral("Zahlschein");
                 InvoiceOutputVariables::AddPaymentSlipFamily(items, options, window,
                                                              InvoiceOutputVariables::SlipUse::PaymentSlip);

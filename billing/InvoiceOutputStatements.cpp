@@ -96,20 +96,34 @@ QString LeavingOut(const QList<qint64>& ids) {
     return ids.isEmpty() ? QString() : QStringLiteral(" AND RG.ID NOT IN ") + idListText(ids);
 }
 
-QString SlipStatement(qint64 id) {
-    return outputInvoiceSelect(QStringLiteral("DS.RechnungBeiAbbucher, DS.KNRBeimKunden, DS.UIDNummerKunde")) +
-           kOutputInvoiceFrom + QStringLiteral("WHERE RG.ID = ") + wholeText(id) + QStringLiteral(" ORDER BY RG.RGReihenfolge");
+namespace {
+
+// The header row and, for a collective invoice, its member rows: same
+// date, number and main customer.
+QString headerAndMembers(qint64 id, const QDate& date, qint64 number, qint64 customerId) {
+    return QStringLiteral("WHERE RG.ID = ") + wholeText(id) + QStringLiteral(" OR (RG.RGRechDatum = ") +
+           Globales::SQLDate(date) + QStringLiteral(" AND RG.RGRechNr = ") + wholeText(number) +
+           QStringLiteral(" AND RG.RGKundenNr = ") + wholeText(customerId) +
+           QStringLiteral(" AND RG.RGUnterKundenNr <> 0) ORDER BY RG.RGReihenfolge");
+}
+
+} // namespace
+
+// A collective invoice's slip lists its objects' lines as its A4 invoice
+// does: the header row of one with a separate head has none.
+QString SlipStatement(qint64 id, const QDate& date, qint64 number, qint64 customerId) {
+    return outputInvoiceSelect(
+               QStringLiteral("DS.RechnungBeiAbbucher, DS.KNRBeimKunden, DS.UIDNummerKunde")) +
+           kOutputInvoiceFrom + headerAndMembers(id, date, number, customerId);
 }
 
 QString A4Statement(qint64 id, const QDate& date, qint64 number, qint64 customerId) {
-    return outputInvoiceSelect(outputCodeColumns() +
-                         QStringLiteral(", DS.RechnungBeiAbbucher, DS.SteuerNummer, DSUnter.SteuerNummer, "
-                                        "DS.UIDNummer, DS.Kundensprache, DSUnter.UIDNummer, "
-                                        "DSUnter.Kundensprache, DS.KNRBeimKunden, DS.UIDNummerKunde")) +
-           kOutputInvoiceFrom + QStringLiteral("WHERE RG.ID = ") + wholeText(id) +
-           QStringLiteral(" OR (RG.RGRechDatum = ") + Globales::SQLDate(date) +
-           QStringLiteral(" AND RG.RGRechNr = ") + wholeText(number) + QStringLiteral(" AND RG.RGKundenNr = ") +
-           wholeText(customerId) + QStringLiteral(" AND RG.RGUnterKundenNr <> 0) ORDER BY RG.RGReihenfolge");
+    return outputInvoiceSelect(
+               outputCodeColumns() +
+               QStringLiteral(", DS.RechnungBeiAbbucher, DS.SteuerNummer, DSUnter.SteuerNummer, "
+                              "DS.UIDNummer, DS.Kundensprache, DSUnter.UIDNummer, "
+                              "DSUnter.Kundensprache, DS.KNRBeimKunden, DS.UIDNummerKunde")) +
+           kOutputInvoiceFrom + headerAndMembers(id, date, number, customerId);
 }
 
 QString GroupedStatement(qint64 id, qint64 number, qint64 customerId) {

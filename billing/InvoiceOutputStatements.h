@@ -21,10 +21,10 @@ QString SelectionIdsStatement(int kind, const QString& where);
 // added to its WHERE clause; empty for none.
 QString LeavingOut(const QList<qint64>& ids);
 
-// One invoice: the payment slip ("Zahlschein"), the A4 invoice with the
-// member rows of a collective invoice ("Rechnung"), the grouped collective
+// One invoice: the payment slip ("Zahlschein") and the A4 invoice
+// ("Rechnung"), each with the member rows of a collective invoice, the grouped collective
 // invoice ("GruppGross").
-QString SlipStatement(qint64 id);
+QString SlipStatement(qint64 id, const QDate& date, qint64 number, qint64 customerId);
 QString A4Statement(qint64 id, const QDate& date, qint64 number, qint64 customerId);
 QString GroupedStatement(qint64 id, qint64 number, qint64 customerId);
 // The whole selection: slips for A4 invoices ("ZSRechnungA4"), the cash list

@@ -196,6 +196,30 @@ QString RemotePrintExchange::InvoiceStatement(const QString& where) {
            QStringLiteral(" ORDER BY RG.RGRechNr, RG.RGReihenfolge, RGDetail.RGDET_Zeile;");
 }
 
+// The member rows of a collective invoice are not sent: the data file
+// holds the header rows with their own lines, one invoice each, as the
+// service reads it. An invoice whose members carry lines stays home whole.
+QString RemotePrintExchange::CollectiveInvoicesStatement(const QString& where) {
+    return QStringLiteral(
+               "SELECT DISTINCT RG.ID, RG.RGRechNr FROM ((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT "
+               "JOIN DS AS DSUnter ON DSUnter.ID = RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = "
+               "Banken.BankID ") +
+           where +
+           QStringLiteral(
+               " AND EXISTS (SELECT RGTeil.ID FROM RG AS RGTeil INNER JOIN RGDetail ON RGDetail.IDRG = "
+               "RGTeil.ID WHERE RGTeil.RGRechNr = RG.RGRechNr AND RGTeil.RGKundenNr = RG.RGKundenNr AND "
+               "RGTeil.RGUnterKundenNr <> 0 AND (RGTeil.RGRechDatum = RG.RGRechDatum OR (RGTeil.RGRechDatum "
+               "Is Null AND RG.RGRechDatum Is Null))) ORDER BY RG.RGRechNr");
+}
+
+QString RemotePrintExchange::LeftOutText(const QList<qint64>& numbers) {
+    QStringList texts;
+    for (const qint64 number : numbers)
+        texts << QString::number(number);
+    return QString::fromUtf8("Sammelrechnungen nicht übertragen, bitte im Büro drucken: Rechnung ") +
+           texts.join(QStringLiteral(", "));
+}
+
 void RemotePrintExchange::tell(const QString& line) const {
     if (log)
         log(line);
@@ -237,8 +261,10 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
     try {
         step(QStringLiteral("Ausgabe der Rechnungen und Rechnungsdetaildaten"), 0);
         bool noneSelected = false;
-        if (!claim(connection, where, stamp, noneSelected)) {
-            informExchange(noneSelected
+        if (!claim(connection, where, stamp, noneSelected, sent.leftOut)) {
+            informExchange(!sent.leftOut.isEmpty() ? QString::fromUtf8("Es wurden keine Daten übertragen. ") +
+                                                         LeftOutText(sent.leftOut) + QLatin1Char('.')
+                           : noneSelected
                                ? QStringLiteral("Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.")
                                : QString::fromUtf8("Es gibt keine Rechnungen zu senden: Die gewählten "
                                                    "Rechnungen werden gerade von einem anderen Arbeitsplatz "
@@ -273,7 +299,9 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
             Globales::FormatFileSize(double(QFileInfo(archive).size())) +
             QString::fromUtf8(
                 ") wurde erfolgreich erstellt. Soll die Datei jetzt an den Server übertragen werden? "
-                "Stellen Sie sicher, dass Sie über eine Internetverbindung verfügen.");
+                "Stellen Sie sicher, dass Sie über eine Internetverbindung verfügen.") +
+            (sent.leftOut.isEmpty() ? QString()
+                                    : QStringLiteral("\n\n") + LeftOutText(sent.leftOut) + QLatin1Char('.'));
         if (Globales::AskYesNoGerman(question) != MsgResult::Yes) {
             release(connection, stamp);
             step(QString::fromUtf8("Ausgabe abgebrochen. Daten wurden NICHT übertragen!"), 5);
@@ -288,7 +316,11 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
             afterUpload();
         step(QStringLiteral("Aktualisieren von 'Ausgegeben' und 'Druckdatum' der übertragenen Daten"), 4);
         sent.marked = complete(connection, stamp);
-        step(QStringLiteral("Fertig!"), 5);
+        if (!sent.leftOut.isEmpty())
+            tell(LeftOutText(sent.leftOut));
+        step(sent.leftOut.isEmpty() ? QStringLiteral("Fertig!")
+                                    : QStringLiteral("Fertig! ") + LeftOutText(sent.leftOut),
+             5);
     } catch (const AppError& error) {
         // Not uploaded: the invoices go back to be sent. Uploaded: the claim
         // stays, and the next sending of this workstation completes it.
@@ -305,11 +337,22 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
 }
 
 std::optional<QList<qint64>> RemotePrintExchange::claim(Connection& connection, const QString& where,
-                                                        const QString& stamp, bool& noneSelected) {
+                                                        const QString& stamp, bool& noneSelected,
+                                                        QList<qint64>& leftOut) {
     TransactionScope transaction(connection);
-    // The invoices of the data file: its joins, each invoice once.
-    const QList<qint64> selected =
-        idsOf(connection, QStringLiteral("SELECT DISTINCT RG.ID") + invoiceLines(where));
+    // The invoices of the data file: its joins, each invoice once, but for
+    // the collective invoices whose objects carry lines.
+    QSet<qint64> collective;
+    leftOut.clear();
+    for (RecordsetPtr rows = connection.OpenForwardOnly(CollectiveInvoicesStatement(where)); !rows->Eof();
+         rows->MoveNext()) {
+        collective.insert(rows->Value(0).toLongLong());
+        leftOut.append(rows->Value(1).toLongLong());
+    }
+    QList<qint64> selected;
+    for (const qint64 id : idsOf(connection, QStringLiteral("SELECT DISTINCT RG.ID") + invoiceLines(where)))
+        if (!collective.contains(id))
+            selected.append(id);
     QSet<qint64> taken;
     for (qsizetype at = 0; at < selected.size(); at += kMarkedPerStatement)
         for (const qint64 id :

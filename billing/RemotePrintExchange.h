@@ -50,6 +50,12 @@ public:
         QString archive;       // the archive written (empty when none)
         bool uploaded = false; // it reached the server
         QList<qint64> marked;  // RG.ID of the invoices marked output
+        // Numbers of the collective invoices of the selection left out: the
+        // service prints one invoice per header row with that row's lines,
+        // so an invoice whose objects carry lines of their own is printed in
+        // the office. They stay unmarked, and the question and the last
+        // label name them.
+        QList<qint64> leftOut;
     };
     // Sends the invoices the WHERE clause of the output selection chooses.
     // They are claimed for the sending in one short transaction first, so a
@@ -95,6 +101,11 @@ public:
 
     // The invoice query of the data file for a selection's WHERE clause.
     static QString InvoiceStatement(const QString& where);
+    // The selection's collective invoices whose objects carry lines on rows
+    // of their own (RG.ID and number of the header row): never sent.
+    static QString CollectiveInvoicesStatement(const QString& where);
+    // "nicht übertragen, bitte im Büro drucken: Rechnung …" for these numbers.
+    static QString LeftOutText(const QList<qint64>& numbers);
 
 private:
     void tell(const QString& line) const;
@@ -104,7 +115,7 @@ private:
     // under the stamp; nullopt when none is left (`noneSelected` when the
     // selection itself is empty).
     std::optional<QList<qint64>> claim(Connection& connection, const QString& where, const QString& stamp,
-                                       bool& noneSelected);
+                                       bool& noneSelected, QList<qint64>& leftOut);
     // Gives the claimed invoices back (nothing reached the server).
     void release(Connection& connection, const QString& stamp);
     // Marks the claimed invoices sent and ends the claim; their RG.ID.

@@ -175,6 +175,45 @@ private:
     QVariantList lastHeader_;
 };
 
+const QString kObject = QStringLiteral("Objekt.");
+const char* const kObjectNames[] = {"Drucken", "RGBruttoEUR", "RGNettoEUR"};
+
+// The fields "Objekt.…" of the record's object in a collective invoice: whether
+// the row is one of its objects ("Drucken"), and its own gross and net. A
+// member row carries its own; the head's own row, which is the header of an
+// invoice whose head has services, carries the whole invoice's totals, so
+// its object's are those less its members'. A single invoice has no object.
+void defineObjectFields(ListPrintContext& c) {
+    if (std::none_of(std::begin(kObjectNames), std::end(kObjectNames),
+                     [&c](const char* name) { return DatasetRows::Reads(c, kObject + QLatin1String(name)); }))
+        return;
+    Cents gross = amountOf(c.record, QStringLiteral("RGBruttoEUR"));
+    Cents net = amountOf(c.record, QStringLiteral("RGNettoEUR"));
+    bool object = DatasetRows::Id(c.record, QStringLiteral("RGUnterKundenNr")) != 0;
+    const QVariant number = DatasetRows::Column(c.record, QStringLiteral("RG.RGRechNr"));
+    const QVariant date = DatasetRows::Column(c.record, QStringLiteral("RG.RGRechDatum"));
+    if (!object && !DatasetRows::IsNull(number)) {
+        RecordsetPtr members =
+            c.query(QStringLiteral(
+                        "SELECT Count(*) AS Anzahl, Sum(Round(RGBruttoEUR, 2)) AS Brutto, "
+                        "Sum(Round(RGNettoEUR, 2)) AS Netto FROM RG WHERE RGRechNr = %1 AND RGKundenNr = %2 "
+                        "AND RGUnterKundenNr <> 0 AND RGRechDatum ")
+                        .arg(DatasetRows::Id(c.record, QStringLiteral("RG.RGRechNr")))
+                        .arg(DatasetRows::Id(c.record, QStringLiteral("RG.RGKundenNr"))) +
+                    (DatasetRows::IsNull(date) ? QStringLiteral("Is Null")
+                                               : QStringLiteral("= ") + Globales::SQLDate(date)));
+        if (members && !members->Eof() && members->Value(0).toLongLong() > 0) {
+            object = true;
+            gross -= Cents::fromValueOrZero(members->Value(1));
+            net -= Cents::fromValueOrZero(members->Value(2));
+        }
+    }
+    DatasetRows::Field(c, kObject + QStringLiteral("Drucken"),
+                       object ? QStringLiteral("T") : QStringLiteral("F"), ValueType::Boolean);
+    DatasetRows::Field(c, kObject + QStringLiteral("RGBruttoEUR"), gross.toDouble(), ValueType::Number);
+    DatasetRows::Field(c, kObject + QStringLiteral("RGNettoEUR"), net.toDouble(), ValueType::Number);
+}
+
 // "Rechnung": each invoice with its lines ("P") and, when asked, the
 // customer's info lines ("I"); the invoice row itself is "R".
 class InvoiceList : public ListDataset {
@@ -185,15 +224,18 @@ public:
         DatasetRows::Required(c, QStringLiteral("InfozeilenDrucken"));
         defineNames(c, QStringLiteral("P"));
         wholeInvoice_.define(c);
+        defineObjectFields(c);
         noAdvancePaymentLineYet(c);
     }
     void defineDesign(ListPrintContext& c) override {
         defineNames(c, QStringLiteral("R"));
         DatasetRows::DesignStep([this, &c] { wholeInvoice_.define(c); });
+        DatasetRows::DesignStep([&c] { defineObjectFields(c); });
     }
     void defineRecord(ListPrintContext& c) override {
         DatasetRows::SetLineKind(c, QStringLiteral("R"));
         wholeInvoice_.define(c);
+        defineObjectFields(c);
         c.customerNumber = DatasetRows::Text(DatasetRows::Column(c.record, QStringLiteral("DS.KNR")));
         c.documentKey = eightDigits(DatasetRows::Column(c.record, QStringLiteral("RGRechNr")));
     }
@@ -254,14 +296,16 @@ public:
         defineSweepDates(c);
         defineFirstLine(c);
     }
+    // A collective invoice's slip lists every object's lines; its totals are
+    // the whole invoice's, whichever row printed last.
     void defineRecord(ListPrintContext& c) override {
-        // A record without the invoice's amounts cannot tell: its slip stays.
-        defineSlipWanted(c, c.record.FieldIndex(QStringLiteral("RGBruttoEUR")) < 0 ||
-                                clsTruncation::AsksForPayment(AmountToPay(c.record)));
+        defineSlipWanted(c);
+        wholeInvoice_.define(c);
     }
     void defineDesign(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));
-        defineRecord(c);
+        defineSlipWanted(c);
+        DatasetRows::DesignStep([this, &c] { wholeInvoice_.define(c); });
         if (c.variables)
             DatasetRows::SamplePaymentSlip(c);
         DatasetRows::Variable(c, QStringLiteral("Kehrtour.Wochentag"), QStringLiteral("Montag"),
@@ -279,7 +323,12 @@ public:
     }
 
 private:
-    static void defineSlipWanted(ListPrintContext& c, bool wanted) {
+    WholeInvoiceFields wholeInvoice_;
+
+    static void defineSlipWanted(ListPrintContext& c) {
+        // A record without the invoice's amounts cannot tell: its slip stays.
+        const bool wanted = c.record.FieldIndex(QStringLiteral("RGBruttoEUR")) < 0 ||
+                            clsTruncation::AsksForPayment(AmountToPay(c.record));
         DatasetRows::Variable(c, QStringLiteral("ZahlscheinDrucken"),
                               wanted ? QStringLiteral("T") : QStringLiteral("F"), ValueType::Boolean);
     }
@@ -442,16 +491,39 @@ QString LinesStatement(qint64 invoiceId, bool mergeRunningNumbers) {
            groups + QStringLiteral(" ORDER BY Min(RGDetail.RGDET_Zeile);");
 }
 
+// The member rows of the statement's RG row's invoice.
+const QString kMembersOfInvoice = QStringLiteral(
+    " FROM RG AS RGObjekt WHERE RGObjekt.RGKundenNr = RG.RGKundenNr AND RGObjekt.RGRechNr = RG.RGRechNr AND "
+    "RGObjekt.RGUnterKundenNr <> 0");
+
 QString BuildingGroupStatement(qint64 customerId, qint64 invoiceNumber) {
     const QString group = QStringLiteral("Left(Format(RG.RGReihenfolge,'00000'),2)");
+    const bool oneInvoice = customerId != 0 || invoiceNumber != 0;
     QString sql = QStringLiteral("SELECT ") + group + QStringLiteral(" AS BaugruppeNr");
-    for (const char* column : kGroupSums)
-        sql += QStringLiteral(", Sum(Round(RG.%1, 2)) AS BG_%1").arg(QString::fromLatin1(column));
+    for (const char* column : kGroupSums) {
+        const QString name = QString::fromLatin1(column);
+        // The head's own row of an invoice whose head has services carries
+        // the invoice's totals (its bonus alone is its own): its object's
+        // amounts are those less the members'.
+        if (oneInvoice && name != QLatin1String("RGBonusEUR"))
+            sql += QStringLiteral(", Sum(IIf(RG.RGUnterKundenNr <> 0, Round(RG.%1, 2), Round(RG.%1, 2) - "
+                                  "(SELECT Nz(Sum(Round(RGObjekt.%1, 2)), 0)") +
+                   kMembersOfInvoice + QStringLiteral("))) AS BG_%1");
+        else
+            sql += QStringLiteral(", Sum(Round(RG.%1, 2)) AS BG_%1");
+        sql = sql.arg(name);
+    }
     sql += QStringLiteral(" FROM RG");
-    if (customerId != 0 || invoiceNumber != 0)
-        sql += QStringLiteral(" WHERE RG.RGKundenNr = %1 AND RG.RGRechNr = %2 AND RG.RGUnterKundenNr <> 0")
-                   .arg(customerId)
-                   .arg(invoiceNumber);
+    // The head's own object counts where it had services (its row has lines)
+    // beside members of its invoice.
+    if (oneInvoice)
+        sql +=
+            QStringLiteral(" WHERE RG.RGKundenNr = %1 AND RG.RGRechNr = %2 AND (RG.RGUnterKundenNr <> 0 OR "
+                           "(EXISTS (SELECT RGDetail.IDRG FROM RGDetail WHERE RGDetail.IDRG = RG.ID) AND "
+                           "EXISTS (SELECT RGObjekt.ID") +
+            kMembersOfInvoice + QStringLiteral(")))");
+    if (oneInvoice)
+        sql = sql.arg(customerId).arg(invoiceNumber);
     return sql + QStringLiteral(" GROUP BY ") + group + QStringLiteral(" ORDER BY ") + group + ';';
 }
 

@@ -45,7 +45,9 @@ Cents AmountToPay(const Recordset& invoice);
 // payment line it keeps as variables belongs to the invoice it prints.
 QString LinesStatement(qint64 invoiceId, bool mergeRunningNumbers);
 // The totals of the building groups (the first two digits of the order key),
-// summed from amounts rounded to cents; invoice 0: over all invoices.
+// summed from amounts rounded to cents; invoice 0: over all invoices. Of one
+// invoice: every object, the head's own among its members where the head had
+// services (its row, the header, less its members' amounts).
 QString BuildingGroupStatement(qint64 customerId = 0, qint64 invoiceNumber = 0);
 
 } // namespace InvoiceDatasets

@@ -4,6 +4,10 @@
 #include "accounts/clsKT.h"
 #include "accounts/frmKTKunde.h"
 #include "accounts/tests/AccountsFixture.h"
+#include "billing/InvoiceOutputKinds.h"
+#include "billing/InvoiceOutputRun.h"
+#include "billing/LLDesignInvoicePrinter.h"
+#include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/DesignerChord.h"
@@ -17,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTableView>
 
 namespace {
@@ -249,6 +254,129 @@ TEST_F(InvoiceDisplayTest, ABookedImmediateInvoiceShowsWithItsNumberInTheTitle) 
     const QString shown = PdfText::text(pdf);
     EXPECT_TRUE(shown.contains("Rechnung Nr. 300")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("KOPIE")) << shown.toStdString();
+}
+
+// The slip shown again from the account sheet is the slip the output run
+// printed: the same code line and sweep dates, and the invoice's own totals
+// with its credit and bonus, also for a collective invoice whose last row is
+// one of its objects (a credit of 10,05 on the header, each object its bonus).
+TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
+    ASSERT_TRUE(PdfText::available());
+    exec("UPDATE FS SET Firmenkopf1 = 'Rauchfang Huber', Steuernummer = 'ATU12345678', Mehrwertsteuer = 20");
+    exec("INSERT INTO Banken (BankID, BankKuerzel, BankText, BankBLZ, BankKontonummer) "
+         "VALUES (1, 'SP', 'Sparkasse', 20111, '12345678')");
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    const QDate date(2026, 3, 2);
+    const auto invoiceRow = [&](qint64 number, long member, int order, double gross, double credit,
+                                double bonus, int lines) {
+        const qint64 id = addFeeInvoiceRow(
+            anna, number, date, member,
+            {{"RGReihenfolge", order},
+             {"RGBank", 1},
+             {"RGLetztesDruckformat", 1},
+             {"RGBruttoEUR", gross},
+             {"RGNettoEUR", qRound(gross / 1.2 * 100) / 100.0},
+             {"RGMwStEUR", gross - qRound(gross / 1.2 * 100) / 100.0},
+             {"RGRueckGutEUR", credit},
+             {"RGBonusEUR", bonus},
+             {"RueckstandBisDatum", credit != 0 ? QVariant(QDate(2026, 3, 1)) : QVariant()}});
+        for (int line = 1; line <= lines; ++line)
+            addRow("RGDetail", "ID_RGDetail",
+                   {{"IDRG", id},
+                    {"RGDET_Zeile", line},
+                    {"RGDET_LNR", "1010"},
+                    {"RGDET_Preislistetext", QStringLiteral("Kehrung %1/%2").arg(member).arg(line)},
+                    {"RGDET_Betrag", gross / lines}});
+    };
+    invoiceRow(4711, 0, 0, 243.17, -17.43, 0, 2);
+    invoiceRow(4712, 0, 0, 169.54, -10.05, 0, 0);
+    invoiceRow(4712, bert, 1, 88.40, 0, -4.42, 1);
+    invoiceRow(4712, addCustomer("1002", "Carl"), 2, 61.15, 0, -3.06, 1);
+    invoiceRow(4712, addCustomer("1003", "Dora"), 3, 19.99, 0, -1.00, 1);
+    exec(
+        "UPDATE RG SET RGNettoEUR = 141.29, RGMwStEUR = 28.25 WHERE RGRechNr = 4712 AND RGUnterKundenNr = 0");
+    // A sweep date of the year asked, whose weekday the slip names.
+    const qint64 sweep = addRow("DLSoll", "ID", {{"KundenNr", qint64(anna)}}).toLongLong();
+    addRow("DLSollDetail", "ID_DLSollDetail", {{"ID_DLSOLL", sweep}, {"Datum", QDate(2026, 3, 12)}});
+    const QDir forms(QStringLiteral(RUVOL_FORMS_DIR));
+    clsFormulare().Add("Zahlschein 2-teilig", forms.filePath("Zahlschein2teilig.lst"), true);
+    clsFormulare().Add("Zahlschein 3-teilig", forms.filePath("Zahlschein3teilig.lst"), true);
+    clsFormulare().Add("Zahlschein 3-teilig wie 2-teilig", forms.filePath("Zahlschein3teiligWie2teilig.lst"),
+                       true);
+
+    int prints = 0;
+    const auto outputRun = [&](qint64 number) {
+        const QString pdf = env.file(QStringLiteral("ausgabe%1.pdf").arg(++prints));
+        answerPrintToPdf(pdf);
+        InvoiceOutputRun::Settings settings;
+        settings.selection.kind = InvoiceOutputKinds::PaymentSlip;
+        settings.selection.onlyUnprinted = false;
+        settings.selection.byFormMark = false;
+        settings.selection.byNumber = true;
+        settings.selection.numberFrom = settings.selection.numberTo = QString::number(number);
+        settings.window.preview = true;
+        settings.window.sweepDates = true;
+        settings.window.sweepYear = 2026;
+        LLDesignInvoicePrinter printer;
+        clsFormulare registry;
+        EXPECT_EQ(InvoiceOutputRun(printer, db->GetConnection(), registry).Start(settings).printed, 1);
+        return PdfText::text(pdf).simplified();
+    };
+    const auto reprint = [&](qint64 number) {
+        const QString pdf = env.file(QStringLiteral("anzeige%1.pdf").arg(++prints));
+        interaction().answerDialog([pdf](QDialog& dialog) {
+            auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
+            return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
+        });
+        const InvoiceDisplay::Document found = InvoiceDisplay::Find(db->GetConnection(), anna, number, date);
+        EXPECT_EQ(found.kind, InvoiceDisplay::Document::Kind::FeeInvoice);
+        bool design = false;
+        EXPECT_TRUE(InvoiceDisplay::Run(InvoiceDisplay::FeeInvoiceJob(found, Layout::PaymentSlip, anna,
+                                                                      number, date, clsOption(), true, 2026),
+                                        design, false));
+        return PdfText::text(pdf).simplified();
+    };
+    const auto codeLine = [](const QString& text) {
+        return QRegularExpression(R"(\d+\+\d+>\d+\+\d+)").match(text).captured();
+    };
+
+    const struct {
+        qint64 number;
+        QStringList texts, absent;
+    } invoices[] = {
+        {4711,
+         {"Gesamtbetrag EUR 243,17", "Netto 202,64", "Guthaben bis 01.03.2026 17,43", "Zu zahlen EUR 225,74",
+          "*******225,74", "Donnerstag"},
+         {}},
+        {4712,
+         {"Gesamtbetrag EUR 169,54", "MwSt. 20% 28,25", "Netto 141,29", "Guthaben bis 01.03.2026 10,05",
+          "Nachlaß 8,48", "Zu zahlen EUR 151,01", "*******151,01", "Donnerstag"},
+         {"Gesamtbetrag EUR 19,99", "Netto 16,66"}},
+    };
+    const struct {
+        const char* threePart;
+        const char* likeTwoPart;
+    } slipForms[] = {{"0", "0"}, {"1", "0"}, {"1", "1"}};
+    for (const auto& form : slipForms) {
+        Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein", form.threePart);
+        Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS", form.likeTwoPart);
+        for (const auto& invoice : invoices) {
+            SCOPED_TRACE(QStringLiteral("%1%2 %3")
+                             .arg(form.threePart, form.likeTwoPart)
+                             .arg(invoice.number)
+                             .toStdString());
+            const QString output = outputRun(invoice.number);
+            const QString shown = reprint(invoice.number);
+            EXPECT_FALSE(codeLine(output).isEmpty()) << qPrintable(output);
+            EXPECT_EQ(codeLine(shown), codeLine(output)) << qPrintable(shown);
+            for (const QString& text : {output, shown})
+                EXPECT_EQ(PdfText::Mismatches(text, invoice.texts, invoice.absent).join('\n').toStdString(),
+                          "")
+                    << qPrintable(text);
+        }
+    }
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << qPrintable(interaction().messageTexts().join('\n'));
 }
 
 TEST_F(InvoiceDisplayTest, DesignerOnceThenThePreview) {

@@ -103,6 +103,27 @@ protected:
         return PdfText::text(pdf).simplified();
     }
 
+    // A member object in the head's building group "00" of collective
+    // invoice 3000, whose head had services (40,00): 50,00 with a bonus of
+    // 1,50 and one line; the header, the head's own row, sums both.
+    void addObjectBesideTheHead() {
+        const qint64 number = numberOf("3000");
+        exec(QStringLiteral(
+                 "UPDATE RG SET RGBruttoEUR = 90, RGNettoEUR = 75, RGMwStEUR = 15 WHERE RGRechNr = %1")
+                 .arg(number));
+        exec(QStringLiteral(
+                 "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+                 "RGBank, RGBruttoEUR, RGNettoEUR, RGMwStEUR, RGRueckGutEUR, RGBonusEUR) SELECT RGRechNr, "
+                 "RGRechDatum, RGKundenNr, %1, 800, 1, 50, 41.67, 8.33, 0, -1.5 FROM RG WHERE RGRechNr = %2")
+                 .arg(customerId("2001"))
+                 .arg(number));
+        exec(QStringLiteral(
+                 "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_LNR, RGDET_Preislistetext, RGDET_Betrag) "
+                 "SELECT ID, 99, '1010', 'Kehrung Nebenhaus', 50 FROM RG WHERE RGRechNr = %1 AND "
+                 "RGUnterKundenNr <> 0")
+                 .arg(number));
+    }
+
     int printed = 0;
 };
 
@@ -192,6 +213,54 @@ TEST_F(AmountOwedOnPaper, ACollectiveInvoiceShowsItsOwnTotalOnce) {
         SCOPED_TRACE(c.knr);
         const QString text = output(GroupedCollective, numberOf(c.knr));
         EXPECT_EQ(PdfText::Mismatches(text, c.texts, c.absent).join('\n').toStdString(), "")
+            << qPrintable(text);
+    }
+}
+
+// The slip of a collective invoice lists every object's lines above the
+// invoice's totals: of a separate head (2000, whose header row has none) and
+// of a head with services of its own beside a member object (3000).
+TEST_F(AmountOwedOnPaper, TheSlipOfACollectiveInvoiceListsEveryObject) {
+    ASSERT_TRUE(PdfText::available());
+    addObjectBesideTheHead();
+    chooseSlipForm("00");
+    const struct {
+        const char* knr;
+        QStringList texts;
+    } invoices[] = {
+        {"2000", {"MwSt. 100,00 50,00 Gesamtbetrag EUR 150,00", "Zu zahlen EUR 145,50"}},
+        {"3000", {"MwSt. 40,00 Kehrung Nebenhaus 50,00 Gesamtbetrag EUR 90,00", "Zu zahlen EUR 87,30"}},
+    };
+    for (const auto& invoice : invoices) {
+        SCOPED_TRACE(invoice.knr);
+        const QString text = output(PaymentSlip, numberOf(invoice.knr));
+        EXPECT_EQ(PdfText::Mismatches(text, invoice.texts, {}).join('\n').toStdString(), "")
+            << qPrintable(text);
+    }
+}
+
+// A collective invoice of two objects in one building group, the head's own
+// with services (40,00) and a member's (50,00): the grouped print's row of
+// the group sums both, and the A4 invoice gives each its header and sum.
+TEST_F(AmountOwedOnPaper, EveryObjectOfABuildingGroupIsSummedAndShown) {
+    ASSERT_TRUE(PdfText::available());
+    addObjectBesideTheHead();
+    const struct {
+        int kind;
+        QStringList texts, absent;
+    } prints[] = {
+        {GroupedCollective,
+         {"00 75,00 15,00 90,00", "Gesamt Brutto 90,00", "Zu zahlen EUR 87,30"},
+         {"00 41,67 8,33 50,00"}},
+        {A4Invoice,
+         {"Objekt: Kunde 3000", "Summe Objekt EUR 40,00", "Objekt: Kunde 2001", "Summe Objekt EUR 50,00",
+          "Gesamtbetrag EUR 90,00", "Zu zahlen EUR 87,30"},
+         {"Summe Objekt EUR 90,00"}},
+    };
+    for (const auto& print : prints) {
+        SCOPED_TRACE(print.kind);
+        const QString text = output(print.kind, numberOf("3000"));
+        EXPECT_EQ(PdfText::Mismatches(text, print.texts, print.absent).join('\n').toStdString(), "")
             << qPrintable(text);
     }
 }

@@ -296,6 +296,78 @@ TEST_F(RemotePrint, SendingThatDoesNotReachTheServerMarksNothing) {
     }
 }
 
+// The service prints one invoice per header row with that row's lines: a
+// collective invoice whose objects carry lines of their own (with a
+// separate header, or a head with services of its own) is never sent, in
+// part or whole, and both the question and the last label name it to be
+// printed in the office. A selection of nothing else sends nothing.
+TEST_F(RemotePrint, CollectiveInvoicesStayHomeWholeAndAreNamed) {
+    const auto member = [&](qint64 header, long customer, int lines, double gross) {
+        const RecordsetPtr row = db->GetConnection().Execute(
+            QStringLiteral("SELECT RGRechNr, RGKundenNr FROM RG WHERE ID = %1").arg(header));
+        const qint64 id = addRow("RG", "ID",
+                                 {{"RGRechNr", row->Value(0)},
+                                  {"RGRechDatum", QDate(2026, 3, 2)},
+                                  {"RGKundenNr", row->Value(1)},
+                                  {"RGUnterKundenNr", qint64(customer)},
+                                  {"RGReihenfolge", 100 + lines},
+                                  {"RGAusgegeben", false},
+                                  {"RGLetztesDruckformat", 1},
+                                  {"RGBruttoEUR", gross}})
+                              .toLongLong();
+        for (int line = 1; line <= lines; ++line)
+            addRow("RGDetail", "ID_RGDetail",
+                   {{"IDRG", id},
+                    {"RGDET_Zeile", line},
+                    {"RGDET_LNR", "1000"},
+                    {"RGDET_Betrag", gross / lines}});
+        return id;
+    };
+    const long carl = addCustomer("1003", "Berger", {{"Rechnungsformular", 1}});
+    const qint64 single = invoice(anna, 10, 2, 120.0);
+    const qint64 separate = invoice(bert, 20, 0, 151.01);
+    const QList<qint64> separateRows{separate, member(separate, anna, 1, 100.0),
+                                     member(separate, carl, 2, 51.01)};
+    const qint64 withServices = invoice(carl, 21, 1, 80.0);
+    const QList<qint64> withServicesRows{withServices, member(withServices, bert, 1, 30.0)};
+    const QString named = QString::fromUtf8("nicht übertragen, bitte im Büro drucken: Rechnung 20, 21");
+
+    interaction().answerMessage(MsgResult::Yes);
+    const RemotePrintExchange::Sent sent = exchange.FerndruckSenden(db->GetConnection(), selection());
+    ASSERT_TRUE(sent.uploaded) << interaction().messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(sent.marked, QList<qint64>{single});
+    EXPECT_EQ(sent.leftOut, (QList<qint64>{20, 21}));
+    for (const qint64 id : separateRows + withServicesRows)
+        EXPECT_EQ(marks(id), "-/1/-") << id;
+    EXPECT_TRUE(interaction().messageTexts().value(0).contains(named))
+        << interaction().messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(labels.last().contains(named)) << labels.last().toStdString();
+    // The data file holds the single invoice's two lines, nothing of the others.
+    QFile data(env.file(
+        RemotePrintNames::DataFile(*RemotePrintNames::StampOfArchive(QFileInfo(sent.archive).fileName()))));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const std::optional<RowsetXml::Table> table = RowsetXml::Read(data);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows.size(), 2);
+
+    resetServer();
+    interaction().clear();
+    InvoiceOutputSelection onlyCollective;
+    onlyCollective.kind = InvoiceOutputKinds::RemotePrint;
+    onlyCollective.byFormMark = false;
+    onlyCollective.byNumber = true;
+    onlyCollective.numberFrom = "20";
+    onlyCollective.numberTo = "21";
+    const RemotePrintExchange::Sent none =
+        exchange.FerndruckSenden(db->GetConnection(), *onlyCollective.Where());
+    EXPECT_FALSE(none.uploaded);
+    EXPECT_EQ(none.leftOut, (QList<qint64>{20, 21}));
+    EXPECT_TRUE(serverFiles().isEmpty());
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{QString::fromUtf8("Es wurden keine Daten übertragen. Sammelrechnungen ") + named + "."});
+}
+
 // One pass over the server for each case; what is left there afterwards.
 TEST_F(RemotePrint, ServerPassRemovesAnArchiveOnlyOnceItIsDoneWith) {
     invoice(anna, 10, 2, 120.0);

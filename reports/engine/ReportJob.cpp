@@ -107,7 +107,13 @@ struct ReportJob::State {
                     match = footer;
             groupFooters.append(match);
         }
-        footerNames = ReportExpression::namesUsedBy(groupFooters);
+        // A repeated header of a group that ends on a new page reads the
+        // group's last row, as its footers do.
+        QList<const Band*> lastRowReaders = groupFooters;
+        for (const Band* header : std::as_const(groupHeaders))
+            if (header->repeat)
+                lastRowReaders.append(header);
+        footerNames = ReportExpression::namesUsedBy(lastRowReaders);
         for (const QString& name : std::as_const(footerNames))
             footerKeys.append({name, ReportNames::keyOf(name)});
     }
@@ -374,6 +380,46 @@ struct ReportJob::State {
         }
     }
 
+    // On a page that opens inside a group, before anything else is placed,
+    // the headers marked to repeat print again: those of the groups the row
+    // continues, and those of the groups whose footers end them here (with
+    // the names of the group's last row). `changed` is the first level whose
+    // group the row does not continue (all levels at the report's end).
+    bool opensInsideGroups() const { return anyRow && y <= bodyTop + 1e-6; }
+
+    QList<int> repeatedLevels(int changed) const {
+        QList<int> levels;
+        if (!opensInsideGroups())
+            return levels;
+        for (int level = 0; level < groupHeaders.size(); ++level)
+            if (groupHeaders[level]->repeat && (level < changed || footersHeight(level) > 0))
+                levels.append(level);
+        return levels;
+    }
+
+    double repeatedHeadersHeight(int changed) const {
+        double h = 0;
+        for (const int level : repeatedLevels(changed))
+            h += groupHeaders[level]->height;
+        return h;
+    }
+
+    void placeRepeatedHeaders(int changed) {
+        for (const int level : repeatedLevels(changed)) {
+            if (level < changed) {
+                placeBand(*groupHeaders[level], y);
+            } else {
+                const ReportNames current = names;
+                names = lastRowNames;
+                if (const ReportValue* page = current.variable(QStringLiteral("Seite")))
+                    names.defineVariable(QStringLiteral("Seite"), *page);
+                placeBand(*groupHeaders[level], y);
+                names = current;
+            }
+            y += groupHeaders[level]->height;
+        }
+    }
+
     void placeFooterBands(int fromLevel) {
         for (int level = int(groupFooters.size()) - 1; level >= fromLevel; --level) {
             if (const Band* footer = groupFooters[level]) {
@@ -469,7 +515,7 @@ struct ReportJob::State {
                 changed = level;
                 break;
             }
-        double needed = anyRow ? footersHeight(changed) : 0;
+        double needed = anyRow ? footersHeight(changed) + repeatedHeadersHeight(changed) : 0;
         for (const Band* b : printing)
             needed += b->height;
         for (int level = changed; level < groupHeaders.size(); ++level)
@@ -477,6 +523,7 @@ struct ReportJob::State {
         if (!fits(needed))
             return JobResult::PageFull;
 
+        placeRepeatedHeaders(changed);
         if (anyRow)
             placeFooters(changed);
         for (int level = changed; level < groupHeaders.size(); ++level) {
@@ -509,9 +556,11 @@ struct ReportJob::State {
     int printEnd() {
         if (!pageOpen)
             openPage();
-        const double needed = (anyRow ? footersHeight(0) : 0) + heightOf(BandKind::ReportFooter);
+        const double needed =
+            (anyRow ? footersHeight(0) + repeatedHeadersHeight(0) : 0) + heightOf(BandKind::ReportFooter);
         if (!fits(needed))
             return JobResult::PageFull;
+        placeRepeatedHeaders(0);
         if (anyRow)
             placeFooters(0);
         anyRow = false;

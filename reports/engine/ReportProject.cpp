@@ -137,6 +137,7 @@ Band bandFrom(const QJsonObject& json) {
     b.groupBy = json.value("groupBy").toString();
     b.condition = json.value("condition").toString();
     b.columnTitles = json.value("columnTitles").toBool();
+    b.repeat = b.kind == BandKind::GroupHeader && json.value("repeat").toBool();
     b.font = fontFrom(json.value("font").toObject());
     for (const QJsonValue& v : json.value("columns").toArray()) {
         const QJsonObject c = v.toObject();
@@ -156,6 +157,8 @@ QJsonObject bandTo(const Band& b) {
     QJsonObject json{{"kind", nameOf(kBandKinds, b.kind)}, {"height", b.height}};
     if (!b.groupBy.isEmpty())
         json.insert("groupBy", b.groupBy);
+    if (b.repeat)
+        json.insert("repeat", true);
     if (b.kind == BandKind::Detail) {
         if (!b.condition.isEmpty())
             json.insert("condition", b.condition);

@@ -55,6 +55,7 @@ struct Band {
     QString groupBy;           // group bands: a new group starts when this value changes
     QString condition;         // detail bands: the row prints through this band only when it holds
     bool columnTitles = false; // detail band: print the column titles below each page header
+    bool repeat = false;       // group header: printed again on a page that continues its group
     ReportFont font;           // font of the table columns
     QList<TableColumn> columns;
     QList<ReportObject> objects;

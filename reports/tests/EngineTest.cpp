@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPageLayout>
@@ -439,6 +440,65 @@ TEST(ReportJobTest, AVariableHiddenByAFieldIsReadWithItsPrefix) {
     const QStringList expected{"50/0",          "-30/-30", "20/-30",   "Letzte 20",
                                "Anzahlung -30", "40/-30",  "Letzte 40"};
     EXPECT_EQ(job.result().pageTexts(0), expected);
+}
+
+// A group header marked to repeat names the group again on a page that
+// continues it, whether rows or only its footer run over; others do not.
+TEST(ReportJobTest, ARepeatedGroupHeaderNamesThePageThatContinuesItsGroup) {
+    const auto invoices = [](bool repeat) {
+        return projectFromJson(QStringLiteral(R"({
+      "format": "ruvol-report", "version": 1, "kind": "list",
+      "page": {"width": 150, "height": 100, "margins": [10, 10, 10, 10]},
+      "bands": [
+        {"kind": "pageHeader", "height": 10, "objects": []},
+        {"kind": "groupHeader", "groupBy": "Rechnung.Nr", "repeat": %1, "height": 10, "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "\"Rechnung \" & Rechnung.Nr"}]},
+        {"kind": "detail", "height": 10, "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "Rechnung.Nr & \"/\" & Rechnung.Zeile"}]},
+        {"kind": "groupFooter", "groupBy": "Rechnung.Nr", "height": 10, "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "\"Summe \" & Rechnung.Nr"}]}
+      ]})")
+                                   .arg(repeat ? "true" : "false")
+                                   .toUtf8());
+    };
+    // 70 mm of body: seven bands of 10 mm. Invoice 1 fills the first page
+    // with its header and six lines, so only its footer runs over; invoice 2
+    // has eight lines and runs over with lines and footer.
+    Rows rows;
+    for (const auto& [invoice, lines] : {std::pair{1, 6}, std::pair{2, 8}})
+        for (int line = 1; line <= lines; ++line)
+            rows.rows.append({{"Rechnung.Nr", QString::number(invoice), ValueType::Number},
+                              {"Rechnung.Zeile", QString::number(line), ValueType::Number}});
+    const struct {
+        bool repeat;
+        QList<QStringList> pages;
+    } cases[] = {
+        {true,
+         {{"Rechnung 1", "1/1", "1/2", "1/3", "1/4", "1/5", "1/6"},
+          {"Rechnung 1", "Summe 1", "Rechnung 2", "2/1", "2/2", "2/3", "2/4"},
+          {"Rechnung 2", "2/5", "2/6", "2/7", "2/8", "Summe 2"}}},
+        {false,
+         {{"Rechnung 1", "1/1", "1/2", "1/3", "1/4", "1/5", "1/6"},
+          {"Summe 1", "Rechnung 2", "2/1", "2/2", "2/3", "2/4", "2/5"},
+          {"2/6", "2/7", "2/8", "Summe 2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeat);
+        const ReportProject project = invoices(c.repeat);
+        EXPECT_EQ(ReportProjectFile::toJson(project)
+                      .value("bands")
+                      .toArray()[1]
+                      .toObject()
+                      .value("repeat")
+                      .toBool(),
+                  c.repeat);
+        ReportJob job(project);
+        ASSERT_EQ(ReportRun::list(job, rows), JobResult::Ok);
+        EXPECT_EQ(job.lastExpressionError(), QString());
+        ASSERT_EQ(job.result().pageCount(), c.pages.size());
+        for (int page = 0; page < c.pages.size(); ++page)
+            EXPECT_EQ(job.result().pageTexts(page), c.pages[page]) << page;
+    }
 }
 
 TEST(ReportJobTest, UnknownNamesPrintEmptyAndAreReported) {

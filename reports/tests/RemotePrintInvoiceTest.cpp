@@ -39,7 +39,7 @@ protected:
 
     // One invoice of three lines for Anna Huber, with arrears and a bonus,
     // one of one line for a customer without first name.
-    QString invoiceFile(bool withRows = true) {
+    QString invoiceFile(bool withRows = true, int annasLines = 3) {
         const QList<Col> columns{{"RG.ID", AdoType::Integer},
                                  {"RGRechNr", AdoType::Integer},
                                  {"DS.KNR", AdoType::VarWChar},
@@ -56,7 +56,7 @@ protected:
                                  {"RGDET_Betrag", AdoType::Double}};
         QList<QVariantList> rows;
         if (withRows) {
-            for (int line = 1; line <= 3; ++line)
+            for (int line = 1; line <= annasLines; ++line)
                 rows.append(QVariantList{7, 4711, "1003", "Anna", "Huber", 100.0, 20.0, 120.0, 2.5, -3.6,
                                          QDate(2026, 12, 1), QString("100" + QString::number(line)),
                                          QStringLiteral("Kehrung %1").arg(line), 40.0});
@@ -79,8 +79,8 @@ protected:
                                              QVariant(), QVariant()}}));
     }
 
-    qint32 print(bool withRows, const QVariant& head1, bool design = false) {
-        RowsetFileRecordset invoices(invoiceFile(withRows));
+    qint32 print(bool withRows, const QVariant& head1, bool design = false, int annasLines = 3) {
+        RowsetFileRecordset invoices(invoiceFile(withRows, annasLines));
         RowsetFileRecordset firm(firmFile(head1));
         clsLLVariablen items;
         items.Add("BankfeldDrucken", "T", ReportEngine::ValueType::Boolean, "BankfeldDrucken", true, true,
@@ -168,6 +168,27 @@ TEST_F(RemotePrintInvoice, PrintsTheInvoicesAndWritesTheOverview) {
         EXPECT_TRUE(text.contains("Rechnung Nr. 4711")) << text.toStdString();
         EXPECT_TRUE(text.contains("Rechnung Nr. 4712"));
         EXPECT_TRUE(text.contains("Kehrung 3"));
+    }
+}
+
+// An invoice that runs over a page names itself on the page that continues
+// it: whether its lines run over or only its totals.
+TEST_F(RemotePrintInvoice, APageThatContinuesAnInvoiceNamesIt) {
+    ASSERT_TRUE(PdfText::available());
+    for (const int lines : {36, 50}) {
+        SCOPED_TRACE(lines);
+        const QString pdf = env.file(QStringLiteral("fortsetzung%1.pdf").arg(lines));
+        answerPrintToPdf(pdf);
+        ASSERT_EQ(print(true, "Rauchfangkehrer Bintu", false, lines), 0);
+        const QStringList pages = PdfText::text(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), 2);
+        const QString second = pages[1].simplified();
+        EXPECT_EQ(PdfText::Mismatches(second,
+                                      {"Rechnung Nr. 4711", "Zu zahlen EUR 118,90", "Rechnung Nr. 4712"}, {})
+                      .join('\n')
+                      .toStdString(),
+                  "")
+            << qPrintable(second);
     }
 }
 
