@@ -18,6 +18,8 @@
 #include "calendar/frmTimeZone.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
+#include "core/ui/DateInput.h"
+#include "core/ui/QtTranslations.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "findings/clsBefundAP.h"
@@ -33,13 +35,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -259,6 +264,59 @@ INSTANTIATE_TEST_SUITE_P(
                        return editor;
                    }}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// The locale a date field names months and weekdays in: that of the
+// calendar it opens.
+QLocale calendarLocale(QWidget& field) {
+    if (auto* input = qobject_cast<DateInput*>(&field)) {
+        input->showCalendar();
+        QCalendarWidget* calendar = input->calendar();
+        if (!calendar)
+            return QLocale::c();
+        const QLocale locale = calendar->locale();
+        calendar->window()->close();
+        return locale;
+    }
+    auto* edit = qobject_cast<QDateTimeEdit*>(&field);
+    return edit && edit->calendarWidget() ? edit->calendarWidget()->locale() : QLocale::c();
+}
+
+// The date fields of the findings and the handheld exchange name months and
+// weekdays in German for an Italian firm, whose language Qt's own widgets
+// otherwise follow; a month picker shows the month's German name.
+TEST_F(OneLanguageWindows, DateFieldsNameMonthsAndWeekdaysInGerman) {
+    ASSERT_TRUE(Globales::LoadQtTranslations(Globales::Italian)); // as the main window does for the firm
+    const auto restored = qScopeGuard([] { Globales::LoadQtTranslations(Globales::German); });
+    const struct {
+        const char* window;
+        const char* field;
+        const char* shown; // the month picker's text, where it names the month
+    } cases[] = {
+        {"frmEvidenz", "dtpMessgPrfDat", nullptr},
+        {"frmEvidenz", "dtpBefDat1", nullptr},
+        {"frmElektronischeKK", "dtpDatumVon", nullptr},
+        {"frmElektronischeKKLeistungen", "dtpMonatVon", "01 (Jänner)"},
+        {"frmElektronischeKKLeistungen", "dtpMonatBis", "12 (Dezember)"},
+        {"frmElektronischeKKZeitWeg", "dtpZeitraumVon", nullptr},
+        {nullptr, "dtpPlandatum", nullptr}, // the new planned date of the plan management
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window ? c.window : "frmElektronischeKKVerwaltungDatum") + "." + c.field);
+        std::unique_ptr<QWidget> window(c.window ? byName(c.window) : new frmElektronischeKKVerwaltungDatum);
+        ASSERT_TRUE(window);
+        window->show();
+        auto* field = window->findChild<QWidget*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        const QLocale locale = calendarLocale(*field);
+        EXPECT_EQ(locale.standaloneMonthName(12), QStringLiteral("Dezember"));
+        EXPECT_EQ(locale.dayName(1), QStringLiteral("Montag"));
+        if (c.shown) {
+            auto* picker = qobject_cast<QDateTimeEdit*>(field);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->text(), QString::fromUtf8(c.shown));
+        }
+    }
+}
 
 // The findings window's editors, as its buttons open them: Esc on typed work
 // asks in German, their buttons name the keys in German.
