@@ -33,6 +33,7 @@
 #include "reference/MasterEditor.h"
 #include "shell/tests/ItalianFirmFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -40,8 +41,10 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -316,6 +319,59 @@ TEST_F(OneLanguageWindows, DateFieldsNameMonthsAndWeekdaysInGerman) {
             EXPECT_EQ(picker->text(), QString::fromUtf8(c.shown));
         }
     }
+}
+
+// The calendar pane's print and page-setup dialogs are Qt's own: for an
+// Italian firm they speak German too, down to their buttons.
+TEST_F(OneLanguageWindows, TheCalendarsPrintDialogsSpeakGerman) {
+    ASSERT_TRUE(Globales::LoadQtTranslations(Globales::Italian)); // as the main window does for the firm
+    const auto restored = qScopeGuard([] { Globales::LoadQtTranslations(Globales::German); });
+    frmKalender pane;
+    pane.show();
+    const QMenu* menu = pane.findChild<QMenu*>(QStringLiteral("mnuContextNewEvent"));
+    ASSERT_NE(menu, nullptr);
+    const auto buttonsOf = [](const QDialog& dialog) {
+        QStringList texts;
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            texts << button->text().remove(QLatin1Char('&'));
+        return texts;
+    };
+    QStringList shown;
+    const struct {
+        const char* command;
+        std::function<void()> answer;
+    } cases[] = {
+        {"Kalender &drucken",
+         [&] {
+             interaction().answerPrintWith([&](QPrinter& printer) {
+                 QPrintDialog dialog(&printer); // what the print dialog shows
+                 shown = buttonsOf(dialog);
+                 return false;
+             });
+         }},
+        {"&Kalender Druckeinstellungen",
+         [&] {
+             interaction().answerDialog([&](QDialog& dialog) {
+                 shown = buttonsOf(dialog);
+                 return int(QDialog::Rejected);
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QList<QAction*> actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(), [&c](const QAction* action) {
+            return action->text() == QString::fromUtf8(c.command);
+        });
+        ASSERT_NE(found, actions.end());
+        shown.clear();
+        c.answer();
+        QTimer::singleShot(0, &pane, [action = *found] { action->trigger(); }); // as the pane's menu runs it
+        QApplication::processEvents();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Abbrechen"))) << shown.join('|').toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Annulla"))) << shown.join('|').toStdString();
+    }
+    interaction().clear();
 }
 
 // The findings window's editors, as its buttons open them: Esc on typed work
