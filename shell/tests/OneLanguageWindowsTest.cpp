@@ -18,6 +18,9 @@
 #include "calendar/frmTimeZone.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/TransactionScope.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/QtTranslations.h"
 #include "core/ui/ShowMessage.h"
@@ -32,19 +35,24 @@
 #include "handheld/frmElektronischeKKVerwaltungDatum.h"
 #include "reference/MasterEditor.h"
 #include "shell/tests/ItalianFirmFixture.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -372,6 +380,71 @@ TEST_F(OneLanguageWindows, TheCalendarsPrintDialogsSpeakGerman) {
         EXPECT_FALSE(shown.contains(QStringLiteral("Annulla"))) << shown.join('|').toStdString();
     }
     interaction().clear();
+}
+
+const char* const kWritingWorkstation = "RUVOL_ONE_LANGUAGE_WRITING_WORKSTATION";
+
+// Runs only as the other workstation of the test below: holds a write on the
+// company database until the first process lets it go.
+TEST_F(OneLanguageWindows, WorkstationHoldingAWrite) {
+    const QStringList held = qEnvironmentVariable(kWritingWorkstation).split(QLatin1Char('|'));
+    if (held.size() != 2)
+        GTEST_SKIP() << "runs only as the other workstation of the failed save below";
+    clsDatabase other(held[0]);
+    ASSERT_TRUE(other.IsOpen());
+    TransactionScope write(other.GetConnection());
+    other.GetConnection().Execute(QStringLiteral("UPDATE FS SET Firmennummer = Firmennummer"));
+    SecondProcess::holdAt(held[1]);
+    write.commit();
+}
+
+// A save of the findings window that another workstation's write keeps out
+// is told in German throughout, its frame as its cause and its buttons, and
+// says that nothing was stored and the input stays.
+TEST_F(OneLanguageWindows, AFailedSaveOfTheFindingsWindowIsToldInGermanThroughout) {
+    const QString database = clsDatabase().FileName();
+    const QString folder = QFileInfo(database).absolutePath() + QStringLiteral("/schreibt");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess other;
+    SecondProcess::start(other, kWritingWorkstation, database + QLatin1Char('|') + folder,
+                         "OneLanguageWindows.WorkstationHoldingAWrite");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder));
+    const auto previousWait = DatabaseFile::SetBusyWait(std::chrono::milliseconds(500));
+
+    frmBefunde window;
+    window.setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
+    window.setProperty("KundenID", qlonglong(customer));
+    window.Load();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCheckBox* ticked = nullptr;
+    for (QCheckBox* box : window.findChildren<QCheckBox*>())
+        if (!ticked && box->isVisible() && box->property("tag").toString().startsWith(QLatin1String("DB;")))
+            ticked = box;
+    ASSERT_NE(ticked, nullptr);
+    ticked->setFocus();
+    QTest::keyClick(ticked, Qt::Key_Space);
+    ASSERT_TRUE(ticked->isChecked());
+    interaction().clear();
+    QTest::keyClick(&window, Qt::Key_F11);
+    const QList<ScriptedInteraction::Request> said = interaction().requests();
+    DatabaseFile::SetBusyWait(previousWait);
+    SecondProcess::letGo(folder);
+    EXPECT_TRUE(SecondProcess::passed(other));
+
+    ASSERT_EQ(said.size(), 1);
+    const ScriptedInteraction::Request& failed = said.first();
+    EXPECT_EQ(failed.textLanguage, Globales::German);
+    EXPECT_TRUE(failed.title.endsWith(QStringLiteral(" - Datenbankfehler"))) << failed.title.toStdString();
+    EXPECT_TRUE(
+        failed.text.startsWith(QStringLiteral("Beim Zugriff auf die Datenbank ist ein Fehler aufgetreten.")))
+        << failed.text.toStdString();
+    EXPECT_TRUE(failed.text.contains(
+        QStringLiteral("Es wurde nichts gespeichert; Ihre Eingaben bleiben im Fenster erhalten.")))
+        << failed.text.toStdString();
+    for (const char* word : kItalianWords)
+        EXPECT_FALSE(failed.text.contains(QString::fromUtf8(word))) << failed.text.toStdString();
+    EXPECT_TRUE(ticked->isChecked()) << "the input stays";
 }
 
 // The findings window's editors, as its buttons open them: Esc on typed work
