@@ -31,6 +31,7 @@
 #include "findings/clsBefundMaengel.h"
 #include "findings/frmBefunde.h"
 #include "handheld/TakeOverRun.h"
+#include "handheld/frmElektronischeKK.h"
 #include "handheld/frmElektronischeKKNachfragen.h"
 #include "handheld/frmElektronischeKKVerwaltungDatum.h"
 #include "reference/MasterEditor.h"
@@ -47,6 +48,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -445,6 +447,24 @@ TEST_F(OneLanguageWindows, AFailedSaveOfTheFindingsWindowIsToldInGermanThroughou
     for (const char* word : kItalianWords)
         EXPECT_FALSE(failed.text.contains(QString::fromUtf8(word))) << failed.text.toStdString();
     EXPECT_TRUE(ticked->isChecked()) << "the input stays";
+}
+
+// A tool the exchange window opens from its menus shows access keys, not
+// ampersands, on the labels of its customer range.
+TEST_F(OneLanguageWindows, TheExchangeWindowsToolsShowAccessKeys) {
+    ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKLeistungen"),
+                              QStringLiteral("Nicht durchgeführte Leistungen"));
+    QPointer<QWidget> tool;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->objectName() == QLatin1String("frmElektronischeKKLeistungen"))
+            tool = window;
+    ASSERT_TRUE(tool);
+    QStringList stray;
+    for (const QLabel* label : tool->findChildren<QLabel*>())
+        if (label->text().contains(QLatin1Char('&')) && !label->buddy())
+            stray << label->text();
+    EXPECT_TRUE(stray.isEmpty()) << stray.join('|').toStdString();
+    delete tool.data();
 }
 
 // The findings window's editors, as its buttons open them: Esc on typed work
