@@ -16,6 +16,7 @@
 #include "calendar/frmOccurrenceSeriesChooser.h"
 #include "calendar/frmReminders.h"
 #include "calendar/frmTimeZone.h"
+#include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/DatabaseFile.h"
@@ -313,6 +314,7 @@ TEST_F(OneLanguageWindows, DateFieldsNameMonthsAndWeekdaysInGerman) {
         {"frmElektronischeKKZeitWeg", "dtpZeitraumVon", nullptr},
         {nullptr, "dtpPlandatum", nullptr}, // the new planned date of the plan management
     };
+    const QString germanMonth = QLocale(QLocale::German, QLocale::Austria).monthName(Clock::today().month());
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.window ? c.window : "frmElektronischeKKVerwaltungDatum") + "." + c.field);
         std::unique_ptr<QWidget> window(c.window ? byName(c.window) : new frmElektronischeKKVerwaltungDatum);
@@ -327,6 +329,14 @@ TEST_F(OneLanguageWindows, DateFieldsNameMonthsAndWeekdaysInGerman) {
             auto* picker = qobject_cast<QDateTimeEdit*>(field);
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(picker->text(), QString::fromUtf8(c.shown));
+            // what is no month is refused with an example in the same words
+            interaction().clear();
+            picker->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(picker, QStringLiteral("13"));
+            QTest::keyClick(picker, Qt::Key_Return);
+            const QString refusal = interaction().messageTexts().value(0);
+            EXPECT_TRUE(refusal.contains(germanMonth)) << refusal.toStdString();
+            QTest::keyClick(picker, Qt::Key_Escape);
         }
     }
 }
