@@ -695,6 +695,7 @@ void OpenModal(const QString& target, const QString& caption) {
     }
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
+    Globales::PrepareToShow(window); // as the main window shows it: its labels lead to their fields
     window->show();
 }
 

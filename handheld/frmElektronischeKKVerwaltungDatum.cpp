@@ -28,6 +28,7 @@ frmElektronischeKKVerwaltungDatum::frmElektronischeKKVerwaltungDatum(QWidget* pa
     dtpPlandatum = new QDateTimeEdit(this);
     dtpPlandatum->setObjectName(QStringLiteral("dtpPlandatum"));
     dtpPlandatum->setCalendarPopup(true);
+    WindowLanguage::NameDatesAsWindowSpeaks(dtpPlandatum);
     dtpPlandatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy hh:mm"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Neues Plandatum (Termin)"), dtpPlandatum);

@@ -1,7 +1,6 @@
 #include "services/ServiceToolWindow.h"
 
 #include "core/base/LangText.h"
-#include "core/base/RegionalLocale.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
 #include "core/ui/DateInput.h"
@@ -9,6 +8,7 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/ValueReading.h"
 
 #include <QAction>
@@ -132,7 +132,7 @@ TypedDateEdit* ServiceToolWindow::datePicker(const char* name, const char* forma
     picker->setObjectName(QString::fromLatin1(name));
     picker->setDisplayFormat(QString::fromLatin1(format));
     picker->setCalendarPopup(true);
-    picker->setLocale(RegionalLocale::ofFirmLanguage()); // weekday names in the firm's language
+    WindowLanguage::NameDatesAsWindowSpeaks(picker);
     if (!tag.isEmpty())
         picker->setProperty("tag", tag);
     return picker;

@@ -91,16 +91,16 @@ QString ScriptedInteraction::folderName(const QString& caption, const QString& f
     return nextFile(QStringLiteral("folder"), caption, folder);
 }
 
-bool ScriptedInteraction::printDialog(QPrinter&, const QString& title) {
+bool ScriptedInteraction::printDialog(QPrinter& printer, const QString& title) {
     record({QStringLiteral("print"), title, title, 0, {}});
     if (prints_.empty()) {
         NeverBlock::refuseIfEnabled("print dialog", title);
         ADD_FAILURE() << "unanswered print dialog: " << title.toStdString();
         return false;
     }
-    const bool answer = prints_.front();
+    const PrintAction action = std::move(prints_.front());
     prints_.pop_front();
-    return answer;
+    return action(printer);
 }
 
 int ScriptedInteraction::runModal(QDialog& dialog) {

@@ -38,7 +38,13 @@ public:
     void answerMessageWith(MessageAction action) { messages_.push_back(std::move(action)); }
     void answerInput(const std::optional<QString>& text) { inputs_.push_back(text); }
     void answerFile(const QString& path) { files_.push_back(path); }
-    void answerPrint(bool print) { prints_.push_back(print); }
+    void answerPrint(bool print) {
+        prints_.push_back([print](QPrinter&) { return print; });
+    }
+    // The next print dialog is answered by the action, given the printer: it
+    // may look at what the dialog would show, and returns whether to print.
+    using PrintAction = std::function<bool(QPrinter&)>;
+    void answerPrintWith(PrintAction action) { prints_.push_back(std::move(action)); }
     // The action may fill the dialog's controls and returns its result code.
     void answerDialog(DialogAction action) { dialogs_.push_back(std::move(action)); }
     void answerStart(bool started, int exitCode = 0) { starts_.push_back({started, exitCode}); }
@@ -71,7 +77,7 @@ private:
     std::deque<MessageAction> messages_;
     std::deque<std::optional<QString>> inputs_;
     std::deque<QString> files_;
-    std::deque<bool> prints_;
+    std::deque<PrintAction> prints_;
     std::deque<DialogAction> dialogs_;
     std::deque<std::pair<bool, int>> starts_;
     std::deque<bool> opens_;

@@ -929,6 +929,20 @@ std::optional<qint64> WholeNumberOfField(QWidget* control) {
     return std::nullopt;
 }
 
+namespace {
+
+// Another workstation that kept the database past the wait refused the whole
+// write: the window's save stored nothing and keeps what was typed, and says
+// so, as a save that waited to begin its transaction does.
+clsErrObject toldAsSave(const AppError& error) {
+    clsErrObject told = error.err;
+    if (told.Description == DbError::otherWorkstationWritesText(false))
+        told.Description = DbError::otherWorkstationWritesText(true);
+    return told;
+}
+
+} // namespace
+
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
                           bool adding, bool* duplicateKey) {
     if (duplicateKey)
@@ -956,7 +970,7 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
         if (duplicateKey && error.err.Number == DbError::DuplicateKey)
             *duplicateKey = true;
         else
-            clsErrHandler::Report(error);
+            clsErrHandler::Report(toldAsSave(error));
         return false;
     }
 }

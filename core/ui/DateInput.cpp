@@ -2,9 +2,9 @@
 
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
-#include "core/base/RegionalLocale.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/ValueReading.h"
 
 #include <QAction>
@@ -257,7 +257,8 @@ void DateInput::showCalendar() {
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(1, 1, 1, 1);
     calendar_ = new QCalendarWidget(popup);
-    calendar_->setLocale(RegionalLocale::ofFirmLanguage()); // whatever the desktop speaks
+    // in the window's language, whatever the desktop speaks
+    calendar_->setLocale(WindowLanguage::LocaleOf(this));
     calendar_->setFirstDayOfWeek(Qt::Monday);
     calendar_->setGridVisible(true);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

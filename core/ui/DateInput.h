@@ -14,8 +14,9 @@ class QFrame;
 // the form "dd.MM.yyyy" (with the time: "dd.MM.yyyy HH:mm"); text that is no
 // date (an impossible day such as "31.02.2026" among it) is refused with a
 // message and the focus stays. The calendar opens on the field's date or on
-// today, in the firm's language. A time field ("HH:mm", "1430") works the same
-// way without the calendar; its value is the time on the day serial 0.
+// today, in the language of the field's window (WindowLanguage::LocaleOf). A
+// time field ("HH:mm", "1430") works the same way without the calendar; its
+// value is the time on the day serial 0.
 class DateInput final : public QLineEdit {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "core/ui/NeverBlock.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/ui/frmMsgBox.h"
 #include "core/util/ProtectedFiles.h"
 
@@ -79,6 +80,21 @@ void prepareFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode accept, QFil
         dialog.setOption(QFileDialog::ShowDirsOnly);
 }
 
+// Runs a file picker; the path chosen, "" when cancelled. The picker speaks
+// the firm's language whatever window opens it.
+QString pickedPath(const QString& caption, const QString& folder, const QString& filter,
+                   QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+    const Globales::TextLanguageScope firms(Globales::FirmLanguage);
+    QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
+    WindowLanguage::Declare(&dialog, Globales::FirmLanguage);
+    prepareFileDialog(dialog, accept, mode);
+    if (accept == QFileDialog::AcceptSave && CallerAsksBeforeReplacing::active())
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
 // The exports propose their files in the documents folder, which a new
 // account may not have yet; the dialog would then open the program's own
 // folder instead, so the folder is made first.
@@ -91,14 +107,11 @@ void makeMissingDocumentsFolder(const QString& suggestion) {
 
 } // namespace
 
-QString GuiInteraction::chosenPath(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    const QString path = dialog.selectedFiles().value(0);
+QString GuiInteraction::chosenPath(const QString& path) {
     // Reading or writing a file of the open database by a descriptor of its
     // own would cost the program its database locks (and an export over it
     // would destroy it).
-    if (ProtectedFiles::contains(path)) {
+    if (!path.isEmpty() && ProtectedFiles::contains(path)) {
         message(QString::fromUtf8(Globales::Lang("Die Datei '%1' gehört zu einer geöffneten Datenbank des "
                                                  "Programms und kann hier nicht verwendet werden.",
                                                  "Il file '%1' appartiene a un database aperto del programma "
@@ -114,9 +127,8 @@ QString GuiInteraction::openFileName(const QString& caption, const QString& fold
     if (refusedWhileWriting("file picker", caption))
         return QString();
     NeverBlock::refuseIfEnabled("file picker", caption);
-    QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
-    prepareFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
-    return chosenPath(dialog);
+    return chosenPath(
+        pickedPath(caption, folder, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
 }
 
 QString GuiInteraction::saveFileName(const QString& caption, const QString& suggestion,
@@ -125,20 +137,15 @@ QString GuiInteraction::saveFileName(const QString& caption, const QString& sugg
         return QString();
     NeverBlock::refuseIfEnabled("file picker", caption);
     makeMissingDocumentsFolder(suggestion);
-    QFileDialog dialog(QApplication::activeWindow(), caption, suggestion, filter);
-    prepareFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
-    if (CallerAsksBeforeReplacing::active())
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    return chosenPath(dialog);
+    return chosenPath(pickedPath(caption, suggestion, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile));
 }
 
 QString GuiInteraction::folderName(const QString& caption, const QString& folder) {
     if (refusedWhileWriting("folder picker", caption))
         return QString();
     NeverBlock::refuseIfEnabled("folder picker", caption);
-    QFileDialog dialog(QApplication::activeWindow(), caption, folder);
-    prepareFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::Directory);
-    return chosenPath(dialog);
+    return chosenPath(
+        pickedPath(caption, folder, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory));
 }
 
 bool GuiInteraction::printDialog(QPrinter& printer, const QString& title) {

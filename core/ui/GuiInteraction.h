@@ -2,8 +2,6 @@
 
 #include "core/ui/Interaction.h"
 
-class QFileDialog;
-
 // The interactive side of the seam, installed by the program at start.
 class GuiInteraction : public Interaction {
 public:
@@ -20,6 +18,6 @@ public:
     bool openDocument(const QString& path) override;
 
 private:
-    // Runs the dialog; the path chosen, "" when cancelled or refused.
-    QString chosenPath(QFileDialog& dialog);
+    // The path a picker chose, "" when it was cancelled or is refused.
+    QString chosenPath(const QString& path);
 };

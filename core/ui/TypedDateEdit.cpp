@@ -2,9 +2,9 @@
 
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
-#include "core/base/RegionalLocale.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/WindowLanguage.h"
 #include "core/util/ValueReading.h"
 
 #include <QFocusEvent>
@@ -169,7 +169,7 @@ bool TypedDateEdit::refuse(const QString& typed) {
         showDateKeepingText(before_);
     lineEdit()->selectAll();
     checking_ = true; // the message takes the keyboard: that is no leaving
-    const QString example = RegionalLocale::ofFirmLanguage().toString(Clock::today(), displayFormat());
+    const QString example = WindowLanguage::LocaleOf(this).toString(Clock::today(), displayFormat());
     Globales::ShowMessage(
         typed.trimmed().isEmpty()
             ? LangText{"Bitte geben Sie ein Datum ein.", "Inserire una data."}.text()

@@ -1,6 +1,10 @@
 #include "core/ui/WindowLanguage.h"
 
+#include "core/base/RegionalLocale.h"
+
+#include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QDockWidget>
 #include <QEvent>
 #include <QHash>
@@ -74,6 +78,19 @@ bool IsDeclared(const QObject* object) {
 int Of(const QObject* object) {
     const int* language = declaredFor(object);
     return language ? *language : Globales::FirmLanguage;
+}
+
+QLocale LocaleOf(const QObject* object) {
+    const int language = Of(object);
+    return RegionalLocale::ofFirmLanguage(language == Globales::FirmLanguage ? Globales::AktuelleSprache
+                                                                             : language);
+}
+
+void NameDatesAsWindowSpeaks(QDateTimeEdit* picker) {
+    const QLocale locale = LocaleOf(picker);
+    picker->setLocale(locale);
+    if (picker->calendarPopup())
+        picker->calendarWidget()->setLocale(locale);
 }
 
 Speaks::Speaks(QWidget* window, int language) : scope_(language) {

@@ -2,7 +2,9 @@
 
 #include "core/base/ProcessValues.h"
 
+class QDateTimeEdit;
 class QEvent;
+class QLocale;
 class QObject;
 class QWidget;
 
@@ -31,6 +33,15 @@ bool IsDeclared(const QObject* object);
 // frame, a docking pane) speaks as the window it holds: closing it asks in
 // that window's language.
 int Of(const QObject* object);
+// The locale that names months and weekdays for the object's window: that
+// of its language (a window speaking English names them as a German one),
+// the firm's where it declared none. Date pickers and calendars take it, so
+// a German window of an Italian firm reads "Dezember", not "dicembre".
+QLocale LocaleOf(const QObject* object);
+// Gives a date picker held by its window, and the calendar it opens (a window
+// of its own, which would take the program's locale), the locale of the
+// window's language.
+void NameDatesAsWindowSpeaks(QDateTimeEdit* picker);
 
 // At the top of a window's constructor: declares the window's language and
 // speaks it for the rest of the constructor.

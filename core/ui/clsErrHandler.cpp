@@ -80,6 +80,14 @@ clsErrHandler::Message archiveMessage(const clsErrObject& e) {
                 detailsInLanguage(e, ArchiveCodes::ZipResultText(e.Number))};
 }
 
+// The language texts that frame a message speak as its cause and its buttons
+// do: the language of the window whose work failed (a window speaking English
+// reads the German texts), the firm's where no window chose another.
+QString frameText(int number) {
+    return ResourceText::Load(number, Globales::TextLanguage() == Globales::Italian ? Globales::Italian
+                                                                                    : Globales::German);
+}
+
 QList<QVariant> templateValues(const clsErrObject& e) {
     return {e.Source, e.Description, e.Number};
 }
@@ -97,7 +105,7 @@ std::optional<clsErrHandler::Message> clsErrHandler::MessageFor(const clsErrObje
     if (n == 0 || n == kDialogCancelled || n == kNotUpdatable)
         return std::nullopt;
     if (isDatabaseError(n))
-        return Message{ResourceText::Load(9101), fillTemplate(ResourceText::Load(9102), templateValues(e))};
+        return Message{frameText(9101), fillTemplate(frameText(9102), templateValues(e))};
     if (isReportEngineCode(n))
         return IsPrintSource(e.Source) ? printMessage(e) : generalMessage(e);
     if (n == kInvalidCall)
@@ -105,7 +113,7 @@ std::optional<clsErrHandler::Message> clsErrHandler::MessageFor(const clsErrObje
                        QStringLiteral("Ungültiger Prozeduraufruf") + details(e, e.Description)};
     const bool fromArchive = IsArchiveSource(e.Source);
     if (n == kDivisionByZero && !fromArchive) {
-        const QString text = fillTemplate(ResourceText::Load(9602), templateValues(e));
+        const QString text = fillTemplate(frameText(9602), templateValues(e));
         return Message{text, text};
     }
     if (isZipCode(n) && fromArchive)

@@ -16,8 +16,14 @@
 #include "calendar/frmOccurrenceSeriesChooser.h"
 #include "calendar/frmReminders.h"
 #include "calendar/frmTimeZone.h"
+#include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/TransactionScope.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
+#include "core/ui/QtTranslations.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "findings/clsBefundAP.h"
@@ -26,20 +32,33 @@
 #include "findings/clsBefundMaengel.h"
 #include "findings/frmBefunde.h"
 #include "handheld/TakeOverRun.h"
+#include "handheld/frmElektronischeKK.h"
 #include "handheld/frmElektronischeKKNachfragen.h"
 #include "handheld/frmElektronischeKKVerwaltungDatum.h"
 #include "reference/MasterEditor.h"
 #include "shell/tests/ItalianFirmFixture.h"
+#include "testsupport/SecondProcess.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -259,6 +278,204 @@ INSTANTIATE_TEST_SUITE_P(
                        return editor;
                    }}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// The locale a date field names months and weekdays in: that of the
+// calendar it opens.
+QLocale calendarLocale(QWidget& field) {
+    if (auto* input = qobject_cast<DateInput*>(&field)) {
+        input->showCalendar();
+        QCalendarWidget* calendar = input->calendar();
+        if (!calendar)
+            return QLocale::c();
+        const QLocale locale = calendar->locale();
+        calendar->window()->close();
+        return locale;
+    }
+    auto* edit = qobject_cast<QDateTimeEdit*>(&field);
+    return edit && edit->calendarWidget() ? edit->calendarWidget()->locale() : QLocale::c();
+}
+
+// The date fields of the findings and the handheld exchange name months and
+// weekdays in German for an Italian firm, whose language Qt's own widgets
+// otherwise follow; a month picker shows the month's German name.
+TEST_F(OneLanguageWindows, DateFieldsNameMonthsAndWeekdaysInGerman) {
+    ASSERT_TRUE(Globales::LoadQtTranslations(Globales::Italian)); // as the main window does for the firm
+    const auto restored = qScopeGuard([] { Globales::LoadQtTranslations(Globales::German); });
+    const struct {
+        const char* window;
+        const char* field;
+        const char* shown; // the month picker's text, where it names the month
+    } cases[] = {
+        {"frmEvidenz", "dtpMessgPrfDat", nullptr},
+        {"frmEvidenz", "dtpBefDat1", nullptr},
+        {"frmElektronischeKK", "dtpDatumVon", nullptr},
+        {"frmElektronischeKKLeistungen", "dtpMonatVon", "01 (Jänner)"},
+        {"frmElektronischeKKLeistungen", "dtpMonatBis", "12 (Dezember)"},
+        {"frmElektronischeKKZeitWeg", "dtpZeitraumVon", nullptr},
+        {nullptr, "dtpPlandatum", nullptr}, // the new planned date of the plan management
+    };
+    const QString germanMonth = QLocale(QLocale::German, QLocale::Austria).monthName(Clock::today().month());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window ? c.window : "frmElektronischeKKVerwaltungDatum") + "." + c.field);
+        std::unique_ptr<QWidget> window(c.window ? byName(c.window) : new frmElektronischeKKVerwaltungDatum);
+        ASSERT_TRUE(window);
+        window->show();
+        auto* field = window->findChild<QWidget*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        const QLocale locale = calendarLocale(*field);
+        EXPECT_EQ(locale.standaloneMonthName(12), QStringLiteral("Dezember"));
+        EXPECT_EQ(locale.dayName(1), QStringLiteral("Montag"));
+        if (c.shown) {
+            auto* picker = qobject_cast<QDateTimeEdit*>(field);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->text(), QString::fromUtf8(c.shown));
+            // what is no month is refused with an example in the same words
+            interaction().clear();
+            picker->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(picker, QStringLiteral("13"));
+            QTest::keyClick(picker, Qt::Key_Return);
+            const QString refusal = interaction().messageTexts().value(0);
+            EXPECT_TRUE(refusal.contains(germanMonth)) << refusal.toStdString();
+            QTest::keyClick(picker, Qt::Key_Escape);
+        }
+    }
+}
+
+// The calendar pane's print and page-setup dialogs are Qt's own: for an
+// Italian firm they speak German too, down to their buttons.
+TEST_F(OneLanguageWindows, TheCalendarsPrintDialogsSpeakGerman) {
+    ASSERT_TRUE(Globales::LoadQtTranslations(Globales::Italian)); // as the main window does for the firm
+    const auto restored = qScopeGuard([] { Globales::LoadQtTranslations(Globales::German); });
+    frmKalender pane;
+    pane.show();
+    const QMenu* menu = pane.findChild<QMenu*>(QStringLiteral("mnuContextNewEvent"));
+    ASSERT_NE(menu, nullptr);
+    const auto buttonsOf = [](const QDialog& dialog) {
+        QStringList texts;
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            texts << button->text().remove(QLatin1Char('&'));
+        return texts;
+    };
+    QStringList shown;
+    const struct {
+        const char* command;
+        std::function<void()> answer;
+    } cases[] = {
+        {"Kalender &drucken",
+         [&] {
+             interaction().answerPrintWith([&](QPrinter& printer) {
+                 QPrintDialog dialog(&printer); // what the print dialog shows
+                 shown = buttonsOf(dialog);
+                 return false;
+             });
+         }},
+        {"&Kalender Druckeinstellungen",
+         [&] {
+             interaction().answerDialog([&](QDialog& dialog) {
+                 shown = buttonsOf(dialog);
+                 return int(QDialog::Rejected);
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QList<QAction*> actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(), [&c](const QAction* action) {
+            return action->text() == QString::fromUtf8(c.command);
+        });
+        ASSERT_NE(found, actions.end());
+        shown.clear();
+        c.answer();
+        QTimer::singleShot(0, &pane, [action = *found] { action->trigger(); }); // as the pane's menu runs it
+        QApplication::processEvents();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Abbrechen"))) << shown.join('|').toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Annulla"))) << shown.join('|').toStdString();
+    }
+    interaction().clear();
+}
+
+const char* const kWritingWorkstation = "RUVOL_ONE_LANGUAGE_WRITING_WORKSTATION";
+
+// Runs only as the other workstation of the test below: holds a write on the
+// company database until the first process lets it go.
+TEST_F(OneLanguageWindows, WorkstationHoldingAWrite) {
+    const QStringList held = qEnvironmentVariable(kWritingWorkstation).split(QLatin1Char('|'));
+    if (held.size() != 2)
+        GTEST_SKIP() << "runs only as the other workstation of the failed save below";
+    clsDatabase other(held[0]);
+    ASSERT_TRUE(other.IsOpen());
+    TransactionScope write(other.GetConnection());
+    other.GetConnection().Execute(QStringLiteral("UPDATE FS SET Firmennummer = Firmennummer"));
+    SecondProcess::holdAt(held[1]);
+    write.commit();
+}
+
+// A save of the findings window that another workstation's write keeps out
+// is told in German throughout, its frame as its cause and its buttons, and
+// says that nothing was stored and the input stays.
+TEST_F(OneLanguageWindows, AFailedSaveOfTheFindingsWindowIsToldInGermanThroughout) {
+    const QString database = clsDatabase().FileName();
+    const QString folder = QFileInfo(database).absolutePath() + QStringLiteral("/schreibt");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess other;
+    SecondProcess::start(other, kWritingWorkstation, database + QLatin1Char('|') + folder,
+                         "OneLanguageWindows.WorkstationHoldingAWrite");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder));
+    const auto previousWait = DatabaseFile::SetBusyWait(std::chrono::milliseconds(500));
+
+    frmBefunde window;
+    window.setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
+    window.setProperty("KundenID", qlonglong(customer));
+    window.Load();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCheckBox* ticked = nullptr;
+    for (QCheckBox* box : window.findChildren<QCheckBox*>())
+        if (!ticked && box->isVisible() && box->property("tag").toString().startsWith(QLatin1String("DB;")))
+            ticked = box;
+    ASSERT_NE(ticked, nullptr);
+    ticked->setFocus();
+    QTest::keyClick(ticked, Qt::Key_Space);
+    ASSERT_TRUE(ticked->isChecked());
+    interaction().clear();
+    QTest::keyClick(&window, Qt::Key_F11);
+    const QList<ScriptedInteraction::Request> said = interaction().requests();
+    DatabaseFile::SetBusyWait(previousWait);
+    SecondProcess::letGo(folder);
+    EXPECT_TRUE(SecondProcess::passed(other));
+
+    ASSERT_EQ(said.size(), 1);
+    const ScriptedInteraction::Request& failed = said.first();
+    EXPECT_EQ(failed.textLanguage, Globales::German);
+    EXPECT_TRUE(failed.title.endsWith(QStringLiteral(" - Datenbankfehler"))) << failed.title.toStdString();
+    EXPECT_TRUE(
+        failed.text.startsWith(QStringLiteral("Beim Zugriff auf die Datenbank ist ein Fehler aufgetreten.")))
+        << failed.text.toStdString();
+    EXPECT_TRUE(failed.text.contains(
+        QStringLiteral("Es wurde nichts gespeichert; Ihre Eingaben bleiben im Fenster erhalten.")))
+        << failed.text.toStdString();
+    for (const char* word : kItalianWords)
+        EXPECT_FALSE(failed.text.contains(QString::fromUtf8(word))) << failed.text.toStdString();
+    EXPECT_TRUE(ticked->isChecked()) << "the input stays";
+}
+
+// A tool the exchange window opens from its menus shows access keys, not
+// ampersands, on the labels of its customer range.
+TEST_F(OneLanguageWindows, TheExchangeWindowsToolsShowAccessKeys) {
+    ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKLeistungen"),
+                              QStringLiteral("Nicht durchgeführte Leistungen"));
+    QPointer<QWidget> tool;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->objectName() == QLatin1String("frmElektronischeKKLeistungen"))
+            tool = window;
+    ASSERT_TRUE(tool);
+    QStringList stray;
+    for (const QLabel* label : tool->findChildren<QLabel*>())
+        if (label->text().contains(QLatin1Char('&')) && !label->buddy())
+            stray << label->text();
+    EXPECT_TRUE(stray.isEmpty()) << stray.join('|').toStdString();
+    delete tool.data();
+}
 
 // The findings window's editors, as its buttons open them: Esc on typed work
 // asks in German, their buttons name the keys in German.
