@@ -238,6 +238,17 @@ void defineOwnAmountToPay(ReportNames& names, const Recordset& row, const QStrin
     }
 }
 
+// What a slip's box shows and its code line carries: the dataset's amount,
+// or the one the caller names for a form whose box shows another.
+TruncationColumns slipColumns(const PrintRequest& request, bool listPrint) {
+    TruncationColumns columns = ListDataset::Create(request.dataset)->truncationColumns(listPrint);
+    if (!request.slipAmountEUR.isEmpty()) {
+        columns.euro = request.slipAmountEUR;
+        columns.schilling = request.slipAmountATS;
+    }
+    return columns;
+}
+
 // The payee's bank as the slips and letters name it, for a record that
 // carries the bank's columns: the whole line, and the old bank code and
 // account for a slip that shows IBAN and BIC in boxes of their own.
@@ -400,8 +411,8 @@ void clsLLDesign::defineCallerItems(ReportNames& names, clsLLVariablen* items, b
     }
 }
 
-void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, const QString& dataset,
-                                   bool listPrint) {
+void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record,
+                                   const TruncationColumns& columns) {
     const BankDetails bank = BankDetails::Of(record);
     // No account to pay into, or nothing to pay: the line is left out (a
     // slip then shows IBAN and BIC only), never printed with zeros, another
@@ -413,7 +424,6 @@ void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, 
         defineEmptyTruncation(names);
         return;
     }
-    const TruncationColumns columns = ListDataset::Create(dataset)->truncationColumns(listPrint);
     const Cents euro = sumOf(record, columns.euro, columns.zeroWhenNull);
     if (!clsTruncation::AsksForPayment(euro)) {
         defineEmptyTruncation(names);
@@ -942,6 +952,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     };
     const bool truncation = handling->listPrintsTruncation() && request.variables &&
                             request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
+    const TruncationColumns slipAmount = slipColumns(request, true);
     PrintProgress progress(handling->showsProgress());
     PrintedShare share(handling->showsProgress(),
                        [&] { return countRecords(request.sql, *records); });
@@ -965,7 +976,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         defineBankDetails(job.names(), *records);
         defineKept(job.names(), firstRow ? firmFields : firmAgain);
         if (truncation)
-            defineTruncation(job.names(), *records, dataset, true);
+            defineTruncation(job.names(), *records, slipAmount);
         handling->defineRecord(context);
         defineKept(job.names(), firstRow ? callerFields : callerAgain);
         if (!progress.update(job.currentPage(), share.percent(number))) {
@@ -1031,6 +1042,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
         job.names() = names;
         const bool truncation =
             !label && request.variables && request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
+        const TruncationColumns slipAmount = slipColumns(request, false);
         PrintProgress progress(true);
         const int count = records->RecordCount();
         // Each card redefines only what the layout reads; the rest keeps the
@@ -1044,7 +1056,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             cardNames.define(job.names(), *records);
             defineBankDetails(job.names(), *records);
             if (truncation)
-                defineTruncation(job.names(), *records, request.dataset, false);
+                defineTruncation(job.names(), *records, slipAmount);
             if (!progress.update(job.currentPage() + 1, percentOf(++number, count)))
                 return JobResult::Cancelled;
             for (int copy = 0; copy < start.copies; ++copy) {

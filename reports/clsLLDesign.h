@@ -13,6 +13,7 @@
 
 class clsDatabase;
 struct BankDetails;
+struct TruncationColumns;
 class FtpClient;
 class QPrinter;
 class clsLLVariablen;
@@ -197,8 +198,8 @@ private:
     int countRecords(const QString& sql, const Recordset& records);
     void defineCallerItems(ReportEngine::ReportNames& names, clsLLVariablen* items, bool asFields,
                            bool onlyMarked);
-    void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record, const QString& dataset,
-                          bool listPrint);
+    void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record,
+                          const TruncationColumns& columns);
     // Names a bank whose Austrian IBAN fails its check, once per bank for
     // the prints of this object (an invoice output run uses one).
     void tellUnsoundIban(const BankDetails& bank);
