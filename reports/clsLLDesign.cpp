@@ -813,14 +813,20 @@ private:
     qint32 archive(const QString& dataset, const QString& documentKey, const QString& customerNumber) {
         if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
             return finished;
-        const QString path =
+        const QString named =
             QDir(archiveFolder_).filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
+        // A file an earlier job of this object wrote is kept: two prints of
+        // one name each get a file.
+        QString path = named;
+        for (int n = 2; owner_.archivedFiles_.contains(path); ++n)
+            path = Globales::NameBeside(named, QString::number(n));
         QString error;
         if (!protectedPdf_->commit(path, &error)) {
             report(kOwnError, kSourceEngine, error);
             return kOwnError;
         }
         owner_.lastPdfFile_ = path;
+        owner_.archivedFiles_.insert(path);
         if (owner_.pdfServer_)
             if (const qint32 uploaded = owner_.uploadPdf(path, customerNumber))
                 return uploaded;
@@ -1076,6 +1082,11 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             return kOwnError;
         }
         const bool msDate = label ? false : request.msDate;
+        // PDF files asked for: the cards go into "PDFDateien" as a list
+        // print's pages do, and onto paper only where that is asked too.
+        const bool archive = pdfDruck_ && !label && !preview_;
+        if (archive)
+            preview_ = true;
         records->MoveFirst();
         ReportNames names;
         LLDefinitions::DefiniereAusRecordset(names, *records, QString(), msDate,
@@ -1094,7 +1105,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             return started;
         ReportJob& job = *start.job;
         // Every card is on the pages as often as copies were chosen: the printer prints them once.
-        if (const qint32 opened = scope.open(job, {false, false, request.dataset, 1, request.fileName}))
+        if (const qint32 opened = scope.open(job, {archive, false, request.dataset, 1, request.fileName}))
             return opened;
         job.names() = names;
         const bool truncation =
