@@ -815,10 +815,11 @@ private:
             return finished;
         const QString named =
             QDir(archiveFolder_).filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
-        // A file an earlier job of this object wrote is kept: two prints of
-        // one name each get a file.
+        // A file an earlier job of this object wrote is kept where the name
+        // tells no document: two such prints each get a file. A reprint of
+        // a numbered document replaces its own file.
         QString path = named;
-        for (int n = 2; owner_.archivedFiles_.contains(path); ++n)
+        for (int n = 2; documentKey.isEmpty() && owner_.archivedFiles_.contains(path); ++n)
             path = Globales::NameBeside(named, QString::number(n));
         QString error;
         if (!protectedPdf_->commit(path, &error)) {
