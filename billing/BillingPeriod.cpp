@@ -53,11 +53,16 @@ int BillingPeriod::JahrVon() const {
 }
 
 QString BillingPeriod::Text(const QVariant& kundensprache) const {
+    return SpanText(JahrVon(), MonatVon(), floorDiv(monthIndex(TarifJahr, TarifMonat), 12), TarifMonat,
+                    kundensprache);
+}
+
+QString BillingPeriod::SpanText(int vonJahr, int vonMonat, int bisJahr, int bisMonat,
+                                const QVariant& kundensprache) {
     const int language = wholeOrZero(kundensprache) == 1 ? 1 : 0;
-    const int bisJahr = floorDiv(monthIndex(TarifJahr, TarifMonat), 12);
-    const QString von = Globales::GetMonthNameForLanguage(MonatVon(), 3, language) + QStringLiteral(". ") +
-                        QString::number(JahrVon());
-    const QString bis = Globales::GetMonthNameForLanguage(TarifMonat, 3, language) + QStringLiteral(". ") +
+    const QString von = Globales::GetMonthNameForLanguage(vonMonat, 3, language) + QStringLiteral(". ") +
+                        QString::number(vonJahr);
+    const QString bis = Globales::GetMonthNameForLanguage(bisMonat, 3, language) + QStringLiteral(". ") +
                         QString::number(bisJahr);
     if (language == 1)
         return QStringLiteral("da ") + von + QStringLiteral(" fino a ") + bis;

@@ -23,6 +23,9 @@ struct BillingPeriod {
     int JahrVon() const;
     // "von Jän. 2024 bis Dez. 2024", or Italian for language 1.
     QString Text(const QVariant& kundensprache) const;
+    // The same text for the months given.
+    static QString SpanText(int vonJahr, int vonMonat, int bisJahr, int bisMonat,
+                            const QVariant& kundensprache);
     // "von Jän. 2024 bis Dez. 2024" with the regional month abbreviations.
     QString RegionalText() const;
 };

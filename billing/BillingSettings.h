@@ -20,6 +20,9 @@ struct BillingSettings {
     QDate RueckstandDatum{};
     bool AbrechnungszeitraumLtVKZ = false;
     QString AbrechnungszeitraumText{};
+    // A quick invoice's text names one month; an invoice that bills more
+    // months names its first and last month with their years instead.
+    bool ZeitraumUeberMehrereMonate = false;
     QString Zusatztext1{};
     QString Zusatztext2{};
     double BonusProzent = 0;

@@ -151,7 +151,7 @@ std::optional<QString> Zieldatei() {
     return QFileInfo::exists(*configured) ? besideTarget(*configured, runStamp()) : *configured;
 }
 
-bool ConfirmDebits(const DirDebWriter& writer, const QString& target) {
+bool ConfirmDebits(const DirDebWriter& writer, const QString& target, const QString& leftOut) {
     Cents total;
     bool euro = true;
     for (const DirDebAuftrag& group : writer.Auftraege()) {
@@ -167,6 +167,8 @@ bool ConfirmDebits(const DirDebWriter& writer, const QString& target) {
                         "la banca non ha ancora ricevuto.\r\n"}
                    .text()
                    .arg(QDir::toNativeSeparators(*configured));
+    if (!leftOut.isEmpty())
+        kept += leftOut + QStringLiteral("\r\n");
     return Globales::AskYesNo(
                kept +
                LangText{"%1 Lastschriften über %2 %3 werden in die Datei '%4' geschrieben und als bezahlt "

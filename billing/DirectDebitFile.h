@@ -67,8 +67,10 @@ std::optional<QString> Zieldatei();
 
 // The one question before a file and its bookings are written: how many
 // debits over what total go into which file (its folder and name come from
-// the direct-debit settings of the options dialog). True to go on.
-bool ConfirmDebits(const DirDebWriter& writer, const QString& target);
+// the direct-debit settings of the options dialog), after `leftOut` (the
+// selected invoices the file leaves out, in words; empty for none). True to
+// go on.
+bool ConfirmDebits(const DirDebWriter& writer, const QString& target, const QString& leftOut = QString());
 
 // A writer set up from the direct-debit settings with the bank's account,
 // and its one order group: the firm's header lines, the currency given

@@ -321,6 +321,7 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
                          selected);
             if ((waehrung_ == 1 ? header.eur : header.ats).collected() <= Cents()) {
                 marked.insert(at, header.id);
+                outcome.withoutDebit.append(header.rechNr.toLongLong());
                 continue;
             }
             if (header.kto.isEmpty() || header.blz.isEmpty()) {
@@ -400,7 +401,8 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
 
     if (!debited.isEmpty()) {
         const std::optional<QString> target = DirectDebitFile::Zieldatei();
-        if (!target || !DirectDebitFile::ConfirmDebits(*writer_, *target))
+        if (!target ||
+            !DirectDebitFile::ConfirmDebits(*writer_, *target, WithoutDebitText(outcome.withoutDebit)))
             return outcome;
         const QFileInfo targetInfo(*target);
         writer_->setDateiPfad(QDir::toNativeSeparators(targetInfo.absolutePath() + QLatin1Char('/')));
@@ -426,6 +428,8 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
                           waehrung_ == 1 ? QStringLiteral("EUR") : QStringLiteral("ATS"));
             report.Count({"Rechnungen als gedruckt mit Bankbeleg markiert", "Fatture segnate come stampate"},
                          marks.size());
+            if (!outcome.withoutDebit.isEmpty())
+                report.Line(WithoutDebitText(outcome.withoutDebit));
             tellFeeDebit(report.Text(LangText{"Die DTA Datei wurde erfolgreich geschrieben. '",
                                               "Il file é stato trascritto. '"}
                                          .text() +
@@ -437,6 +441,13 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
         if (!DirectDebitFile::MarkOnly(db_, collection.mark, reportFeeDebitError))
             return outcome;
         outcome.marked = marks;
+        RunReport report({"Bankeinzug", "Addebito bancario"});
+        report.Count({"Lastschriften geschrieben und als bezahlt gebucht", "Addebiti scritti e registrati"},
+                     0);
+        report.Count({"Rechnungen als gedruckt mit Bankbeleg markiert", "Fatture segnate come stampate"},
+                     marks.size());
+        report.Line(WithoutDebitText(outcome.withoutDebit));
+        tellFeeDebit(report.Text());
     }
     outcome.stopped = false;
 
@@ -461,6 +472,18 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
                          .arg(arrearsCustomers_.size()));
     }
     return outcome;
+}
+
+QString FeeInvoiceDirectDebit::WithoutDebitText(const QList<qint64>& numbers) {
+    if (numbers.isEmpty())
+        return QString();
+    QStringList listed;
+    for (const qint64 number : numbers)
+        listed << QString::number(number);
+    return LangText{"Ohne Lastschrift, da nichts zu zahlen ist (Rechnungsnummern): ",
+                    "Senza addebito, non essendoci nulla da pagare (numeri di fattura): "}
+               .text() +
+           listed.join(QStringLiteral(", "));
 }
 
 void FeeInvoiceDirectDebit::leaveOut(const Header& header, const QString& reason) {

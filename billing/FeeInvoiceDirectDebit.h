@@ -78,6 +78,9 @@ public:
         Cents total{};          // the debits' total, in the file's currency
         QString target{};       // the file written
         QString emptyReason{};  // why the selection held none
+        // Invoice numbers of those left out of the file for asking nothing
+        // (marked all the same), as the run names them.
+        QList<qint64> withoutDebit{};
     };
 
     explicit FeeInvoiceDirectDebit(clsDatabase& db);
@@ -97,6 +100,9 @@ public:
     // "CR LF KNR Name1: reason" of each invoice left out for another reason
     // (impossible bank details, nothing open any more).
     QString Ausgelassen() const { return ausgelassen_; }
+    // "Ohne Lastschrift, da nichts zu zahlen ist (Rechnungsnummern): 12, 14";
+    // empty for none.
+    static QString WithoutDebitText(const QList<qint64>& numbers);
 
 private:
     struct Header;

@@ -19,7 +19,6 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <tuple>
 
 namespace {
 
@@ -56,6 +55,15 @@ QString invoiceFileName(int printKind, qint64 number) {
                           : printKind == A4 ? LangText{"Rechnung", "Fattura"}
                                             : LangText{"Sammelrechnung", "Fattura collettiva"};
     return what.text() + QLatin1Char('_') + QString::number(number);
+}
+
+// Each invoice's print writes a file of its own; the run names them and
+// their folder.
+void notePdfFile(InvoiceOutputRun::Outcome& outcome, const QString& file) {
+    if (file.isEmpty() || outcome.pdfFiles.contains(file))
+        return;
+    outcome.pdfFiles.append(file);
+    outcome.pdfFolder = QFileInfo(file).absolutePath();
 }
 
 QString invoiceProgressText(int position, int count, qint64 number, const QString& name) {
@@ -112,7 +120,11 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
             // named by its invoice, instead of one file question each.
             printer_.BeginPdfFolder();
             const auto written = qScopeGuard([this, &outcome] {
-                std::tie(outcome.pdfFolder, outcome.pdfFiles) = printer_.EndPdfFolder();
+                const auto [folder, files] = printer_.EndPdfFolder();
+                for (const QString& file : files)
+                    notePdfFile(outcome, file);
+                if (!folder.isEmpty())
+                    outcome.pdfFolder = folder;
             });
             invoiceLoop(settings, *where, outcome);
         } else
@@ -233,6 +245,7 @@ void InvoiceOutputRun::invoiceLoop(const Settings& settings, const QString& wher
                 outcome.stopped = true;
                 return;
             }
+            notePdfFile(outcome, printer_.LastPdfFile());
             ++outcome.printed;
             ++outcome.invoices;
             outcome.firstNumber = outcome.firstNumber == 0 ? header.number : outcome.firstNumber;

@@ -225,6 +225,18 @@ QString InvoiceRows::Months(const QList<long>& ids, const QVariant& kundensprach
     return names.join(QLatin1Char('/'));
 }
 
+std::optional<std::pair<int, int>> InvoiceRows::MonthSpan(const QList<long>& ids) {
+    RecordsetPtr rows = connection().Execute(
+        QStringLiteral(
+            "SELECT Min(DLIstDetail.Jahr * 100 + DLIstDetail.Monat), Max(DLIstDetail.Jahr * 100 + "
+            "DLIstDetail.Monat) FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst "
+            "WHERE DLIst.KundenNr IN (") +
+        Ids(ids) + QStringLiteral(") AND") + UnbilledMonths());
+    if (rows->Eof() || rows->Value(0).isNull())
+        return std::nullopt;
+    return std::pair{rows->Value(0).toInt(), rows->Value(1).toInt()};
+}
+
 void InvoiceRows::WriteLine(qint64 rgId, const QVariant& kundensprache, const InvoiceLine& line, int zeile,
                             bool exact) {
     // Provisional invoices carry the German texts as they stand.

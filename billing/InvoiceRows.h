@@ -99,6 +99,9 @@ public:
     // the program's table in the customer's language, or as the regional
     // abbreviations ("MMM"); empty unless the run shows month names.
     QString Months(const QList<long>& ids, const QVariant& kundensprache, bool regionalNames);
+    // The first and last month (year * 100 + month) of the services the
+    // customers' invoice bills; nullopt for none.
+    std::optional<std::pair<int, int>> MonthSpan(const QList<long>& ids);
     // The texts and amounts of a line; `exact` keeps the sums unrounded.
     void WriteLine(qint64 rgId, const QVariant& kundensprache, const InvoiceLine& line, int zeile,
                    bool exact);

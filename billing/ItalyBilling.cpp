@@ -15,6 +15,7 @@ tariff::ItalyBillingOutcome BillForItaly(const tariff::ItalyBillingRequest& requ
     run.Jahr(request.Jahr);
     run.AbrechnungszeitraumLtVKZ(false);
     run.AbrechnungszeitraumText(request.AbrechnungszeitraumText);
+    run.ZeitraumUeberMehrereMonate(true);
     run.Journalnummer(request.Journalnummer);
     run.KundeVon(request.KundeVon);
     run.KundeBis(request.KundeBis);

@@ -125,9 +125,16 @@ InvoiceRows::Dates SingleInvoicePass::lineDates(const Customer& customer) const 
     return InvoiceRows::Dates::None;
 }
 
-QString SingleInvoicePass::periodText(const Customer& customer) const {
-    if (!run_.settings.AbrechnungszeitraumLtVKZ)
+// Read before the lines are marked billed: the span is that of the
+// services the invoice bills.
+QString SingleInvoicePass::periodText(const Customer& customer) {
+    if (!run_.settings.AbrechnungszeitraumLtVKZ) {
+        if (run_.settings.ZeitraumUeberMehrereMonate)
+            if (const auto span = rows_.MonthSpan(customer.ids()); span && span->first != span->second)
+                return BillingPeriod::SpanText(span->first / 100, span->first % 100, span->second / 100,
+                                               span->second % 100, customer.Kundensprache);
         return run_.settings.AbrechnungszeitraumText;
+    }
     return run_.ohneVerbuchen ? customer.period.RegionalText() : customer.period.Text(customer.Kundensprache);
 }
 
@@ -207,6 +214,7 @@ BillingPass::Outcome SingleInvoicePass::BillCustomer(long kundenId) {
     const bool ownTerms = s.Zahlungsbedingung < 0 || run_.ohneVerbuchen;
     invoice.term = rows_.Term(ownTerms ? customer.ZahlBedRFK : QVariant(s.Zahlungsbedingung));
     invoice.monate = rows_.Months(customer.ids(), customer.Kundensprache, run_.ohneVerbuchen);
+    const QString zeitraum = periodText(customer);
 
     // Everything from the number on is one level: a dropped invoice gives
     // back its number, row, lines and every month it marked.
@@ -246,7 +254,7 @@ BillingPass::Outcome SingleInvoicePass::BillCustomer(long kundenId) {
     rows_.Complete(invoice.rgId, {.RechNr = invoice.rechNr,
                                   .placeAsHeader = true,
                                   .Monate = invoice.monate,
-                                  .Zeitraum = periodText(customer),
+                                  .Zeitraum = zeitraum,
                                   .period = run_.ohneVerbuchen ? nullptr : &customer.period,
                                   .totals = &totals,
                                   .arrears = invoice.arrears,

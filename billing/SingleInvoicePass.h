@@ -55,7 +55,7 @@ private:
     bool readCustomer(long kundenId, Customer& customer);
     QList<long> dependentsOf(const QString& knr);
     InvoiceRows::Dates lineDates(const Customer& customer) const;
-    QString periodText(const Customer& customer) const;
+    QString periodText(const Customer& customer);
     qint64 invoiceRow(long kundenId);
     void book(const Invoice& invoice, const Customer& customer, const InvoiceTotals& totals);
     void advanceMarks(const Customer& customer);

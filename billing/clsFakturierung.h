@@ -40,6 +40,7 @@ public:
     void RueckstandDatum(const QDate& value) { settings_.RueckstandDatum = value; }
     void AbrechnungszeitraumLtVKZ(bool value) { settings_.AbrechnungszeitraumLtVKZ = value; }
     void AbrechnungszeitraumText(const QString& value) { settings_.AbrechnungszeitraumText = value; }
+    void ZeitraumUeberMehrereMonate(bool value) { settings_.ZeitraumUeberMehrereMonate = value; }
     void Zusatztext1(const QString& value) { settings_.Zusatztext1 = value; }
     void Zusatztext2(const QString& value) { settings_.Zusatztext2 = value; }
     void BonusProzent(double value) { settings_.BonusProzent = value; }

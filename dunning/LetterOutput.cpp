@@ -168,6 +168,13 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
                              .year = 2003,
                              .mail = false,
                              .mailDialog = true};
+        // The payment reminder's forms ("Zahlungserinnerung …") show the
+        // open amount alone in the slip's box, without a letter's fees and
+        // interest: their code line asks that amount too.
+        if (r.formKey.startsWith(QStringLiteral("Zahlungserinnerung "))) {
+            request.slipAmountEUR = {QStringLiteral("BetragEUR")};
+            request.slipAmountATS = {QStringLiteral("BetragATS")};
+        }
 
         // The letters to mark are read from the very rows the print gets.
         QList<qint64> read;

@@ -50,6 +50,14 @@ BankDetails BankDetails::Of(const Recordset& record) {
                      .bic = textOf(record, "BankBIC"),
                      .bankCode = bankCodeOf(record),
                      .account = textOf(record, "BankKontonummer")};
+    // Beside another country's IBAN a typed bank code or account is an
+    // old row's other account: a slip naming both would name two accounts.
+    if (bank.ForeignIban()) {
+        bank.notPrinted = bank.CodeAndAccount();
+        bank.bankCode.clear();
+        bank.account.clear();
+        return bank;
+    }
     // Beside a sound Austrian IBAN the code line pays into the account the
     // IBAN holds, and a bank code or account printed with it names that one,
     // also for a bank stored before the editor took them from the IBAN. A
@@ -63,6 +71,11 @@ BankDetails BankDetails::Of(const Recordset& record) {
             bank.account = BankIdentifiers::SignificantDigits(held->account);
     }
     return bank;
+}
+
+bool BankDetails::ForeignIban() const {
+    const QString compact = BankIdentifiers::Compact(iban);
+    return !compact.isEmpty() && !compact.startsWith(QLatin1String("AT"), Qt::CaseInsensitive);
 }
 
 QString BankDetails::Line() const {

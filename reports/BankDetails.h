@@ -14,6 +14,13 @@ struct BankDetails {
     QString bic;
     QString bankCode; // empty for none or 0
     QString account;
+    // The bank code and account typed beside another country's IBAN: they
+    // cannot name that account and are not printed ("BLZ 19043, Konto 1");
+    // empty for none.
+    QString notPrinted{};
+
+    // Whether the IBAN is another country's than Austria's.
+    bool ForeignIban() const;
 
     // Whether a print's record carries the bank's columns at all.
     static bool InRecord(const Recordset& record);

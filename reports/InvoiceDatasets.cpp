@@ -29,6 +29,13 @@ QString eightDigits(const QVariant& value) {
     return QStringLiteral("%1").arg(qint64(DatasetRows::Number(value)), 8, 10, QLatin1Char('0'));
 }
 
+// An invoice's print is filed under its own number, so the prints of a run
+// each keep a file of their own ("zahlschein_00000104.pdf").
+void fileUnderInvoice(ListPrintContext& c) {
+    c.customerNumber = DatasetRows::Text(DatasetRows::Column(c.record, QStringLiteral("DS.KNR")));
+    c.documentKey = eightDigits(DatasetRows::Column(c.record, QStringLiteral("RGRechNr")));
+}
+
 // An alternative text stands for the three texts of its own line.
 void defineAlternativeText(ListPrintContext& c, const Recordset& line, const QString& prefix) {
     const QString text = DatasetRows::Text(line.Value(QStringLiteral("RGDET_AlternativText")));
@@ -301,6 +308,7 @@ public:
     void defineRecord(ListPrintContext& c) override {
         defineSlipWanted(c);
         wholeInvoice_.define(c);
+        fileUnderInvoice(c);
     }
     void defineDesign(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));
@@ -396,7 +404,10 @@ public:
         });
         DatasetRows::DesignStep([this, &c] { wholeInvoice_.define(c); });
     }
-    void defineRecord(ListPrintContext& c) override { wholeInvoice_.define(c); }
+    void defineRecord(ListPrintContext& c) override {
+        wholeInvoice_.define(c);
+        fileUnderInvoice(c);
+    }
     bool printDetail(ListPrintContext& c, int& result) override {
         result = 0;
         for (RecordsetPtr rows = c.query(groupsOf(c)); rows && !rows->Eof(); rows->MoveNext()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class clsLLVariablen;
 
@@ -18,4 +19,8 @@ struct PrintRequest {
     QString mailSubject{};               // the mail's subject and PDF name; the dataset name when empty
     QString fileName{}; // the PDF file's name in a folder of files (clsLLDesign::BeginPdfFolder); else
                         // mailSubject
+    // The columns whose sum a payment slip's box shows and its code line
+    // carries (euros, schillings), where the form's box shows another
+    // amount than the dataset's own; empty: the dataset's.
+    QStringList slipAmountEUR{}, slipAmountATS{};
 };

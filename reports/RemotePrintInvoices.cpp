@@ -7,6 +7,7 @@
 #include "reports/InvoiceDatasets.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +36,14 @@ QVariant overviewValue(const Recordset& record, const QString& column) {
 
 QString amountText(Cents amount) {
     return Globales::Format(amount.toDouble(), kOverviewAmounts);
+}
+
+// The bonus of the whole invoice where the row carries it (a collective
+// invoice's members each carry their own), else the row's own.
+Cents invoiceBonus(const Recordset& row) {
+    const QString whole = QStringLiteral("RechnungBonusEUR");
+    return Cents::fromValueOrZero(
+        overviewValue(row, row.FieldIndex(whole) >= 0 ? whole : QStringLiteral("RGBonusEUR")));
 }
 
 } // namespace
@@ -78,7 +87,7 @@ bool Overview::open(const QDateTime& start, const QString& layout, const Records
         writeLine(firmRow ? overviewText(overviewValue(firm, QStringLiteral("Firmenkopf%1").arg(i)))
                           : QString());
     writeLine(QString());
-    writeLine(QString::fromUtf8("KNR;Name;Positionen;Betrag Brutto;Rückstand"));
+    writeLine(QString::fromUtf8("KNR;Name;Positionen;Betrag Brutto;Rückstand;Guthaben;Nachlass;Zu zahlen"));
     return true;
 }
 
@@ -100,6 +109,7 @@ void Overview::addRow(const Recordset& row) {
               .lines = 1,
               .gross = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGBruttoEUR"))),
               .arrears = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGRueckGutEUR"))),
+              .bonus = invoiceBonus(row),
               .toPay = InvoiceDatasets::AmountToPay(row),
               .vat = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGMWSTEUR"))),
               .net = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGNettoEUR")))};
@@ -107,10 +117,17 @@ void Overview::addRow(const Recordset& row) {
 }
 
 void Overview::closeGroup() {
+    // Arrears and a credit each in a column of their own: a credit is no
+    // negative arrears.
+    const Cents arrears = std::max(group_.arrears, Cents());
+    const Cents credit = std::max(-group_.arrears, Cents());
     writeLine(QStringList{group_.customerNumber, group_.name, QString::number(group_.lines),
-                          amountText(group_.gross), amountText(group_.arrears)}
+                          amountText(group_.gross), amountText(arrears), amountText(credit),
+                          amountText(group_.bonus), amountText(group_.toPay)}
                   .join(QLatin1Char(';')));
-    arrears_ += group_.arrears;
+    arrears_ += arrears;
+    credit_ += credit;
+    bonus_ += group_.bonus;
     toPay_ += group_.toPay;
     gross_ += group_.gross;
     vat_ += group_.vat;
@@ -128,7 +145,9 @@ bool Overview::finish() {
     writeLine(QStringLiteral("Gesamtsumme EUR MWSt.: ") + amountText(vat_));
     writeLine(QStringLiteral("Gesamtsumme EUR Brutto: ") + amountText(gross_));
     writeLine(QString::fromUtf8("Gesamtsumme EUR Rückstände: ") + amountText(arrears_));
-    // What the customers are asked to pay: gross amounts, arrears or credits and bonuses.
+    writeLine(QStringLiteral("Gesamtsumme EUR Guthaben: ") + amountText(credit_));
+    writeLine(QStringLiteral("Gesamtsumme EUR Nachlass: ") + amountText(bonus_));
+    // What the customers are asked to pay: gross amounts, arrears, credits and bonuses.
     writeLine(QString::fromUtf8("Gesamtsumme EUR inkl. Rückstände: ") + amountText(toPay_));
     const bool written = file_.error() == QFileDevice::NoError;
     file_.close();

@@ -26,7 +26,8 @@ QString LayoutFile(const QString& layout);
 // folder: the head, one line per customer group, the totals. Windows-1252,
 // CR LF, amounts in the regional number format. Consecutive rows with one
 // customer number form a group; its amounts are those of its first row (one
-// invoice), its line count that of all its rows.
+// invoice), its line count that of all its rows. Each line and the totals
+// add up: gross + arrears - credit + bonus (a discount, below 0) = to pay.
 class Overview {
 public:
     // Creates the file (replacing one of the same name) and writes the head.
@@ -46,7 +47,7 @@ private:
         QString customerNumber;
         QString name;
         int lines = 0;
-        Cents gross, arrears, toPay, vat, net;
+        Cents gross, arrears, bonus, toPay, vat, net;
     };
     void writeLine(const QString& text);
     void closeGroup();
@@ -57,7 +58,7 @@ private:
     bool inGroup_ = false;
     Group group_;
     int lines_ = 0;
-    Cents net_, vat_, gross_, arrears_, toPay_;
+    Cents net_, vat_, gross_, arrears_, credit_, bonus_, toPay_;
 };
 
 } // namespace RemotePrintInvoices

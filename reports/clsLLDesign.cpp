@@ -8,6 +8,7 @@
 #include "core/settings/FtpClient.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/FileNames.h"
@@ -238,15 +239,38 @@ void defineOwnAmountToPay(ReportNames& names, const Recordset& row, const QStrin
     }
 }
 
+// What a slip's box shows and its code line carries: the dataset's amount,
+// or the one the caller names for a form whose box shows another.
+TruncationColumns slipColumns(const PrintRequest& request, bool listPrint) {
+    TruncationColumns columns = ListDataset::Create(request.dataset)->truncationColumns(listPrint);
+    if (!request.slipAmountEUR.isEmpty()) {
+        columns.euro = request.slipAmountEUR;
+        columns.schilling = request.slipAmountATS;
+    }
+    return columns;
+}
+
 // The payee's bank as the slips and letters name it, for a record that
 // carries the bank's columns: the whole line, and the old bank code and
 // account for a slip that shows IBAN and BIC in boxes of their own.
-void defineBankDetails(ReportNames& names, const Recordset& record) {
+std::optional<BankDetails> defineBankDetails(ReportNames& names, const Recordset& record) {
     if (!BankDetails::InRecord(record))
-        return;
+        return std::nullopt;
     const BankDetails bank = BankDetails::Of(record);
     define(names, false, QStringLiteral("Bankverbindung"), bank.Line(), ValueType::Text);
     define(names, false, QStringLiteral("BankBLZKonto"), bank.CodeAndAccount(), ValueType::Text);
+    return bank;
+}
+
+// The document a slip belongs to as the office finds it: its invoice or
+// document number where the record has one, else its customer.
+QString documentOf(const Recordset& record, const QString& customerColumn) {
+    for (const char* column : {"RGRechNr", "RG.RGRechNr", "BelegNr"}) {
+        const QString name = QLatin1String(column);
+        if (record.FieldIndex(name) >= 0 && !textOf(record.Value(name)).isEmpty())
+            return LangText{"Rechnung %1", "Fattura %1"}.text().arg(textOf(record.Value(name)));
+    }
+    return LangText{"Kunde %1", "Cliente %1"}.text().arg(textOf(record.Value(customerColumn)));
 }
 
 void defineSampleTruncation(ReportNames& names) {
@@ -400,8 +424,8 @@ void clsLLDesign::defineCallerItems(ReportNames& names, clsLLVariablen* items, b
     }
 }
 
-void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, const QString& dataset,
-                                   bool listPrint) {
+void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record,
+                                   const TruncationColumns& columns) {
     const BankDetails bank = BankDetails::Of(record);
     // No account to pay into, or nothing to pay: the line is left out (a
     // slip then shows IBAN and BIC only), never printed with zeros, another
@@ -409,13 +433,26 @@ void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, 
     const std::optional<clsTruncation::CodeLineAccount> payee =
         clsTruncation::AccountForCodeLine(bank.iban, bank.bankCode, bank.account);
     if (!payee) {
-        tellUnsoundIban(bank);
+        tellBankToCorrect(bank);
         defineEmptyTruncation(names);
         return;
     }
-    const TruncationColumns columns = ListDataset::Create(dataset)->truncationColumns(listPrint);
     const Cents euro = sumOf(record, columns.euro, columns.zeroWhenNull);
     if (!clsTruncation::AsksForPayment(euro)) {
+        defineEmptyTruncation(names);
+        return;
+    }
+    // A longer amount would make a line the bank reads as another amount.
+    if (!clsTruncation::FitsCodeLine(euro)) {
+        Globales::ShowMessage(
+            LangText{
+                "%1 verlangt %2 EUR; so viel hat in der Codezeile keinen Platz (höchstens 99.999.999,99). "
+                "Ihr Zahlschein wird ohne Codezeile gedruckt.",
+                "%1 richiede %2 EUR; un importo così alto non entra nella riga di codice (al massimo "
+                "99.999.999,99). Il suo bollettino viene stampato senza riga di codice."}
+                .text()
+                .arg(documentOf(record, columns.customer), RunReport::Money(euro)),
+            MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
         defineEmptyTruncation(names);
         return;
     }
@@ -435,14 +472,42 @@ void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, 
     define(names, false, "TruncKundenDetail", line.FeldKundenDetail(), ValueType::Text);
     // The schilling line of an invoice from before the euro; none asks for
     // less than nothing.
-    compute(std::max(sumOf(record, columns.schilling, columns.zeroWhenNull), Cents()));
+    const Cents schilling = std::max(sumOf(record, columns.schilling, columns.zeroWhenNull), Cents());
+    if (!clsTruncation::FitsCodeLine(schilling)) {
+        define(names, false, "TruncBruttoATS", QStringLiteral("0"), ValueType::Number);
+        define(names, false, "TruncBLZATS", QString(), ValueType::Text);
+        return;
+    }
+    compute(schilling);
     define(names, false, "TruncBruttoATS", QString::number(line.FeldBetrag(), 'f', 0), ValueType::Number);
     define(names, false, "TruncBLZATS", line.FeldBankLeitZahl(), ValueType::Text);
 }
 
 // Told once per bank: the office corrects the bank, and until then its
-// slips go out without a code line.
-void clsLLDesign::tellUnsoundIban(const BankDetails& bank) {
+// slips go out without a code line. Another country's IBAN names no account
+// a slip's code line can carry, and a bank code and account typed beside it
+// are not printed either.
+void clsLLDesign::tellBankToCorrect(const BankDetails& bank) {
+    if (bank.ForeignIban()) {
+        if (toldIbanFaults_.contains(bank.iban))
+            return;
+        toldIbanFaults_.insert(bank.iban);
+        const QString notPrinted =
+            bank.notPrinted.isEmpty()
+                ? QString()
+                : LangText{" und ohne das daneben eingetragene „%1“", " e senza «%1» inserito accanto"}
+                      .text()
+                      .arg(bank.notPrinted);
+        Globales::ShowMessage(
+            LangText{"Die IBAN „%1“ der Bank „%2“ ist keine österreichische: Ihre Zahlscheine werden ohne "
+                     "Codezeile%3 gedruckt. Bitte prüfen Sie die Bank unter Extras - Stammdaten - Banken.",
+                     "L'IBAN «%1» della banca «%2» non è austriaco: i suoi bollettini vengono stampati senza "
+                     "riga di codice%3. Controlli la banca in Extras - Stammdaten - Banken."}
+                .text()
+                .arg(bank.iban, bank.name, notPrinted),
+            MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        return;
+    }
     const QString fault = clsTruncation::IbanFault(bank.iban);
     if (fault.isEmpty() || toldIbanFaults_.contains(bank.iban))
         return;
@@ -748,14 +813,21 @@ private:
     qint32 archive(const QString& dataset, const QString& documentKey, const QString& customerNumber) {
         if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
             return finished;
-        const QString path =
+        const QString named =
             QDir(archiveFolder_).filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
+        // A file an earlier job of this object wrote is kept where the name
+        // tells no document: two such prints each get a file. A reprint of
+        // a numbered document replaces its own file.
+        QString path = named;
+        for (int n = 2; documentKey.isEmpty() && owner_.archivedFiles_.contains(path); ++n)
+            path = Globales::NameBeside(named, QString::number(n));
         QString error;
         if (!protectedPdf_->commit(path, &error)) {
             report(kOwnError, kSourceEngine, error);
             return kOwnError;
         }
         owner_.lastPdfFile_ = path;
+        owner_.archivedFiles_.insert(path);
         if (owner_.pdfServer_)
             if (const qint32 uploaded = owner_.uploadPdf(path, customerNumber))
                 return uploaded;
@@ -942,6 +1014,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     };
     const bool truncation = handling->listPrintsTruncation() && request.variables &&
                             request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
+    const TruncationColumns slipAmount = slipColumns(request, true);
     PrintProgress progress(handling->showsProgress());
     PrintedShare share(handling->showsProgress(),
                        [&] { return countRecords(request.sql, *records); });
@@ -962,10 +1035,12 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
         const bool firstRow = ++number == 1;
         recordNames.define(job.names(), *records);
-        defineBankDetails(job.names(), *records);
+        if (const std::optional<BankDetails> bank = defineBankDetails(job.names(), *records);
+            bank && !bank->notPrinted.isEmpty())
+            tellBankToCorrect(*bank);
         defineKept(job.names(), firstRow ? firmFields : firmAgain);
         if (truncation)
-            defineTruncation(job.names(), *records, dataset, true);
+            defineTruncation(job.names(), *records, slipAmount);
         handling->defineRecord(context);
         defineKept(job.names(), firstRow ? callerFields : callerAgain);
         if (!progress.update(job.currentPage(), share.percent(number))) {
@@ -1008,6 +1083,11 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             return kOwnError;
         }
         const bool msDate = label ? false : request.msDate;
+        // PDF files asked for: the cards go into "PDFDateien" as a list
+        // print's pages do, and onto paper only where that is asked too.
+        const bool archive = pdfDruck_ && !label && !preview_;
+        if (archive)
+            preview_ = true;
         records->MoveFirst();
         ReportNames names;
         LLDefinitions::DefiniereAusRecordset(names, *records, QString(), msDate,
@@ -1026,11 +1106,12 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             return started;
         ReportJob& job = *start.job;
         // Every card is on the pages as often as copies were chosen: the printer prints them once.
-        if (const qint32 opened = scope.open(job, {false, false, request.dataset, 1, request.fileName}))
+        if (const qint32 opened = scope.open(job, {archive, false, request.dataset, 1, request.fileName}))
             return opened;
         job.names() = names;
         const bool truncation =
             !label && request.variables && request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
+        const TruncationColumns slipAmount = slipColumns(request, false);
         PrintProgress progress(true);
         const int count = records->RecordCount();
         // Each card redefines only what the layout reads; the rest keeps the
@@ -1042,9 +1123,11 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
         int number = 0;
         for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
             cardNames.define(job.names(), *records);
-            defineBankDetails(job.names(), *records);
+            if (const std::optional<BankDetails> bank = defineBankDetails(job.names(), *records);
+                bank && !bank->notPrinted.isEmpty())
+                tellBankToCorrect(*bank);
             if (truncation)
-                defineTruncation(job.names(), *records, request.dataset, false);
+                defineTruncation(job.names(), *records, slipAmount);
             if (!progress.update(job.currentPage() + 1, percentOf(++number, count)))
                 return JobResult::Cancelled;
             for (int copy = 0; copy < start.copies; ++copy) {

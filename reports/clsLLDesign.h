@@ -13,6 +13,7 @@
 
 class clsDatabase;
 struct BankDetails;
+struct TruncationColumns;
 class FtpClient;
 class QPrinter;
 class clsLLVariablen;
@@ -197,11 +198,12 @@ private:
     int countRecords(const QString& sql, const Recordset& records);
     void defineCallerItems(ReportEngine::ReportNames& names, clsLLVariablen* items, bool asFields,
                            bool onlyMarked);
-    void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record, const QString& dataset,
-                          bool listPrint);
-    // Names a bank whose Austrian IBAN fails its check, once per bank for
-    // the prints of this object (an invoice output run uses one).
-    void tellUnsoundIban(const BankDetails& bank);
+    void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record,
+                          const TruncationColumns& columns);
+    // Names a bank whose Austrian IBAN fails its check or names account 0,
+    // or whose IBAN is another country's, once per bank for the prints of
+    // this object (an invoice output run uses one).
+    void tellBankToCorrect(const BankDetails& bank);
     qint32 startPrint(Start& start, const QString& myFile, ReportEngine::ProjectKind kind,
                       const QString& title, bool boolEMail);
     bool showPreview();
@@ -247,6 +249,7 @@ private:
     PdfFolderFiles pdfFolder_;       // the folder once asked for, and the files written there
     std::unique_ptr<FtpClient> ftp_; // the upload server, connected once per object
     QString ftpFolder_;              // the folder of the customers' folders there
-    QSet<QString> toldIbanFaults_;   // the banks' IBANs named as failing their check
+    QSet<QString> archivedFiles_;    // the files "PDFDateien" got from this object's prints
+    QSet<QString> toldIbanFaults_;   // the banks' IBANs named for correction
     InstanceRegistration registration_{QStringLiteral("clsLLDesign")};
 };

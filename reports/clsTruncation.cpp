@@ -111,6 +111,9 @@ QString clsTruncation::IbanFault(const QString& iban) {
         return LangText{"eine österreichische IBAN hat nach dem Ländercode nur Ziffern",
                         "un IBAN austriaco ha solo cifre dopo il codice del paese"}
             .text();
+    // Check digits fitting an account of zeros name nobody's account.
+    if (BankIdentifiers::SignificantDigits(compact.mid(4 + kBankCodeWidth, kAccountWidth)).isEmpty())
+        return LangText{"sie nennt das Konto 0", "indica il conto 0"}.text();
     return {};
 }
 
@@ -128,6 +131,11 @@ void clsTruncation::SetFeldBetrag(double amount) {
     if (cents < 0)
         throw AppError(5,
                        QStringLiteral("Ein Zahlschein kann keinen Betrag unter 0 verlangen (%1)")
+                           .arg(QString::number(cents / 100.0, 'f', 2)),
+                       QStringLiteral("clsTruncation.FeldBetrag"));
+    if (cents > double(kLargestAmountInCents))
+        throw AppError(6,
+                       QStringLiteral("Ein Zahlschein kann höchstens 99.999.999,99 verlangen (%1)")
                            .arg(QString::number(cents / 100.0, 'f', 2)),
                        QStringLiteral("clsTruncation.FeldBetrag"));
     betrag_ = padded(QString::number(qint64(cents)), 10);

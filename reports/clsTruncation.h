@@ -38,7 +38,8 @@ public:
 
     // The amount in euros or schillings; kept as whole cents. The field has
     // no place for a sign: an amount below 0 is refused (AppError), as a
-    // slip is printed only for an amount to pay.
+    // slip is printed only for an amount to pay; so is one above
+    // 99.999.999,99, which does not fit its ten digits (FitsCodeLine).
     void SetFeldBetrag(double amount);
     // The amount in cents.
     double FeldBetrag() const;
@@ -63,12 +64,16 @@ public:
     static std::optional<CodeLineAccount> AccountForCodeLine(const QString& iban, const QString& bankCode,
                                                              const QString& account);
     // Why an Austrian IBAN cannot name the code line's account: its length,
-    // its characters or its check digits; empty for a sound one, for none
-    // and for another country's, which names no Austrian account at all.
+    // its characters, its check digits or an account 0; empty for a sound
+    // one, for none and for another country's, which names no Austrian
+    // account at all.
     static QString IbanFault(const QString& iban);
     // A slip asks for an amount only above 0: for a credit that covers the
     // invoice there is nothing to pay, and a code line would carry a minus.
     static bool AsksForPayment(Cents amount) { return amount > Cents(); }
+    // Whether the amount fits the line's ten digits of cents.
+    static bool FitsCodeLine(Cents amount) { return amount.cents() <= kLargestAmountInCents; }
+    static constexpr qint64 kLargestAmountInCents = 9'999'999'999;
 
 private:
     QString kundenDetail_ = QString(12, '0');

@@ -386,16 +386,18 @@ TEST_F(AmountOwedOnPaper, TheBankCollectionTakesACollectiveInvoiceWithItsMembers
 }
 
 // The cash list: the journeyman collects what each customer owes, the
-// credit or arrears beside it, and the list sums what he collects.
+// credit or arrears and the bonus beside it, and the list sums what he
+// collects: each row and the total add up.
 TEST_F(AmountOwedOnPaper, TheCashListAsksWhatIsOwed) {
     ASSERT_TRUE(PdfText::available());
     const QString text = output(CashList);
-    EXPECT_EQ(PdfText::Mismatches(
-                  text,
-                  {"1001 Kunde 1001 100,00 25,00 Guth. 75,00", "1002 Kunde 1002 100,00 30,00 Rückst. 130,00",
-                   "1003 Kunde 1003 100,00 100,00", "1004 Kunde 1004 100,00 97,00",
-                   "2000 Kunde 2000 150,00 145,50", "3000 Kunde 3000 40,00 38,80", "Summe 590,00 586,30"},
-                  {})
+    EXPECT_EQ(PdfText::Mismatches(text,
+                                  {"1001 Kunde 1001 100,00 25,00 Guth. 75,00",
+                                   "1002 Kunde 1002 100,00 30,00 Rückst. 130,00",
+                                   "1003 Kunde 1003 100,00 100,00", "1004 Kunde 1004 100,00 -3,00 97,00",
+                                   "2000 Kunde 2000 150,00 -4,50 145,50", "3000 Kunde 3000 40,00 -1,20 38,80",
+                                   "Summe 590,00 30,00 Rückst. -8,70 586,30", "25,00 Guth."},
+                                  {})
                   .join('\n')
                   .toStdString(),
               "")
@@ -492,13 +494,16 @@ TEST_F(AmountOwedOnPaper, RemotePrintedInvoicesAndTheirOverviewAskWhatIsOwed) {
         QString statement;
         QStringList texts;
         QString total; // what the customers are asked, as the overview sums it
+        QString bonus; // the bonuses it sums, as it names them
+        QString group; // the collective invoice's line: gross, arrears, credit, bonus, to pay
     };
     QList<Print> prints;
     for (const char* firm : {"Quendel", "Tesra", "Bintu", "Korvas", "Dorwick", "Tavrin"})
         prints.append({firm, RemotePrintExchange::InvoiceStatement(where),
-                       singles + QStringList{"Nachlass 2,70", "Zu zahlen EUR 87,30"}, "389,30"});
-    prints.append(
-        {"Quendel", olderSender, singles + QStringList{"Nachlass 1,20", "Zu zahlen EUR 88,80"}, "390,80"});
+                       singles + QStringList{"Nachlass 2,70", "Zu zahlen EUR 87,30"}, "389,30", "-5,70",
+                       ";90,00;0;0;-2,70;87,30\r\n"});
+    prints.append({"Quendel", olderSender, singles + QStringList{"Nachlass 1,20", "Zu zahlen EUR 88,80"},
+                   "390,80", "-4,20", ";90,00;0;0;-1,20;88,80\r\n"});
     for (const auto& print : prints) {
         SCOPED_TRACE(print.firm);
         exec(QStringLiteral("UPDATE FS SET Firmenkopf1 = 'Rauchfangkehrer %1'").arg(print.firm));
@@ -521,10 +526,20 @@ TEST_F(AmountOwedOnPaper, RemotePrintedInvoicesAndTheirOverviewAskWhatIsOwed) {
             env.file(RemotePrintInvoices::Overview::FileNameFor(TestEnvironment::defaultMoment())));
         ASSERT_TRUE(overview.open(QIODevice::ReadOnly));
         const QString written = QString::fromLatin1(overview.readAll());
-        EXPECT_TRUE(written.contains(QString::fromUtf8("Gesamtsumme EUR Rückstände: 5,00\r\n"
-                                                       "Gesamtsumme EUR inkl. Rückstände: ") +
-                                     print.total + QStringLiteral("\r\n")))
-            << qPrintable(written);
+        // Every line and the totals add up: gross + arrears - credit + bonus =
+        // what is asked; a credit stands as a credit, not as negative arrears.
+        const QString expected[] = {
+            QString::fromUtf8("KNR;Name;Positionen;Betrag Brutto;Rückstand;Guthaben;Nachlass;Zu zahlen\r\n"),
+            ";100,00;0;25,00;0;75,00\r\n",
+            ";100,00;30,00;0;0;130,00\r\n",
+            ";100,00;0;0;-3,00;97,00\r\n",
+            print.group,
+            QString::fromUtf8("Gesamtsumme EUR Brutto: 390,00\r\nGesamtsumme EUR Rückstände: 30,00\r\n"
+                              "Gesamtsumme EUR Guthaben: 25,00\r\nGesamtsumme EUR Nachlass: ") +
+                print.bonus + QString::fromUtf8("\r\nGesamtsumme EUR inkl. Rückstände: ") + print.total +
+                QStringLiteral("\r\n")};
+        for (const QString& line : expected)
+            EXPECT_TRUE(written.contains(line)) << qPrintable(line) << "\n" << qPrintable(written);
     }
 }
 

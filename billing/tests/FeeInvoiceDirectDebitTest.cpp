@@ -371,14 +371,19 @@ TEST_F(FeeInvoiceDirectDebitTest, BooksWritesAndMarksTheCollectedInvoices) {
 
     const QStringList messages = interaction().messageTexts();
     ASSERT_EQ(messages.size(), 5);
-    // Before anything is written or booked: how many, how much, where.
-    EXPECT_EQ(messages[0], "2 Lastschriften über 137,00 EUR werden in die Datei '" +
+    // Before anything is written or booked: what is left out for asking
+    // nothing, how many, how much, where.
+    EXPECT_EQ(messages[0], "Ohne Lastschrift, da nichts zu zahlen ist (Rechnungsnummern): 12\r\n"
+                           "2 Lastschriften über 137,00 EUR werden in die Datei '" +
                                QDir::toNativeSeparators(bankFolder()) +
                                "/DTAus.txt' geschrieben und als bezahlt gebucht (Ordner und Name der Datei: "
                                "Extras - Optionen, Bankeinzug). Fortfahren?");
     EXPECT_TRUE(messages[1].startsWith("Die DTA Datei wurde erfolgreich geschrieben. '" +
                                        QDir::toNativeSeparators(bankFolder()) + "/DTAus.txt'"));
     EXPECT_TRUE(messages[1].contains("Lastschriften geschrieben und als bezahlt gebucht: 2\r\nSumme: 137,00 EUR"));
+    EXPECT_TRUE(messages[1].contains("Ohne Lastschrift, da nichts zu zahlen ist (Rechnungsnummern): 12"))
+        << qPrintable(messages[1]);
+    EXPECT_EQ(outcome.withoutDebit, QList<qint64>{12});
     EXPECT_TRUE(messages[2].startsWith(QString::fromUtf8("Wollen Sie eine Übersicht")));
     EXPECT_EQ(messages[3],
               QString::fromUtf8("Bei folgenden Kunden war entweder die Bankleitzahl oder die Kontonummer "
@@ -449,7 +454,13 @@ TEST_F(FeeInvoiceDirectDebitTest, WithoutDebitsNoFileAndNoJournalPage) {
     EXPECT_EQ(count("Journal"), 0);
     EXPECT_EQ(marks(nothingDue), "A/0/B/D");
     EXPECT_EQ(marks(withoutBlz), "-/0/-/-");
-    EXPECT_EQ(interaction().messageTexts().size(), 1);
+    // The invoice marked without a debit is named, as the customer without bank details is.
+    const QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "Lastschriften geschrieben und als bezahlt gebucht: 0\r\n"
+                           "Rechnungen als gedruckt mit Bankbeleg markiert: 1\r\n"
+                           "Ohne Lastschrift, da nichts zu zahlen ist (Rechnungsnummern): 12");
+    EXPECT_TRUE(messages[1].endsWith("\r\n1002 Berger")) << qPrintable(messages[1]);
 }
 
 TEST_F(FeeInvoiceDirectDebitTest, AFailureAtTheSecondBookingLeavesNoBookingNoMarkAndNoFile) {

@@ -6,11 +6,13 @@
 #include "core/db/clsDatabase.h"
 #include "core/util/FileNames.h"
 #include "ledger/tests/support/LedgerFixture.h"
+#include "reports/PrintOptionsDialog.h"
 #include "testsupport/PdfText.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 
 namespace {
@@ -329,6 +331,77 @@ TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
     EXPECT_EQ(booked.readAll(), QByteArray("gebucht"));
     EXPECT_TRUE(PdfText::text(beside).contains("815"));
     EXPECT_TRUE(PdfText::text(outcome.pdfFiles[1]).contains("816"));
+}
+
+// "Nur PDF-Dateien, kein Ausdruck": every kind writes its files into
+// "PDFDateien" and opens no printer. Each invoice's print gets a file of
+// its own, named by its number, and the run names them and their folder;
+// the slips for A4 invoices are one print, one file of all three.
+TEST_F(ShippedInvoiceForms, PdfFilesOnlyGiveEachInvoiceItsFileAndNoPaper) {
+    ASSERT_TRUE(PdfText::available());
+    anotherInvoice(816);
+    anotherInvoice(817);
+    const QString folder = env.file(QStringLiteral("PDFDateien"));
+    const struct {
+        int kind;
+        const char* file; // %1: the invoice number as eight digits; none: one file of all
+    } kinds[] = {{PaymentSlip, "zahlschein_%1.pdf"},
+                 {GroupedCollective, "gruppgross_%1.pdf"},
+                 {A4Invoice, "rechnung_%1.pdf"},
+                 {SlipForA4, nullptr}};
+    for (const auto& c : kinds) {
+        SCOPED_TRACE(c.kind);
+        QDir(folder).removeRecursively();
+        exec("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = False");
+        interaction().clear();
+        // The print options as they come: the medium the run proposes.
+        interaction().answerDialog([](QDialog& dialog) {
+            return int(qobject_cast<PrintOptionsDialog*>(&dialog) ? QDialog::Accepted : QDialog::Rejected);
+        });
+        InvoiceOutputRun::Settings settings = ShippedInvoiceOutput::Settings(c.kind, false);
+        settings.pdf = true;
+        settings.pdfOnly = true;
+        const InvoiceOutputRun::Outcome outcome = ShippedInvoiceOutput::Run(db->GetConnection(), settings);
+        EXPECT_EQ(interaction().messageTexts(), QStringList());
+        EXPECT_FALSE(outcome.stopped);
+        EXPECT_EQ(outcome.invoices, 3);
+        EXPECT_EQ(outcome.marked.size(), 3);
+        EXPECT_EQ(outcome.pdfFolder, folder);
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        std::sort(files.begin(), files.end());
+        QStringList named;
+        for (const QString& file : outcome.pdfFiles)
+            named << QFileInfo(file).fileName();
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, files);
+        if (!c.file) {
+            EXPECT_EQ(files.size(), 1);
+            if (files.size() != 1)
+                continue;
+            EXPECT_EQ(PdfText::Mismatches(PdfText::text(QDir(folder).filePath(files.first())),
+                                          {"Rechnung 815", "Rechnung 816", "Rechnung 817"}, {}),
+                      QStringList());
+            continue;
+        }
+        QStringList expected;
+        for (const int number : {815, 816, 817})
+            expected << QString::fromLatin1(c.file).arg(number, 8, 10, QLatin1Char('0'));
+        EXPECT_EQ(files, expected);
+        if (files != expected)
+            continue;
+        for (const int number : {815, 816, 817}) {
+            QStringList others;
+            for (const int other : {815, 816, 817})
+                if (other != number)
+                    others << QString::number(other);
+            const QString text = PdfText::text(QDir(folder).filePath(expected[number - 815])).simplified();
+            EXPECT_EQ(PdfText::Mismatches(text, {QString::number(number)}, others), QStringList())
+                << qPrintable(text);
+        }
+        EXPECT_TRUE(frmFakturaAusgabe::Report(outcome, false)
+                        .Text()
+                        .contains("PDF-Dateien: 3 im Ordner " + QDir::toNativeSeparators(folder)));
+    }
 }
 
 // A line printed as typed is found as typed: the PDF holds "ff", "fi" and

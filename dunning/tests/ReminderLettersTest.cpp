@@ -546,6 +546,54 @@ TEST_F(ReminderLettersTest, LettersAndSlipsShowTheBankAsEntered) {
         }
 }
 
+// Every slip's code line asks what its box shows: a dunning slip the open
+// amount with the letter's fees and interest, a payment reminder's slip the
+// open amount alone, which is all its box shows.
+TEST_F(ReminderLettersTest, EverySlipsCodeLineAsksWhatItsBoxShows) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    const long anna = dunnable("1000", "Gruber");
+    letter(anna, 1,
+           {{"BetragEUR", 225.74}, {"MahnspesenEUR", 5.0}, {"VerzugszinsenEUR", 2.88}, {"Ausgegeben", true}});
+    const struct {
+        const char* prefix;
+        int output;
+        const char* slipForm;               // "3TeiligerZahlschein", "Druckform2TeiligerZS"
+        QString box, codeLine, otherAmount; // the box, the code line's amount, the other amount
+    } slips[] = {
+        {"Mahnung", ReminderLetters::PaymentSlip, "00", "******233,62", "+23362", "+22574"},
+        {"Mahnung", ReminderLetters::PaymentSlip, "10", "******233,62", "+23362", "+22574"},
+        {"Mahnung", ReminderLetters::PaymentSlip, "11", "******233,62", "+23362", "+22574"},
+        {"Mahnung", ReminderLetters::SlipForA4Letter, "00", "******233,62", "+23362", "+22574"},
+        {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "00", "******225,74", "+22574", "+23362"},
+        {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "10", "******225,74", "+22574", "+23362"},
+        {"Zahlungserinnerung", ReminderLetters::PaymentSlip, "11", "******225,74", "+22574", "+23362"},
+    };
+    int n = 0;
+    for (const auto& slip : slips) {
+        Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein",
+                           QString(QChar(slip.slipForm[0])));
+        Registry::setValue("Options\\CheckBox_Values", "Druckform2TeiligerZS",
+                           QString(QChar(slip.slipForm[1])));
+        const QString formKey = ReminderLetters::FormKey(slip.output, clsOption(), slip.prefix);
+        SCOPED_TRACE(formKey.toStdString());
+        const QString pdf = env.file(QStringLiteral("zahlschein%1.pdf").arg(++n));
+        answerPrintToPdf(pdf);
+        const LetterOutput::Outcome outcome =
+            LetterOutput::Print({.output = slip.output,
+                                 .formKey = formKey,
+                                 .where = QStringLiteral(" WHERE DS.ID = %1").arg(anna),
+                                 .marking = false});
+        EXPECT_EQ(outcome.letters, 1);
+        const QString text = PdfText::text(pdf).simplified();
+        EXPECT_EQ(
+            PdfText::Mismatches(text, {slip.box, slip.codeLine}, {slip.otherAmount}).join('\n').toStdString(),
+            "")
+            << qPrintable(text);
+    }
+}
+
 // Payment slips print one job per letter; sent to a PDF file they go into
 // one file, named once, and are marked once it is written.
 TEST_F(ReminderLettersTest, PaymentSlipsToAPdfFileGoIntoOneFile) {

@@ -136,6 +136,16 @@ TEST_F(CardPrintTest, TheCodeLineAsksTheSlipsAmountOfTheIbansAccount) {
          "BLZ 20111, Konto 1"},
         {"a credit larger than the invoice", 100, -120, "'20111'", "'1'", "NULL", nullptr, nullptr,
          "BLZ 20111, Konto 1"},
+        // An old row: the bank code and account of another account beside
+        // another country's IBAN; the slip names neither, the bank is named.
+        {"another country's IBAN beside an Austrian bank code and account", 100, 0, "'19043'", "'234573201'",
+         "'DE89370400440532013000'", nullptr, nullptr, ""},
+        {"an Austrian IBAN of account 0", 100, 0, "NULL", "NULL", "'AT041904300000000000'", nullptr, nullptr,
+         ""},
+        {"the largest amount the line holds", 99999999.99, 0, "'20111'", "'1'", "NULL",
+         "010000000007+00000000001>", "0020111+9999999999", "BLZ 20111, Konto 1"},
+        {"an amount too large for the line", 100000000, 0, "'20111'", "'1'", "NULL", nullptr, nullptr,
+         "BLZ 20111, Konto 1"},
     };
     QStringList rows{"DELETE FROM AR"};
     for (const auto& c : cases)
@@ -143,8 +153,8 @@ TEST_F(CardPrintTest, TheCodeLineAsksTheSlipsAmountOfTheIbansAccount) {
                     "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, RueckGutEUR, RueckGutATS, BankText, "
                     "BankBLZ, BankKontonummer, BankIBAN) VALUES ('7', %1, %2, %3, %4, 'Hausbank', %5, %6, "
                     "%7)")
-                    .arg(c.end)
-                    .arg(c.end * 13.7603)
+                    .arg(c.end, 0, 'f', 2)
+                    .arg(c.end * 13.7603, 0, 'f', 2)
                     .arg(c.rueckGut)
                     .arg(c.rueckGut * 13.7603)
                     .arg(c.bankCode, c.account, c.iban);
@@ -173,12 +183,20 @@ TEST_F(CardPrintTest, TheCodeLineAsksTheSlipsAmountOfTheIbansAccount) {
         } else
             EXPECT_EQ(line, "+>+0");
     }
-    EXPECT_EQ(
-        interaction().messageTexts(),
-        QStringList{"Die IBAN „AT733800000012345687“ der Bank „Hausbank“ kann nicht stimmen: die Prüfziffern "
-                    "passen nicht zur Nummer (ein Tippfehler oder vertauschte Ziffern?). Ihre Zahlscheine "
-                    "werden ohne Codezeile gedruckt. Bitte korrigieren Sie die IBAN unter Extras - "
-                    "Stammdaten - Banken."});
+    EXPECT_EQ(interaction().messageTexts(),
+              (QStringList{
+                  "Die IBAN „AT733800000012345687“ der Bank „Hausbank“ kann nicht stimmen: die Prüfziffern "
+                  "passen nicht zur Nummer (ein Tippfehler oder vertauschte Ziffern?). Ihre Zahlscheine "
+                  "werden ohne Codezeile gedruckt. Bitte korrigieren Sie die IBAN unter Extras - "
+                  "Stammdaten - Banken.",
+                  "Die IBAN „DE89370400440532013000“ der Bank „Hausbank“ ist keine österreichische: Ihre "
+                  "Zahlscheine werden ohne Codezeile und ohne das daneben eingetragene „BLZ 19043, Konto "
+                  "234573201“ gedruckt. Bitte prüfen Sie die Bank unter Extras - Stammdaten - Banken.",
+                  "Die IBAN „AT041904300000000000“ der Bank „Hausbank“ kann nicht stimmen: sie nennt das "
+                  "Konto 0. Ihre Zahlscheine werden ohne Codezeile gedruckt. Bitte korrigieren Sie die IBAN "
+                  "unter Extras - Stammdaten - Banken.",
+                  "Kunde 7 verlangt 100.000.000,00 EUR; so viel hat in der Codezeile keinen Platz (höchstens "
+                  "99.999.999,99). Ihr Zahlschein wird ohne Codezeile gedruckt."}));
 }
 
 TEST_F(CardPrintTest, CardsWithoutTheSwitchKeepEmptyCodeLineAndCancelledOptionsPrintNothing) {

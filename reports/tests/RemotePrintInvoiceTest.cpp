@@ -137,7 +137,8 @@ TEST_F(RemotePrintInvoice, LayoutFollowsTheFirstFirmWordOfTheLetterHead) {
 
 // The overview: head, one line per customer group with the amounts of its
 // first invoice, totals, the last of them what the customers are asked to
-// pay (their bonus included); Windows-1252 with CR LF.
+// pay (their bonus included); each line and the totals add up, a credit in
+// a column of its own; Windows-1252 with CR LF.
 TEST_F(RemotePrintInvoice, PrintsTheInvoicesAndWritesTheOverview) {
     const QString pdf = outputFile("remote_print_invoice.pdf");
     QFile::remove(pdf);
@@ -151,15 +152,18 @@ TEST_F(RemotePrintInvoice, PrintsTheInvoicesAndWritesTheOverview) {
                                                "Hauptstraße 1\r\n"
                                                "\r\n\r\n\r\n"
                                                "\r\n"
-                                               "KNR;Name;Positionen;Betrag Brutto;Rückstand\r\n"
-                                               "1003;Anna Huber;3;120,00;2,50\r\n"
-                                               "1004;Öllinger;1;1.234,50;0\r\n"
+                                               "KNR;Name;Positionen;Betrag Brutto;Rückstand;Guthaben;"
+                                               "Nachlass;Zu zahlen\r\n"
+                                               "1003;Anna Huber;3;120,00;2,50;0;-3,60;118,90\r\n"
+                                               "1004;Öllinger;1;1.234,50;0;0;0;1.234,50\r\n"
                                                "\r\n"
                                                "Anzahl Positionen: 4\r\n"
                                                "Gesamtsumme EUR Netto: 1.128,75\r\n"
                                                "Gesamtsumme EUR MWSt.: 225,75\r\n"
                                                "Gesamtsumme EUR Brutto: 1.354,50\r\n"
                                                "Gesamtsumme EUR Rückstände: 2,50\r\n"
+                                               "Gesamtsumme EUR Guthaben: 0\r\n"
+                                               "Gesamtsumme EUR Nachlass: -3,60\r\n"
                                                "Gesamtsumme EUR inkl. Rückstände: 1.353,40\r\n");
     EXPECT_EQ(overview(), expected.toLatin1());
 
@@ -198,8 +202,7 @@ TEST_F(RemotePrintInvoice, WithoutRowsTheOverviewHoldsHeadAndZeroTotals) {
     const QString text = QString::fromLatin1(overview());
     EXPECT_TRUE(text.startsWith(
         "Druckbeginn: 13.12.2026 10:00:00\r\nFormular: ListenFTP\\RechnungFTP_Allgemein.lst\r\n"));
-    EXPECT_TRUE(text.contains(QString::fromLatin1("R\xfc"
-                                                  "ckstand\r\n\r\nAnzahl Positionen: 0\r\n")));
+    EXPECT_TRUE(text.contains(QString::fromLatin1("Zu zahlen\r\n\r\nAnzahl Positionen: 0\r\n")));
     EXPECT_TRUE(text.endsWith(QString::fromLatin1("Gesamtsumme EUR inkl. R\xfc"
                                                   "ckst\xe4"
                                                   "nde: 0\r\n")));

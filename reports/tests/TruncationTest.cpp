@@ -81,6 +81,13 @@ TEST(clsTruncationTest, AnAmountBelowZeroHasNoField) {
     clsTruncation t;
     EXPECT_THROW(t.SetFeldBetrag(-20.0), AppError);
     EXPECT_DOUBLE_EQ(t.FeldBetrag(), 0);
+    // Ten digits of cents: a longer amount would shift the line's fields.
+    t.SetFeldBetrag(99999999.99);
+    EXPECT_DOUBLE_EQ(t.FeldBetrag(), 9999999999.0);
+    EXPECT_THROW(t.SetFeldBetrag(100000000.0), AppError);
+    EXPECT_DOUBLE_EQ(t.FeldBetrag(), 9999999999.0);
+    EXPECT_TRUE(clsTruncation::FitsCodeLine(Cents::fromCents(9999999999)));
+    EXPECT_FALSE(clsTruncation::FitsCodeLine(Cents::fromCents(10000000000)));
     EXPECT_FALSE(clsTruncation::AsksForPayment(Cents::fromCents(-2000)));
     EXPECT_FALSE(clsTruncation::AsksForPayment(Cents()));
     EXPECT_TRUE(clsTruncation::AsksForPayment(Cents::fromCents(1)));
@@ -160,6 +167,7 @@ TEST(clsTruncationTest, TheFaultOfAnAustrianIbanIsNamed) {
         {"AT733800000012345687", swapped},
         {"at73 3800 0000 1234 5687", swapped},
         {"AT73380000001234567", "eine IBAN aus AT hat 20 Zeichen, diese hat 19"},
+        {"AT04 1904 3000 0000 0000", "sie nennt das Konto 0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(clsTruncation::IbanFault(QString::fromUtf8(c.iban)), c.fault) << c.iban;
