@@ -329,7 +329,7 @@ void DatabaseFile::beginWrite(const void* owner) {
         if (tryBeginWrite(std::min(left, kPaintBetweenAttempts)))
             return;
     }
-    DbError::raise(DbError::Provider, DbError::otherWorkstationWritesText(true));
+    DbError::raise(DbError::OtherWorkstationWrites, DbError::otherWorkstationWritesText(true));
 }
 
 // A file in the rollback journal (a new database, a restored one) is
@@ -487,6 +487,28 @@ void DatabaseFile::endLevelsFrom(int index) {
     levels_.resize(index);
     if (levels_.isEmpty())
         nextSavepoint_ = 1;
+}
+
+DatabaseFile::SingleWrite::SingleWrite(DatabaseFile& file) : file_(file) {
+    if (file_.anyTransaction())
+        return;
+    file_.begin(this);
+    begun_ = true;
+}
+
+DatabaseFile::SingleWrite::~SingleWrite() {
+    if (!begun_ || !file_.inTransaction(this))
+        return;
+    try {
+        file_.rollback(this);
+    } catch (const AppError&) {
+        // the statement that failed says why
+    }
+}
+
+void DatabaseFile::SingleWrite::commit() {
+    if (begun_)
+        file_.commit(this);
 }
 
 bool DatabaseFile::inTransaction(const void* owner) const {
