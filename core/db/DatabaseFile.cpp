@@ -118,6 +118,12 @@ bool isNetworkPath(const QString& path) {
 } // namespace
 
 std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString& path, bool create) {
+    // A database is opened only where its name is the file itself: a link
+    // there would have this workstation work in (and write its journal and
+    // locks beside) whatever file it names.
+    if (!create)
+        if (const QString refusal = DatabaseFileGuard::linkRefusal(path); !refusal.isEmpty())
+            DbError::raise(DbError::Provider, refusal);
     // A file to be made is named as it stands in its folder: a link planted
     // at its name is refused by the open (SQLITE_OPEN_NOFOLLOW), never
     // resolved to the file it names.
