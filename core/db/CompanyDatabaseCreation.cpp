@@ -246,13 +246,14 @@ public:
             ::unlinkat(folderDescriptor_, name.constData(), 0);
             return FilePlacement::Outcome::Placed;
         }
-        if (errno == EEXIST)
+        const int error = errno;
+        if (error == EEXIST)
             return FilePlacement::Outcome::Taken;
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) {
+        if (error != EPERM && error != EOPNOTSUPP && error != EXDEV) {
+            const bool full = error == ENOSPC || error == EDQUOT;
             if (why)
-                *why = FilePlacement::CauseText(errno);
-            return errno == ENOSPC || errno == EDQUOT ? FilePlacement::Outcome::DiskFull
-                                                       : FilePlacement::Outcome::Failed;
+                *why = full ? FilePlacement::DiskFullText(target) : FilePlacement::CauseText(error);
+            return full ? FilePlacement::Outcome::DiskFull : FilePlacement::Outcome::Failed;
         }
         // A file system without hard links: renamed by its name, checked
         // just before.
