@@ -1,6 +1,7 @@
 #include "customers/CustomerDetailEditor.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/db/DbErrors.h"
 #include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -239,6 +240,7 @@ CustomerDetailEditor::Written CustomerDetailEditor::writeInOneTransaction(const 
     customers_.OnNumberTaken([&numberTaken](const QString&) { numberTaken = true; });
     const auto defaultReport = qScopeGuard([this] { customers_.OnNumberTaken(nullptr); });
     bool written = false;
+    bool waitedInVain = false;
     try {
         TransactionScope transaction(db.GetConnection());
         written = pending.headToGroupInvoice.isEmpty() ||
@@ -257,13 +259,14 @@ CustomerDetailEditor::Written CustomerDetailEditor::writeInOneTransaction(const 
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         written = false;
+        waitedInVain = error.err.Number == DbError::OtherWorkstationWrites;
     }
     if (written) {
         savedId_ = customers_.KundeID();
         return Written::Yes;
     }
     customers_.Requery(); // forget a row the rollback took back
-    return numberTaken ? Written::NumberTaken : Written::No;
+    return numberTaken ? Written::NumberTaken : waitedInVain ? Written::WaitedInVain : Written::No;
 }
 
 CustomerDetailEditor::SaveResult
@@ -296,6 +299,9 @@ CustomerDetailEditor::KundeSpeichern(const CustomerDetailRules::CustomerEntries&
             numberProposal_.clear();
         return SaveResult::NumberTaken;
     }
+    // The office has read that nothing was saved and its input stays.
+    if (written == Written::WaitedInVain)
+        return SaveResult::Failed;
     if (written == Written::No) {
         Globales::ShowMessage(lang("Speichern NICHT erfolgreich!", "Salvataggio NON riuscito!"),
                               MsgStyle::Critical, QString());

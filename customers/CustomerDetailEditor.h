@@ -84,7 +84,9 @@ public:
 
 private:
     struct Pending;
-    enum class Written { Yes, No, NumberTaken };
+    // WaitedInVain: another workstation kept the database; the office was
+    // told that nothing was saved and the input stays.
+    enum class Written { Yes, No, NumberTaken, WaitedInVain };
     bool decideDependency(QString& head, Pending& pending);
     void askProcessingMarks(const Marks& marks, Pending& pending);
     Written writeInOneTransaction(const Pending& pending);

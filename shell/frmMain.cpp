@@ -401,6 +401,16 @@ void frmMain::Firmenwechsel() {
 
 bool frmMain::switchCompanyTo(int company) {
     const QString path = clsDatabase::CompanyDatabasePath(company);
+    // Every connection to it would be refused for the same cause (a link at
+    // its name, its journal files or its lock folder): said once here,
+    // before anything looks at the file, instead of at each opening.
+    if (const QString refusal = StartDatabase::RefusedUse(path); !refusal.isEmpty()) {
+        Globales::ShowMessage(refusal + QStringLiteral("\r\n") +
+                                  QString::fromUtf8(Globales::Lang("Die Firma wurde nicht gewechselt.",
+                                                                   "La ditta non è stata cambiata.")),
+                              MsgStyle::Critical, kTitle);
+        return false;
+    }
     if (CompanyDatabaseCreation::inspect(path) != CompanyDatabaseCreation::FileState::CompanyDatabase) {
         Globales::ShowMessage(QString::fromUtf8(Globales::Lang("Die Datei '%1' ist keine Datenbank von Ruvol 7100. "
                                                                "Die Firma wurde nicht gewechselt.",
@@ -408,15 +418,6 @@ bool frmMain::switchCompanyTo(int company) {
                                                                "La ditta non è stata cambiata."))
                                   .arg(QDir::toNativeSeparators(path)),
                               MsgStyle::Exclamation, kTitle);
-        return false;
-    }
-    // Every connection to it would be refused for the same cause: said once
-    // here instead of at each opening after the switch.
-    if (const QString refusal = StartDatabase::RefusedUse(path); !refusal.isEmpty()) {
-        Globales::ShowMessage(refusal + QStringLiteral("\r\n") +
-                                  QString::fromUtf8(Globales::Lang("Die Firma wurde nicht gewechselt.",
-                                                                   "La ditta non è stata cambiata.")),
-                              MsgStyle::Critical, kTitle);
         return false;
     }
     if (!closeOtherWindows()) {

@@ -11,6 +11,7 @@
 #include "core/util/ValueReading.h"
 
 #include <cstdio>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -193,11 +194,17 @@ long BoundStatement::run() {
         file_->requireWriteAccess(owner_);
         file_->beforeWrite();
     }
+    std::optional<DatabaseFile::SingleWrite> write;
+    if (writes_)
+        write.emplace(*file_);
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
     }
     endStep(rc);
-    return long(sqlite3_changes(file_->handle()));
+    const long changes = long(sqlite3_changes(file_->handle()));
+    if (write)
+        write->commit();
+    return changes;
 }
 
 void BoundStatement::endStep(int rc) {

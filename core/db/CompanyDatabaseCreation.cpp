@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/DatabaseFileGuard.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetAlterTable.h"
 #include "core/db/SchemaUpgrade.h"
@@ -114,8 +115,16 @@ public:
             return;
         }
 #if defined(Q_OS_UNIX)
-        descriptor_ = ::open(QFile::encodeName(file()).constData(),
-                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // The folder is held by a descriptor: the file is made, checked and
+        // published through it, whatever its name comes to stand for.
+        folderDescriptor_ =
+            ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folderDescriptor_ < 0) {
+            error_ = errno;
+            return;
+        }
+        descriptor_ = ::openat(folderDescriptor_, QFile::encodeName(kNewName).constData(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (descriptor_ < 0)
             error_ = errno;
 #else
@@ -125,15 +134,25 @@ public:
 #endif
     }
     ~BuildingPlace() {
-#if defined(Q_OS_UNIX)
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-#endif
-        if (folder_.isEmpty())
-            return;
         QStringList names{kNewName};
         for (const char* suffix : kSideFiles)
             names << kNewName + QLatin1String(suffix);
+#if defined(Q_OS_UNIX)
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        if (folderDescriptor_ >= 0) {
+            // By the folder made, never through what its name stands for now.
+            for (const QString& name : names)
+                ::unlinkat(folderDescriptor_, QFile::encodeName(name).constData(), 0);
+            const bool stillNamed = folderStillNamed();
+            ::close(folderDescriptor_);
+            if (stillNamed)
+                QDir().rmdir(folder_);
+            return;
+        }
+#endif
+        if (folder_.isEmpty())
+            return;
         OwnTemporaryFiles::removeFolderOf(folder_, names);
     }
     BuildingPlace(const BuildingPlace&) = delete;
@@ -180,20 +199,66 @@ public:
 #endif
     }
 
+    // Whether the folder's path still names the folder made (not a link,
+    // nor another folder put in its place): the engine opens the new file by
+    // that path, and a refusal of links guards only its last part.
+    bool folderStillNamed() const {
+#if defined(Q_OS_UNIX)
+        struct stat made {};
+        struct stat named {};
+        return ::fstat(folderDescriptor_, &made) == 0 &&
+               ::lstat(QFile::encodeName(folder_).constData(), &named) == 0 && S_ISDIR(named.st_mode) &&
+               named.st_dev == made.st_dev && named.st_ino == made.st_ino;
+#else
+        const QFileInfo info(folder_);
+        return info.isDir() && !info.isSymLink();
+#endif
+    }
+    QString folder() const {
+        return folder_;
+    }
+
     // Whether the name in the folder still holds the file this process made
     // (a regular file, the very one it keeps open): not a link, nor another
-    // file put in its place.
+    // file put in its place; and whether the folder's path names it still.
     bool stillHoldsTheMadeFile() const {
 #if defined(Q_OS_UNIX)
         struct stat made {};
         struct stat named {};
-        return ::fstat(descriptor_, &made) == 0 &&
-               ::lstat(QFile::encodeName(file()).constData(), &named) == 0 && S_ISREG(named.st_mode) &&
-               named.st_dev == made.st_dev && named.st_ino == made.st_ino;
+        return folderStillNamed() && ::fstat(descriptor_, &made) == 0 &&
+               ::fstatat(folderDescriptor_, QFile::encodeName(kNewName).constData(), &named,
+                         AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISREG(named.st_mode) && named.st_dev == made.st_dev && named.st_ino == made.st_ino;
 #else
         const QFileInfo info(file());
         return info.isFile() && !info.isSymLink();
 #endif
+    }
+
+    // Gives the made file its real name where nothing stands there yet,
+    // through the folder made (a link put in place of the folder's name
+    // leads nowhere).
+    FilePlacement::Outcome publish(const QString& target, QString* why) const {
+#if defined(Q_OS_LINUX)
+        const QByteArray name = QFile::encodeName(kNewName);
+        if (::linkat(folderDescriptor_, name.constData(), AT_FDCWD, QFile::encodeName(target).constData(), 0) ==
+            0) {
+            ::unlinkat(folderDescriptor_, name.constData(), 0);
+            return FilePlacement::Outcome::Placed;
+        }
+        const int error = errno;
+        if (error == EEXIST)
+            return FilePlacement::Outcome::Taken;
+        if (error != EPERM && error != EOPNOTSUPP && error != EXDEV) {
+            const bool full = error == ENOSPC || error == EDQUOT;
+            if (why)
+                *why = full ? FilePlacement::DiskFullText(target) : FilePlacement::CauseText(error);
+            return full ? FilePlacement::Outcome::DiskFull : FilePlacement::Outcome::Failed;
+        }
+        // A file system without hard links: renamed by its name, checked
+        // just before.
+#endif
+        return FilePlacement::MoveIntoFreePlace(file(), target, why);
     }
 
     // What stands at the name instead of the made file, for the office.
@@ -206,6 +271,7 @@ private:
     QString folder_;
     int error_ = 0;
 #if defined(Q_OS_UNIX)
+    int folderDescriptor_ = -1;
     int descriptor_ = -1;
 #endif
 };
@@ -240,6 +306,35 @@ void flushFolderToDisk(const QString& folder) {
 #endif
 }
 
+// The refusal when the folder the database is built in no longer stands at
+// its name: the new file is not opened through what stands there.
+[[noreturn]] void raiseFolderReplaced(const QString& path, const BuildingPlace& place) {
+    const QString link =
+        QFileInfo(place.folder()).isSymLink() ? QStringLiteral(" ") + FilePlacement::LinkText(place.folder()) : QString();
+    DbError::raise(DbError::Provider,
+                   creationText("Die Datenbank '%1' wurde nicht angelegt: Der Ordner '%2', in dem sie entsteht, "
+                                "wurde während des Anlegens ersetzt.%3 Unter dem Namen der Datenbank wurde "
+                                "nichts abgelegt.",
+                                "Il database '%1' non è stato creato: la cartella '%2' in cui viene creato è "
+                                "stata sostituita durante la creazione.%3 Al nome del database non è stato "
+                                "salvato nulla.")
+                       .arg(nativeCreationPath(path), nativeCreationPath(place.folder()), link));
+}
+
+// The refusal when the made file's name no longer holds it.
+[[noreturn]] void raiseReplaced(const QString& path, const BuildingPlace& place) {
+    if (!place.folderStillNamed())
+        raiseFolderReplaced(path, place);
+    DbError::raise(DbError::Provider,
+                   creationText("Die Datenbank '%1' wurde nicht angelegt: Die neue Datei '%2' wurde während "
+                                "des Anlegens %3 ersetzt. Unter dem Namen der Datenbank wurde nichts "
+                                "abgelegt.",
+                                "Il database '%1' non è stato creato: il nuovo file '%2' è stato "
+                                "sostituito %3 durante la creazione. Al nome del database non è stato "
+                                "salvato nulla.")
+                       .arg(nativeCreationPath(path), nativeCreationPath(place.file()), place.replacement()));
+}
+
 void createTables(Connection& connection, const QStringList& statements, int companyNumber) {
     connection.BeginTrans();
     try {
@@ -262,7 +357,8 @@ QString& templatePath() {
 // Builds the database in the made file and closes it again, leaving the one
 // file without journal files beside it. The file is opened once, by a name
 // no link may stand for, and the upgrade runs on that connection.
-void buildIn(BuildingPlace& place, int companyNumber, bool upgrade, QStringList* upgradeFailures) {
+void buildIn(const QString& path, BuildingPlace& place, int companyNumber, bool upgrade,
+             QStringList* upgradeFailures) {
     const QString file = place.file();
     const bool copied = upgrade && !templatePath().isEmpty();
     if (copied && !place.copyFrom(templatePath()))
@@ -270,8 +366,14 @@ void buildIn(BuildingPlace& place, int companyNumber, bool upgrade, QStringList*
                                                        "Impossibile copiare il modello '%1'.")
                                               .arg(nativeCreationPath(templatePath())));
     reachedStep(file);
+    // Checked right before and right after the engine opens the file by its
+    // path, before anything is written.
+    if (!place.stillHoldsTheMadeFile())
+        raiseReplaced(path, place);
     {
         SqliteConnection connection(file, true);
+        if (!place.stillHoldsTheMadeFile())
+            raiseReplaced(path, place);
         // Nobody else sees this file until it is complete, and it is flushed
         // to disk before it is published: no journal on disk is needed.
         connection.file().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
@@ -301,16 +403,11 @@ void buildIn(BuildingPlace& place, int companyNumber, bool upgrade, QStringList*
     reachedStep(file);
 }
 
-// The refusal when the made file's name no longer holds it.
-[[noreturn]] void raiseReplaced(const QString& path, const BuildingPlace& place) {
-    DbError::raise(DbError::Provider,
-                   creationText("Die Datenbank '%1' wurde nicht angelegt: Die neue Datei '%2' wurde während "
-                                "des Anlegens %3 ersetzt. Unter dem Namen der Datenbank wurde nichts "
-                                "abgelegt.",
-                                "Il database '%1' non è stato creato: il nuovo file '%2' è stato "
-                                "sostituito %3 durante la creazione. Al nome del database non è stato "
-                                "salvato nulla.")
-                       .arg(nativeCreationPath(path), nativeCreationPath(place.file()), place.replacement()));
+// The refusal when a link stands at the new database's name.
+[[noreturn]] void raiseLinkAtName(const QString& path) {
+    DbError::raise(DbError::Provider, creationText("Die Datenbank '%1' wurde nicht angelegt: %2",
+                                                   "Il database '%1' non è stato creato: %2")
+                                          .arg(nativeCreationPath(path), FilePlacement::LinkText(path)));
 }
 
 } // namespace
@@ -359,9 +456,13 @@ CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::build(const QString& p
     JetAlterTable::install();
     if (upgradeFailures)
         upgradeFailures->clear();
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        return Outcome::AlreadyThere;
     try {
+        // A link at the name is no database another workstation made: it
+        // is neither opened nor built over.
+        if (QFileInfo(path).isSymLink())
+            raiseLinkAtName(path);
+        if (QFileInfo::exists(path))
+            return Outcome::AlreadyThere;
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
             DbError::raise(DbError::Provider,
                            creationText("Der Ordner der Datenbank '%1' ist nicht vorhanden.",
@@ -371,7 +472,7 @@ CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::build(const QString& p
         if (place.error() != 0)
             DbError::raise(DbError::Provider, FilePlacement::UnwritableText(path, place.error()));
         try {
-            buildIn(place, companyNumber, upgrade, upgradeFailures);
+            buildIn(path, place, companyNumber, upgrade, upgradeFailures);
         } catch (const AppError&) {
             // Whatever failed, a file put in place of the new one is the cause.
             if (!place.stillHoldsTheMadeFile())
@@ -383,11 +484,13 @@ CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::build(const QString& p
         // The finished file takes its real name only where nothing stands
         // there: a database made meanwhile by another workstation stays.
         QString error;
-        switch (FilePlacement::MoveIntoFreePlace(place.file(), path, &error)) {
+        switch (place.publish(path, &error)) {
         case FilePlacement::Outcome::Placed:
             flushFolderToDisk(QFileInfo(path).absolutePath());
             return Outcome::Created;
         case FilePlacement::Outcome::Taken:
+            if (QFileInfo(path).isSymLink())
+                raiseLinkAtName(path);
             return Outcome::AlreadyThere;
         case FilePlacement::Outcome::DiskFull:
         case FilePlacement::Outcome::Failed:
@@ -412,6 +515,13 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
     };
     if (detail)
         detail->clear();
+    // A link at its name or a journal file's is not followed: the engine
+    // would read (and make journal files beside) whatever it names.
+    if (const QString refusal = DatabaseFileGuard::linkRefusal(path); !refusal.isEmpty()) {
+        if (detail)
+            *detail = refusal;
+        return FileState::Unreadable;
+    }
     const QFileInfo info(path);
     if (!info.exists())
         return FileState::Missing;

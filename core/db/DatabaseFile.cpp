@@ -118,6 +118,12 @@ bool isNetworkPath(const QString& path) {
 } // namespace
 
 std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString& path, bool create) {
+    // A database is opened only where its name is the file itself: a link
+    // there would have this workstation work in (and write its journal and
+    // locks beside) whatever file it names.
+    if (!create)
+        if (const QString refusal = DatabaseFileGuard::linkRefusal(path); !refusal.isEmpty())
+            DbError::raise(DbError::Provider, refusal);
     // A file to be made is named as it stands in its folder: a link planted
     // at its name is refused by the open (SQLITE_OPEN_NOFOLLOW), never
     // resolved to the file it names.
@@ -329,7 +335,7 @@ void DatabaseFile::beginWrite(const void* owner) {
         if (tryBeginWrite(std::min(left, kPaintBetweenAttempts)))
             return;
     }
-    DbError::raise(DbError::Provider, DbError::otherWorkstationWritesText(true));
+    DbError::raise(DbError::OtherWorkstationWrites, DbError::otherWorkstationWritesText(true));
 }
 
 // A file in the rollback journal (a new database, a restored one) is
@@ -487,6 +493,28 @@ void DatabaseFile::endLevelsFrom(int index) {
     levels_.resize(index);
     if (levels_.isEmpty())
         nextSavepoint_ = 1;
+}
+
+DatabaseFile::SingleWrite::SingleWrite(DatabaseFile& file) : file_(file) {
+    if (file_.anyTransaction())
+        return;
+    file_.begin(this);
+    begun_ = true;
+}
+
+DatabaseFile::SingleWrite::~SingleWrite() {
+    if (!begun_ || !file_.inTransaction(this))
+        return;
+    try {
+        file_.rollback(this);
+    } catch (const AppError&) {
+        // the statement that failed says why
+    }
+}
+
+void DatabaseFile::SingleWrite::commit() {
+    if (begun_)
+        file_.commit(this);
 }
 
 bool DatabaseFile::inTransaction(const void* owner) const {

@@ -106,6 +106,25 @@ public:
     void rollback(const void* owner);
     bool inTransaction(const void* owner) const;
     bool anyTransaction() const { return !levels_.isEmpty(); }
+
+    // One writing statement outside every transaction is a write
+    // transaction of its own, begun as begin() begins one: a wait for
+    // another workstation shows itself, the windows painting meanwhile,
+    // instead of the engine sleeping in the statement. Inside an open
+    // transaction it adds nothing. Taken after requireWriteAccess; rolls
+    // back unless committed.
+    class SingleWrite {
+    public:
+        explicit SingleWrite(DatabaseFile& file);
+        ~SingleWrite();
+        SingleWrite(const SingleWrite&) = delete;
+        SingleWrite& operator=(const SingleWrite&) = delete;
+        void commit();
+
+    private:
+        DatabaseFile& file_;
+        bool begun_ = false;
+    };
     // Throws AppError LockedByOtherOperation when a transaction of another
     // owner is open; every write of an owner asks this first.
     void requireWriteAccess(const void* writer) const;

@@ -2,10 +2,12 @@
 
 #include "core/base/LangText.h"
 #include "core/db/DbErrors.h"
+#include "core/util/FilePlacement.h"
 #include "core/util/ProtectedFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
@@ -36,6 +38,17 @@ DatabaseFileGuard::DatabaseFileGuard(const QString& path)
                                  "Il database '%1' è in fase di sostituzione da un ripristino. Riprovare "
                                  "tra qualche istante.")
                            .arg(QDir::toNativeSeparators(path)));
+}
+
+QString DatabaseFileGuard::linkRefusal(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString name = path + QLatin1String(suffix);
+        if (QFileInfo(name).isSymLink())
+            return guardText("Die Datenbank '%1' wird nicht geöffnet. ", "Il database '%1' non viene aperto. ")
+                       .arg(QDir::toNativeSeparators(path)) +
+                   FilePlacement::LinkText(name);
+    }
+    return QString();
 }
 
 DatabaseFileGuard::~DatabaseFileGuard() {

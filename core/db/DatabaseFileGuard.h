@@ -26,6 +26,13 @@ public:
     // Throws AppError with a message for the office when replaced().
     void checkNotReplaced() const;
 
+    // Why the database at `path` is not opened because a link stands at its
+    // name or at the name of one of its journal files (-wal, -shm,
+    // -journal), naming that link, in the firm's language; empty where each
+    // name is the file itself (or nothing). Links in the folders above are
+    // not looked at.
+    static QString linkRefusal(const QString& path);
+
     // Which file a path names: device and inode (none when it names no file).
     struct Identity {
         quint64 device = 0;

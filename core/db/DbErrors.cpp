@@ -3,6 +3,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/db/DatabaseFile.h"
 #include "core/expression/ExpressionMessages.h"
+#include "core/ui/clsErrHandler.h"
 #include "core/util/FilePlacement.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QStorageInfo>
 #include <cerrno>
 #include <sqlite3.h>
+
+static_assert(DbError::OtherWorkstationWrites == clsErrHandler::OtherWorkstationWrites);
 
 namespace DbError {
 
@@ -176,7 +179,7 @@ void throwSqlite(sqlite3* db, int code, const QString& what) {
     // The office learns that another workstation writes; the statement and
     // the engine's English would tell it nothing.
     if (primary == SQLITE_BUSY)
-        throw AppError(number, otherWorkstationWritesText(false), Source);
+        throw AppError(OtherWorkstationWrites, otherWorkstationWritesText(false), Source);
     if (isFileFault(primary)) {
         // The office reads what happened to which file, in its language;
         // the engine's English and the statement would tell it nothing.

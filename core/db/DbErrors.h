@@ -17,6 +17,9 @@ inline constexpr qint32 NotUpdatable = 3251;         // the recordset cannot wri
 inline constexpr qint32 Closed = 3704;               // operation on a closed object
 // Another operation of this process holds the write transaction of the file.
 inline constexpr qint32 LockedByOtherOperation = 3218;
+// Another workstation kept the database past the busy wait (Jet's "locked
+// by another user"): the description is the whole message for the office.
+inline constexpr qint32 OtherWorkstationWrites = 3260;
 // A write would give a unique index (or primary key) a value twice.
 inline constexpr qint32 DuplicateKey = 3022;
 

@@ -118,6 +118,10 @@ bool createMissing(const QString& path, int company) {
             MsgStyle::Critical, kTitle);
         return false;
     }
+    // Where the new database could not be opened (a link where its lock
+    // files belong), none is made.
+    if (announceRefusedUse(path))
+        return false;
     if (!clsDatabase::IsDefaultCompanyDatabasePath(company, path)) {
         const int answer = Globales::AskYesNoDefaultNo(
             startText(
@@ -252,6 +256,8 @@ QString DatenbankAktualisieren() {
 
 bool DatenbankBeimStartAktualisieren() {
     const QString path = clsDatabase::CurrentCompanyDatabasePath();
+    if (!RefusedUseText(path).isEmpty())
+        return false; // told at the start or the switch; nothing opens it
     if (CompanyDatabaseCreation::inspect(path) != CompanyDatabaseCreation::FileState::CompanyDatabase)
         return false; // the start has told the office already
     if (!isWritable(path))
@@ -289,6 +295,8 @@ bool DatenbankBeimStartAktualisieren() {
 }
 
 QString RefusedUseText(const QString& path) {
+    if (const QString link = DatabaseFileGuard::linkRefusal(path); !link.isEmpty())
+        return link;
     try {
         const DatabaseFileGuard guard(path);
         return {};
@@ -300,6 +308,12 @@ QString RefusedUseText(const QString& path) {
 bool EnsureCompanyDatabase() {
     const QString path = clsDatabase::CurrentCompanyDatabasePath();
     const int company = AktuelleFirmennummer;
+    // A link at its name or a journal file's is said once, before anything
+    // looks at the file, makes it or opens it.
+    if (const QString link = DatabaseFileGuard::linkRefusal(path); !link.isEmpty()) {
+        ShowMessage(link, MsgStyle::Critical, kTitle);
+        return false;
+    }
     QString detail;
     switch (CompanyDatabaseCreation::inspect(path, &detail)) {
     case CompanyDatabaseCreation::FileState::CompanyDatabase:

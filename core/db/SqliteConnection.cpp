@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 
 SqliteConnection::SqliteConnection(std::shared_ptr<DatabaseFile> file) : file_(std::move(file)) {}
@@ -248,15 +249,22 @@ RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
 
 long SqliteConnection::runStep(const QString& sql) {
     Statement stmt(*file_, sql);
-    if (!sqlite3_stmt_readonly(stmt))
+    const bool writing = !sqlite3_stmt_readonly(stmt);
+    if (writing)
         file_->requireWriteAccess(this);
     LiteralNormaliser::bind(stmt, parameters_);
+    std::optional<DatabaseFile::SingleWrite> write;
+    if (writing)
+        write.emplace(*file_);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         DbError::throwSqlite(file_->handle(), rc, sql);
-    return sqlite3_changes(file_->handle());
+    const long changes = sqlite3_changes(file_->handle());
+    if (write)
+        write->commit();
+    return changes;
 }
 
 long SqliteConnection::runSteps(const JetStatement& statement) {

@@ -783,9 +783,11 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
             RowValues::bindStorable(stmt, k + 1, stored[fields[k]]);
         if (!adding)
             sqlite3_bind_int64(stmt, fields.size() + 1, rowid);
+        DatabaseFile::SingleWrite write(*file_);
         step(*file_, stmt, options_.source);
         if (adding)
             rowid = sqlite3_last_insert_rowid(file_->handle());
+        write.commit();
     }
     if (adding) {
         if (!keyset_)
@@ -877,7 +879,9 @@ void SqliteRecordset::Delete() {
                         QStringLiteral(" WHERE rowid=?");
     Statement stmt(*file_, sql);
     sqlite3_bind_int64(stmt, 1, rowids_[physical]);
+    DatabaseFile::SingleWrite write(*file_);
     step(*file_, stmt, sql);
+    write.commit();
     alive_[physical] = false;
     order_.removeAt(pos_);
     orderChanged();

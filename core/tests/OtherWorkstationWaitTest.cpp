@@ -13,6 +13,7 @@
 #include "core/ui/ControlTags.h"
 #include "core/ui/InputWhileWriting.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/WaitForOtherWorkstation.h"
 #include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -83,6 +84,15 @@ protected:
         });
     }
     QString stored() { return DbTest::query(db->GetConnection(), "SELECT Name FROM Probe"); }
+    // One message: the office's own words, framed by no error report.
+    void expectTheOfficesWordsAlone(const QString& begins) {
+        const QStringList said = interaction().messageTexts();
+        ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+        EXPECT_TRUE(said[0].startsWith(begins)) << said[0].toStdString();
+        for (const char* foreign : {"BEGIN", "locked", "database is", "IMMEDIATE", "UPDATE", "clsDatabase",
+                                    "Fehlernummer", "Numero errore", "-2147467259"})
+            EXPECT_FALSE(said[0].contains(QLatin1String(foreign))) << said[0].toStdString();
+    }
 
     std::unique_ptr<clsDatabase> db;
     QWidget window;
@@ -152,23 +162,24 @@ TEST_F(OtherWorkstationWaitTest, ASaveWaitsSayingSoAndStoresOrEndsInWordsOfTheOf
         EXPECT_EQ(beeps, 1) << "the key typed during the wait";
         EXPECT_EQ(name->text(), QStringLiteral("getippt"));
         EXPECT_EQ(stored(), QStringLiteral("gespeichert"));
-        const QStringList said = interaction().messageTexts();
-        ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
-        EXPECT_TRUE(said[0].contains(QString::fromUtf8(c.message))) << said[0].toStdString();
-        for (const char* foreign : {"BEGIN", "locked", "database is", "IMMEDIATE"})
-            EXPECT_FALSE(said[0].contains(QLatin1String(foreign))) << said[0].toStdString();
+        expectTheOfficesWordsAlone(QString::fromUtf8(c.message));
         EXPECT_TRUE(shownNotice().isEmpty()) << "the notice is gone";
     }
-    // A write outside a transaction that meets the other's lock says the same.
+    // A write outside a transaction that meets the other's lock waits as
+    // visibly and says the same.
     Globales::AktuelleSprache = 0;
     interaction().clear();
+    beeps = 0;
+    QString notice;
+    duringTheWait(std::chrono::milliseconds(800), &notice);
     long error = 0;
     db->ADORecordset(QStringLiteral("UPDATE Probe SET Name = 'nebenbei'"), &error);
     EXPECT_NE(error, 0);
-    const QString said = interaction().messageTexts().join('\n');
-    EXPECT_TRUE(said.contains(QStringLiteral("Ein anderer Arbeitsplatz speichert gerade")) &&
-                !said.contains(QLatin1String("UPDATE")) && !said.contains(QLatin1String("locked")))
-        << said.toStdString();
+    EXPECT_EQ(notice, WaitForOtherWorkstation::NoticeText());
+    EXPECT_EQ(beeps, 1) << "the key typed during the wait";
+    expectTheOfficesWordsAlone(QStringLiteral("Ein anderer Arbeitsplatz speichert gerade und gibt die "
+                                              "Datenbank nicht frei."));
+    EXPECT_EQ(stored(), QStringLiteral("gespeichert"));
 
     // The other lets go while the save waits: it stores.
     SecondProcess::letGo(roundFolder(database, "erste"));

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -204,6 +205,64 @@ TEST_F(SnapshotLinksTest, ANewCompanyDatabaseIsNeverPublishedAsALinkOrAnotherFil
         << interaction().messageTexts().join('\n').toStdString();
     EXPECT_TRUE(plainFile(made));
     EXPECT_EQ(firstValue(made, "SELECT Firmennummer FROM FS"), QStringLiteral("3"));
+}
+
+// A link standing at the new database's name, before the creation begins
+// or planted while it builds, is taken for what it is: no database another
+// workstation made, so it is neither opened nor published over. The folder
+// the database is built in, swapped for a link before the engine opens the
+// new file by its path, leads nothing elsewhere. Each refusal names the link.
+TEST_F(SnapshotLinksTest, ANewCompanyDatabaseIsRefusedAtALinkAndNeverBuiltThroughOne) {
+    const QString folder = QFileInfo(database).absolutePath();
+    const QString made = folder + QStringLiteral("/Rv710003.db");
+    const QString elsewhere = folder + QStringLiteral("/anderswo");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    auto noHook = qScopeGuard([] { CompanyDatabaseCreation::SetStepHook(nullptr); });
+    QString buildingFolder;
+    struct Case {
+        const char* name;
+        int step; // 0 before the creation, 1 made, 4 closed and on the disk
+        std::function<void(const QString& file)> plant;
+        std::function<QString()> named; // the link the refusal names
+    };
+    const Case cases[] = {
+        {"a link at the name before", 0, [&](const QString&) { ASSERT_TRUE(QFile::link(other, made)); },
+         [&] { return made; }},
+        {"a link planted at the name", 4, [&](const QString&) { ASSERT_TRUE(QFile::link(other, made)); },
+         [&] { return made; }},
+        {"the building folder swapped for a link", 1,
+         [&](const QString& file) {
+             buildingFolder = QFileInfo(file).absolutePath();
+             ASSERT_TRUE(QDir().rename(buildingFolder, buildingFolder + QStringLiteral(".weg")));
+             ASSERT_TRUE(QFile::link(elsewhere, buildingFolder));
+         },
+         [&] { return buildingFolder; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.step == 0)
+            c.plant(made);
+        int step = 0;
+        CompanyDatabaseCreation::SetStepHook([&](const QString& file) {
+            if (++step == c.step)
+                c.plant(file);
+        });
+        interaction().clear();
+        EXPECT_EQ(CompanyDatabaseCreation::create(made, 3), CompanyDatabaseCreation::Outcome::Failed);
+        const QStringList said = interaction().messageTexts();
+        ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+        EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(c.named())) &&
+                    said[0].contains(QStringLiteral("Verknüpfung")))
+            << said[0].toStdString();
+        expectOtherFirmUntouched();
+        EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing built in the folder the link names";
+        EXPECT_FALSE(QFileInfo(made).exists() && !QFileInfo(made).isSymLink()) << "nothing published";
+        QFile::remove(made);
+        if (!buildingFolder.isEmpty()) {
+            QFile::remove(buildingFolder);
+            QDir(buildingFolder + QStringLiteral(".weg")).removeRecursively();
+        }
+    }
 }
 
 // The engine follows no link at a journal file of the database: a database

@@ -23,6 +23,10 @@ public:
     static void Report(const clsErrObject& error) { clsErrHandler().LastErr(error); }
     static void Report(const AppError& error) { clsErrHandler().LastErr(error.err); }
 
+    // Another workstation kept the database past the wait: the database
+    // layer says so in words of the office, shown as they stand.
+    static constexpr qint32 OtherWorkstationWrites = 3260;
+
     // The message LastErr shows for an error: its title and text; none when
     // the error is ignored or only logged.
     struct Message {

@@ -1,5 +1,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "customers/CustomerDetailEditor.h"
 #include "customers/CustomerDetailHooks.h"
@@ -8,8 +10,11 @@
 #include "customers/tests/support/CustomerFixture.h"
 #include "testsupport/SecondProcess.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <functional>
 
@@ -427,6 +432,55 @@ TEST_F(CustomerDetailSave, ARowChangedAtAnotherWorkstationIsNotOverwrittenWithou
     EXPECT_EQ(scalar("SELECT Count(*) FROM DS WHERE Name1 = 'Maier-Neu';").toInt(), 0);
     ASSERT_EQ(interaction().messageTexts().size(), 1);
     EXPECT_TRUE(interaction().messageTexts().first().contains("gelöscht"));
+}
+
+const char* const kHolderDatabase = "RUVOL_CUSTOMER_WRITE_HOLDER";
+
+QString holdFolder(const QString& database) {
+    return QFileInfo(database).absolutePath() + QStringLiteral("/haelt");
+}
+
+// Runs only as the other workstation of the test below: holds a write
+// until the first process lets it go.
+TEST_F(CustomerDetailSave, WorkstationHoldingAWrite) {
+    const QString database = qEnvironmentVariable(kHolderDatabase);
+    if (database.isEmpty())
+        GTEST_SKIP() << "runs only as the other workstation of the test below";
+    clsDatabase other(database);
+    ASSERT_TRUE(other.IsOpen());
+    TransactionScope write(other.GetConnection());
+    other.GetConnection().Execute(QStringLiteral("UPDATE FS SET Firmennummer = Firmennummer"));
+    SecondProcess::holdAt(holdFolder(database));
+    write.commit();
+}
+
+// A save that waited in vain for another workstation is told once, in the
+// office's words, which say already that nothing was saved.
+TEST_F(CustomerDetailSave, ASaveThatWaitedInVainIsToldOnce) {
+    const QString database = db->FileName();
+    ASSERT_TRUE(QDir().mkpath(holdFolder(database)));
+    QProcess other;
+    SecondProcess::start(other, kHolderDatabase, database, "CustomerDetailSave.WorkstationHoldingAWrite");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(holdFolder(database)));
+    const auto previousWait = DatabaseFile::SetBusyWait(std::chrono::milliseconds(1000));
+    const auto restore = qScopeGuard([&] {
+        DatabaseFile::SetBusyWait(previousWait);
+        SecondProcess::letGo(holdFolder(database));
+    });
+    CustomerDetailEditor editor(customers, {.bundesland = 1});
+    name->setText(QStringLiteral("Maier-Neu"));
+    interaction().answerMessage(MsgResult::Yes); // take the marks over
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::Failed);
+    // Besides the question about the marks, asked before the write.
+    const QString said = interaction().messageTexts().join('\n');
+    EXPECT_EQ(said.count(QStringLiteral("Ein anderer Arbeitsplatz speichert gerade")), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Es wurde nichts gespeichert")) &&
+                !said.contains(QStringLiteral("Speichern NICHT erfolgreich!")) &&
+                !said.contains(QStringLiteral("Fehlernummer")))
+        << said.toStdString();
+    EXPECT_EQ(name->text(), QStringLiteral("Maier-Neu"));
+    SecondProcess::letGo(holdFolder(database));
+    EXPECT_TRUE(SecondProcess::passed(other));
 }
 
 // New customers numbered 5001 to 5000 + kNewCustomers, saved one after

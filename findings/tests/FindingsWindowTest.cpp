@@ -1,17 +1,28 @@
 #include "core/base/Clock.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
+#include "core/ui/InputWhileWriting.h"
+#include "core/ui/WaitForOtherWorkstation.h"
 #include "findings/clsBefundAP.h"
 #include "findings/frmBefundAP.h"
 #include "findings/frmBefunde.h"
 #include "findings/tests/DefectFixture.h"
+#include "testsupport/SecondProcess.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -184,3 +195,78 @@ TEST_F(FindingsWindow, TheListsFollowTheCustomer) {
 }
 
 } // namespace
+
+namespace {
+
+const char* const kHolderDatabase = "RUVOL_FINDINGS_WRITE_HOLDER";
+
+QString holdFolder(const QString& database) {
+    return QFileInfo(database).absolutePath() + QStringLiteral("/haelt");
+}
+
+QString shownNotice() {
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->isVisible() && shown->objectName() == QLatin1String("WaitForOtherWorkstation"))
+            if (const auto* label = shown->findChild<QLabel*>())
+                return label->text();
+    return QString();
+}
+
+} // namespace
+
+// Runs only as the other workstation of the test below: holds a write
+// until the first process lets it go.
+TEST_F(FindingsWindow, WorkstationHoldingAWrite) {
+    const QString database = qEnvironmentVariable(kHolderDatabase);
+    if (database.isEmpty())
+        GTEST_SKIP() << "runs only as the other workstation of the test below";
+    clsDatabase other(database);
+    ASSERT_TRUE(other.IsOpen());
+    TransactionScope write(other.GetConnection());
+    other.GetConnection().Execute(QStringLiteral("UPDATE FS SET Firmennummer = Firmennummer"));
+    SecondProcess::holdAt(holdFolder(database));
+    write.commit();
+}
+
+// F11 while another workstation holds a write waits visibly, the window
+// painting and typed keys dropped, and ends in the office's words alone.
+TEST_F(FindingsWindow, ASaveWhileAnotherWorkstationWritesShowsTheWait) {
+    ASSERT_TRUE(window.Load());
+    window.show();
+    box("Rauchfang_Baufirma")->setText(QStringLiteral("Ofenbau Gruber"));
+    press(Qt::Key_F11);
+    ASSERT_EQ(rows(), 1);
+
+    const QString database = clsDatabase().FileName();
+    ASSERT_TRUE(QDir().mkpath(holdFolder(database)));
+    QProcess other;
+    SecondProcess::start(other, kHolderDatabase, database, "FindingsWindow.WorkstationHoldingAWrite");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(holdFolder(database)));
+    const auto previousWait = DatabaseFile::SetBusyWait(std::chrono::milliseconds(1500));
+    int beeps = 0;
+    InputWhileWriting::SetBeep([&beeps] { ++beeps; });
+    const auto restore = qScopeGuard([&] {
+        DatabaseFile::SetBusyWait(previousWait);
+        InputWhileWriting::SetBeep(nullptr);
+        SecondProcess::letGo(holdFolder(database));
+    });
+    box("Rauchfang_Baufirma")->setText(QStringLiteral("Ofenbau Gruber GmbH"));
+    interaction().clear();
+    QString notice;
+    QTimer::singleShot(800, [&] {
+        notice = shownNotice();
+        QTest::keyClick(box("Rauchfang_Baufirma"), Qt::Key_X);
+    });
+    press(Qt::Key_F11);
+    EXPECT_EQ(notice, WaitForOtherWorkstation::NoticeText());
+    EXPECT_EQ(beeps, 1) << "the key typed during the wait";
+    EXPECT_EQ(box("Rauchfang_Baufirma")->text(), QStringLiteral("Ofenbau Gruber GmbH"));
+    const QStringList said = interaction().messageTexts();
+    ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Ein anderer Arbeitsplatz speichert gerade")) &&
+                !said[0].contains(QLatin1String("Fehlernummer")) && !said[0].contains(QLatin1String("clsDatabase")))
+        << said[0].toStdString();
+    EXPECT_EQ(scalar("SELECT Rauchfang_Baufirma FROM Befunde").toString(), QStringLiteral("Ofenbau Gruber"));
+    SecondProcess::letGo(holdFolder(database));
+    EXPECT_TRUE(SecondProcess::passed(other));
+}

@@ -109,29 +109,53 @@ TEST_F(CompanySwitch, CancelOrAFileThatIsNoCompanyDatabaseKeepsTheCompany) {
     EXPECT_TRUE(interaction().messageTexts().last().contains(QStringLiteral("Die Firma wurde nicht gewechselt")));
 }
 
-// A company whose database no connection may open here (a link where the
-// lock files beside it belong) is not switched to: one message names the
-// link, the company stays, and nothing is made where the link points.
+// A company whose database no connection may open here (a link at its
+// name, or where the lock files beside it belong) is not switched to: one
+// message names the link, the company stays, and nothing is opened or made
+// where the link points.
 TEST_F(CompanySwitch, ADatabaseNoConnectionMayOpenHereKeepsTheCompanyWithOneMessage) {
-    const QString users = clsDatabase::CompanyDatabasePath(99) + QStringLiteral(".users");
-    const QString otherFirm = env.file(QStringLiteral("andere/Rv710002.db.users"));
-    ASSERT_TRUE(QDir().mkpath(otherFirm));
-    ASSERT_TRUE(QDir(users).removeRecursively()); // the lock folder the setup's openings made
-    ASSERT_TRUE(QFile::link(otherFirm, users));
+    const QString database = clsDatabase::CompanyDatabasePath(99);
+    const QString otherFolder = env.file(QStringLiteral("andere"));
+    ASSERT_TRUE(QDir().mkpath(otherFolder + QStringLiteral("/Rv710002.db.users")));
+    ASSERT_TRUE(QFile::copy(clsDatabase::CompanyDatabasePath(1), otherFolder + QStringLiteral("/Rv710002.db")));
+    ASSERT_TRUE(QDir(database + QStringLiteral(".users")).removeRecursively()); // made by the setup's openings
+    struct Case {
+        const char* name;
+        QString link;
+        QString target;
+    };
+    const Case cases[] = {
+        {"a link where the lock files belong", database + QStringLiteral(".users"),
+         otherFolder + QStringLiteral("/Rv710002.db.users")},
+        {"a link at the database's name", database, otherFolder + QStringLiteral("/Rv710002.db")},
+    };
     main_->ShowMdiChild(new QWidget);
-    interaction().clear();
-    choose(99);
-    main_->Firmenwechsel();
-    EXPECT_EQ(Globales::AktuelleFirmennummer, 1);
-    EXPECT_EQ(main_->mdiArea()->subWindowList().size(), 1);
-    const QStringList messages = interaction().messageTexts();
-    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
-    const QString said = messages.first();
-    EXPECT_TRUE(said.contains(QStringLiteral("ist eine Verknüpfung")) &&
-                said.contains(QDir::toNativeSeparators(users)) &&
-                said.contains(QStringLiteral("Die Firma wurde nicht gewechselt")))
-        << said.toStdString();
-    EXPECT_TRUE(QDir(otherFirm).isEmpty()) << "nothing made in the other firm's folder";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString kept = database + QStringLiteral(".beiseite");
+        if (c.link == database)
+            ASSERT_TRUE(QFile::rename(database, kept));
+        ASSERT_TRUE(QFile::link(c.target, c.link));
+        const QStringList before = QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        interaction().clear();
+        choose(99);
+        main_->Firmenwechsel();
+        EXPECT_EQ(Globales::AktuelleFirmennummer, 1);
+        EXPECT_EQ(main_->mdiArea()->subWindowList().size(), 1);
+        const QStringList messages = interaction().messageTexts();
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+        const QString said = messages.first();
+        EXPECT_TRUE(said.contains(QStringLiteral("ist eine Verknüpfung")) &&
+                    said.contains(QDir::toNativeSeparators(c.link)) &&
+                    said.contains(QStringLiteral("Die Firma wurde nicht gewechselt")))
+            << said.toStdString();
+        EXPECT_EQ(QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_TRUE(QDir(otherFolder + QStringLiteral("/Rv710002.db.users")).isEmpty())
+            << "nothing made in the other firm's folder";
+        ASSERT_TRUE(QFile::remove(c.link));
+        if (c.link == database)
+            ASSERT_TRUE(QFile::rename(kept, database));
+    }
 }
 
 // The panes go with the old company's windows and come back in the layout

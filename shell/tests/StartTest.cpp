@@ -330,3 +330,59 @@ TEST_F(Start, ADatabaseTheProgramCannotUseGivesOneMessageAndIsNotTouched) {
         QFile::remove(users);
     }
 }
+
+// A start over a link at the company's database name (to a missing file or
+// to another firm's database), or over a link where the lock files of a
+// company database not made yet belong: one message naming the link, no
+// database opened or made, nothing written beside what the link names, and
+// the panes read that there is no company database.
+TEST_F(Start, ALinkAtTheCompanyDatabaseIsRefusedOnceAndNothingIsWrittenBesideItsTarget) {
+    Subsystems::InstallAll();
+    const QString path = clsDatabase::CompanyDatabasePath(1);
+    const QString otherFolder = env.file(QStringLiteral("andere"));
+    const QString otherFirm = otherFolder + QStringLiteral("/Rv710002.db");
+    { auto first = loadedMain(); }
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    ASSERT_TRUE(QFile::copy(path, otherFirm));
+    struct Case {
+        const char* name;
+        QString link;   // planted in place of the firm's own files
+        QString target; // what it names
+    };
+    const Case cases[] = {
+        {"a link to a missing file", path, otherFolder + QStringLiteral("/fehlt.db")},
+        {"a link to another firm's database", path, otherFirm},
+        {"a link where the lock files of a database not made yet belong", path + QStringLiteral(".users"),
+         otherFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* own : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(own));
+        QDir(path + QStringLiteral(".users")).removeRecursively();
+        ASSERT_TRUE(QFile::link(c.target, c.link));
+        const QStringList otherBefore = QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        interaction().clear();
+        {
+            frmMain main;
+            main.setExitRoutine([] {});
+            ASSERT_TRUE(main.Initialize());
+            main.Load();
+            QCoreApplication::processEvents();
+            bool noDatabaseShown = false;
+            for (const QLabel* label : main.findChildren<QLabel*>())
+                noDatabaseShown = noDatabaseShown || label->text().contains(QStringLiteral("keine Firmendatenbank"));
+            EXPECT_TRUE(noDatabaseShown) << "the panes say there is no company database";
+        }
+        const QStringList said = interaction().messageTexts();
+        ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+        EXPECT_TRUE(said[0].contains(QStringLiteral("Verknüpfung")) &&
+                    said[0].contains(QDir::toNativeSeparators(c.link)))
+            << said[0].toStdString();
+        EXPECT_EQ(QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), otherBefore)
+            << "nothing written beside what the link names";
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink()) << "the link stays as it was";
+        EXPECT_FALSE(QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) << "no database made";
+        ASSERT_TRUE(QFile::remove(c.link));
+    }
+}
