@@ -428,7 +428,7 @@ QString slipCodeLine(const QString& customerNumber, const QString& bankCode, con
 // line is made from those. The pages go unprotected into the file, as the
 // program's: a PDF file the user names is written as it is, only the
 // archive's files are protected.
-void paintSlips(int count, const QString& path) {
+int paintSlips(int count, const QString& path) {
     SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
     sqlite3* db = connection.file().handle();
     PreparedStatement slips(
@@ -438,7 +438,7 @@ void paintSlips(int count, const QString& path) {
             "(SELECT round(sum(CASE WHEN coalesce(Teil.RGUnterKundenNr, 0) = 0 THEN "
             "coalesce(Teil.RGBruttoEUR, 0) + coalesce(Teil.RGRueckGutEUR, 0) ELSE 0 END + "
             "coalesce(Teil.RGBonusEUR, 0)), 2) FROM RG AS Teil WHERE Teil.RGRechNr = RG.RGRechNr AND "
-            "Teil.RGKundenNr = RG.RGKundenNr AND Teil.RGRechDatum IS RG.RGRechDatum) "
+            "Teil.RGKundenNr = RG.RGKundenNr AND Teil.RGRechDatum IS RG.RGRechDatum), RG.ID "
             "FROM (RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID "
             "WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND RG.RGUnterKundenNr = 0 AND DS.Rechnungsformular = 2 "
             "ORDER BY RG.RGRechNr");
@@ -474,11 +474,13 @@ void paintSlips(int count, const QString& path) {
         painter.drawText(QRectF(x * s, y * s, w * s, h * s), a | Qt::AlignTop, t);
     };
     const auto joined = [](const QStringList& parts) { return parts.join(QLatin1Char(' ')).trimmed(); };
+    QList<qint64> printed;
     bool first = true;
     while (slips.row()) {
         const qint64 cents = qRound64(sqlite3_column_double(slips, 19) * 100);
         if (cents <= 0)
             continue; // a slip asks for something to pay
+        printed << sqlite3_column_int64(slips, 20);
         if (!first)
             writer.newPage();
         first = false;
@@ -518,11 +520,31 @@ void paintSlips(int count, const QString& path) {
                           : text(slips, 8) + QLatin1Char(' ') + text(slips, 9));
         at(code, 8, 88, 195, 6, slipCodeLine(customer, bankCode, account, cents));
     }
+    painter.end();
+    // The printed invoices marked as bank documents, in one transaction, on
+    // a handle of the anchor's own.
+    sqlite3* own = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(clsDatabase::CompanyDatabasePath(1)).constData(), &own,
+                        SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qFatal("open: %s", sqlite3_errmsg(own));
+    int marked = 0;
+    {
+        PreparedStatement mark(own, "UPDATE RG SET RGBankbeleg = -1 WHERE ID = ?1");
+        sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const qint64 id : std::as_const(printed)) {
+            sqlite3_bind_int64(mark, 1, id);
+            mark.run(own);
+            marked += sqlite3_changes(own);
+        }
+        sqlite3_exec(own, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(own);
+    return marked;
 }
 
 // The slips in rounds with the anchor, each on a fresh copy of the firm,
 // the firm printing its slips with the code line; the two files must show
-// the same pages and words.
+// the same pages and words, and both sides mark as many invoices.
 void SlipsForA4AsOneCardJob(benchmark::State& state) {
     fixture();
     Registry::setValue(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("GutschriftTruncation"),
@@ -532,6 +554,7 @@ void SlipsForA4AsOneCardJob(benchmark::State& state) {
     const QString programPdf = dir.filePath(QStringLiteral("Zahlscheine.pdf"));
     const QString painted = dir.filePath(QStringLiteral("ZSRechnungA4.pdf"));
     double slips = 0;
+    int marked = 0;
     const AlternatingRuns::Side program{
         .name = QStringLiteral("program"),
         .prepare =
@@ -542,12 +565,17 @@ void SlipsForA4AsOneCardJob(benchmark::State& state) {
             },
         .run = [count, &slips, &programPdf] { slips = printSlips(count, programPdf); },
         .check =
-            [&slips, &programPdf] {
+            [&slips, &programPdf]() -> QString {
                 PrintToPdf::Keep(programPdf);
-                return slips < 0 ? QStringLiteral("the slips left no file") : PdfWork::Describe(programPdf);
+                return slips < 0 ? QStringLiteral("the slips left no file")
+                                 : PdfWork::Describe(programPdf) + QStringLiteral(", marked %1").arg(slips);
             }};
     AlternatingRuns::Side anchor =
-        PdfWork::AnchorSide(painted, [count, &painted] { paintSlips(count, painted); });
+        PdfWork::AnchorSide(painted, [count, &painted, &marked] { marked = paintSlips(count, painted); });
+    anchor.check = [painted, &marked]() -> QString {
+        PrintToPdf::Keep(painted);
+        return PdfWork::Describe(painted) + QStringLiteral(", marked %1").arg(marked);
+    };
     anchor.prepare = [painted] {
         installFirm();
         QFile::remove(painted);
