@@ -545,6 +545,19 @@ int paintSlips(int count, const QString& path) {
 // The slips in rounds with the anchor, each on a fresh copy of the firm,
 // the firm printing its slips with the code line; the two files must show
 // the same pages and words, and both sides mark as many invoices.
+//
+// At 10,000 slips the program took 1.3 to 1.8 times the anchor's processor
+// time (1.58 the median of five rounds). Two thirds of its time are the
+// pages themselves, the same QPdfWriter output as the anchor's. What it does
+// beyond the anchor, profiled: about a fifth goes to reading and defining the
+// print's records (the selection's statement reads RG.*, the columns of the
+// invoiced and of the member customer, the bank and four amounts-to-pay
+// subqueries in both currencies per invoice, where the anchor reads the 21
+// columns it paints with one; per card the names the form reads, the bank's
+// line and the code line's values), a fourteenth to the read before the
+// print (every invoice's amount to pay, so that one asking for nothing gets
+// no slip) and the marks, and as much to the form's expressions (IIf, Trim,
+// Right, Format) evaluated for every card.
 void SlipsForA4AsOneCardJob(benchmark::State& state) {
     fixture();
     Registry::setValue(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("GutschriftTruncation"),
