@@ -5,10 +5,11 @@
 // API; in rounds alternating with their anchors: A4 invoices as protected
 // PDF files only through the per-invoice loop beside the same rows read
 // through the C API and painted with QPdfWriter into one protected file each
-// (peak memory at 1,000 and 10,000 invoices), the slips for A4 invoices as
-// one card job into a PDF file beside the QPdfWriter anchor, and the billing proposal of
-// 20,000 customers to a PDF file beside the same rows read through the C API
-// and painted with QPdfWriter (both must show the same pages and words).
+// (peak memory at 1,000 and 10,000 invoices), the slips for A4 invoices with
+// their code line as one card job into a PDF file, and the billing proposal
+// of 20,000 customers to a PDF file, each beside the same rows read through
+// the C API and painted with QPdfWriter (both must show the same pages and
+// words).
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/AnchorFont.h"
 #include "bench/firm/BenchFirm.h"
@@ -27,6 +28,7 @@
 #include "billing/frmFakturenVorschlag.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/Registry.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/SqliteConnection.h"
@@ -394,48 +396,178 @@ double printSlips(int count, const QString& path) {
                                                                             : -1;
 }
 
+// The code line of a slip as the office's bank reads it: the customer
+// detail (the customer number in twelve places, its second the number's
+// length), the account in eleven, the check digit with the bank code, and
+// the amount in cents; the check digit weighs the places 1, 7, 9 in turn.
+QString slipCodeLine(const QString& customerNumber, const QString& bankCode, const QString& account,
+                     qint64 cents) {
+    const auto padded = [](const QString& digits, int width) {
+        return digits.size() >= width ? digits : QString(width - digits.size(), QLatin1Char('0')) + digits;
+    };
+    QString detail = padded(QString::number(customerNumber.trimmed().toLongLong()), 12);
+    detail[1] = QLatin1Char(char('0' + customerNumber.size() % 10));
+    const QString accountField = padded(account, 11).left(11);
+    const QString bankField = padded(bankCode, 5).left(5);
+    const QString amountField = padded(QString::number(cents), 10);
+    static const int weights[3] = {1, 7, 9};
+    const QString row = detail + accountField + bankField + amountField;
+    int sum = 0;
+    for (int n = 0; n < row.size(); ++n)
+        sum += row[n].digitValue() * weights[n % 3];
+    return detail + QLatin1Char('+') + accountField + QLatin1Char('>') + QString::number(sum % 10) +
+           QStringLiteral("00") + bankField + QLatin1Char('+') + QString::number(cents);
+}
+
+// The same slips read through the C API (each invoice's amount to pay summed
+// over its rows, the payer, the firm's head and the bank's code and account)
+// and painted as the shipped form lays them out: its frame, labels, the
+// payee and the bank, the amount box filled with asterisks, the invoice and
+// UID lines, the payer's address and the code line in the monospaced face.
+// The firm's bank has a bank code and an account and no IBAN, so the code
+// line is made from those. The pages go unprotected into the file, as the
+// program's: a PDF file the user names is written as it is, only the
+// archive's files are protected.
 int paintSlips(int count, const QString& path) {
     SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
     sqlite3* db = connection.file().handle();
-    PreparedStatement slips(db, "SELECT RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Name1, DS.Vorname, DS.Str, "
-                                "DS.PLZ, DS.Ort, RG.RGBruttoEUR, Banken.BankBLZ, Banken.BankKontonummer FROM "
-                                "(RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = "
-                                "Banken.BankID WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND DS.Rechnungsformular "
-                                "= 2 ORDER BY RG.RGRechNr");
+    PreparedStatement slips(
+        db, "SELECT RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Titel, DS.Vorname, DS.Name1, DS.Name2, DS.Str, "
+            "DS.PLZ, DS.Ort, DS.Rechname1, DS.RechTitel, DS.Rechvorname, DS.Rechname2, DS.RechStr, DS.RPLZ, "
+            "DS.Rechort, Banken.BankBLZ, Banken.BankKontonummer, "
+            "(SELECT round(sum(CASE WHEN coalesce(Teil.RGUnterKundenNr, 0) = 0 THEN "
+            "coalesce(Teil.RGBruttoEUR, 0) + coalesce(Teil.RGRueckGutEUR, 0) ELSE 0 END + "
+            "coalesce(Teil.RGBonusEUR, 0)), 2) FROM RG AS Teil WHERE Teil.RGRechNr = RG.RGRechNr AND "
+            "Teil.RGKundenNr = RG.RGKundenNr AND Teil.RGRechDatum IS RG.RGRechDatum), RG.ID "
+            "FROM (RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID "
+            "WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND RG.RGUnterKundenNr = 0 AND DS.Rechnungsformular = 2 "
+            "ORDER BY RG.RGRechNr");
     sqlite3_bind_int(slips, 1, kLastOlder + 1);
     sqlite3_bind_int(slips, 2, kLastOlder + 2 * count); // every other invoice is an A4 customer's
-    int painted = 0;
+    const auto text = [](sqlite3_stmt* s, int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+    };
+    QString firmHead, taxNumber;
     {
-        QPdfWriter writer(path);
-        writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 105), QPageSize::Millimeter), QPageLayout::Portrait,
-                                         QMarginsF()));
-        QPainter painter(&writer);
-        const double s = writer.resolution() / 25.4;
-        painter.setFont(AnchorFont(9));
-        bool first = true;
-        while (slips.row()) {
-            if (!first)
-                writer.newPage();
-            first = false;
-            ++painted;
-            for (int c = 0; c < 11; ++c)
-                painter.drawText(QRectF(8 * s, (8 + c * 8) * s, 190 * s, 6 * s), Qt::AlignLeft,
-                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(slips, c))));
+        PreparedStatement firm(db, "SELECT Firmenkopf1, Steuernummer FROM FS LIMIT 1");
+        if (firm.row()) {
+            firmHead = text(firm, 0);
+            taxNumber = text(firm, 1);
         }
     }
-    // Unprotected, as the program's file: a PDF file the user names is
-    // written as it is, only the archive's files are protected.
-    return painted;
+    // Amounts as the form formats them ("#,##0.00" under the regional settings).
+    const QLocale regional(QLocale::German, QLocale::Austria);
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(210, 105), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    const double s = writer.resolution() / 25.4;
+    const QFont label = AnchorFont(7), line = AnchorFont(9), uid = AnchorFont(8), address = AnchorFont(10),
+                amountFont = AnchorFont(11, true),
+                code = AnchorFont(10, false, QStringLiteral("DejaVu Sans Mono"));
+    const auto at = [&](const QFont& font, double x, double y, double w, double h, const QString& t,
+                        Qt::Alignment a = Qt::AlignLeft) {
+        if (t.isEmpty())
+            return;
+        painter.setFont(font);
+        painter.drawText(QRectF(x * s, y * s, w * s, h * s), a | Qt::AlignTop, t);
+    };
+    const auto joined = [](const QStringList& parts) { return parts.join(QLatin1Char(' ')).trimmed(); };
+    QList<qint64> printed;
+    bool first = true;
+    while (slips.row()) {
+        const qint64 cents = qRound64(sqlite3_column_double(slips, 19) * 100);
+        if (cents <= 0)
+            continue; // a slip asks for something to pay
+        printed << sqlite3_column_int64(slips, 20);
+        if (!first)
+            writer.newPage();
+        first = false;
+        painter.setPen(QPen(Qt::black, 0.2 * s));
+        painter.drawRect(QRectF(5 * s, 5 * s, 200 * s, 95 * s));
+        at(label, 8, 8, 90, 4, QStringLiteral("Empfänger"));
+        at(line, 8, 12, 100, 5, firmHead);
+        at(label, 8, 19, 60, 4, QStringLiteral("IBAN"));
+        at(label, 70, 19, 40, 4, QStringLiteral("BIC"));
+        const QString bankCode = text(slips, 17), account = text(slips, 18);
+        QStringList bank;
+        if (!bankCode.isEmpty())
+            bank << QStringLiteral("BLZ ") + bankCode;
+        if (!account.isEmpty())
+            bank << QStringLiteral("Konto ") + account;
+        at(label, 8, 28, 102, 4, bank.join(QStringLiteral(", ")));
+        at(label, 130, 19, 70, 4, QStringLiteral("EUR"));
+        at(amountFont, 130, 23, 70, 6,
+           QString(QString(14, QLatin1Char('*')) + regional.toString(double(cents) / 100, 'f', 2)).right(14),
+           Qt::AlignRight);
+        const QString customer = text(slips, 2);
+        at(line, 8, 32, 190, 5,
+           QStringLiteral("Rechnung ") + text(slips, 0) + QStringLiteral(" vom ") +
+               QDate::fromString(text(slips, 1).left(10), Qt::ISODate)
+                   .toString(QStringLiteral("dd.MM.yyyy")) +
+               QStringLiteral(" / Kd. ") + customer);
+        at(uid, 8, 37, 190, 5, QStringLiteral("UID-Nr.: ") + taxNumber);
+        at(label, 8, 44, 90, 4, QStringLiteral("Einzahler"));
+        const bool billingAddress = !text(slips, 10).isEmpty();
+        at(address, 8, 48, 90, 5,
+           billingAddress ? joined({text(slips, 11), text(slips, 12), text(slips, 10)})
+                          : joined({text(slips, 3), text(slips, 4), text(slips, 5)}));
+        at(address, 8, 53, 90, 5, text(slips, billingAddress ? 13 : 6));
+        at(address, 8, 58, 90, 5, text(slips, billingAddress ? 14 : 7));
+        at(address, 8, 63, 90, 5,
+           billingAddress ? text(slips, 15) + QLatin1Char(' ') + text(slips, 16)
+                          : text(slips, 8) + QLatin1Char(' ') + text(slips, 9));
+        at(code, 8, 88, 195, 6, slipCodeLine(customer, bankCode, account, cents));
+    }
+    painter.end();
+    // The printed invoices marked as bank documents, in one transaction, on
+    // a handle of the anchor's own.
+    sqlite3* own = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(clsDatabase::CompanyDatabasePath(1)).constData(), &own,
+                        SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qFatal("open: %s", sqlite3_errmsg(own));
+    int marked = 0;
+    {
+        PreparedStatement mark(own, "UPDATE RG SET RGBankbeleg = -1 WHERE ID = ?1");
+        sqlite3_exec(own, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const qint64 id : std::as_const(printed)) {
+            sqlite3_bind_int64(mark, 1, id);
+            mark.run(own);
+            marked += sqlite3_changes(own);
+        }
+        sqlite3_exec(own, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(own);
+    return marked;
 }
 
+// The slips in rounds with the anchor, each on a fresh copy of the firm,
+// the firm printing its slips with the code line; the two files must show
+// the same pages and words, and both sides mark as many invoices.
+//
+// At 10,000 slips the program took 1.3 to 1.8 times the anchor's processor
+// time (1.58 the median of five rounds). Two thirds of its time are the
+// pages themselves, the same QPdfWriter output as the anchor's. What it does
+// beyond the anchor, profiled: about a fifth goes to reading and defining the
+// print's records (the selection's statement reads RG.*, the columns of the
+// invoiced and of the member customer, the bank and four amounts-to-pay
+// subqueries in both currencies per invoice, where the anchor reads the 21
+// columns it paints with one; per card the names the form reads, the bank's
+// line and the code line's values), a fourteenth to the read before the
+// print (every invoice's amount to pay, so that one asking for nothing gets
+// no slip) and the marks, and as much to the form's expressions (IIf, Trim,
+// Right, Format) evaluated for every card.
 void SlipsForA4AsOneCardJob(benchmark::State& state) {
     fixture();
+    Registry::setValue(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("GutschriftTruncation"),
+                       QStringLiteral("1"));
     const int count = int(state.range(0));
     QTemporaryDir dir;
     const QString programPdf = dir.filePath(QStringLiteral("Zahlscheine.pdf"));
+    const QString painted = dir.filePath(QStringLiteral("ZSRechnungA4.pdf"));
     double slips = 0;
-    double painted = 0;
+    int marked = 0;
     const AlternatingRuns::Side program{
         .name = QStringLiteral("program"),
         .prepare =
@@ -445,13 +577,25 @@ void SlipsForA4AsOneCardJob(benchmark::State& state) {
                 QFile::remove(programPdf);
             },
         .run = [count, &slips, &programPdf] { slips = printSlips(count, programPdf); },
-        .check = [&slips] { return QStringLiteral("slips %1").arg(slips); }};
-    const AlternatingRuns::Side anchor{
-        .name = QStringLiteral("anchor"),
-        .prepare = installFirm,
-        .run = [count, &dir, &painted] { painted = paintSlips(count, dir.filePath(QStringLiteral("ZSRechnungA4.pdf"))); },
-        .check = [&painted] { return QStringLiteral("slips %1").arg(painted); }};
-    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("slips for A4 invoices, %1").arg(count), {program, anchor});
+        .check =
+            [&slips, &programPdf]() -> QString {
+                PrintToPdf::Keep(programPdf);
+                return slips < 0 ? QStringLiteral("the slips left no file")
+                                 : PdfWork::Describe(programPdf) + QStringLiteral(", marked %1").arg(slips);
+            }};
+    AlternatingRuns::Side anchor =
+        PdfWork::AnchorSide(painted, [count, &painted, &marked] { marked = paintSlips(count, painted); });
+    anchor.check = [painted, &marked]() -> QString {
+        PrintToPdf::Keep(painted);
+        return PdfWork::Describe(painted) + QStringLiteral(", marked %1").arg(marked);
+    };
+    anchor.prepare = [painted] {
+        installFirm();
+        QFile::remove(painted);
+    };
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("slips for A4 invoices, %1").arg(count),
+                                    {program, anchor});
+    state.counters["slips"] = slips;
 }
 BENCHMARK(SlipsForA4AsOneCardJob)
     ->Apply(BenchFirm::Sizes<1000, 10000>)

@@ -1,11 +1,14 @@
 #include "billing/ProposalDatasets.h"
 
+#include "core/db/Connection.h"
 #include "ledger/clsRueckstaende.h"
 #include "reports/DatasetRows.h"
+#include "reports/LLDefinitions.h"
 #include "reports/ListDataset.h"
 #include "reports/engine/ReportValue.h"
 
 #include <memory>
+#include <optional>
 
 namespace ProposalDatasets {
 
@@ -13,9 +16,12 @@ namespace {
 
 using namespace ReportEngine;
 
+QString servicesSql(const QString& customer, bool deliveryNote);
+
 class ProposalRows : public ListDataset {
 public:
-    explicit ProposalRows(bool deliveryNote) : deliveryNote_(deliveryNote) {}
+    explicit ProposalRows(bool deliveryNote)
+        : deliveryNote_(deliveryNote), boundServices_(servicesSql(QStringLiteral("?"), deliveryNote)) {}
 
     void defineStart(ListPrintContext& c) override {
         arrears_ = std::make_unique<clsRueckstaende>();
@@ -36,11 +42,26 @@ public:
                            ValueType::Number);
         if ((result = c.printRow()) != 0)
             return true;
-        for (RecordsetPtr lines = c.query(ServicesStatement(customer, deliveryNote_)); lines && !lines->Eof();
-             lines->MoveNext()) {
+        // On the print's own connection one translation serves every customer.
+        const RecordsetPtr lines =
+            c.connection ? c.connection->OpenWithValues(boundServices_, {QVariant(qlonglong(customer))})
+                         : c.query(ServicesStatement(customer, deliveryNote_));
+        if (!lines || lines->Eof())
+            return true;
+        // Only the names the layout reads: the customer's, which stay the
+        // same over his lines, at his first line (the columns worked out once
+        // for the print), and the lines' (worked out per query, whose
+        // computed columns take their types from its rows).
+        if (!customerNames_)
+            customerNames_.emplace(c.record, QStringLiteral("FakturaVorschlag"), c.msDate,
+                                   LLDefinitions::Target::Fields, c.usedNames);
+        const LLDefinitions::RecordDefinitions serviceNames(*lines, QStringLiteral("Leistungen"), c.msDate,
+                                                            LLDefinitions::Target::Fields, c.usedNames);
+        for (bool first = true; !lines->Eof(); lines->MoveNext(), first = false) {
             DatasetRows::SetLineKind(c, QStringLiteral("L"));
-            DatasetRows::RowAsFields(c, c.record, QStringLiteral("FakturaVorschlag"));
-            DatasetRows::RowAsFields(c, *lines, QStringLiteral("Leistungen"));
+            if (first)
+                customerNames_->define(c.names, c.record);
+            serviceNames.define(c.names, *lines);
             if ((result = c.printRow()) != 0)
                 return true;
         }
@@ -66,12 +87,17 @@ private:
     }
 
     bool deliveryNote_;
+    QString boundServices_;
     std::unique_ptr<clsRueckstaende> arrears_;
+    std::optional<LLDefinitions::RecordDefinitions> customerNames_;
 };
 
 } // namespace
 
-QString ServicesStatement(long customerId, bool deliveryNote) {
+namespace {
+
+// The services of the customer `customer` stands for (a number or a ?).
+QString servicesSql(const QString& customer, bool deliveryNote) {
     const QString groups = QStringLiteral("DLIst.KundenNr, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, BA.BANummer, "
                                           "BA.BAText, BA.BAKurztext") +
                            (deliveryNote ? QStringLiteral(", DLIstDetail.Datum") : QString());
@@ -83,7 +109,7 @@ QString ServicesStatement(long customerId, bool deliveryNote) {
            QStringLiteral(
                " FROM BA RIGHT JOIN (DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) ON "
                "BA.BANummer = DLIst.Bauart WHERE DLIst.KundenNr = ") +
-           QString::number(customerId) +
+           customer +
            // The customer is a grouping column, so it filters before grouping
            // (through the index) with the same rows as a HAVING condition.
            QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = True AND "
@@ -95,9 +121,17 @@ QString ServicesStatement(long customerId, bool deliveryNote) {
                                  "DLIst.lfdNr;"));
 }
 
+} // namespace
+
+QString ServicesStatement(long customerId, bool deliveryNote) {
+    return servicesSql(QString::number(customerId), deliveryNote);
+}
+
 void Register() {
-    ListDataset::Register(QStringLiteral("FakturVorschlag"), [] { return std::make_unique<ProposalRows>(false); });
-    ListDataset::Register(QStringLiteral("Lieferschein"), [] { return std::make_unique<ProposalRows>(true); });
+    ListDataset::Register(QStringLiteral("FakturVorschlag"),
+                          [] { return std::make_unique<ProposalRows>(false); });
+    ListDataset::Register(QStringLiteral("Lieferschein"),
+                          [] { return std::make_unique<ProposalRows>(true); });
 }
 
 } // namespace ProposalDatasets

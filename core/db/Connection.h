@@ -2,6 +2,8 @@
 
 #include "core/db/Recordset.h"
 
+#include <QVector>
+
 // A connection to one database file, as callers of clsDatabase::Connection()
 // use it: SQL text in the Jet dialect (translated before it runs), recordsets
 // and transactions. All Connection objects on one file in this process share
@@ -26,6 +28,11 @@ public:
     // Opens a read-only recordset that only moves forward, for loops that
     // read each row once: its rows are read as the loop walks, none kept.
     virtual RecordsetPtr OpenForwardOnly(const QString& sql) { return Execute(sql); }
+    // Opens the rows of a SELECT whose values stand as ? in its text, bound
+    // in their order (the recordset Execute gives): a query run for every
+    // record of a loop (a customer's lines in a print) is translated once,
+    // by its text, and not read again for each value.
+    virtual RecordsetPtr OpenWithValues(const QString& sql, const QVector<QVariant>& values) = 0;
     // The number of rows a query gives, none of them kept (a forward-only
     // walk that needs its length: a print's progress).
     virtual long CountRows(const QString& sql) { return Execute(sql)->RecordCount(); }

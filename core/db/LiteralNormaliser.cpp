@@ -274,6 +274,30 @@ LiteralNormaliser::Normalised LiteralNormaliser::normalise(const QString& jetSql
     return Normalised{key, values};
 }
 
+QString LiteralNormaliser::withPlaceholders(const QString& jetSql, int& count) {
+    count = 0;
+    if (!mayHoldPlaceholders(jetSql))
+        return QString();
+    QList<QPair<int, int>> spans;
+    JetTokens tokens;
+    try {
+        tokens = JetTokenizer::tokenize(jetSql, &spans);
+    } catch (const AppError&) {
+        return QString();
+    }
+    QString text;
+    int copied = 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != JetToken::Parameter || tokens[i].text != QLatin1String("?"))
+            continue;
+        text += QStringView(jetSql).mid(copied, spans[i].first - copied);
+        text += jetPlaceholder(Kind::Whole, count++);
+        copied = spans[i].second;
+    }
+    text += QStringView(jetSql).mid(copied);
+    return text;
+}
+
 bool LiteralNormaliser::parameterise(JetStatement& statement, int count) {
     if (statement.crosstabUnion ||
         (statement.kind != JetStatement::Kind::Select && statement.kind != JetStatement::Kind::Write &&

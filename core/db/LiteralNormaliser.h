@@ -35,6 +35,12 @@ public:
 
     static Normalised normalise(const QString& jetSql);
 
+    // The text with each ? replaced by the placeholder of a whole number (the
+    // first that of ?1), so that its translation takes parameters through
+    // parameterise as a key's does; count: the ?s. Empty when the text could
+    // hold a placeholder of its own or does not read.
+    static QString withPlaceholders(const QString& jetSql, int& count);
+
     // Replaces the placeholders of `count` literals in a translation of a key
     // by parameters; false when the translation cannot take them.
     static bool parameterise(JetStatement& statement, int count);

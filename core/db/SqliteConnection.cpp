@@ -200,8 +200,36 @@ SqliteConnection::Translation SqliteConnection::translate(const QString& sql) {
     return {cached, {}};
 }
 
+RecordsetPtr SqliteConnection::OpenWithValues(const QString& sql, const QVector<QVariant>& values) {
+    return run(sql, translateWithValues(sql, values), nullptr);
+}
+
+SqliteConnection::Translation SqliteConnection::translateWithValues(const QString& sql,
+                                                                    const QVector<QVariant>& values) {
+    // The mark keeps these keys apart from the texts of the other statements.
+    const QString key = QChar(0x03) + sql;
+    std::shared_ptr<const JetStatement> cached = file_->cachedTranslation(key);
+    if (!cached) {
+        int count = 0;
+        const QString text = LiteralNormaliser::withPlaceholders(sql, count);
+        JetStatement statement = file_->translator().translateUncached(text.isEmpty() ? sql : text);
+        if (text.isEmpty() || count != values.size() || statement.kind != JetStatement::Kind::Select ||
+            !LiteralNormaliser::parameterise(statement, count))
+            DbError::raise(DbError::Command,
+                           QStringLiteral("Diese Abfrage kann ihre %1 Werte nicht gebunden nehmen: ")
+                                   .arg(values.size()) +
+                               sql);
+        cached = std::make_shared<const JetStatement>(std::move(statement));
+        file_->cacheTranslation(key, cached);
+    }
+    return {cached, values};
+}
+
 RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
-    const Translation translation = translate(sql);
+    return run(sql, translate(sql), recordsAffected);
+}
+
+RecordsetPtr SqliteConnection::run(const QString& sql, const Translation& translation, long* recordsAffected) {
     const std::shared_ptr<const JetStatement>& statement = translation.statement;
     parameters_ = translation.parameters;
     if (writes(*statement)) {

@@ -23,6 +23,7 @@ public:
     RecordsetPtr Execute(const QString& sql, long* recordsAffected = nullptr) override;
     RecordsetPtr OpenRecordset(const QString& sql) override;
     RecordsetPtr OpenForwardOnly(const QString& sql) override;
+    RecordsetPtr OpenWithValues(const QString& sql, const QVector<QVariant>& values) override;
     long CountRows(const QString& sql) override;
     // A SELECT's rows without their columns, for counting them: "SELECT 1"
     // over the same FROM and WHERE, the ORDER BY left off. Empty where the
@@ -50,7 +51,10 @@ private:
     };
     // The translation of Jet text, its literals as parameters where they can be.
     Translation translate(const QString& sql);
+    // The translation of a SELECT with ?s, kept by its text, and the values for them.
+    Translation translateWithValues(const QString& sql, const QVector<QVariant>& values);
     RecordsetPtr run(const QString& sql, long* recordsAffected);
+    RecordsetPtr run(const QString& sql, const Translation& translation, long* recordsAffected);
     long runSteps(const JetStatement& statement);
     long runStep(const QString& sql);
     // source: the caller's text, for messages.

@@ -28,6 +28,7 @@ class ClosedConnection final : public Connection {
 public:
     RecordsetPtr Execute(const QString&, long*) override { fail(); }
     RecordsetPtr OpenRecordset(const QString&) override { fail(); }
+    RecordsetPtr OpenWithValues(const QString&, const QVector<QVariant>&) override { fail(); }
     void BeginTrans() override { fail(); }
     void CommitTrans() override { fail(); }
     void RollbackTrans() override { fail(); }

@@ -129,6 +129,59 @@ TEST_F(BoundStatementTest, ReadsRowsForwardByColumnIndex) {
     }
 }
 
+// A query a loop opens for every record with its value bound gives the
+// recordset its text with the value written in gives: the same rows, the
+// same types of its computed columns (taken from each value's own rows), for
+// every value in turn; what it cannot bind is refused, never run otherwise.
+TEST_F(BoundStatementTest, RecordsetsOfAQueryWithValuesAreThoseOfItsLiteralText) {
+    DbTest::run(connection(), {"INSERT INTO Werte (Zahl, Betrag, Name) VALUES (1, 2.5, 'a')",
+                               "INSERT INTO Werte (Zahl, Betrag, Name) VALUES (1, 4, 'a')",
+                               "INSERT INTO Werte (Zahl, Betrag, Name) VALUES (2, 3, 'b')",
+                               "INSERT INTO Werte (Zahl, Name) VALUES (3, 'c')"});
+    const QString grouped = QStringLiteral(
+        "SELECT Name, Sum(Betrag) AS Summe, Count(*) AS Anzahl FROM Werte WHERE Zahl = %1 AND Name <> 'x?' "
+        "GROUP BY Name HAVING Count(*) > 0 ORDER BY Name");
+    const auto shown = [](Recordset& rs) -> QString {
+        QString types;
+        for (int c = 0; c < rs.FieldCount(); ++c)
+            types += QString::number(int(rs.FieldAt(c).Type)) + QLatin1Char(' ');
+        return types + DbTest::rows(rs);
+    };
+    for (const qlonglong value : {1, 2, 3, 4, 1}) {
+        SCOPED_TRACE(value);
+        const RecordsetPtr literal = connection().Execute(grouped.arg(value));
+        const RecordsetPtr bound =
+            connection().OpenWithValues(grouped.arg(QLatin1Char('?')), {QVariant(value)});
+        EXPECT_EQ(shown(*bound), shown(*literal));
+    }
+    EXPECT_EQ(
+        DbTest::rows(*connection().OpenWithValues(grouped.arg(QLatin1Char('?')), {QVariant(qlonglong(1))})),
+        QStringLiteral("a|6.5|2"));
+
+    const struct {
+        const char* what;
+        const char* sql;
+        QVector<QVariant> values;
+    } refused[] = {
+        {"too few values", "SELECT Name FROM Werte WHERE Zahl = ? AND Betrag > ?", {1}},
+        {"too many values", "SELECT Name FROM Werte WHERE Zahl = ?", {1, 2}},
+        {"a write", "DELETE FROM Werte WHERE Zahl = ?", {1}},
+        {"a text that could hold a value's stand-in",
+         "SELECT Name FROM Werte WHERE Zahl = ? AND ID <> 1111",
+         {1}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            connection().OpenWithValues(QString::fromUtf8(c.sql), c.values);
+            ADD_FAILURE() << "not refused";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.err.Number, DbError::Command);
+        }
+    }
+    EXPECT_EQ(DbTest::query(connection(), "SELECT Count(*) FROM Werte"), QStringLiteral("4"));
+}
+
 TEST_F(BoundStatementTest, RefusesWhatItCannotBindAndReportsTheLayersErrors) {
     const struct {
         const char* what;
