@@ -26,6 +26,8 @@
 #include "core/ui/QtTranslations.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
+#include "core/ui/WindowLanguage.h"
+#include "core/ui/clsErrHandler.h"
 #include "findings/clsBefundAP.h"
 #include "findings/clsBefundAnlage.h"
 #include "findings/clsBefundFang.h"
@@ -444,19 +446,35 @@ TEST_F(OneLanguageWindows, AFailedSaveOfTheFindingsWindowIsToldInGermanThroughou
     SecondProcess::letGo(folder);
     EXPECT_TRUE(SecondProcess::passed(other));
 
+    // The wait that ended without the database is told in the office's own
+    // words alone, without the database error's frame.
     ASSERT_EQ(said.size(), 1);
     const ScriptedInteraction::Request& failed = said.first();
     EXPECT_EQ(failed.textLanguage, Globales::German);
-    EXPECT_TRUE(failed.title.endsWith(QStringLiteral(" - Datenbankfehler"))) << failed.title.toStdString();
-    EXPECT_TRUE(
-        failed.text.startsWith(QStringLiteral("Beim Zugriff auf die Datenbank ist ein Fehler aufgetreten.")))
+    EXPECT_TRUE(failed.text.startsWith(QStringLiteral("Ein anderer Arbeitsplatz")))
         << failed.text.toStdString();
     EXPECT_TRUE(failed.text.contains(
         QStringLiteral("Es wurde nichts gespeichert; Ihre Eingaben bleiben im Fenster erhalten.")))
         << failed.text.toStdString();
-    for (const char* word : kItalianWords)
+    for (const char* word : kItalianWords) {
+        EXPECT_FALSE(failed.title.contains(QString::fromUtf8(word))) << failed.title.toStdString();
         EXPECT_FALSE(failed.text.contains(QString::fromUtf8(word))) << failed.text.toStdString();
+    }
     EXPECT_TRUE(ticked->isChecked()) << "the input stays";
+
+    // Any other database error of the window is framed in its language too.
+    WindowLanguage::SpeakingFor speaking(&window);
+    const std::optional<clsErrHandler::Message> framed =
+        clsErrHandler::MessageFor({.Number = -2147467259,
+                                   .Description = QStringLiteral("Die Platte ist voll."),
+                                   .Source = QStringLiteral("clsDatabase")});
+    ASSERT_TRUE(framed.has_value());
+    EXPECT_TRUE(framed->title.endsWith(QStringLiteral("Datenbankfehler"))) << framed->title.toStdString();
+    EXPECT_TRUE(
+        framed->text.startsWith(QStringLiteral("Beim Zugriff auf die Datenbank ist ein Fehler aufgetreten.")))
+        << framed->text.toStdString();
+    for (const char* word : kItalianWords)
+        EXPECT_FALSE(framed->text.contains(QString::fromUtf8(word))) << framed->text.toStdString();
 }
 
 // A tool the exchange window opens from its menus shows access keys, not
