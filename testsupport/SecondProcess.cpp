@@ -1,6 +1,7 @@
 #include "testsupport/SecondProcess.h"
 
 #include "core/base/Registry.h"
+#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "testsupport/TemporaryFolderOfItsOwn.h"
 
@@ -120,6 +121,15 @@ void writeAtOnce(const QString& file) {
     other.GetConnection().Execute(QStringLiteral("UPDATE DS SET Name2 = 'anderswo'"));
     EXPECT_TRUE(other.CommitTrans());
     EXPECT_LT(timer.elapsed(), 1000);
+}
+
+void holdAWrite(const QString& file, const QString& folder) {
+    clsDatabase other(file);
+    ASSERT_TRUE(other.IsOpen());
+    TransactionScope write(other.GetConnection());
+    other.GetConnection().Execute(QStringLiteral("UPDATE FS SET Firmennummer = Firmennummer"));
+    holdAt(folder);
+    write.commit();
 }
 
 qint64 idOfAnEndedProcess() {

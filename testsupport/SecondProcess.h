@@ -31,6 +31,11 @@ bool startAsAnotherUser(QProcess& process, const char* variable, const QString& 
 // must begin and commit at once (no wait for a lock the first process holds).
 void writeAtOnce(const QString& file);
 
+// Run as the other workstation: opens the company database `file`, begins a
+// write that changes nothing and holds it at `folder` (see holdAt) until the
+// first process lets it go, then commits.
+void holdAWrite(const QString& file, const QString& folder);
+
 // A hand-shake through marker files in a folder both processes see, so a
 // test can hold the second process at a chosen point of its work:
 // the second process calls holdAt when it gets there and waits (at most two

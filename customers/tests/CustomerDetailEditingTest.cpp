@@ -1,7 +1,6 @@
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/DatabaseFile.h"
-#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "customers/CustomerDetailEditor.h"
 #include "customers/CustomerDetailHooks.h"
@@ -446,12 +445,7 @@ TEST_F(CustomerDetailSave, WorkstationHoldingAWrite) {
     const QString database = qEnvironmentVariable(kHolderDatabase);
     if (database.isEmpty())
         GTEST_SKIP() << "runs only as the other workstation of the test below";
-    clsDatabase other(database);
-    ASSERT_TRUE(other.IsOpen());
-    TransactionScope write(other.GetConnection());
-    other.GetConnection().Execute(QStringLiteral("UPDATE FS SET Firmennummer = Firmennummer"));
-    SecondProcess::holdAt(holdFolder(database));
-    write.commit();
+    SecondProcess::holdAWrite(database, holdFolder(database));
 }
 
 // A save that waited in vain for another workstation is told once, in the

@@ -1,6 +1,5 @@
 #include "core/base/Clock.h"
 #include "core/db/DatabaseFile.h"
-#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/InputWhileWriting.h"
@@ -220,12 +219,7 @@ TEST_F(FindingsWindow, WorkstationHoldingAWrite) {
     const QString database = qEnvironmentVariable(kHolderDatabase);
     if (database.isEmpty())
         GTEST_SKIP() << "runs only as the other workstation of the test below";
-    clsDatabase other(database);
-    ASSERT_TRUE(other.IsOpen());
-    TransactionScope write(other.GetConnection());
-    other.GetConnection().Execute(QStringLiteral("UPDATE FS SET Firmennummer = Firmennummer"));
-    SecondProcess::holdAt(holdFolder(database));
-    write.commit();
+    SecondProcess::holdAWrite(database, holdFolder(database));
 }
 
 // F11 while another workstation holds a write waits visibly, the window

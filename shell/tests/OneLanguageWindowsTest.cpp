@@ -20,7 +20,6 @@
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/DatabaseFile.h"
-#include "core/db/TransactionScope.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/QtTranslations.h"
@@ -404,12 +403,7 @@ TEST_F(OneLanguageWindows, WorkstationHoldingAWrite) {
     const QStringList held = qEnvironmentVariable(kWritingWorkstation).split(QLatin1Char('|'));
     if (held.size() != 2)
         GTEST_SKIP() << "runs only as the other workstation of the failed save below";
-    clsDatabase other(held[0]);
-    ASSERT_TRUE(other.IsOpen());
-    TransactionScope write(other.GetConnection());
-    other.GetConnection().Execute(QStringLiteral("UPDATE FS SET Firmennummer = Firmennummer"));
-    SecondProcess::holdAt(held[1]);
-    write.commit();
+    SecondProcess::holdAWrite(held[0], held[1]);
 }
 
 // A save of the findings window that another workstation's write keeps out
