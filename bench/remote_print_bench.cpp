@@ -49,6 +49,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
@@ -320,9 +321,12 @@ const ReceivedFiles& receivedFiles() {
 // (RechnungFTP_Allgemein.lst): the page head (letter head, page number), per
 // invoice the address block, number, date, customer number, period and
 // column titles, one row per invoice line, the totals under a line with the
-// arrears where there are any, the page foot; what no longer fits goes to
-// the next page. The columns are found by name in the first row, whatever
-// their case, as the layout names them.
+// arrears or credit (with its cut-off date), the bonus and what is asked
+// where there are any, the page foot; what no longer fits goes to the next
+// page, which names the invoice it continues with its heading again (also
+// when only that invoice's totals are left for it). The columns are found
+// by name in the file's schema, whatever their case, as the layout names
+// them (a row leaves out its Null columns).
 void anchorPrint(const ReceivedFiles& files, const QString& pdf) {
     QStringList head(5);
     {
@@ -353,6 +357,9 @@ void anchorPrint(const ReceivedFiles& files, const QString& pdf) {
         MwSt,
         Brutto,
         RueckGut,
+        RueckBis,
+        Bonus,
+        ZuZahlen,
         Lnr,
         Text,
         Betrag,
@@ -373,21 +380,40 @@ void anchorPrint(const ReceivedFiles& files, const QString& pdf) {
                                         "RGMWSTEUR",
                                         "RGBruttoEUR",
                                         "RGRueckGutEUR",
+                                        "RueckstandBisDatum",
+                                        "RechnungBonusEUR",
+                                        "ZuZahlenEUR",
                                         "RGDET_LNR",
                                         "RGDET_Preislistetext",
                                         "RGDET_Betrag"};
     QString attributes[Columns];
+    // A column of the schema: the attribute its rows use, under its own name
+    // where that is no XML name.
+    const auto columnOf = [&names, &attributes](const QXmlStreamAttributes& definition) {
+        QString attribute, own;
+        for (const QXmlStreamAttribute& a : definition)
+            if (a.name() == QLatin1String("name"))
+                (a.namespaceUri().isEmpty() ? attribute : own) = a.value().toString();
+        if (own.isEmpty())
+            own = attribute;
+        for (int c = 0; c < Columns; ++c)
+            if (own.compare(QLatin1String(names[c]), Qt::CaseInsensitive) == 0)
+                attributes[c] = attribute;
+    };
     QFile dataFile(files.data);
     dataFile.open(QIODevice::ReadOnly);
     QXmlStreamReader xml(&dataFile);
     // "#,##0.00" as the office reads it: a point groups the thousands.
     const QLocale locale(QLocale::German, QLocale::Germany);
-    const auto amount = [&locale](const QString& value) { return locale.toString(value.toDouble(), 'f', 2); };
+    const auto amount = [&locale](double value) { return locale.toString(value, 'f', 2); };
+    const auto day = [](const QString& value) {
+        return QDate::fromString(value.left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+    };
     const QFont title = PaintedPages::Font(12, true), small = PaintedPages::Font(8),
                 normal = PaintedPages::Font(9), normalBold = PaintedPages::Font(9, true),
                 address = PaintedPages::Font(10), addressBold = PaintedPages::Font(10, true);
     PaintedPages pages(pdf, QPageLayout::Portrait, QMarginsF(20, 15, 15, 15));
-    const double top = 15, bodyBottom = 297 - 15 - 8;
+    const double top = 15, bodyBottom = 297 - 15 - 8, headingHeight = 34, footHeight = 34, lineHeight = 5;
     double y = 0, bodyTop = 0;
     int page = 0;
     const auto pageFoot = [&] {
@@ -405,79 +431,119 @@ void anchorPrint(const ReceivedFiles& files, const QString& pdf) {
         pages.text(120, top, 55, 6, QStringLiteral("Seite %1").arg(page), normal, Qt::AlignRight);
         y = bodyTop = top + 24;
     };
-    const auto fits = [&](double height) { return y + height <= bodyBottom + 1e-6 || y <= bodyTop + 1e-6; };
+    const auto atPageTop = [&] { return y <= bodyTop + 1e-6; };
+    const auto fits = [&](double height) { return y + height <= bodyBottom + 1e-6 || atPageTop(); };
+    // The open invoice: its key, its heading's texts and its totals, as its
+    // first row gave them (every row of an invoice carries the same).
     QString invoice;
-    QString totals[4]; // net, VAT, gross, arrears of the open invoice
+    struct Heading {
+        QString name, street, place, number, date, customer, period;
+    } heading;
+    struct Totals {
+        double net = 0, vat = 0, gross = 0, arrears = 0, bonus = 0, toPay = 0;
+        QString arrearsUntil;
+    } totals;
+    const auto invoiceHead = [&] {
+        pages.text(0, y + 2, 100, 5, heading.name, address);
+        pages.text(0, y + 7, 100, 5, heading.street, address);
+        pages.text(0, y + 12, 100, 5, heading.place, address);
+        pages.text(110, y + 2, 65, 5, heading.number, addressBold, Qt::AlignRight);
+        pages.text(110, y + 7, 65, 5, heading.date, normal, Qt::AlignRight);
+        pages.text(110, y + 12, 65, 5, heading.customer, normal, Qt::AlignRight);
+        pages.text(0, y + 22, 175, 5, heading.period, normal);
+        pages.text(0, y + 28, 20, 5, QStringLiteral("LNR"), normalBold);
+        pages.text(20, y + 28, 120, 5, QStringLiteral("Leistung"), normalBold);
+        pages.text(140, y + 28, 35, 5, QStringLiteral("Betrag EUR"), normalBold, Qt::AlignRight);
+        y += headingHeight;
+    };
     const auto invoiceFoot = [&] {
         pages.line(100, y + 1, 75, 0, 0.2);
         const char* labels[] = {"Netto", "MwSt.", "Brutto"};
+        const double values[] = {totals.net, totals.vat, totals.gross};
         for (int i = 0; i < 3; ++i) {
             pages.text(100, y + 2 + 5 * i, 40, 5, QString::fromLatin1(labels[i]),
                        i == 2 ? normalBold : normal);
-            pages.text(140, y + 2 + 5 * i, 35, 5, amount(totals[i]), i == 2 ? normalBold : normal,
+            pages.text(140, y + 2 + 5 * i, 35, 5, amount(values[i]), i == 2 ? normalBold : normal,
                        Qt::AlignRight);
         }
-        if (totals[3].toDouble() != 0)
-            pages.text(0, y + 18, 175, 5, QString::fromUtf8("Rückstand/Guthaben EUR ") + amount(totals[3]),
-                       normal);
-        y += 26;
-    };
-    const auto day = [](const QString& value) {
-        return QDate::fromString(value.left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+        if (totals.arrears != 0) {
+            QString label = totals.arrears > 0 ? QString::fromUtf8("Rückstand") : QStringLiteral("Guthaben");
+            if (!totals.arrearsUntil.isEmpty())
+                label += QStringLiteral(" bis ") + totals.arrearsUntil;
+            pages.text(70, y + 18, 70, 5, label, normal);
+            pages.text(140, y + 18, 35, 5, amount(std::abs(totals.arrears)), normal, Qt::AlignRight);
+        }
+        if (totals.bonus != 0) {
+            pages.text(70, y + 23, 70, 5,
+                       totals.bonus < 0 ? QStringLiteral("Nachlass") : QStringLiteral("Aufschlag"), normal);
+            pages.text(140, y + 23, 35, 5, amount(std::abs(totals.bonus)), normal, Qt::AlignRight);
+        }
+        if (totals.arrears != 0 || totals.bonus != 0) {
+            const double toPay = std::round(totals.toPay * 100) / 100;
+            pages.text(70, y + 28, 70, 5,
+                       toPay < 0 ? QStringLiteral("Restguthaben EUR") : QStringLiteral("Zu zahlen EUR"),
+                       normalBold);
+            pages.text(140, y + 28, 35, 5, amount(std::abs(toPay)), normalBold, Qt::AlignRight);
+        }
+        y += footHeight;
     };
     openPage();
-    bool named = false;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("AttributeType")) {
+            columnOf(xml.attributes());
+            continue;
+        }
+        if (xml.name() != QLatin1String("row"))
             continue;
         const QXmlStreamAttributes row = xml.attributes();
-        if (!named) {
-            for (const QXmlStreamAttribute& attribute : row)
-                for (int c = 0; c < Columns; ++c)
-                    if (attribute.name().compare(QLatin1String(names[c]), Qt::CaseInsensitive) == 0)
-                        attributes[c] = attribute.name().toString();
-            named = true;
-        }
         const auto value = [&row, &attributes](Column c) { return row.value(attributes[c]).toString(); };
+        const bool open = !invoice.isEmpty();
         const bool changed = value(Id) != invoice;
-        if (!fits(5 + (changed ? 34 : 0) + (changed && !invoice.isEmpty() ? 26 : 0)))
+        // A page that opens inside the invoices names the one it continues
+        // (or whose totals it takes) first.
+        const auto needed = [&] {
+            return (open && atPageTop() ? headingHeight : 0) + (changed && open ? footHeight : 0) +
+                   (changed ? headingHeight : 0) + lineHeight;
+        };
+        if (!fits(needed()))
             openPage();
+        if (open && atPageTop())
+            invoiceHead();
         if (changed) {
-            if (!invoice.isEmpty())
+            if (open)
                 invoiceFoot();
             invoice = value(Id);
-            totals[0] = value(Netto);
-            totals[1] = value(MwSt);
-            totals[2] = value(Brutto);
-            totals[3] = value(RueckGut);
-            pages.text(
-                0, y + 2, 100, 5,
+            heading = {
                 QString(value(Titel) + QLatin1Char(' ') + value(Vorname) + QLatin1Char(' ') + value(Name1))
                     .trimmed(),
-                address);
-            pages.text(0, y + 7, 100, 5, value(Str), address);
-            pages.text(0, y + 12, 100, 5, QString(value(Plz) + QLatin1Char(' ') + value(Ort)).trimmed(),
-                       address);
-            pages.text(110, y + 2, 65, 5, QStringLiteral("Rechnung Nr. ") + value(RechNr), addressBold,
-                       Qt::AlignRight);
-            pages.text(110, y + 7, 65, 5, QStringLiteral("Datum: ") + day(value(RechDatum)), normal,
-                       Qt::AlignRight);
-            pages.text(110, y + 12, 65, 5, QStringLiteral("Kundennummer: ") + value(Knr), normal,
-                       Qt::AlignRight);
-            pages.text(0, y + 22, 175, 5, value(Zeitraum), normal);
-            pages.text(0, y + 28, 20, 5, QStringLiteral("LNR"), normalBold);
-            pages.text(20, y + 28, 120, 5, QStringLiteral("Leistung"), normalBold);
-            pages.text(140, y + 28, 35, 5, QStringLiteral("Betrag EUR"), normalBold, Qt::AlignRight);
-            y += 34;
+                value(Str),
+                QString(value(Plz) + QLatin1Char(' ') + value(Ort)).trimmed(),
+                QStringLiteral("Rechnung Nr. ") + value(RechNr),
+                QStringLiteral("Datum: ") + day(value(RechDatum)),
+                QStringLiteral("Kundennummer: ") + value(Knr),
+                value(Zeitraum)};
+            const QString until = value(RueckBis);
+            totals = {value(Netto).toDouble(),
+                      value(MwSt).toDouble(),
+                      value(Brutto).toDouble(),
+                      value(RueckGut).toDouble(),
+                      value(Bonus).toDouble(),
+                      value(ZuZahlen).toDouble(),
+                      until.isEmpty() ? QString() : day(until)};
+            invoiceHead();
         }
         pages.text(0, y, 20, 5, value(Lnr), normal);
         pages.text(20, y, 120, 5, value(Text), normal);
-        pages.text(140, y, 35, 5, amount(value(Betrag)), normal, Qt::AlignRight);
-        y += 5;
+        pages.text(140, y, 35, 5, amount(value(Betrag).toDouble()), normal, Qt::AlignRight);
+        y += lineHeight;
     }
     if (!invoice.isEmpty()) {
-        if (!fits(26))
+        if (!fits((atPageTop() ? headingHeight : 0) + footHeight))
             openPage();
+        if (atPageTop())
+            invoiceHead();
         invoiceFoot();
     }
     pageFoot();
