@@ -269,7 +269,6 @@ void DateInput::showCalendar() {
     layout->addWidget(calendar_);
     connect(calendar_, &QCalendarWidget::clicked, this, &DateInput::calendarPicked);
     connect(calendar_, &QCalendarWidget::activated, this, &DateInput::calendarPicked);
-    connect(popup, &QObject::destroyed, this, [this] { calendar_ = nullptr; });
     popup_ = popup;
     popup->adjustSize();
     QPoint place = mapToGlobal(rect().bottomLeft());

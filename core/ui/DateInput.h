@@ -82,5 +82,7 @@ private:
     bool checking_ = false;
     QDate lastDate_;
     QPointer<QFrame> popup_;
-    QCalendarWidget* calendar_ = nullptr;
+    // Guarded: the popup holding it may go with the field's own children,
+    // after the field has stopped being a DateInput.
+    QPointer<QCalendarWidget> calendar_;
 };
