@@ -2,6 +2,7 @@
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/tests/BillingFixture.h"
 #include "billing/tests/ShippedInvoiceOutput.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/WindowCatalog.h"
 #include "tariff/ItalyBillingStep.h"
 #include "testsupport/PdfText.h"
