@@ -293,6 +293,7 @@ TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
     invoiceRow(4712, bert, 1, 88.40, 0, -4.42, 1);
     invoiceRow(4712, addCustomer("1002", "Carl"), 2, 61.15, 0, -3.06, 1);
     invoiceRow(4712, addCustomer("1003", "Dora"), 3, 19.99, 0, -1.00, 1);
+    invoiceRow(4713, 0, 0, 300.00, 0, 0, 48); // lines over several pages, one slip on the last
     exec(
         "UPDATE RG SET RGNettoEUR = 141.29, RGMwStEUR = 28.25 WHERE RGRechNr = 4712 AND RGUnterKundenNr = 0");
     // A sweep date of the year asked, whose weekday the slip names.
@@ -336,8 +337,15 @@ TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
                                         design, false));
         return PdfText::text(pdf).simplified();
     };
-    const auto codeLine = [](const QString& text) {
-        return QRegularExpression(R"(\d+\+\d+>\d+\+\d+)").match(text).captured();
+    const QRegularExpression codeLinePattern(R"(\d+\+\d+>\d+\+\d+)");
+    const auto codeLine = [&codeLinePattern](const QString& text) {
+        return codeLinePattern.match(text).captured();
+    };
+    const auto codeLines = [&codeLinePattern](const QString& text) {
+        int lines = 0;
+        for (auto found = codeLinePattern.globalMatch(text); found.hasNext(); found.next())
+            ++lines;
+        return lines;
     };
 
     const struct {
@@ -352,6 +360,7 @@ TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
          {"Gesamtbetrag EUR 169,54", "MwSt. 20% 28,25", "Netto 141,29", "Guthaben bis 01.03.2026 10,05",
           "Nachlaß 8,48", "Zu zahlen EUR 151,01", "*******151,01", "Donnerstag"},
          {"Gesamtbetrag EUR 19,99", "Netto 16,66"}},
+        {4713, {"Gesamtbetrag EUR 300,00", "Rechnung 4713, Seite 2: Fortsetzung", "*******300,00"}, {}},
     };
     const struct {
         const char* threePart;
@@ -369,10 +378,12 @@ TEST_F(InvoiceDisplayTest, AReprintedSlipIsTheSlipTheOutputRunPrinted) {
             const QString shown = reprint(invoice.number);
             EXPECT_FALSE(codeLine(output).isEmpty()) << qPrintable(output);
             EXPECT_EQ(codeLine(shown), codeLine(output)) << qPrintable(shown);
-            for (const QString& text : {output, shown})
+            for (const QString& text : {output, shown}) {
                 EXPECT_EQ(PdfText::Mismatches(text, invoice.texts, invoice.absent).join('\n').toStdString(),
                           "")
                     << qPrintable(text);
+                EXPECT_EQ(codeLines(text), 1) << qPrintable(text);
+            }
         }
     }
     EXPECT_TRUE(interaction().messageTexts().isEmpty())

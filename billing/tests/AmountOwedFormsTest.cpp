@@ -89,6 +89,16 @@ protected:
     // The output run of the kind over one invoice (0: all of them), shown in
     // the preview and read back from it.
     QString output(int kind, qint64 number = 0) {
+        return PdfText::text(outputFile(kind, number)).simplified();
+    }
+
+    // The same, page by page.
+    QStringList outputPages(int kind, qint64 number) {
+        return PdfText::text(outputFile(kind, number)).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    }
+
+    // The PDF file the preview of the output run was printed to.
+    QString outputFile(int kind, qint64 number) {
         const QString pdf = env.file(QStringLiteral("ausgabe%1.pdf").arg(++printed));
         answerPrintToPdf(pdf);
         InvoiceOutputRun::Settings settings = ShippedInvoiceOutput::Settings(kind, true);
@@ -100,7 +110,7 @@ protected:
         EXPECT_EQ(outcome.printed, 1) << kind << " " << number << ": " << qPrintable(told.join('\n'));
         // A name the layout reads that the print lacks is told on every invoice.
         EXPECT_FALSE(told.join('\n').contains("Fehler")) << qPrintable(told.join('\n'));
-        return PdfText::text(pdf).simplified();
+        return pdf;
     }
 
     // A member object in the head's building group "00" of collective
@@ -301,6 +311,51 @@ TEST_F(AmountOwedOnPaper, EverySlipAsksACollectiveInvoiceWithItsMembersBonuses) 
             const QString text = output(slip.kind, numberOf(invoice.knr));
             EXPECT_EQ(
                 PdfText::Mismatches(text, invoice.texts, {"*****150,00", "+15000"}).join('\n').toStdString(),
+                "")
+                << qPrintable(text);
+        }
+    }
+}
+
+// An invoice whose lines run over several pages asks for its amount once:
+// the slip with its box and code line stands on its last page alone, and
+// each page before it names its page and that the invoice goes on.
+TEST_F(AmountOwedOnPaper, ALongInvoiceCarriesOneSlipOnItsLastPage) {
+    ASSERT_TRUE(PdfText::available());
+    Registry::setValue("Options\\CheckBox_Values", "GutschriftTruncation", "1");
+    const qint64 number = numberOf("1003");
+    exec(QStringLiteral(
+             "UPDATE RG SET RGBruttoEUR = 300, RGNettoEUR = 250, RGMwStEUR = 50 WHERE RGRechNr = %1")
+             .arg(number));
+    exec(QStringLiteral("UPDATE RGDetail SET RGDET_Betrag = 6.25 WHERE IDRG IN (SELECT ID FROM RG WHERE "
+                        "RGRechNr = %1)")
+             .arg(number));
+    for (int line = 2; line <= 48; ++line)
+        exec(QStringLiteral("INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_LNR, RGDET_Preislistetext, "
+                            "RGDET_Betrag) SELECT ID, %1, '1010', 'Kehrung Zimmer %1', 6.25 FROM RG WHERE "
+                            "RGRechNr = %2")
+                 .arg(line)
+                 .arg(number));
+    const QString box = "*300,00", codeLine = "0020111+30000";
+    for (const char* slipForm : {"00", "10", "11"}) {
+        SCOPED_TRACE(slipForm);
+        chooseSlipForm(slipForm);
+        const QStringList pages = outputPages(PaymentSlip, number);
+        ASSERT_GE(pages.size(), 3) << qPrintable(pages.join("\n---\n"));
+        EXPECT_EQ(pages.join(QString()).count(codeLine), 1) << qPrintable(pages.join("\n---\n"));
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE(page + 1);
+            const QString text = pages[page].simplified();
+            const QStringList goesOn{
+                QStringLiteral("Rechnung %1, Seite %2: Fortsetzung auf der nächsten Seite")
+                    .arg(number)
+                    .arg(page + 1)};
+            const QStringList slip{box, codeLine, "Gesamtbetrag EUR 300,00"};
+            const bool last = page == pages.size() - 1;
+            EXPECT_EQ(
+                PdfText::Mismatches(text, last ? slip : goesOn, last ? QStringList{"Fortsetzung"} : slip)
+                    .join('\n')
+                    .toStdString(),
                 "")
                 << qPrintable(text);
         }

@@ -280,6 +280,7 @@ struct ReportJob::State {
         names.defineVariable(
             QStringLiteral("Seite"),
             ReportValue::fromContent(QString::number(result.pageCount()), ValueType::Number));
+        defineLastPage(false);
         y = margins().top();
         placeBands(BandKind::PageHeader);
         if (result.pageCount() == 1)
@@ -292,10 +293,20 @@ struct ReportJob::State {
         nextLabel = 0;
     }
 
-    void closePage() {
+    // Whether the page whose footer prints is the document's last: a page
+    // that another follows carries no part that may stand only once, such
+    // as a payment slip.
+    void defineLastPage(bool last) {
+        names.defineVariable(
+            QStringLiteral("LetzteSeite"),
+            ReportValue::fromContent(last ? QStringLiteral("T") : QStringLiteral("F"), ValueType::Boolean));
+    }
+
+    void closePage(bool last) {
         if (!pageOpen)
             return;
         y = bodyBottom();
+        defineLastPage(last);
         placeBands(BandKind::PageFooter);
         for (const Band* b : project.bandsOf(BandKind::PageFooter))
             for (const ReportObject& o : b->objects)
@@ -624,7 +635,7 @@ int ReportJob::print() {
         return JobResult::NotStarted;
     if (d->project.kind != ProjectKind::List)
         return printCard();
-    d->closePage();
+    d->closePage(false);
     d->openPage();
     return JobResult::Ok;
 }
@@ -660,7 +671,7 @@ int ReportJob::printCard() {
 int ReportJob::end() {
     if (!d->ended) {
         if (d->project.kind == ProjectKind::List)
-            d->closePage();
+            d->closePage(true);
         d->streamFinishedPages(d->result.pageCount());
         d->ended = true;
     }

@@ -37,7 +37,8 @@ enum : int {
 // end() closes the last page; result() holds the pages. With a page sink,
 // each page goes to the sink when it is finished and only its place (an
 // empty page in result()) is kept.
-// The engine defines the variable "Seite" (the current page number) itself.
+// The engine defines the variable "Seite" (the current page number) itself,
+// and "LetzteSeite": true while the footer of the job's last page prints.
 class ReportJob {
 public:
     explicit ReportJob(const ReportProject& project);
