@@ -116,16 +116,6 @@ InvoiceOutputSelection newInvoices(int kind, int count) {
     return s;
 }
 
-// The first print options go to the preview medium, so that the PDF files
-// are archived without a printer.
-void answerOptionsWithArchive() {
-    fixture().env.interaction().answerDialog([](QDialog& dialog) {
-        if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-            options->setMedium(QStringLiteral("PRV"));
-        return int(QDialog::Accepted);
-    });
-}
-
 // --- F7 and F8 ------------------------------------------------------------------
 
 void CountF7(benchmark::State& state) {
@@ -238,8 +228,7 @@ QString filesIn(const QString& folder) {
 // The program's per-invoice loop; the median time of an invoice goes to
 // medianMs.
 void printA4Invoices(int count, double& medianMs) {
-    answerOptionsWithArchive();
-    clsDatabase db;
+    clsDatabase db; // "PDF only" files each invoice in "PDFDateien" without asking
     LLDesignInvoicePrinter printer;
     clsFormulare forms;
     InvoiceOutputRun run(printer, db.GetConnection(), forms);
@@ -389,8 +378,8 @@ double printSlips(int count, const QString& path) {
     InvoiceOutputRun::Settings settings;
     settings.selection = newInvoices(InvoiceOutputKinds::SlipForA4, count);
     settings.selection.byFormMark = true;
+    // Not "PDF only", which would file the job in "PDFDateien" without asking.
     settings.pdf = true;
-    settings.pdfOnly = true;
     const InvoiceOutputRun::Outcome outcome = run.Start(settings);
     return outcome.pdfFiles == QStringList{path} && QFileInfo::exists(path) ? double(outcome.marked.size())
                                                                             : -1;

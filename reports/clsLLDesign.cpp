@@ -523,7 +523,7 @@ void clsLLDesign::tellBankToCorrect(const BankDetails& bank) {
 }
 
 qint32 clsLLDesign::startPrint(Start& start, const QString& myFile, ProjectKind kind, const QString& title,
-                               bool boolEMail) {
+                               bool boolEMail, bool archive) {
     const ReadProject& read = readProject(myFile);
     if (read.status == ReportProjectFile::Status::Ok)
         start.project = read.project;
@@ -546,6 +546,10 @@ qint32 clsLLDesign::startPrint(Start& start, const QString& myFile, ProjectKind 
     if (boolEMail) {
         preview_ = false;
         medium = QStringLiteral("PDF");
+    } else if (archive && pdfOnly_) {
+        // Only the PDF file in "PDFDateien" is wanted: there is nothing to
+        // choose, and no other medium kept from an earlier job names it anew.
+        medium = QStringLiteral("PRV");
     } else if (optionenDialog_) {
         PrintOptionsDialog dialog(QStringLiteral("Druckeinstellungen"), medium, qMax(1, keptCopies_));
         dialog.setObjectName(title);
@@ -993,8 +997,8 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         request.mailSubject = dataset;
 
     Start start;
-    const qint32 started =
-        startPrint(start, request.project, ProjectKind::List, QStringLiteral("Liste"), request.mail);
+    const qint32 started = startPrint(start, request.project, ProjectKind::List, QStringLiteral("Liste"),
+                                      request.mail, pdfDruck_ && !pdfAndPreview);
     if (started != JobResult::Ok) {
         if (started == JobResult::Cancelled)
             report(started, kSourceEngine);
@@ -1101,7 +1105,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
         Start start;
         const qint32 started =
             startPrint(start, request.project, label ? ProjectKind::Label : ProjectKind::Card,
-                       QStringLiteral("Liste zum Bearbeiten auswählen"), false);
+                       QStringLiteral("Liste zum Bearbeiten auswählen"), false, archive);
         if (started != JobResult::Ok)
             return started;
         ReportJob& job = *start.job;

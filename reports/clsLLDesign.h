@@ -204,8 +204,10 @@ private:
     // or whose IBAN is another country's, once per bank for the prints of
     // this object (an invoice output run uses one).
     void tellBankToCorrect(const BankDetails& bank);
+    // `archive`: the job is filed as a PDF file in "PDFDateien"; with
+    // PDFOnly nothing about the medium is asked then.
     qint32 startPrint(Start& start, const QString& myFile, ReportEngine::ProjectKind kind,
-                      const QString& title, bool boolEMail);
+                      const QString& title, bool boolEMail, bool archive = false);
     bool showPreview();
     // The printer chosen in the print options, else the default; null when there is none.
     std::unique_ptr<QPrinter> choosePrinter() const;

@@ -2,11 +2,11 @@
 #include "billing/InvoiceOutputRun.h"
 #include "billing/frmFakturaAusgabe.h"
 #include "billing/tests/ShippedInvoiceOutput.h"
+#include "core/base/Clock.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/FileNames.h"
 #include "ledger/tests/support/LedgerFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "testsupport/PdfText.h"
 
 #include <QCheckBox>
@@ -334,9 +334,10 @@ TEST_F(ShippedInvoiceForms, PdfFilesOfARunGoIntoOneFolderNamedByNumber) {
 }
 
 // "Nur PDF-Dateien, kein Ausdruck": every kind writes its files into
-// "PDFDateien" and opens no printer. Each invoice's print gets a file of
-// its own, named by its number, and the run names them and their folder;
-// the slips for A4 invoices are one print, one file of all three.
+// "PDFDateien", opens no printer and asks nothing about the output. Each
+// invoice's print gets a file of its own, named by its number, and the run
+// names them and their folder; the slips for A4 invoices are one print, one
+// file of all three.
 TEST_F(ShippedInvoiceForms, PdfFilesOnlyGiveEachInvoiceItsFileAndNoPaper) {
     ASSERT_TRUE(PdfText::available());
     anotherInvoice(816);
@@ -354,15 +355,15 @@ TEST_F(ShippedInvoiceForms, PdfFilesOnlyGiveEachInvoiceItsFileAndNoPaper) {
         QDir(folder).removeRecursively();
         exec("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = False");
         interaction().clear();
-        // The print options as they come: the medium the run proposes.
-        interaction().answerDialog([](QDialog& dialog) {
-            return int(qobject_cast<PrintOptionsDialog*>(&dialog) ? QDialog::Accepted : QDialog::Rejected);
-        });
         InvoiceOutputRun::Settings settings = ShippedInvoiceOutput::Settings(c.kind, false);
         settings.pdf = true;
         settings.pdfOnly = true;
         const InvoiceOutputRun::Outcome outcome = ShippedInvoiceOutput::Run(db->GetConnection(), settings);
         EXPECT_EQ(interaction().messageTexts(), QStringList());
+        QStringList asked;
+        for (const auto& request : interaction().requests())
+            asked << request.kind + ": " + request.text;
+        EXPECT_EQ(asked, QStringList());
         EXPECT_FALSE(outcome.stopped);
         EXPECT_EQ(outcome.invoices, 3);
         EXPECT_EQ(outcome.marked.size(), 3);
