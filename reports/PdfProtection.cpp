@@ -83,6 +83,17 @@ QIODevice* ProtectedPdfFile::device() {
 }
 
 bool ProtectedPdfFile::commit(const QString& path, QString* error) {
+    return place([&path](int) { return path; }, 1, false, nullptr, error);
+}
+
+bool ProtectedPdfFile::commitUnderFreeName(const std::function<QString(int)>& nameFor, int most,
+                                           QString* placed, QString* error) {
+    return place(nameFor, most, true, placed, error);
+}
+
+bool ProtectedPdfFile::place(const std::function<QString(int)>& nameFor, int most, bool onlyFree,
+                             QString* placed, QString* error) {
+    QString path = nameFor(1);
     const auto failed = [&](const QString& why) {
         if (encrypting_) { // the file is ours
             file_->finish();
@@ -105,9 +116,23 @@ bool ProtectedPdfFile::commit(const QString& path, QString* error) {
     if (!file_->finish())
         return failed(file_->cause());
     QString why;
-    if (FilePlacement::MoveIntoPlace(file_->path(), path, &why) != FilePlacement::Outcome::Placed)
-        return failed(why);
+    if (!onlyFree) {
+        if (FilePlacement::MoveIntoPlace(file_->path(), path, &why) != FilePlacement::Outcome::Placed)
+            return failed(why);
+    } else {
+        FilePlacement::Outcome outcome = FilePlacement::Outcome::Taken;
+        for (int n = 1; n <= most; ++n) {
+            path = nameFor(n);
+            outcome = FilePlacement::MoveIntoFreePlace(file_->path(), path, &why);
+            if (outcome != FilePlacement::Outcome::Taken)
+                break;
+        }
+        if (outcome != FilePlacement::Outcome::Placed)
+            return failed(why);
+    }
     committed_ = true;
+    if (placed)
+        *placed = path;
     return true;
 }
 

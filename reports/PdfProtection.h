@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -35,8 +36,17 @@ public:
     // its cause in the firm's language otherwise, and the hidden file is
     // gone.
     bool commit(const QString& path, QString* error);
+    // Ends the document and names it the first of the names `nameFor`
+    // gives (1, 2, ... up to `most`) under which nothing stands, never
+    // replacing a file or a link; that name in *placed. False and a message
+    // otherwise, and the hidden file is gone.
+    bool commitUnderFreeName(const std::function<QString(int)>& nameFor, int most, QString* placed,
+                             QString* error);
 
 private:
+    bool place(const std::function<QString(int)>& nameFor, int most, bool onlyFree, QString* placed,
+               QString* error);
+
     std::unique_ptr<FilePlacement::NewFile> file_;
     std::unique_ptr<PdfEncryptingDevice> encrypting_;
     QString error_;

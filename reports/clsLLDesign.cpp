@@ -817,21 +817,29 @@ private:
     qint32 archive(const QString& dataset, const QString& documentKey, const QString& customerNumber) {
         if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
             return finished;
+        // A reprint of a numbered document replaces its own file. A print
+        // over a selection names no document: its file is named by the
+        // moment of its run and never replaces a file another run wrote,
+        // whatever object or workstation wrote it.
+        const QString key =
+            documentKey.isEmpty() ? Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) : documentKey;
         const QString named =
-            QDir(archiveFolder_).filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
-        // A file an earlier job of this object wrote is kept where the name
-        // tells no document: two such prints each get a file. A reprint of
-        // a numbered document replaces its own file.
+            QDir(archiveFolder_).filePath(dataset.toLower() + '_' + key + QStringLiteral(".pdf"));
         QString path = named;
-        for (int n = 2; documentKey.isEmpty() && owner_.archivedFiles_.contains(path); ++n)
-            path = Globales::NameBeside(named, QString::number(n));
         QString error;
-        if (!protectedPdf_->commit(path, &error)) {
+        const bool placed =
+            documentKey.isEmpty()
+                ? protectedPdf_->commitUnderFreeName(
+                      [&named](int n) {
+                          return n == 1 ? named : Globales::NameBeside(named, QString::number(n));
+                      },
+                      kMostNamesBeside, &path, &error)
+                : protectedPdf_->commit(path, &error);
+        if (!placed) {
             report(kOwnError, kSourceEngine, error);
             return kOwnError;
         }
         owner_.lastPdfFile_ = path;
-        owner_.archivedFiles_.insert(path);
         if (owner_.pdfServer_)
             if (const qint32 uploaded = owner_.uploadPdf(path, customerNumber))
                 return uploaded;

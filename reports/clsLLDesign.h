@@ -251,7 +251,6 @@ private:
     PdfFolderFiles pdfFolder_;       // the folder once asked for, and the files written there
     std::unique_ptr<FtpClient> ftp_; // the upload server, connected once per object
     QString ftpFolder_;              // the folder of the customers' folders there
-    QSet<QString> archivedFiles_;    // the files "PDFDateien" got from this object's prints
     QSet<QString> toldIbanFaults_;   // the banks' IBANs named for correction
     InstanceRegistration registration_{QStringLiteral("clsLLDesign")};
 };

@@ -405,6 +405,63 @@ TEST_F(ShippedInvoiceForms, PdfFilesOnlyGiveEachInvoiceItsFileAndNoPaper) {
     }
 }
 
+// A "PDF only" print over a selection writes one file per run, named by
+// the run's moment: the next day's run over other invoices leaves the
+// first run's file as it was, and each run's result names its own file.
+TEST_F(ShippedInvoiceForms, EachPdfOnlyRunOfASelectionKeepsItsOwnFile) {
+    ASSERT_TRUE(PdfText::available());
+    anotherInvoice(816);
+    anotherInvoice(817);
+    const QString folder = env.file(QStringLiteral("PDFDateien"));
+    const struct {
+        int kind;
+        const char* invoice; // how the print names an invoice; %1 its number
+    } kinds[] = {{SlipForA4, "Rechnung %1 vom"},
+                 {ItalianPaymentRequest, "Fattura %1 del"},
+                 {CashList, "%1 02.03.2026"}};
+    const struct {
+        QDateTime moment;
+        QList<int> numbers;
+    } runs[] = {{TestEnvironment::defaultMoment(), {815}},
+                {TestEnvironment::defaultMoment().addDays(1), {816, 817}}};
+    for (const auto& c : kinds) {
+        SCOPED_TRACE(c.kind);
+        QDir(folder).removeRecursively();
+        exec("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = False");
+        const auto holdsItsRun = [&](const QString& file, const QList<int>& numbers) {
+            QStringList wanted, unwanted;
+            for (const int number : {815, 816, 817})
+                (numbers.contains(number) ? wanted : unwanted) << QString::fromLatin1(c.invoice).arg(number);
+            const QString text = PdfText::text(file).simplified();
+            EXPECT_EQ(PdfText::Mismatches(text, wanted, unwanted), QStringList()) << qPrintable(text);
+        };
+        QStringList written;
+        for (const auto& run : runs) {
+            Clock::fix(run.moment);
+            interaction().clear();
+            InvoiceOutputRun::Settings settings = ShippedInvoiceOutput::Settings(c.kind, false);
+            settings.pdf = true;
+            settings.pdfOnly = true;
+            settings.selection.byNumber = true;
+            settings.selection.numberFrom = QString::number(run.numbers.first());
+            settings.selection.numberTo = QString::number(run.numbers.last());
+            const InvoiceOutputRun::Outcome outcome =
+                ShippedInvoiceOutput::Run(db->GetConnection(), settings);
+            EXPECT_EQ(interaction().messageTexts(), QStringList());
+            ASSERT_EQ(outcome.pdfFiles.size(), 1);
+            holdsItsRun(outcome.pdfFiles.first(), run.numbers);
+            EXPECT_TRUE(frmFakturaAusgabe::Report(outcome, false)
+                            .Text()
+                            .contains("PDF-Datei: " + QDir::toNativeSeparators(outcome.pdfFiles.first())));
+            written << outcome.pdfFiles.first();
+        }
+        EXPECT_NE(written[0], written[1]);
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        EXPECT_EQ(files.size(), 2) << qPrintable(files.join(", "));
+        holdsItsRun(written[0], runs[0].numbers);
+    }
+}
+
 // A line printed as typed is found as typed: the PDF holds "ff", "fi" and
 // "fl" as letters, not as the font's ligatures, so a search for a name or a
 // word of the invoice finds it.

@@ -61,10 +61,11 @@ TEST_F(PrintTest, ListPrintWritesAProtectedPdfWithAllRowsAndPages) {
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << interaction().messageTexts().join("\n").toStdString();
 
-    const QString pdf = QDir(env.file("PDFDateien")).filePath("kunden_.pdf");
+    const QString pdf = QDir(env.file("PDFDateien")).filePath("kunden_20261213_100000.pdf");
     ASSERT_EQ(print.LastPdfFile(), pdf);
     EXPECT_FALSE(print.LastReport()); // the pages went to the file as they were laid out
-    EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden), QStringList{"kunden_.pdf"});
+    EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"kunden_20261213_100000.pdf"});
     ASSERT_TRUE(QFile::exists(pdf));
     QFile plain(env.file("PDFDateien/neu.txt"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -219,13 +220,15 @@ TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
          },
          0, ""},
         {"archived PDF", project, kAll, Medium::PdfArchive, {}, 0, ""},
-        {"archived PDF cannot take its name", project, kAll, Medium::PdfArchive,
+        // A list names no document: a name already taken, here by a
+        // folder, leaves it alone and takes the one beside it.
+        {"archived PDF beside a taken name", project, kAll, Medium::PdfArchive,
          [&] {
-             const QString name = QDir(env.file("PDFDateien")).filePath("kunden_.pdf");
+             const QString name = QDir(env.file("PDFDateien")).filePath("kunden_20261213_100000.pdf");
              QFile::remove(name);
              QDir().mkpath(name);
          },
-         -77, "konnte nicht geschrieben werden"},
+         0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,8 +267,9 @@ TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
             EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
     }
     // An archived PDF is written under a hidden name until it is complete.
-    EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden), QStringList())
-        << "only the blocking folder is left";
+    EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"kunden_20261213_100000_2.pdf"})
+        << "beside the blocking folder";
 }
 
 // A run that writes one PDF file per document into a folder names a file

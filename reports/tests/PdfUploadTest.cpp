@@ -125,7 +125,7 @@ TEST_F(PdfUploadTest, InvoicesGoIntoTheCustomersFolderOverOneConnection) {
                       .dataset = "Kunden"};
     print.SetPreview(false);
     EXPECT_EQ(print.DruckListe(list), 0);
-    EXPECT_EQ(uploaded("rechnungen/k/kunden_.pdf"), local("kunden_.pdf"));
+    EXPECT_EQ(uploaded("rechnungen/k/kunden_20261213_100000.pdf"), local("kunden_20261213_100000.pdf"));
 }
 
 // An upload that does not happen is a print that failed: the file stays
