@@ -442,21 +442,31 @@ TEST_F(AmountOwedOnPaper, TheBankCollectionTakesACollectiveInvoiceWithItsMembers
 
 // The cash list: the journeyman collects what each customer owes, the
 // credit or arrears and the bonus beside it, and the list sums what he
-// collects: each row and the total add up.
+// collects: each row and the total add up. A credit a cent larger than the
+// invoice leaves a cent, which its row and the total show as left.
 TEST_F(AmountOwedOnPaper, TheCashListAsksWhatIsOwed) {
     ASSERT_TRUE(PdfText::available());
-    const QString text = output(CashList);
-    EXPECT_EQ(PdfText::Mismatches(text,
-                                  {"1001 Kunde 1001 100,00 25,00 Guth. 75,00",
-                                   "1002 Kunde 1002 100,00 30,00 Rückst. 130,00",
-                                   "1003 Kunde 1003 100,00 100,00", "1004 Kunde 1004 100,00 -3,00 97,00",
-                                   "2000 Kunde 2000 150,00 -4,50 145,50", "3000 Kunde 3000 40,00 -1,20 38,80",
-                                   "Summe 590,00 30,00 Rückst. -8,70 586,30", "25,00 Guth."},
-                                  {})
-                  .join('\n')
-                  .toStdString(),
-              "")
-        << qPrintable(text);
+    const QStringList others{"1002 Kunde 1002 100,00 30,00 Rückst. 130,00", "1003 Kunde 1003 100,00 100,00",
+                             "1004 Kunde 1004 100,00 -3,00 97,00", "2000 Kunde 2000 150,00 -4,50 145,50",
+                             "3000 Kunde 3000 40,00 -1,20 38,80"};
+    const struct {
+        double credit;
+        QStringList texts;
+    } cases[] = {{-25,
+                  {"1001 Kunde 1001 100,00 25,00 Guth. 75,00", "Summe 590,00 30,00 Rückst. -8,70 586,30",
+                   "25,00 Guth. Restguth. 0,00"}},
+                 {-100.01,
+                  {"1001 Kunde 1001 100,00 100,01 Guth. -0,01", "Summe 590,00 30,00 Rückst. -8,70 511,30",
+                   "100,01 Guth. Restguth. -0,01"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.credit);
+        exec(QStringLiteral("UPDATE RG SET RGRueckGutEUR = %1 WHERE RGRechNr = %2")
+                 .arg(c.credit)
+                 .arg(numberOf("1001")));
+        const QString text = output(CashList);
+        EXPECT_EQ(PdfText::Mismatches(text, others + c.texts, {}).join('\n').toStdString(), "")
+            << qPrintable(text);
+    }
 }
 
 // An immediate invoice asks its end amount less the credit the customer had.
