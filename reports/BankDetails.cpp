@@ -85,3 +85,12 @@ QString BankDetails::Line() const {
 QString BankDetails::CodeAndAccount() const {
     return joined({{"BLZ", bankCode}, {"Konto", account}});
 }
+
+QString BankDetails::AbiCabAndAccount() const {
+    return joined({{"ABI/CAB", bankCode}, {"Conto", account}});
+}
+
+bool BankDetails::SoundItalianIban() const {
+    return BankIdentifiers::Compact(iban).startsWith(QLatin1String("IT")) &&
+           BankIdentifiers::IbanFault(iban).isEmpty();
+}

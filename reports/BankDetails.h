@@ -33,4 +33,9 @@ struct BankDetails {
     QString Line() const;
     // "BLZ 20111, Konto 12345678": the old codes beside a slip's IBAN and BIC.
     QString CodeAndAccount() const;
+    // The same in the Italian payment request's words: "ABI/CAB 20111, Conto 12345678".
+    QString AbiCabAndAccount() const;
+    // Whether the IBAN is Italy's and may be right: an Italian firm's own,
+    // which names no account an Austrian code line carries and needs none.
+    bool SoundItalianIban() const;
 };

@@ -3,6 +3,7 @@
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/RegionalLocale.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/FtpClient.h"
@@ -259,6 +260,7 @@ std::optional<BankDetails> defineBankDetails(ReportNames& names, const Recordset
     const BankDetails bank = BankDetails::Of(record);
     define(names, false, QStringLiteral("Bankverbindung"), bank.Line(), ValueType::Text);
     define(names, false, QStringLiteral("BankBLZKonto"), bank.CodeAndAccount(), ValueType::Text);
+    define(names, false, QStringLiteral("BankABICABConto"), bank.AbiCabAndAccount(), ValueType::Text);
     return bank;
 }
 
@@ -489,7 +491,10 @@ void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record,
 // are not printed either.
 void clsLLDesign::tellBankToCorrect(const BankDetails& bank) {
     if (bank.ForeignIban()) {
-        if (toldIbanFaults_.contains(bank.iban))
+        // An Italian firm's slips and requests go out without the Austrian
+        // code line: its own Italian IBAN is no fault of the bank.
+        if (toldIbanFaults_.contains(bank.iban) ||
+            (Globales::AktuelleSprache == Globales::Italian && bank.SoundItalianIban()))
             return;
         toldIbanFaults_.insert(bank.iban);
         const QString notPrinted =

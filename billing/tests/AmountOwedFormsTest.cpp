@@ -5,6 +5,7 @@
 #include "billing/RemotePrintExchange.h"
 #include "billing/tests/BillingFixture.h"
 #include "billing/tests/ShippedInvoiceOutput.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
@@ -467,6 +468,41 @@ TEST_F(AmountOwedOnPaper, TheCashListAsksWhatIsOwed) {
         EXPECT_EQ(PdfText::Mismatches(text, others + c.texts, {}).join('\n').toStdString(), "")
             << qPrintable(text);
     }
+}
+
+// Beside another country's IBAN the payment request prints no bank code or
+// account typed beside it, as the slips do not, and the run says so; an
+// Italian firm's own sound Italian IBAN is no fault of its bank to name.
+TEST_F(AmountOwedOnPaper, BesideAForeignIbanOnlyWhatTheIbanHoldsIsPrinted) {
+    ASSERT_TRUE(PdfText::available());
+    exec("UPDATE RG SET RGAusgegeben = True");
+    const QString typed = QString::fromUtf8("„BLZ 20815, Konto 31415926“");
+    const struct {
+        int language;
+        const char* iban;
+        bool told; // the run names the bank and what it left out
+    } cases[] = {{Globales::German, "DE89370400440532013000", true},
+                 {Globales::Italian, "IT60X0542811101000000123456", false}};
+    for (const auto& c : cases) {
+        exec(QStringLiteral("UPDATE FS SET Code_Sprache = %1").arg(c.language));
+        Globales::AktuelleSprache = c.language;
+        exec(
+            QStringLiteral("UPDATE Banken SET BankIBAN = '%1', BankBLZ = 20815, BankKontonummer = '31415926'")
+                .arg(c.iban));
+        for (const int kind : {PaymentSlip, ItalianPaymentRequest}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.iban).arg(kind).toStdString());
+            const qsizetype before = interaction().messageTexts().size();
+            const QString text = output(kind, numberOf("1004"));
+            EXPECT_EQ(PdfText::Mismatches(text, {c.iban}, {"20815", "31415926"}).join('\n').toStdString(), "")
+                << qPrintable(text);
+            const QStringList told = interaction().messageTexts().mid(before);
+            if (c.told)
+                EXPECT_TRUE(told.size() == 1 && told.first().contains(typed)) << qPrintable(told.join('\n'));
+            else
+                EXPECT_EQ(told, QStringList());
+        }
+    }
+    Globales::AktuelleSprache = Globales::German;
 }
 
 // An immediate invoice asks its end amount less the credit the customer had.
