@@ -340,19 +340,9 @@ std::optional<QList<qint64>> RemotePrintExchange::claim(Connection& connection, 
                                                         const QString& stamp, bool& noneSelected,
                                                         QList<qint64>& leftOut) {
     TransactionScope transaction(connection);
-    // The invoices of the data file: its joins, each invoice once, but for
-    // the collective invoices whose objects carry lines.
-    QSet<qint64> collective;
-    leftOut.clear();
-    for (RecordsetPtr rows = connection.OpenForwardOnly(CollectiveInvoicesStatement(where)); !rows->Eof();
-         rows->MoveNext()) {
-        collective.insert(rows->Value(0).toLongLong());
-        leftOut.append(rows->Value(1).toLongLong());
-    }
-    QList<qint64> selected;
-    for (const qint64 id : idsOf(connection, QStringLiteral("SELECT DISTINCT RG.ID") + invoiceLines(where)))
-        if (!collective.contains(id))
-            selected.append(id);
+    Sendable sendable = SendableOf(connection, where);
+    leftOut = std::move(sendable.leftOut);
+    const QList<qint64>& selected = sendable.ids;
     QSet<qint64> taken;
     for (qsizetype at = 0; at < selected.size(); at += kMarkedPerStatement)
         for (const qint64 id :
@@ -378,6 +368,22 @@ std::optional<QList<qint64>> RemotePrintExchange::claim(Connection& connection, 
                     {"Abgeschlossen", false}});
     transaction.commit();
     return claimed;
+}
+
+RemotePrintExchange::Sendable RemotePrintExchange::SendableOf(Connection& connection, const QString& where) {
+    // The invoices of the data file: its joins, each invoice once, but for
+    // the collective invoices whose objects carry lines.
+    Sendable sendable;
+    QSet<qint64> collective;
+    for (RecordsetPtr rows = connection.OpenForwardOnly(CollectiveInvoicesStatement(where)); !rows->Eof();
+         rows->MoveNext()) {
+        collective.insert(rows->Value(0).toLongLong());
+        sendable.leftOut.append(rows->Value(1).toLongLong());
+    }
+    for (const qint64 id : idsOf(connection, QStringLiteral("SELECT DISTINCT RG.ID") + invoiceLines(where)))
+        if (!collective.contains(id))
+            sendable.ids.append(id);
+    return sendable;
 }
 
 void RemotePrintExchange::release(Connection& connection, const QString& stamp) {

@@ -107,6 +107,15 @@ public:
     // "nicht übertragen, bitte im Büro drucken: Rechnung …" for these numbers.
     static QString LeftOutText(const QList<qint64>& numbers);
 
+    // What a sending of the selection would send: the ids of the invoice
+    // rows with lines, and the numbers of the collective invoices it leaves
+    // home (see Sent::leftOut).
+    struct Sendable {
+        QList<qint64> ids;
+        QList<qint64> leftOut;
+    };
+    static Sendable SendableOf(Connection& connection, const QString& where);
+
 private:
     void tell(const QString& line) const;
     void step(const QString& label, int value) const;

@@ -4,6 +4,7 @@
 #include "billing/InvoiceOutputRun.h"
 #include "billing/InvoiceOutputStatements.h"
 #include "billing/LLDesignInvoicePrinter.h"
+#include "billing/RemotePrintExchange.h"
 #include "billing/clsRG.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
@@ -572,19 +573,32 @@ RunReport frmFakturaAusgabe::Report(const InvoiceOutputRun::Outcome& outcome, bo
 void frmFakturaAusgabe::ZeigeAnzahlRechnungen() {
     const std::optional<QString> where = Selection().Where();
     long count = 0;
+    // The print service is sent what it can print: the collective invoices
+    // a sending leaves home are not counted but named.
+    QList<qint64> keptHome;
     if (where) {
         try {
             clsDatabase database;
-            const RecordsetPtr rows =
-                database.GetConnection().Execute(InvoiceOutputStatements::CountStatement(Kind(), *where));
-            if (!rows->Eof())
-                count = rows->Value(0).toLongLong();
+            if (Kind() == InvoiceOutputKinds::RemotePrint) {
+                RemotePrintExchange::Sendable sendable =
+                    RemotePrintExchange::SendableOf(database.GetConnection(), *where);
+                count = long(sendable.ids.size());
+                keptHome = std::move(sendable.leftOut);
+            } else {
+                const RecordsetPtr rows =
+                    database.GetConnection().Execute(InvoiceOutputStatements::CountStatement(Kind(), *where));
+                if (!rows->Eof())
+                    count = rows->Value(0).toLongLong();
+            }
         } catch (const AppError&) {
             // A selection the database refuses counts as none.
         }
     }
     QString text = kInvoiceCountStart.text() + QString::number(count) + kInvoiceCountEnd.text();
-    if (count == 0) {
+    if (!keptHome.isEmpty()) {
+        text = (count == 0 ? kNoInvoices.text() : text) + QStringLiteral("\r\n") +
+               RemotePrintExchange::LeftOutText(keptHome) + QLatin1Char('.');
+    } else if (count == 0) {
         text = kNoInvoices.text();
         try {
             clsDatabase database;

@@ -350,6 +350,21 @@ TEST_F(RemotePrint, CollectiveInvoicesStayHomeWholeAndAreNamed) {
     ASSERT_TRUE(table);
     EXPECT_EQ(table->rows.size(), 2);
 
+    // The count says what the next sending would send: nothing, and it
+    // names the collective invoices left home.
+    QFile seed(env.file("Formulare.txt")); // the output window reads the form registry
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.close();
+    frmFakturaAusgabe window;
+    window.optAusgabe[InvoiceOutputKinds::RemotePrint]->setChecked(true);
+    window.chkOption[4]->setChecked(false);
+    interaction().clear();
+    window.press("F7");
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8("Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.\r\n"
+                                            "Sammelrechnungen ") +
+                          named + "."});
+
     resetServer();
     interaction().clear();
     InvoiceOutputSelection onlyCollective;
