@@ -112,6 +112,11 @@ protected:
         s.byFormMark = false;
         return *s.Where();
     }
+    // The output window reads the form registry: an empty one.
+    bool seedFormRegistry() {
+        QFile seed(env.file("Formulare.txt"));
+        return seed.open(QIODevice::WriteOnly);
+    }
     static QStringList serverFiles() { return QDir(home->path()).entryList(QDir::Files, QDir::Name); }
 
     // "printed/format/print date" of an invoice.
@@ -352,9 +357,7 @@ TEST_F(RemotePrint, CollectiveInvoicesStayHomeWholeAndAreNamed) {
 
     // The count says what the next sending would send: nothing, and it
     // names the collective invoices left home.
-    QFile seed(env.file("Formulare.txt")); // the output window reads the form registry
-    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-    seed.close();
+    ASSERT_TRUE(seedFormRegistry());
     frmFakturaAusgabe window;
     window.optAusgabe[InvoiceOutputKinds::RemotePrint]->setChecked(true);
     window.chkOption[4]->setChecked(false);
@@ -539,9 +542,7 @@ TEST_F(RemotePrint, OutputKindTenAndPollingWindowWorkTogether) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(RUVOL_FORMS_DIR "/ListenFTP/RechnungFTP_Bintu.lst"),
                             env.file("ListenFTP/RechnungFTP_Bintu.lst")));
 
-    QFile seed(env.file("Formulare.txt")); // the output window reads the form registry
-    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-    seed.close();
+    ASSERT_TRUE(seedFormRegistry());
     frmFakturaAusgabe sender;
     sender.optAusgabe[InvoiceOutputKinds::RemotePrint]->setChecked(true);
     sender.chkOption[4]->setChecked(false);
