@@ -43,10 +43,10 @@ DatabaseFileGuard::DatabaseFileGuard(const QString& path)
 QString DatabaseFileGuard::linkRefusal(const QString& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString name = path + QLatin1String(suffix);
-        if (QFileInfo(name).isSymLink())
+        if (const QString refusal = FilePlacement::NameRefusalText(name); !refusal.isEmpty())
             return guardText("Die Datenbank '%1' wird nicht geöffnet. ", "Il database '%1' non viene aperto. ")
                        .arg(QDir::toNativeSeparators(path)) +
-                   FilePlacement::LinkText(name);
+                   refusal;
     }
     return QString();
 }

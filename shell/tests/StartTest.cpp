@@ -5,23 +5,28 @@
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "core/util/FilePlacement.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramStart.h"
 #include "shell/ProgramVersion.h"
 #include "shell/StartTrace.h"
 #include "shell/Subsystems.h"
 #include "shell/frmSplash.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QStyle>
 #include <QTimer>
 #include <functional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +41,11 @@ QStringList traceLines() {
 }
 
 const QString kOptions = QStringLiteral("Options\\TextBox_Values");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -348,19 +358,23 @@ TEST_F(Start, ALinkAtTheCompanyDatabaseIsRefusedOnceAndNothingIsWrittenBesideIts
         const char* name;
         QString link;   // planted in place of the firm's own files
         QString target; // what it names
+        bool hard;      // a second name of the target's file
     };
     const Case cases[] = {
-        {"a link to a missing file", path, otherFolder + QStringLiteral("/fehlt.db")},
-        {"a link to another firm's database", path, otherFirm},
+        {"a link to a missing file", path, otherFolder + QStringLiteral("/fehlt.db"), false},
+        {"a link to another firm's database", path, otherFirm, false},
         {"a link where the lock files of a database not made yet belong", path + QStringLiteral(".users"),
-         otherFolder},
+         otherFolder, false},
+        {"a second name of another firm's database", path, otherFirm, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* own : {"", "-wal", "-shm"})
             QFile::remove(path + QLatin1String(own));
         QDir(path + QStringLiteral(".users")).removeRecursively();
-        ASSERT_TRUE(QFile::link(c.target, c.link));
+        ASSERT_TRUE(c.hard ? ::link(QFile::encodeName(c.target).constData(), QFile::encodeName(c.link).constData()) == 0
+                           : QFile::link(c.target, c.link));
+        const QByteArray targetBefore = fileBytes(c.target);
         const QStringList otherBefore = QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         interaction().clear();
         {
@@ -381,8 +395,12 @@ TEST_F(Start, ALinkAtTheCompanyDatabaseIsRefusedOnceAndNothingIsWrittenBesideIts
             << said[0].toStdString();
         EXPECT_EQ(QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), otherBefore)
             << "nothing written beside what the link names";
-        EXPECT_TRUE(QFileInfo(c.link).isSymLink()) << "the link stays as it was";
-        EXPECT_FALSE(QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) << "no database made";
+        EXPECT_TRUE(c.hard ? FilePlacement::HasOtherNames(c.link) : QFileInfo(c.link).isSymLink())
+            << "the link stays as it was";
+        EXPECT_EQ(fileBytes(c.target), targetBefore) << "what the link names stays as it was";
+        if (!c.hard) {
+            EXPECT_FALSE(QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) << "no database made";
+        }
         ASSERT_TRUE(QFile::remove(c.link));
     }
 }
