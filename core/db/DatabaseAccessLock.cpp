@@ -133,11 +133,15 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
     }
     UsersFolderRights::Share(directory, database);
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
-    int descriptor = ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Any user of the firm may put something else at the lock file's name:
+    // opening a pipe (or a device) there must not wait for a writer, so
+    // nothing is opened blocking; what is not a plain file is refused below.
+    int descriptor =
+        ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     int error = errno;
     if (descriptor < 0 && error != ELOOP && mayReadOnly) {
         // A shared lock needs reading only.
-        descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (descriptor < 0 && errno != ENOENT)
             error = errno;
     }
@@ -165,9 +169,14 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
 OpenedLockFile openChosenLockFile(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray name = QFile::encodeName(path);
-    const int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (descriptor < 0 && errno == ELOOP)
         return {-1, lockFileRefusal(path, true)};
+    struct stat info {};
+    if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(descriptor);
+        return {-1, lockFileRefusal(path, false)};
+    }
     return {descriptor, {}};
 }
 
@@ -198,10 +207,10 @@ QByteArray readHolderOf(const QString& path, bool inUsersFolder) {
         if (directory < 0)
             return {};
         descriptor = ::openat(directory, QFile::encodeName(QFileInfo(path).fileName()).constData(),
-                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         ::close(directory);
     } else {
-        descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     }
     if (descriptor < 0)
         return {};

@@ -5,11 +5,14 @@
 #include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <chrono>
 #include <type_traits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +165,44 @@ TEST_F(MultiProcessTest, LockFilesServeEveryUserTheFirmsFileLetsIn) {
                                            "MultiProcessTest.AnotherUsersWorkstation", env.folder()))
         GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
     ASSERT_TRUE(SecondProcess::passed(other));
+}
+
+const char* const kPipeVariable = "RUVOL_FIRM_WITH_A_PIPE_FOR_ITS_LOCK";
+
+// Runs only as the other workstation of the test below: the firm is refused
+// at once, naming what stands at the lock file's name.
+TEST_F(MultiProcessTest, AnotherUserMeetsAPipeAtTheLockFile) {
+    const QString firm = qEnvironmentVariable(kPipeVariable);
+    if (firm.isEmpty())
+        GTEST_SKIP() << "runs only as the other workstation of APipeAtTheLockFileIsRefusedAtOnce";
+    const clsDatabase db(firm);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_TRUE(interaction().messageTexts().join('\n').contains(QStringLiteral("zugriff.lock")))
+        << interaction().messageTexts().join('\n').toStdString();
+}
+
+// A pipe planted at the lock file's name, which this user may read but not
+// write, never holds the opening of the firm: there is no writer to wait for.
+TEST_F(MultiProcessTest, APipeAtTheLockFileIsRefusedAtOnce) {
+    ASSERT_TRUE(QFile::setPermissions(env.folder(), QFile::permissions(env.folder()) | QFileDevice::ExeOther |
+                                                        QFileDevice::ReadOther));
+    const QString firm = env.file(QStringLiteral("Rv710001.db"));
+    ASSERT_TRUE(clsDatabase::CreateDatabaseFile(firm));
+    const QString folder = UserPresence::folderOf(firm);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = folder + QStringLiteral("/zugriff.lock");
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(pipe).constData(), 0644), 0);
+
+    QProcess other;
+    if (!SecondProcess::startAsAnotherUser(other, kPipeVariable, firm,
+                                           "MultiProcessTest.AnotherUserMeetsAPipeAtTheLockFile", env.folder()))
+        GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
+    // The second process needs some seconds to start on a busy machine; a
+    // hang on the pipe would last for good.
+    ASSERT_TRUE(other.waitForFinished(30000)) << "the firm's opening hangs on the pipe";
+    EXPECT_TRUE(SecondProcess::passed(other));
 }
 
 // A plain number says neither a record nor a wait: it does not compile, so a
