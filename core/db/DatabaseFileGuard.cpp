@@ -27,10 +27,11 @@ QString guardText(const char* german, const char* italian) {
 DatabaseFileGuard::DatabaseFileGuard(const QString& path)
     : path_(path), lock_(path, DatabaseAccessLock::Kind::Use, kRestoreWait) {
     if (lock_.state() == DatabaseAccessLock::State::Unsafe)
-        DbError::raise(DbError::Provider, guardText("Die Datenbank '%1' wird nicht geöffnet. ",
-                                                    "Il database '%1' non viene aperto. ")
-                                                  .arg(QDir::toNativeSeparators(path)) +
-                                              lock_.refusalText(QString()));
+        DbError::raise(
+            lock_.unreachable() ? DbError::FirmFileUnreachable : DbError::Provider,
+            guardText("Die Datenbank '%1' wird nicht geöffnet. ", "Il database '%1' non viene aperto. ")
+                    .arg(QDir::toNativeSeparators(path)) +
+                lock_.refusalText(QString()));
     if (lock_.refused())
         DbError::raise(DbError::Provider,
                        guardText("Die Datenbank '%1' wird gerade durch eine Rücksicherung ersetzt. Bitte "
@@ -44,7 +45,8 @@ QString DatabaseFileGuard::linkRefusal(const QString& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString name = path + QLatin1String(suffix);
         if (const QString refusal = FilePlacement::NameRefusalText(name); !refusal.isEmpty())
-            return guardText("Die Datenbank '%1' wird nicht geöffnet. ", "Il database '%1' non viene aperto. ")
+            return guardText("Die Datenbank '%1' wird nicht geöffnet. ",
+                             "Il database '%1' non viene aperto. ")
                        .arg(QDir::toNativeSeparators(path)) +
                    refusal;
     }

@@ -10,9 +10,8 @@
 #include <QProcess>
 #include <QThread>
 #include <chrono>
-#include <type_traits>
-
 #include <sys/stat.h>
+#include <type_traits>
 
 namespace {
 
@@ -134,7 +133,10 @@ TEST_F(MultiProcessTest, AnotherUsersWorkstation) {
     const DatabaseAccessLock refused(firms.at(1), QStringLiteral("bankeinzug"));
     EXPECT_EQ(refused.state(), State::Unsafe);
     const QString why = refused.refusalText(QString());
-    EXPECT_TRUE(why.contains(QStringLiteral("bankeinzug.lock")) && why.contains(QStringLiteral("Recht")))
+    // Whose the file is and what it has, beside what the database grants.
+    EXPECT_TRUE(why.contains(QStringLiteral("bankeinzug.lock")) && why.contains(QStringLiteral("Recht")) &&
+                why.contains(QStringLiteral("'root'")) && why.contains(QStringLiteral("rw-r--r--")) &&
+                why.contains(QStringLiteral("rw-------")))
         << why.toStdString();
 }
 
@@ -196,8 +198,8 @@ TEST_F(MultiProcessTest, APipeAtTheLockFileIsRefusedAtOnce) {
     ASSERT_EQ(::chmod(QFile::encodeName(pipe).constData(), 0644), 0);
 
     QProcess other;
-    if (!SecondProcess::startAsAnotherUser(other, kPipeVariable, firm,
-                                           "MultiProcessTest.AnotherUserMeetsAPipeAtTheLockFile", env.folder()))
+    if (!SecondProcess::startAsAnotherUser(
+            other, kPipeVariable, firm, "MultiProcessTest.AnotherUserMeetsAPipeAtTheLockFile", env.folder()))
         GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
     // The second process needs some seconds to start on a busy machine; a
     // hang on the pipe would last for good.

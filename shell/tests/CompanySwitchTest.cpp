@@ -139,7 +139,8 @@ TEST_F(CompanySwitch, ADatabaseNoConnectionMayOpenHereKeepsTheCompanyWithOneMess
         if (c.link == database) {
             ASSERT_TRUE(QFile::rename(database, kept));
         }
-        ASSERT_TRUE(c.hard ? ::link(QFile::encodeName(c.target).constData(), QFile::encodeName(c.link).constData()) == 0
+        ASSERT_TRUE(c.hard ? ::link(QFile::encodeName(c.target).constData(),
+                                    QFile::encodeName(c.link).constData()) == 0
                            : QFile::link(c.target, c.link));
         const QStringList before = QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         interaction().clear();
