@@ -12,6 +12,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/FilePlacement.h"
+#include "core/util/FirmFileRights.h"
 #include "customers/HandheldServices.h"
 #include "handheld/GermanOnly.h"
 #include "handheld/JourneymanCopies.h"
@@ -262,6 +263,8 @@ bool clsEKKDatabase::writeTablesAsXml(const QStringList* changed, QString& error
                                   : FilePlacement::WriteCauseText(made.value()));
         return false;
     }
+    // Every workstation of the firm saves into it.
+    FirmFileRights::ShareWithFirm(QDir::cleanPath(folder));
     try {
         JourneymanCopies::Write(*connection_, folder, tablesOf(connection_->file()), changed);
         return true;

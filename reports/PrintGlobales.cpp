@@ -1,5 +1,6 @@
 #include "reports/PrintGlobales.h"
 
+#include "core/util/FirmFileRights.h"
 #include "reports/engine/Ean13.h"
 
 #include <QDir>
@@ -38,7 +39,9 @@ qint32 BerechneKontrollsumme(const QByteArray& bytes) {
 }
 
 void CreateFolderPath(const QString& path) {
-    QDir().mkpath(path);
+    // The folders of the program folder serve every workstation of the firm.
+    if (QDir().mkpath(path))
+        FirmFileRights::ShareWithFirm(path);
 }
 
 } // namespace Globales

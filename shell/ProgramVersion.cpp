@@ -1,7 +1,7 @@
 #include "shell/ProgramVersion.h"
-#include "RuvolVersion.h"
 
-#include "core/ui/ShowMessage.h"
+#include "RuvolVersion.h"
+#include "core/ui/clsLogging.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -63,8 +63,8 @@ QString SwitchLogLine(int company) {
            QStringLiteral(" - Sprachversion ") + QStringLiteral("%1").arg(SystemLanguageId(), 4, 10, QLatin1Char('0'));
 }
 
-void WriteStartLogLine(const QString& line) {
-    Globales::WriteLog(line, 4);
+bool WriteStartLogLine(const QString& line) {
+    return clsLogging().LogEvent(line, clsLogging::Information);
 }
 
 } // namespace ProgramVersion

@@ -20,7 +20,8 @@ int SystemLanguageId();
 QString StartLogLine();
 // "\nFirmenwechsel zu Firma 99, Version 7.01.0000 - Sprachversion 3079".
 QString SwitchLogLine(int company);
-// Writes the start line to the program log as information.
-void WriteStartLogLine(const QString& line);
+// Writes the start line to the program log as information; false where
+// the log cannot be written.
+bool WriteStartLogLine(const QString& line);
 
 } // namespace ProgramVersion

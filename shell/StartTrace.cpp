@@ -1,6 +1,7 @@
 #include "shell/StartTrace.h"
 
 #include "core/base/AppPath.h"
+#include "core/util/FirmFileRights.h"
 
 QString StartTrace::defaultPath() {
     return Globales::AppFile(QStringLiteral("startlog.log"));
@@ -9,7 +10,11 @@ QString StartTrace::defaultPath() {
 bool StartTrace::open(const QString& path) {
     close();
     file_.setFileName(path);
-    return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    // The next start may be another user's workstation.
+    FirmFileRights::ShareWithFirm(int(file_.handle()));
+    return true;
 }
 
 void StartTrace::line(const QString& text) {

@@ -16,6 +16,7 @@
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsLogging.h"
+#include "core/util/FilePlacement.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 #include "shell/DockingPanes.h"
@@ -34,6 +35,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiArea>
@@ -41,7 +43,12 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <cerrno>
 #include <optional>
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -182,10 +189,17 @@ frmMain* frmMain::instance() {
 }
 
 bool frmMain::Initialize(QString* errorText) {
+    unwritableFiles_.clear();
     if (!trace_.open()) {
-        if (errorText)
-            *errorText = trace_.errorText();
-        return false;
+        // Where a trace stands that another user's workstation wrote, the
+        // start goes on without one (and says so once it shows); only where
+        // none can be made at all (a read-only program folder) does it end.
+        if (!QFileInfo::exists(StartTrace::defaultPath())) {
+            if (errorText)
+                *errorText = trace_.errorText();
+            return false;
+        }
+        unwritableFiles_ << unwritableFileText(StartTrace::defaultPath());
     }
     // The component resource libraries of the old program have no
     // counterpart; the lines still mark that the start got this far.
@@ -210,9 +224,11 @@ void frmMain::Load(QWidget* splash) {
     if (splash)
         splash->hide();
     const QString startLine = ProgramVersion::StartLogLine();
-    ProgramVersion::WriteStartLogLine(startLine);
+    if (!ProgramVersion::WriteStartLogLine(startLine))
+        unwritableFiles_ << unwritableFileText(clsLogging().LogFile());
     for (const QString& line : startLine.split(QLatin1Char('\n')))
         trace_.line(line);
+    tellUnwritableFiles();
     // The caption and the command bars read the firm settings of the
     // company database, which must exist by now.
     // A database the start cannot use was named once; nothing below opens it
@@ -252,6 +268,34 @@ void frmMain::Load(QWidget* splash) {
     }
     trace_.line(QStringLiteral("MDIForm.Load fertig!"));
     trace_.close();
+}
+
+QString frmMain::unwritableFileText(const QString& path) {
+    // The system's own reason: Qt's text for a folder at the name has none.
+    int error = EACCES;
+#if defined(Q_OS_UNIX)
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    error = descriptor < 0 ? errno : 0;
+    if (descriptor >= 0)
+        ::close(descriptor);
+#endif
+    return QStringLiteral("'%1': %2")
+        .arg(QDir::toNativeSeparators(path),
+             error != 0 ? FilePlacement::CauseText(error) : QStringLiteral("Sie war kurz nicht erreichbar."));
+}
+
+void frmMain::tellUnwritableFiles() {
+    if (unwritableFiles_.isEmpty())
+        return;
+    Globales::ShowGermanMessage(
+        QStringLiteral("Diese Dateien im Programmordner kann dieser Benutzer nicht schreiben; das Programm "
+                       "startet ohne sie:\r\n\r\n") +
+            unwritableFiles_.join(QStringLiteral("\r\n")) +
+            QStringLiteral("\r\n\r\nBitte geben Sie allen Benutzern, die mit dieser Firma arbeiten, "
+                           "Schreibrecht auf diese Dateien (wie auf die Firmendatenbank)."),
+        MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+    unwritableFiles_.clear();
 }
 
 void frmMain::startVersionCheck() {

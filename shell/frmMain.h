@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <thread>
@@ -109,6 +110,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "'<file>': <why this user cannot write it>", in German.
+    static QString unwritableFileText(const QString& path);
+    void tellUnwritableFiles();
     void registerOwnRoutines();
     void collectCommandKeys();
     void followFirmFacts();
@@ -136,6 +140,9 @@ private:
     FirmFacts facts_;
     bool databaseUsable_ = true; // as the start found it
     StartTrace trace_;
+    // The start trace and the log as far as this user cannot write them:
+    // said once, the start goes on.
+    QStringList unwritableFiles_;
     QMdiArea* mdiArea_ = nullptr;
     CommandBars* bars_ = nullptr;
     DockingPanes* panes_ = nullptr;

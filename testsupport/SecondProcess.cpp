@@ -30,7 +30,7 @@ void start(QProcess& process, const char* variable, const QString& value, const 
 }
 
 bool startAsAnotherUser(QProcess& process, const char* variable, const QString& value, const char* test,
-                        const QString& home) {
+                        const QString& home, int group) {
 #if defined(Q_OS_UNIX)
     const passwd* other = ::getpwnam("nobody");
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
@@ -51,10 +51,12 @@ bool startAsAnotherUser(QProcess& process, const char* variable, const QString& 
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(setpriv, {QStringLiteral("--reuid=%1").arg(other->pw_uid),
-                            QStringLiteral("--regid=%1").arg(other->pw_gid), QStringLiteral("--clear-groups"),
-                            QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                            QStringLiteral("--gtest_filter=") + test});
+    process.start(setpriv,
+                  {QStringLiteral("--reuid=%1").arg(other->pw_uid),
+                   QStringLiteral("--regid=%1").arg(other->pw_gid),
+                   group < 0 ? QStringLiteral("--clear-groups") : QStringLiteral("--groups=%1").arg(group),
+                   QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                   QStringLiteral("--gtest_filter=") + test});
     return true;
 #else
     Q_UNUSED(process);
@@ -62,6 +64,7 @@ bool startAsAnotherUser(QProcess& process, const char* variable, const QString& 
     Q_UNUSED(value);
     Q_UNUSED(test);
     Q_UNUSED(home);
+    Q_UNUSED(group);
     return false;
 #endif
 }

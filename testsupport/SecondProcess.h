@@ -19,9 +19,11 @@ void start(QProcess& process, const char* variable, const QString& value, const 
 // a workstation of another user does; its temporary folders and settings
 // are its own, and `home` (a folder it may write) is its home. Only a
 // process of the superuser can do that: false, and nothing started,
-// elsewhere or where there is no such user or no setpriv.
+// elsewhere or where there is no such user or no setpriv. With `group` (a
+// group id, 0 or more) the user belongs to that group too, as a second user
+// of the firm's group does.
 bool startAsAnotherUser(QProcess& process, const char* variable, const QString& value, const char* test,
-                        const QString& home);
+                        const QString& home, int group = -1);
 // Waits for the second process and succeeds when its one test passed; the
 // failure message holds what the process wrote.
 ::testing::AssertionResult passed(QProcess& process);

@@ -27,6 +27,9 @@
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -593,44 +596,59 @@ TEST_F(CashPayerWindow, AnotherUsersWorkstationPostsTheBatch) {
 }
 
 // Two workstations of two system users post one batch at once. The firm is
-// shared as an office shares it (its folder and file open to both), and so
-// are the lock files beside it, whichever workstation makes them: one posts
-// while the other is told who does (or finds what is left), and each
-// payment is booked once.
+// shared as an office shares it: its folder and file open to every user, or
+// to the users of one group (a folder without the setgid bit, so what each
+// user makes there takes that user's own group unless the program gives it
+// the file's). The lock files beside it serve both, whichever workstation
+// makes them: one posts while the other is told who does (or finds what is
+// left), and each payment is booked once.
 TEST_F(CashPayerWindow, WorkstationsOfTwoSystemUsersPostEachPaymentOnce) {
+    constexpr int kFirmsGroup = 4711; // no group of either user's own
+    struct Sharing {
+        const char* name;
+        int group; // -1: every user
+        mode_t folder;
+        mode_t file;
+    };
+    const Sharing sharings[] = {{"every user", -1, 0777, 0666}, {"one group", kFirmsGroup, 0770, 0660}};
     const QString firm = db->FileName();
-    db.reset();
-    ASSERT_FALSE(DatabaseAccessLock::usedHere(firm));
-    ASSERT_TRUE(QDir(UserPresence::folderOf(firm)).removeRecursively());
-    const auto everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    const auto everybodyEnters =
-        everybody | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(QFileInfo(firm).absolutePath(), everybodyEnters));
-    ASSERT_TRUE(QFile::setPermissions(firm, everybody));
-    db = std::make_unique<clsDatabase>();
-    for (int i = 0; i < kRowsOfTwoUsers; ++i)
-        row(anna, 100 + i);
-    QTemporaryDir folder;
-    ASSERT_TRUE(QFile::setPermissions(folder.path(), everybodyEnters));
-    QProcess other;
-    if (!SecondProcess::startAsAnotherUser(other, kOtherUsersWorkstation, firm + '|' + folder.path(),
-                                           "CashPayerWindow.AnotherUsersWorkstationPostsTheBatch",
-                                           folder.path()))
-        GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
-    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
+    int posted = 0;
+    for (const Sharing& sharing : sharings) {
+        SCOPED_TRACE(sharing.name);
+        db.reset();
+        ASSERT_FALSE(DatabaseAccessLock::usedHere(firm));
+        ASSERT_TRUE(QDir(UserPresence::folderOf(firm)).removeRecursively());
+        for (const auto& [path, mode] :
+             {std::pair{QFileInfo(firm).absolutePath(), sharing.folder}, std::pair{firm, sharing.file}}) {
+            const QByteArray name = QFile::encodeName(path);
+            ASSERT_EQ(::chown(name.constData(), uid_t(-1), gid_t(sharing.group < 0 ? 0 : sharing.group)), 0);
+            ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        }
+        db = std::make_unique<clsDatabase>();
+        for (int i = 0; i < kRowsOfTwoUsers; ++i)
+            row(anna, 100 + posted + i);
+        QTemporaryDir folder;
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+        QProcess other;
+        if (!SecondProcess::startAsAnotherUser(other, kOtherUsersWorkstation, firm + '|' + folder.path(),
+                                               "CashPayerWindow.AnotherUsersWorkstationPostsTheBatch",
+                                               folder.path(), sharing.group))
+            GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
+        ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
 
-    auto window = open();
-    interaction().clear();
-    interaction().answerMessage(MsgResult::Yes);
-    SecondProcess::letGo(folder.path());
-    window->Ausbuchen();
-    ASSERT_TRUE(SecondProcess::passed(other));
-    const QString said = interaction().messageTexts().last();
-    EXPECT_TRUE(keptApartByTheLock(said, kRowsOfTwoUsers)) << qPrintable(said);
-    EXPECT_EQ(count("BarzahlerStapel"), 0);
-    EXPECT_EQ(count("KT", "BelegArt = 'B'"), kRowsOfTwoUsers);
-    expectConsistent();
+        auto window = open();
+        interaction().clear();
+        interaction().answerMessage(MsgResult::Yes);
+        SecondProcess::letGo(folder.path());
+        window->Ausbuchen();
+        ASSERT_TRUE(SecondProcess::passed(other));
+        const QString said = interaction().messageTexts().last();
+        EXPECT_TRUE(keptApartByTheLock(said, kRowsOfTwoUsers)) << qPrintable(said);
+        posted += kRowsOfTwoUsers;
+        EXPECT_EQ(count("BarzahlerStapel"), 0);
+        EXPECT_EQ(count("KT", "BelegArt = 'B'"), posted);
+        expectConsistent();
+    }
 }
 
 constexpr char kCashRunWorkstation[] = "RUVOL_CASH_BATCH_RUN_ELSEWHERE";

@@ -403,11 +403,13 @@ void buildIn(const QString& path, BuildingPlace& place, int companyNumber, bool 
     reachedStep(file);
 }
 
-// The refusal when a link stands at the new database's name.
-[[noreturn]] void raiseLinkAtName(const QString& path) {
-    DbError::raise(DbError::Provider, creationText("Die Datenbank '%1' wurde nicht angelegt: %2",
-                                                   "Il database '%1' non è stato creato: %2")
-                                          .arg(nativeCreationPath(path), FilePlacement::LinkText(path)));
+// The refusal when a link, or a file with further names, stands at the new
+// database's name: no database another workstation made for this firm.
+void refuseLinkAtName(const QString& path) {
+    if (const QString link = FilePlacement::NameRefusalText(path); !link.isEmpty())
+        DbError::raise(DbError::Provider, creationText("Die Datenbank '%1' wurde nicht angelegt: %2",
+                                                       "Il database '%1' non è stato creato: %2")
+                                              .arg(nativeCreationPath(path), link));
 }
 
 } // namespace
@@ -459,8 +461,7 @@ CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::build(const QString& p
     try {
         // A link at the name is no database another workstation made: it
         // is neither opened nor built over.
-        if (QFileInfo(path).isSymLink())
-            raiseLinkAtName(path);
+        refuseLinkAtName(path);
         if (QFileInfo::exists(path))
             return Outcome::AlreadyThere;
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
@@ -489,8 +490,7 @@ CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::build(const QString& p
             flushFolderToDisk(QFileInfo(path).absolutePath());
             return Outcome::Created;
         case FilePlacement::Outcome::Taken:
-            if (QFileInfo(path).isSymLink())
-                raiseLinkAtName(path);
+            refuseLinkAtName(path);
             return Outcome::AlreadyThere;
         case FilePlacement::Outcome::DiskFull:
         case FilePlacement::Outcome::Failed:

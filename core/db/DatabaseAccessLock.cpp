@@ -4,6 +4,7 @@
 #include "core/db/UserPresence.h"
 #include "core/db/UsersFolderRights.h"
 #include "core/util/FileNames.h"
+#include "core/util/FirmFileRights.h"
 #include "core/util/LocalProcess.h"
 
 #include <QDir>
@@ -61,7 +62,8 @@ enum class Attempt { Locked, Busy, NoLocks };
 // it must not be used.
 struct OpenedLockFile {
     int descriptor = -1;
-    QString refusal; // a link or a file where the folder or the lock file belongs
+    QString refusal;          // a link or a file where the folder or the lock file belongs
+    bool unreachable = false; // the refusal: this user lacks the right to it
 };
 
 QString lockText(const char* german, const char* italian) {
@@ -88,11 +90,11 @@ QString lockFileRefusal(const QString& path, bool link) {
 // Why the folder of the lock files or a lock file in it, which stands there
 // as what it should be, cannot be used by this workstation: without the lock
 // the task would run unguarded, so it does not run.
-QString unusableRefusal(const QString& path, bool folder, int error) {
+OpenedLockFile unusableRefusal(const QString& path, const QString& database, bool folder, int error) {
+    const bool noRight = error == EACCES || error == EPERM;
     const QString cause =
-        error == EACCES || error == EPERM
-            ? lockText("diesem Benutzer fehlt das Recht dazu", "a questo utente manca il permesso")
-            : lockText("das System meldet den Fehler %1", "il sistema segnala l'errore %1").arg(error);
+        noRight ? lockText("diesem Benutzer fehlt das Recht dazu", "a questo utente manca il permesso")
+                : lockText("das System meldet den Fehler %1", "il sistema segnala l'errore %1").arg(error);
     const QString text =
         folder
             ? lockText("Der Ordner der Sperrdateien '%1' kann nicht geöffnet werden: %2. Bitte geben Sie "
@@ -107,7 +109,14 @@ QString unusableRefusal(const QString& path, bool folder, int error) {
                        "Il file di blocco '%1' non può essere aperto o creato: %2. Dare a tutti gli utenti "
                        "che lavorano con questa ditta il permesso di lettura e scrittura sul file e sulla "
                        "sua cartella.");
-    return text.arg(QDir::toNativeSeparators(path), cause);
+    // Made by another user of the firm: whose it is and what it lacks.
+    QString needs = noRight ? FirmFileRights::NeedsText(path, database) : QString();
+    if (noRight && needs.isEmpty() && !folder) // none could be made in the folder
+        needs = FirmFileRights::NeedsText(QFileInfo(path).absolutePath(), database);
+    return {-1,
+            text.arg(QDir::toNativeSeparators(path), cause) +
+                (needs.isEmpty() ? QString() : QLatin1Char(' ') + needs),
+            noRight};
 }
 
 // Opens the lock file inside the folder beside the database, made where it
@@ -129,15 +138,19 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
             return {-1, UserPresence::FolderRefusal(folder)};
         if (error == ENOENT)
             return {}; // none could be made here: no locks here
-        return {-1, unusableRefusal(folder, true, error)};
+        return unusableRefusal(folder, database, true, error);
     }
-    UsersFolderRights::Share(directory, database);
+    FirmFileRights::Share(directory, database);
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
-    int descriptor = ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Any user of the firm may put something else at the lock file's name:
+    // opening a pipe (or a device) there must not wait for a writer, so
+    // nothing is opened blocking; what is not a plain file is refused below.
+    int descriptor =
+        ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     int error = errno;
     if (descriptor < 0 && error != ELOOP && mayReadOnly) {
         // A shared lock needs reading only.
-        descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (descriptor < 0 && errno != ENOENT)
             error = errno;
     }
@@ -149,14 +162,14 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
             return {-1, lockFileRefusal(path, false)};
         if (error == EROFS)
             return {}; // a read-only medium: no locks here
-        return {-1, unusableRefusal(path, false, error)};
+        return unusableRefusal(path, database, false, error);
     }
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
         return {-1, lockFileRefusal(path, false)};
     }
-    UsersFolderRights::Share(descriptor, database);
+    FirmFileRights::Share(descriptor, database);
     return {descriptor, {}};
 }
 
@@ -165,9 +178,17 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
 OpenedLockFile openChosenLockFile(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray name = QFile::encodeName(path);
-    const int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int descriptor =
+        ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (descriptor < 0 && errno == ELOOP)
         return {-1, lockFileRefusal(path, true)};
+    struct stat info {};
+    if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(descriptor);
+        return {-1, lockFileRefusal(path, false)};
+    }
+    // Every workstation of the firm takes this lock too.
+    FirmFileRights::ShareWithFirm(descriptor);
     return {descriptor, {}};
 }
 
@@ -198,10 +219,11 @@ QByteArray readHolderOf(const QString& path, bool inUsersFolder) {
         if (directory < 0)
             return {};
         descriptor = ::openat(directory, QFile::encodeName(QFileInfo(path).fileName()).constData(),
-                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         ::close(directory);
     } else {
-        descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        descriptor =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     }
     if (descriptor < 0)
         return {};
@@ -361,6 +383,7 @@ void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
         locks.byFile.remove(key_);
         state_ = State::Unsafe;
         refusal_ = opened.refusal;
+        unreachable_ = opened.unreachable;
         return;
     }
     int descriptor = opened.descriptor;
@@ -404,6 +427,7 @@ void DatabaseAccessLock::takeRecord() {
             locks.byFile.remove(key_);
             state_ = State::Unsafe;
             refusal_ = opened.refusal;
+            unreachable_ = opened.unreachable;
             return;
         }
         held.descriptor = opened.descriptor;

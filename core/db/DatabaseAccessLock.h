@@ -88,6 +88,9 @@ public:
     QString refusalText(const QString& heldElsewhere) const {
         return refusal_.isEmpty() ? heldElsewhere : refusal_;
     }
+    // Unsafe because this user lacks the right to the folder or the lock
+    // file: refusalText() names whose it is and what it needs.
+    bool unreachable() const { return unreachable_; }
 
     // Who holds the lock on such a file ("computer (login)"), as far as the
     // holder wrote it; empty when nobody did.
@@ -114,4 +117,5 @@ private:
     qint64 record_ = -1;   // the record of a record lock; -1: the whole file
     State state_ = State::Refused;
     QString refusal_; // of an Unsafe lock
+    bool unreachable_ = false;
 };

@@ -8,6 +8,7 @@
 #include "core/db/JetTranslator.h"
 #include "core/ui/WaitForOtherWorkstation.h"
 #include "core/util/FileNames.h"
+#include "core/util/FirmFileRights.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +19,10 @@
 #include <QScopedValueRollback>
 #include <sqlite3.h>
 
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <unistd.h>
+#endif
 #if defined(Q_OS_LINUX)
 #include <sys/vfs.h>
 #elif defined(Q_OS_WIN)
@@ -261,6 +266,7 @@ void DatabaseFile::openHandle(bool create) {
     } catch (const AppError& error) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        refuseUnreachableJournal();
         if (!readOnly_)
             throw;
         DbError::raise(
@@ -271,6 +277,12 @@ void DatabaseFile::openHandle(bool create) {
                                              "nemmeno essere letto: %2"))
                 .arg(QDir::toNativeSeparators(path_), error.err.Description));
     }
+    // The engine made its journal files with the database's rights but the
+    // group of this user: another user of the firm's group could not use
+    // them.
+    if (!readOnly_)
+        for (const char* journal : {"-wal", "-shm"})
+            FirmFileRights::ShareJournalGroup(path_ + QLatin1String(journal), path_);
     if (guard_)
         guard_->opened();
     catalogue_ = std::make_unique<ColumnCatalogue>(db_);
@@ -346,6 +358,22 @@ void DatabaseFile::beginWrite(const void* owner) {
 // letting them wait for each other. That one has let go of its read lock by
 // then: it tries again, as long as it would wait for any other lock, and
 // finds the file switched by the other.
+void DatabaseFile::refuseUnreachableJournal() const {
+#if defined(Q_OS_UNIX)
+    for (const char* journal : {"-wal", "-shm", "-journal"}) {
+        const QString name = path_ + QLatin1String(journal);
+        const QByteArray native = QFile::encodeName(name);
+        if (QFileInfo(name).isFile() && ::access(native.constData(), R_OK | W_OK) != 0 &&
+            (errno == EACCES || errno == EPERM))
+            DbError::raise(DbError::FirmFileUnreachable,
+                           QString::fromUtf8(Globales::Lang("Die Datenbank '%1' kann nicht geöffnet werden. ",
+                                                            "Il database '%1' non può essere aperto. "))
+                                   .arg(QDir::toNativeSeparators(path_)) +
+                               FirmFileRights::NeedsText(name, path_));
+    }
+#endif
+}
+
 void DatabaseFile::chooseJournal(const QString& sql) {
     const QByteArray text = sql.toUtf8();
     QElapsedTimer waited;

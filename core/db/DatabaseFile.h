@@ -154,6 +154,10 @@ private:
     // Runs the statement that sets the journal, trying again while another
     // workstation's switch refuses it.
     void chooseJournal(const QString& sql);
+    // Throws FirmFileUnreachable where a journal file of the database,
+    // another user's, cannot be read and written by this user: the engine
+    // would only say the database is read-only, naming nothing.
+    void refuseUnreachableJournal() const;
     // The engine's busy handler: sleeps while the statement's patience lasts.
     static int waitWhileBusy(void* file, int attempts);
     // BEGIN IMMEDIATE, waiting up to `patience` for other workstations;

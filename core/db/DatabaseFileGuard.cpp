@@ -27,10 +27,11 @@ QString guardText(const char* german, const char* italian) {
 DatabaseFileGuard::DatabaseFileGuard(const QString& path)
     : path_(path), lock_(path, DatabaseAccessLock::Kind::Use, kRestoreWait) {
     if (lock_.state() == DatabaseAccessLock::State::Unsafe)
-        DbError::raise(DbError::Provider, guardText("Die Datenbank '%1' wird nicht geöffnet. ",
-                                                    "Il database '%1' non viene aperto. ")
-                                                  .arg(QDir::toNativeSeparators(path)) +
-                                              lock_.refusalText(QString()));
+        DbError::raise(
+            lock_.unreachable() ? DbError::FirmFileUnreachable : DbError::Provider,
+            guardText("Die Datenbank '%1' wird nicht geöffnet. ", "Il database '%1' non viene aperto. ")
+                    .arg(QDir::toNativeSeparators(path)) +
+                lock_.refusalText(QString()));
     if (lock_.refused())
         DbError::raise(DbError::Provider,
                        guardText("Die Datenbank '%1' wird gerade durch eine Rücksicherung ersetzt. Bitte "
@@ -43,10 +44,11 @@ DatabaseFileGuard::DatabaseFileGuard(const QString& path)
 QString DatabaseFileGuard::linkRefusal(const QString& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString name = path + QLatin1String(suffix);
-        if (QFileInfo(name).isSymLink())
-            return guardText("Die Datenbank '%1' wird nicht geöffnet. ", "Il database '%1' non viene aperto. ")
+        if (const QString refusal = FilePlacement::NameRefusalText(name); !refusal.isEmpty())
+            return guardText("Die Datenbank '%1' wird nicht geöffnet. ",
+                             "Il database '%1' non viene aperto. ")
                        .arg(QDir::toNativeSeparators(path)) +
-                   FilePlacement::LinkText(name);
+                   refusal;
     }
     return QString();
 }

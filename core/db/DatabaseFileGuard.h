@@ -28,8 +28,9 @@ public:
 
     // Why the database at `path` is not opened because a link stands at its
     // name or at the name of one of its journal files (-wal, -shm,
-    // -journal), naming that link, in the firm's language; empty where each
-    // name is the file itself (or nothing). Links in the folders above are
+    // -journal), or the file there has further names (hard links), naming
+    // that link, in the firm's language; empty where each name is the file
+    // itself and its only one (or nothing). Links in the folders above are
     // not looked at.
     static QString linkRefusal(const QString& path);
 

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 static_assert(DbError::OtherWorkstationWrites == clsErrHandler::OtherWorkstationWrites);
+static_assert(DbError::FirmFileUnreachable == clsErrHandler::FirmFileUnreachable);
 
 namespace DbError {
 

@@ -20,6 +20,9 @@ inline constexpr qint32 LockedByOtherOperation = 3218;
 // Another workstation kept the database past the busy wait (Jet's "locked
 // by another user"): the description is the whole message for the office.
 inline constexpr qint32 OtherWorkstationWrites = 3260;
+// A file of the firm (a lock file, a journal file) this user cannot reach:
+// the description names it and what it needs, the whole message.
+inline constexpr qint32 FirmFileUnreachable = 3262;
 // A write would give a unique index (or primary key) a value twice.
 inline constexpr qint32 DuplicateKey = 3022;
 

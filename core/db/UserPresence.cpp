@@ -1,8 +1,8 @@
 #include "core/db/UserPresence.h"
 
 #include "core/base/ProcessValues.h"
-#include "core/db/UsersFolderRights.h"
 #include "core/util/FilePlacement.h"
+#include "core/util/FirmFileRights.h"
 #include "core/util/LocalProcess.h"
 #include "core/util/OwnTemporaryFiles.h"
 
@@ -52,7 +52,7 @@ void shareFolder(const QString& folder, const QString& databasePath) {
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return;
-    UsersFolderRights::Share(descriptor, databasePath);
+    FirmFileRights::Share(descriptor, databasePath);
     ::close(descriptor);
 #else
     Q_UNUSED(folder);
@@ -109,7 +109,7 @@ UserPresence::UserPresence(const QString& databasePath) {
     const QString writing = OwnTemporaryFiles::beside(file_, QStringLiteral("neu"));
     QFile out(writing);
     if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        UsersFolderRights::Share(out.handle(), databasePath);
+        FirmFileRights::Share(out.handle(), databasePath);
         if (out.write((LocalProcess::hostName() + '\n' + loginName() + '\n').toUtf8()) >= 0 && out.flush()) {
             out.close();
             if (FilePlacement::MoveIntoPlace(writing, file_, nullptr) == FilePlacement::Outcome::Placed)

@@ -9,6 +9,7 @@
 #include "core/db/SqliteConnection.h"
 #include "core/db/UserPresence.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/util/FirmFileRights.h"
 #include "core/util/InstanceList.h"
 
 #include <QDir>
@@ -107,6 +108,14 @@ QString defaultCompanyDatabasePath(int companyNumber) {
 }
 
 } // namespace
+
+// What the program makes beside the firm's database takes that file's group
+// and rights: the current company's, as it stands (no setting read again).
+const bool firmDatabaseNamedForFileRights = [] {
+    FirmFileRights::SetFirmDatabase(
+        [] { return clsDatabase::CompanyDatabasePath(Globales::AktuelleFirmennummer); });
+    return true;
+}();
 
 QString clsDatabase::CompanyDatabasePath(int companyNumber) {
     return Registry::value(kOptions, dataSourceKey(companyNumber), defaultCompanyDatabasePath(companyNumber));

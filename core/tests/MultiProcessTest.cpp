@@ -5,10 +5,13 @@
 #include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <chrono>
+#include <functional>
+#include <sys/stat.h>
 #include <type_traits>
 
 namespace {
@@ -131,7 +134,10 @@ TEST_F(MultiProcessTest, AnotherUsersWorkstation) {
     const DatabaseAccessLock refused(firms.at(1), QStringLiteral("bankeinzug"));
     EXPECT_EQ(refused.state(), State::Unsafe);
     const QString why = refused.refusalText(QString());
-    EXPECT_TRUE(why.contains(QStringLiteral("bankeinzug.lock")) && why.contains(QStringLiteral("Recht")))
+    // Whose the file is and what it has, beside what the database grants.
+    EXPECT_TRUE(why.contains(QStringLiteral("bankeinzug.lock")) && why.contains(QStringLiteral("Recht")) &&
+                why.contains(QStringLiteral("'root'")) && why.contains(QStringLiteral("rw-r--r--")) &&
+                why.contains(QStringLiteral("rw-------")))
         << why.toStdString();
 }
 
@@ -162,6 +168,76 @@ TEST_F(MultiProcessTest, LockFilesServeEveryUserTheFirmsFileLetsIn) {
                                            "MultiProcessTest.AnotherUsersWorkstation", env.folder()))
         GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
     ASSERT_TRUE(SecondProcess::passed(other));
+}
+
+const char* const kUnusableVariable = "RUVOL_FIRM_WITH_A_FILE_THIS_USER_CANNOT_USE";
+
+// Runs only as the other workstation of the test below: the firm is refused
+// at once, and the message names the file and says what the parent test
+// asks of it ("firm|word;word|plain": plain, none of the technical frame).
+TEST_F(MultiProcessTest, AnotherUserMeetsAFirmFileItCannotUse) {
+    const QStringList arguments = qEnvironmentVariable(kUnusableVariable).split('|');
+    if (arguments.size() != 3)
+        GTEST_SKIP() << "runs only as the other workstation of AFirmFileAnotherUserCannotUseIsNamedAtOnce";
+    const clsDatabase db(arguments.at(0));
+    EXPECT_FALSE(db.IsOpen());
+    const QString said = interaction().messageTexts().join('\n');
+    for (const QString& word : arguments.at(1).split(';'))
+        EXPECT_TRUE(said.contains(word)) << word.toStdString() << " in " << said.toStdString();
+    if (arguments.at(2) == QLatin1String("plain")) {
+        EXPECT_FALSE(said.contains(QStringLiteral("Auslöser"))) << said.toStdString();
+    }
+}
+
+// A file of the firm that another user's workstation cannot use refuses the
+// firm there at once, naming it: a pipe planted at the lock file's name,
+// which that user may read but not write, never holds the opening (there is
+// no writer to wait for); a journal file of the database that another user
+// left to itself is named with its owner and rights, in the office's words.
+TEST_F(MultiProcessTest, AFirmFileAnotherUserCannotUseIsNamedAtOnce) {
+    ASSERT_EQ(::chmod(QFile::encodeName(env.folder()).constData(), 0777), 0);
+    const QString firm = env.file(QStringLiteral("Rv710001.db"));
+    ASSERT_TRUE(clsDatabase::CreateDatabaseFile(firm));
+    ASSERT_EQ(::chmod(QFile::encodeName(firm).constData(), 0666), 0);
+    const QString lockFile = UserPresence::folderOf(firm) + QStringLiteral("/zugriff.lock");
+    struct Case {
+        const char* name;
+        QString planted;
+        std::function<bool(const QByteArray& at)> plant;
+        QString expected; // words of the message, ';' between them
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"a pipe at the lock file", lockFile,
+         [](const QByteArray& at) {
+             return ::mkfifo(at.constData(), 0644) == 0 && ::chmod(at.constData(), 0644) == 0;
+         },
+         QStringLiteral("zugriff.lock"), "any"},
+        {"another user's journal file", firm + QStringLiteral("-shm"),
+         [](const QByteArray& at) {
+             QFile journal(QFile::decodeName(at));
+             return journal.open(QIODevice::WriteOnly) && ::chmod(at.constData(), 0600) == 0;
+         },
+         QStringLiteral("Rv710001.db-shm;'root';rw-------;rw-rw-rw-"), "plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            const DatabaseAccessLock made(firm, DatabaseAccessLock::Kind::Use);
+        } // the firm's folder of lock files
+        QFile::remove(c.planted);
+        ASSERT_TRUE(c.plant(QFile::encodeName(c.planted)));
+        QProcess other;
+        if (!SecondProcess::startAsAnotherUser(
+                other, kUnusableVariable, firm + '|' + c.expected + '|' + QLatin1String(c.frame),
+                "MultiProcessTest.AnotherUserMeetsAFirmFileItCannotUse", env.folder()))
+            GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
+        // The second process needs some seconds to start on a busy machine; a
+        // hang on the pipe would last for good.
+        ASSERT_TRUE(other.waitForFinished(30000)) << "the firm's opening hangs";
+        EXPECT_TRUE(SecondProcess::passed(other));
+        ASSERT_TRUE(QFile::remove(c.planted));
+    }
 }
 
 // A plain number says neither a record nor a wait: it does not compile, so a

@@ -11,6 +11,7 @@
 #include "core/db/UserPresence.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/DatabaseSnapshot.h"
+#include "core/util/FilePlacement.h"
 #include "core/util/LocalProcess.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace snapshot_links_test {
 
@@ -52,6 +54,10 @@ QByteArray fingerprint(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+bool hardLink(const QString& file, const QString& name) {
+    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0;
 }
 
 bool plainFile(const QString& path) {
@@ -230,6 +236,11 @@ TEST_F(SnapshotLinksTest, ANewCompanyDatabaseIsRefusedAtALinkAndNeverBuiltThroug
          [&] { return made; }},
         {"a link planted at the name", 4, [&](const QString&) { ASSERT_TRUE(QFile::link(other, made)); },
          [&] { return made; }},
+        // A second name of the other firm's file is that file, not a new one.
+        {"a hard link at the name before", 0, [&](const QString&) { ASSERT_TRUE(hardLink(other, made)); },
+         [&] { return made; }},
+        {"a hard link planted at the name", 4, [&](const QString&) { ASSERT_TRUE(hardLink(other, made)); },
+         [&] { return made; }},
         {"the building folder swapped for a link", 1,
          [&](const QString& file) {
              buildingFolder = QFileInfo(file).absolutePath();
@@ -256,7 +267,9 @@ TEST_F(SnapshotLinksTest, ANewCompanyDatabaseIsRefusedAtALinkAndNeverBuiltThroug
             << said[0].toStdString();
         expectOtherFirmUntouched();
         EXPECT_TRUE(QDir(elsewhere).isEmpty()) << "nothing built in the folder the link names";
-        EXPECT_FALSE(QFileInfo(made).exists() && !QFileInfo(made).isSymLink()) << "nothing published";
+        EXPECT_FALSE(QFileInfo(made).exists() && !QFileInfo(made).isSymLink() &&
+                     !FilePlacement::HasOtherNames(made))
+            << "nothing published";
         QFile::remove(made);
         if (!buildingFolder.isEmpty()) {
             QFile::remove(buildingFolder);

@@ -404,6 +404,14 @@ bool restore(const QString& backup, const QString& database, QString* keptCopy, 
             return false;
         }
     }
+    // A file with further names would stay the old one under those.
+    if (FilePlacement::HasOtherNames(database)) {
+        reason = snapshotText("Die Datenbank '%1' wird nicht zurückgelesen. ",
+                              "Il database '%1' non viene ripristinato. ")
+                     .arg(QDir::toNativeSeparators(database)) +
+                 FilePlacement::OtherNamesText(database);
+        return false;
+    }
     if (!integrityOk(backup, &reason, progress) ||
         !snapshotFitsItsPlace(backup, options.companyDatabase, &reason))
         return false;

@@ -13,6 +13,7 @@
 #include "core/ui/clsLogging.h"
 #include "core/util/DateHelpers.h"
 #include "core/util/FilePlacement.h"
+#include "core/util/FirmFileRights.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,6 +117,10 @@ bool Schnellsicherung() {
     } else if (!copyInBackground(check.databasePath, target, &error) && error.isEmpty()) {
         error = quickText("Die Datenbank konnte nicht gesichert werden.",
                           "Non è stato possibile salvare la banca dati.");
+    } else if (error.isEmpty()) {
+        // Any workstation of the firm may read a copy back.
+        FirmFileRights::ShareWithFirm(folder);
+        FirmFileRights::ShareWithFirm(target);
     }
     if (!error.isEmpty()) {
         clsErrHandler::Report(AppError(75, error, QStringLiteral("Schnellsicherung")));

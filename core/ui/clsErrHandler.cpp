@@ -104,7 +104,7 @@ std::optional<clsErrHandler::Message> clsErrHandler::MessageFor(const clsErrObje
     const qint32 n = e.Number;
     if (n == 0 || n == kDialogCancelled || n == kNotUpdatable)
         return std::nullopt;
-    if (n == OtherWorkstationWrites)
+    if (n == OtherWorkstationWrites || n == FirmFileUnreachable)
         return Message{QStringLiteral("Ruvol 7100"), e.Description};
     if (isDatabaseError(n))
         return Message{frameText(9101), fillTemplate(frameText(9102), templateValues(e))};

@@ -26,6 +26,10 @@ public:
     // Another workstation kept the database past the wait: the database
     // layer says so in words of the office, shown as they stand.
     static constexpr qint32 OtherWorkstationWrites = 3260;
+    // A file of the firm (a lock file, a journal file of the database) this
+    // user cannot reach: the description names it and what it needs, shown
+    // as it stands.
+    static constexpr qint32 FirmFileUnreachable = 3262;
 
     // The message LastErr shows for an error: its title and text; none when
     // the error is ignored or only logged.

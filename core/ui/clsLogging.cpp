@@ -1,8 +1,9 @@
 #include "core/ui/clsLogging.h"
 
-#include "core/ui/Interaction.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/ui/Interaction.h"
+#include "core/util/FirmFileRights.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -60,6 +61,9 @@ clsLogging::~clsLogging() {
 bool clsLogging::StartLogging() {
     QFile file(logFile_);
     loggingOn_ = file.open(QIODevice::Append);
+    // Every workstation of the firm writes the one log.
+    if (loggingOn_)
+        FirmFileRights::ShareWithFirm(int(file.handle()));
     return loggingOn_;
 }
 
@@ -107,7 +111,8 @@ void clsLogging::KillLogFile() {
     const QString backup = Globales::AppFile(kBackupFileName);
     if (QFile::exists(logFile_)) {
         QFile::remove(backup);
-        QFile::copy(logFile_, backup);
+        if (QFile::copy(logFile_, backup))
+            FirmFileRights::ShareWithFirm(backup);
     }
     QFile file(logFile_);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))

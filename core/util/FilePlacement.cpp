@@ -12,6 +12,7 @@
 #include <cstdio>
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -332,6 +333,34 @@ QString LinkText(const QString& path) {
                     "'%1' è un collegamento a un'altra posizione; attraverso di esso non si scrive."}
         .text()
         .arg(QDir::toNativeSeparators(path));
+}
+
+bool HasOtherNames(const QString& path) {
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_nlink > 1;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+QString OtherNamesText(const QString& path) {
+    return LangText{"'%1' ist eine feste Verknüpfung: dieselbe Datei steht noch unter einem anderen Namen; "
+                    "durch sie wird nicht geschrieben.",
+                    "'%1' è un collegamento fisso: lo stesso file si trova anche sotto un altro nome; "
+                    "attraverso di esso non si scrive."}
+        .text()
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString NameRefusalText(const QString& path) {
+    if (QFileInfo(path).isSymLink())
+        return LinkText(path);
+    if (HasOtherNames(path))
+        return OtherNamesText(path);
+    return QString();
 }
 
 QString LinkOnPath(const QString& path) {

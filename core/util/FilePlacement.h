@@ -60,6 +60,20 @@ QString WriteCauseText(int error);
 // in the firm's language.
 QString LinkText(const QString& path);
 
+// Whether a file stands at `path` (itself, not a link) that has further
+// names: hard links, through which two names would be one file. The
+// database engine keeps its journal files by name, so two names of one
+// database would be written as two databases.
+bool HasOtherNames(const QString& path);
+
+// "'<path>' is a hard link: the same file has another name too, through
+// which nothing is written", in the firm's language.
+QString OtherNamesText(const QString& path);
+
+// LinkText for a link at `path`, OtherNamesText for a file with further
+// names there; empty where the name is the file's only one (or nothing).
+QString NameRefusalText(const QString& path);
+
 // The first entry along `path`, from its root, that is a symbolic link;
 // empty when none is.
 QString LinkOnPath(const QString& path);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
+#include <unistd.h>
 
 namespace {
 
@@ -123,19 +124,24 @@ TEST_F(CompanySwitch, ADatabaseNoConnectionMayOpenHereKeepsTheCompanyWithOneMess
         const char* name;
         QString link;
         QString target;
+        bool hard; // a second name of the target's file
     };
     const Case cases[] = {
         {"a link where the lock files belong", database + QStringLiteral(".users"),
-         otherFolder + QStringLiteral("/Rv710002.db.users")},
-        {"a link at the database's name", database, otherFolder + QStringLiteral("/Rv710002.db")},
+         otherFolder + QStringLiteral("/Rv710002.db.users"), false},
+        {"a link at the database's name", database, otherFolder + QStringLiteral("/Rv710002.db"), false},
+        {"a hard link at the database's name", database, otherFolder + QStringLiteral("/Rv710002.db"), true},
     };
     main_->ShowMdiChild(new QWidget);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString kept = database + QStringLiteral(".beiseite");
-        if (c.link == database)
+        if (c.link == database) {
             ASSERT_TRUE(QFile::rename(database, kept));
-        ASSERT_TRUE(QFile::link(c.target, c.link));
+        }
+        ASSERT_TRUE(c.hard ? ::link(QFile::encodeName(c.target).constData(),
+                                    QFile::encodeName(c.link).constData()) == 0
+                           : QFile::link(c.target, c.link));
         const QStringList before = QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         interaction().clear();
         choose(99);
@@ -145,7 +151,8 @@ TEST_F(CompanySwitch, ADatabaseNoConnectionMayOpenHereKeepsTheCompanyWithOneMess
         const QStringList messages = interaction().messageTexts();
         ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
         const QString said = messages.first();
-        EXPECT_TRUE(said.contains(QStringLiteral("ist eine Verknüpfung")) &&
+        EXPECT_TRUE(said.contains(c.hard ? QStringLiteral("ist eine feste Verknüpfung")
+                                         : QStringLiteral("ist eine Verknüpfung")) &&
                     said.contains(QDir::toNativeSeparators(c.link)) &&
                     said.contains(QStringLiteral("Die Firma wurde nicht gewechselt")))
             << said.toStdString();
@@ -153,8 +160,9 @@ TEST_F(CompanySwitch, ADatabaseNoConnectionMayOpenHereKeepsTheCompanyWithOneMess
         EXPECT_TRUE(QDir(otherFolder + QStringLiteral("/Rv710002.db.users")).isEmpty())
             << "nothing made in the other firm's folder";
         ASSERT_TRUE(QFile::remove(c.link));
-        if (c.link == database)
+        if (c.link == database) {
             ASSERT_TRUE(QFile::rename(kept, database));
+        }
     }
 }
 

@@ -5,23 +5,28 @@
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "core/util/FilePlacement.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramStart.h"
 #include "shell/ProgramVersion.h"
 #include "shell/StartTrace.h"
 #include "shell/Subsystems.h"
 #include "shell/frmSplash.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +41,11 @@ QStringList traceLines() {
 }
 
 const QString kOptions = QStringLiteral("Options\\TextBox_Values");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -102,6 +112,69 @@ TEST_F(Start, UnwritableProgramFolderStopsTheStart) {
     EXPECT_FALSE(main->Initialize(&error));
     EXPECT_FALSE(error.isEmpty());
     Globales::SetAppPath(env.folder());
+}
+
+// A trace or a log this user cannot write (here a folder stands at each
+// name) is named once, with its cause, and the start goes on.
+TEST_F(Start, UnwritableTraceAndLogAreNamedOnceAndTheStartGoesOn) {
+    env.installCompanyDatabase();
+    const QString log = env.file(QStringLiteral("Logfile.log"));
+    for (const QString& taken : {StartTrace::defaultPath(), log})
+        ASSERT_TRUE(QDir().mkpath(taken));
+    auto main = makeMain();
+    ASSERT_TRUE(main->Initialize());
+    main->Load();
+    EXPECT_TRUE(main->isVisible());
+    const QStringList said = interaction().messageTexts();
+    ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+    for (const QString& taken : {StartTrace::defaultPath(), log})
+        EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(taken))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("Unter diesem Namen steht ein Ordner")))
+        << said[0].toStdString();
+}
+
+const char* const kOtherUsersStart = "RUVOL_START_OF_ANOTHER_USER";
+
+// Runs only as the other workstation of the test below, as another system
+// user: it starts in the program folder the first user started in.
+TEST_F(Start, AnotherUserStartsInTheFirmsFolder) {
+    const QString folder = qEnvironmentVariable(kOtherUsersStart);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the other workstation of ASecondUserStartsWhereTheFirstWroteTheLogs";
+    Globales::SetAppPath(folder);
+    {
+        auto main = loadedMain();
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(interaction().messageTexts().isEmpty())
+            << interaction().messageTexts().join('\n').toStdString();
+        EXPECT_FALSE(traceLines().isEmpty());
+    }
+    Globales::SetAppPath(env.folder());
+}
+
+// The start trace and the log the first user's start wrote take the rights
+// of the company database, which every user of the firm may write: a
+// workstation of another system user starts there too, with no message.
+TEST_F(Start, ASecondUserStartsWhereTheFirstWroteTheLogs) {
+    env.installCompanyDatabase();
+    const auto everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(env.folder(), everybody | QFileDevice::ExeOwner |
+                                                        QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(clsDatabase::CompanyDatabasePath(1), everybody));
+    {
+        auto first = loadedMain();
+        ASSERT_TRUE(interaction().messageTexts().isEmpty())
+            << interaction().messageTexts().join('\n').toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(env.file(QStringLiteral("Logfile.log"))));
+    QTemporaryDir home;
+    ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::permissions(env.folder())));
+    QProcess other;
+    if (!SecondProcess::startAsAnotherUser(other, kOtherUsersStart, env.folder(),
+                                           "Start.AnotherUserStartsInTheFirmsFolder", home.path()))
+        GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
+    ASSERT_TRUE(SecondProcess::passed(other));
 }
 
 TEST_F(Start, SkinFromTheSettings) {
@@ -348,19 +421,24 @@ TEST_F(Start, ALinkAtTheCompanyDatabaseIsRefusedOnceAndNothingIsWrittenBesideIts
         const char* name;
         QString link;   // planted in place of the firm's own files
         QString target; // what it names
+        bool hard;      // a second name of the target's file
     };
     const Case cases[] = {
-        {"a link to a missing file", path, otherFolder + QStringLiteral("/fehlt.db")},
-        {"a link to another firm's database", path, otherFirm},
+        {"a link to a missing file", path, otherFolder + QStringLiteral("/fehlt.db"), false},
+        {"a link to another firm's database", path, otherFirm, false},
         {"a link where the lock files of a database not made yet belong", path + QStringLiteral(".users"),
-         otherFolder},
+         otherFolder, false},
+        {"a second name of another firm's database", path, otherFirm, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* own : {"", "-wal", "-shm"})
             QFile::remove(path + QLatin1String(own));
         QDir(path + QStringLiteral(".users")).removeRecursively();
-        ASSERT_TRUE(QFile::link(c.target, c.link));
+        ASSERT_TRUE(c.hard ? ::link(QFile::encodeName(c.target).constData(),
+                                    QFile::encodeName(c.link).constData()) == 0
+                           : QFile::link(c.target, c.link));
+        const QByteArray targetBefore = fileBytes(c.target);
         const QStringList otherBefore = QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         interaction().clear();
         {
@@ -381,8 +459,12 @@ TEST_F(Start, ALinkAtTheCompanyDatabaseIsRefusedOnceAndNothingIsWrittenBesideIts
             << said[0].toStdString();
         EXPECT_EQ(QDir(otherFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), otherBefore)
             << "nothing written beside what the link names";
-        EXPECT_TRUE(QFileInfo(c.link).isSymLink()) << "the link stays as it was";
-        EXPECT_FALSE(QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) << "no database made";
+        EXPECT_TRUE(c.hard ? FilePlacement::HasOtherNames(c.link) : QFileInfo(c.link).isSymLink())
+            << "the link stays as it was";
+        EXPECT_EQ(fileBytes(c.target), targetBefore) << "what the link names stays as it was";
+        if (!c.hard) {
+            EXPECT_FALSE(QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) << "no database made";
+        }
         ASSERT_TRUE(QFile::remove(c.link));
     }
 }
