@@ -7,6 +7,7 @@
 #include "core/ui/ShowMessage.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace BankFileCheck {
 
@@ -79,9 +80,11 @@ QString postedBy(const OtherFile& other) {
 QString whatIsPosted(int alike, int total, bool contentKnown) {
     QString text;
     if (alike == 0)
-        text = QStringLiteral("Keine der ") + payments(total) +
-               QStringLiteral(" dieses Datenträgers gleicht einer dort gebuchten") + kAlikeMeans +
-               QStringLiteral("; sie werden alle gebucht.");
+        text = total == 1 ? QString(QStringLiteral("Die Zahlung dieses Datenträgers gleicht keiner dort gebuchten") +
+                                    kAlikeMeans + QStringLiteral("; sie wird gebucht."))
+                          : QString(QStringLiteral("Keine der ") + payments(total) +
+                                    QStringLiteral(" dieses Datenträgers gleicht einer dort gebuchten") +
+                                    kAlikeMeans + QStringLiteral("; sie werden alle gebucht."));
     else if (alike == total)
         text = (total == 1 ? QStringLiteral("Die Zahlung dieses Datenträgers gleicht")
                            : QString(QStringLiteral("Alle ") + payments(total) +
@@ -91,10 +94,17 @@ QString whatIsPosted(int alike, int total, bool contentKnown) {
                               "gebucht hat.");
     else
         text = QString::number(alike) + QStringLiteral(" der ") + payments(total) +
-               QStringLiteral(" dieses Datenträgers gleichen einer dort gebuchten") + kAlikeMeans +
-               QStringLiteral("; sie werden nicht gebucht, sondern mit dem Datenträger aufgelistet, der sie "
-                              "gebucht hat. Gebucht werden nur die übrigen ") +
-               payments(total - alike) + QLatin1Char('.');
+               (alike == 1 ? QString(QStringLiteral(" dieses Datenträgers gleicht einer dort gebuchten") +
+                                     kAlikeMeans +
+                                     QStringLiteral("; sie wird nicht gebucht, sondern mit dem Datenträger "
+                                                    "aufgelistet, der sie gebucht hat. "))
+                           : QString(QStringLiteral(" dieses Datenträgers gleichen einer dort gebuchten") +
+                                     kAlikeMeans +
+                                     QStringLiteral("; sie werden nicht gebucht, sondern mit dem Datenträger "
+                                                    "aufgelistet, der sie gebucht hat. "))) +
+               (total - alike == 1 ? QStringLiteral("Gebucht wird nur die übrige Zahlung.")
+                                   : QString(QStringLiteral("Gebucht werden nur die übrigen ") +
+                                             payments(total - alike) + QLatin1Char('.')));
     if (!contentKnown)
         text +=
             QStringLiteral(" Was dort gebucht wurde, ist jedoch nicht vollständig verzeichnet: eine Zahlung, "
@@ -102,25 +112,49 @@ QString whatIsPosted(int alike, int total, bool contentKnown) {
     return text;
 }
 
-// A resend of a file of its sender and number with other content: corrected,
-// or regenerated with new dates.
+// "Von diesem Absender (BANKAT22) ist unter der Interchange-Nr. 00001
+// bereits ein Datenträger mit anderem Inhalt verzeichnet (…)": the files of
+// its number alone, else every file named with its number.
+QString earlierFilesNamed(const QList<OtherFile>& earlier, const CremulDatentraeger& file) {
+    const bool one = earlier.size() == 1;
+    const bool ofItsNumber = std::all_of(earlier.cbegin(), earlier.cend(), [&](const OtherFile& other) {
+        return other.number == file.InterchangeNr();
+    });
+    QStringList named;
+    for (const OtherFile& other : earlier)
+        named << (ofItsNumber ? QString()
+                              : QString(QStringLiteral("Interchange-Nr. ") + other.number + QStringLiteral(", "))) +
+                     postedBy(other);
+    QString intro;
+    if (ofItsNumber)
+        intro = (one ? QStringLiteral(") ist unter der Interchange-Nr. ")
+                     : QStringLiteral(") sind unter der Interchange-Nr. ")) +
+                file.InterchangeNr() +
+                (one ? QStringLiteral(" bereits ein Datenträger mit anderem Inhalt verzeichnet (")
+                     : QStringLiteral(" bereits Datenträger mit anderem Inhalt verzeichnet ("));
+    else
+        intro = one ? QStringLiteral(") ist bereits ein anderer Datenträger verzeichnet (")
+                    : QStringLiteral(") sind bereits andere Datenträger verzeichnet (");
+    return QStringLiteral("Von diesem Absender (") + file.Absender() + intro + named.join(QStringLiteral("; ")) +
+           QStringLiteral("). ");
+}
+
+// A file sharing payments with files of its sender: a resend of a file of
+// its number with other content (corrected, or regenerated with new dates),
+// or the same payments generated again under another number or split
+// otherwise.
 bool postsResend(const Standing& standing, const CremulDatentraeger& file) {
-    const QList<OtherFile> earlier = filesOf(standing, true);
+    QList<OtherFile> earlier = filesOf(standing, true);
+    for (const OtherFile& poster : standing.ofSender.posters)
+        if (poster.number != file.InterchangeNr())
+            earlier.append(poster);
     if (earlier.isEmpty())
         return true;
-    QStringList named;
     bool contentKnown = true;
-    for (const OtherFile& other : earlier) {
-        named << postedBy(other);
+    for (const OtherFile& other : earlier)
         contentKnown = contentKnown && other.contentKnown;
-    }
     return Globales::AskYesNoDefaultNo(
-               QStringLiteral("Von diesem Absender (") + file.Absender() +
-               QStringLiteral(") ist unter der Interchange-Nr. ") + file.InterchangeNr() +
-               (earlier.size() == 1
-                    ? QStringLiteral(" bereits ein Datenträger mit anderem Inhalt verzeichnet (")
-                    : QStringLiteral(" sind bereits Datenträger mit anderem Inhalt verzeichnet (")) +
-               named.join(QStringLiteral("; ")) + QStringLiteral("). ") +
+               earlierFilesNamed(earlier, file) +
                whatIsPosted(standing.alikeOfSameSender, file.AnzahlBuchungszeilen(), contentKnown) +
                QStringLiteral(" Wollen Sie diesen Datenträger ausbuchen?")) == MsgResult::Yes;
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -33,12 +34,16 @@ class CremulDatentraeger;
 // from e-banking) is the file handled before: its records stay under the
 // first number. A file of the same sender and number with other content (a
 // corrected or regenerated resend) is another file, but its payments alike
-// one posted by the earlier file are not posted again.
+// one posted by the earlier file are not posted again. So are those alike
+// one a file of the sender posted under any other number (the same payments
+// generated again under a new number, or split otherwise), unless their
+// dates tell another instalment of a standing order (CREMUL_FORMAT.md).
 namespace BankFileRecords {
 
 // Another file recorded under the same interchange number.
 struct OtherFile {
     QString sender; // empty for records kept before senders were recorded
+    QString number; // its interchange number
     QDateTime firstHandled;
     int handledLines = 0;
     bool posted = false;
@@ -49,6 +54,23 @@ struct OtherFile {
     // What its posted payments were is recorded (their amounts, accounts and
     // references), so a payment alike one of them can be told.
     bool contentKnown = false;
+    // Of the file's payments, those alike one it posted.
+    int alike = 0;
+};
+
+// A payment an earlier file of the sender posted, as the records keep it.
+struct PostedPayment {
+    QString number;       // of the file that posted it
+    QDateTime fileMoment; // the day that file is named by
+};
+
+// The file's payments against those the earlier files of its sender posted,
+// under every interchange number: each alike one is paired with one posted
+// payment (the earliest file's first), by message and line.
+struct Comparison {
+    QHash<QPair<int, int>, PostedPayment> alike;
+    // The files that posted them, earliest first.
+    QList<OtherFile> posters;
 };
 
 struct Standing {
@@ -71,6 +93,8 @@ struct Standing {
     // The number was posted before the records kept a sender and content:
     // when, with nothing to tell whether it was this file.
     std::optional<QDateTime> postedWithoutContent;
+    // Its payments against those its sender's other files posted.
+    Comparison ofSender;
 };
 
 Standing Of(Connection& connection, const CremulDatentraeger& file);
@@ -88,11 +112,15 @@ struct HandledLine {
 QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file,
                                                  const QString& recordedUnder);
 
-// The file's payments alike one that another file of its sender and
-// interchange number posted (amount, currency, payer's account and bank,
-// references; the dates aside), each paired with one such payment: by
-// message and line, the moment that file was first handled.
-QHash<QPair<int, int>, QDateTime> AlikePostedBefore(Connection& connection, const CremulDatentraeger& file);
+// The file's payments, but those at the positions passed over, against
+// those another file of its sender posted under any number: alike are the
+// same amount, currency, payer's account and bank and references, of the
+// same instalment (its own date where both carry one, else booking days a
+// few days apart at most; where the records kept no booking day, a file of
+// the same number only). The file's own records, kept under
+// `recordedUnder`, are not compared.
+Comparison Compare(Connection& connection, const CremulDatentraeger& file, const QString& recordedUnder,
+                   const QSet<QPair<int, int>>& passedOver = {});
 
 // Records a line of the file as handled under the interchange number Of()
 // names, and the file as posted when it was its last line not handled yet.

@@ -34,11 +34,13 @@ struct Payment {
     QString reference;
     QString amount; // as the file writes it
     QString currency = QStringLiteral("EUR");
+    int payer = 0; // the payer's number (account AT<n>); 0: its place in the message
 };
 
 // A credit advice of one message per date; an empty date leaves the DTM out.
+// A value date goes into each message's LIN group.
 QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, QList<Payment>>>& messages,
-                        const QByteArray& sender = "BANKAT22") {
+                        const QByteArray& sender = "BANKAT22", const QString& valueDate = {}) {
     QByteArray text = "UNB+UNOC:3+" + sender + "+RUVOL+261201:0930+" + interchange.toLatin1() + "++REF" +
                       interchange.toLatin1() + "'\n";
     int number = 0;
@@ -48,13 +50,16 @@ QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, Q
         if (!date.isEmpty())
             body.append(QStringLiteral("DTM+137:%1:102").arg(date));
         body.append(QStringLiteral("LIN+1"));
+        if (!valueDate.isEmpty())
+            body.append(QStringLiteral("DTM+209:%1:102").arg(valueDate));
         int seq = 0;
         for (const Payment& p : payments) {
             body.append(QStringLiteral("SEQ++%1").arg(++seq));
             body.append(QStringLiteral("MOA+143:%1").arg(p.amount));
             body.append(QStringLiteral("CUX+2:%1:11").arg(p.currency));
-            body.append(QStringLiteral("FII+OR+AT%1+::::::Testbank").arg(seq));
-            body.append(QStringLiteral("NAD+PL+++Zahler %1").arg(seq));
+            const int payer = p.payer == 0 ? seq : p.payer;
+            body.append(QStringLiteral("FII+OR+AT%1+::::::Testbank").arg(payer));
+            body.append(QStringLiteral("NAD+PL+++Zahler %1").arg(payer));
             body.append(QStringLiteral("RFF+AFO:%1").arg(p.reference));
         }
         text += "UNH+" + QByteArray::number(number) + "+CREMUL:D:96A:UN'\n";
@@ -681,6 +686,23 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
     correctedPayments.append(Payment{"3000", "20.00"});
     const QByteArray corrected = creditAdvice("00001", {{"20261201", correctedPayments}}, "BANKAT22");
     const QByteArray regenerated = creditAdvice("00001", {{"20261202", firstPayments}}, "BANKAT22");
+    // The same payments generated again under a new number a day later, or
+    // split into one message each; a standing order's next instalments a
+    // month on.
+    const QByteArray regeneratedRenumbered = creditAdvice("00023", {{"20261202", firstPayments}}, "BANKAT22");
+    QList<QPair<QString, QList<Payment>>> oneMessageEach;
+    for (qsizetype i = 0; i < firstPayments.size(); ++i) {
+        Payment payment = firstPayments[i];
+        payment.payer = int(i + 1);
+        oneMessageEach.append({"20261201", {payment}});
+    }
+    const QByteArray split = creditAdvice("00021", oneMessageEach, "BANKAT22");
+    const QByteArray nextMonth = creditAdvice("00024", {{"20270101", firstPayments}}, "BANKAT22");
+    // Files that give each payment its value date: generated again two weeks
+    // later it keeps them, a weekly instalment two days on has its own.
+    const QByteArray valueDated = creditAdvice("00031", {{"20261201", firstPayments}}, "BANKAT22", "20261201");
+    const QByteArray valueDatedAgain = creditAdvice("00032", {{"20261215", firstPayments}}, "BANKAT22", "20261201");
+    const QByteArray nextWeek = creditAdvice("00033", {{"20261203", firstPayments}}, "BANKAT22", "20261203");
 
     constexpr int kPosted = -1; // the first file's run goes through
     enum Kept { kNow, kBeforeDigests, kBeforeLines }; // how the first file's records were kept
@@ -702,6 +724,7 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         int secondPosts;
         int listed; // payments alike one the first file posted
         const char* booked; // per payer, the first's, then the others'
+        const QByteArray* firstFile = nullptr; // the first file above where not given
     } cases[] = {
         {"another bank's file after one stopped midway", 2, kNow, anotherBanks, 0, false, 1, otherFile, 0, false,
          true, kLines, 0, "1111/1111"},
@@ -733,6 +756,22 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
          kLines, "1111/0000"},
         {"a resend not wanted", kPosted, kNow, corrected, 0, false, 1, "3 der 5 Zahlungen", MsgResult::No, true,
          false, 0, 0, "1111/0000"},
+        {"generated again under another number a day later", kPosted, kNow, regeneratedRenumbered, 0, false, 0,
+         QString::fromUtf8("Von diesem Absender (BANKAT22) ist bereits ein anderer Datenträger verzeichnet "
+                           "(Interchange-Nr. 00001, ausgebucht am %1, 4 Zahlungen gebucht). Alle 4 Zahlungen "
+                           "dieses Datenträgers gleichen")
+             .arg(today),
+         MsgResult::Yes, true, true, 0, kLines, "1111/0000"},
+        {"generated again under another number, not wanted", kPosted, kNow, regeneratedRenumbered, 0, false, 0,
+         "Alle 4 Zahlungen", MsgResult::No, true, false, 0, 0, "1111/0000"},
+        {"split into one message each under another number", kPosted, kNow, split, 0, false, 0,
+         "(Interchange-Nr. 00001, ausgebucht am " + today, MsgResult::Yes, true, true, 0, kLines, "1111/0000"},
+        {"a standing order's next month under another number", kPosted, kNow, nextMonth, 0, false, 0, "", 0,
+         false, true, kLines, 0, "2222/0000"},
+        {"value dates kept by a file generated again", kPosted, kNow, valueDatedAgain, 0, false, 0,
+         "Alle 4 Zahlungen", MsgResult::Yes, true, true, 0, kLines, "1111/0000", &valueDated},
+        {"a weekly instalment by its value date", kPosted, kNow, nextWeek, 0, false, 0, "", 0, false, true,
+         kLines, 0, "2222/0000", &valueDated},
         {"records kept before: the same file resumed", 2, kBeforeDigests, first, 2, false, 0, resumed,
          MsgResult::Yes, false, true, kLines - 2, 0, "1111/0000"},
         {"records kept before: the same file posted", kPosted, kBeforeDigests, first, kLines, true, 0,
@@ -753,7 +792,7 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         for (const char* table :
              {"OP", "KT", "Journal", "CREMULZeileErledigt", "CREMULZahlungErledigt", "CREMULErledigt"})
             exec(QStringLiteral("DELETE FROM %1").arg(table));
-        const auto firstFile = read(first);
+        const auto firstFile = read(c.firstFile ? *c.firstFile : first);
         EXPECT_EQ(BankImportRun(*db, *firstFile, 1).Run([&](int handled, int) {
             return c.firstStopsAfter == kPosted || handled < c.firstStopsAfter;
         }),
@@ -789,8 +828,8 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
             EXPECT_EQ(second.PostedLines(), c.secondPosts);
             EXPECT_EQ(second.NotPostedLines(), 0);
             EXPECT_EQ(second.PostedBeforeLines(), c.listed);
-            const QStringList listed = second.Fehlertext().split("\r\n").filter(
-                QString::fromUtf8("Nicht gebucht, bereits mit dem Datenträger vom %1 gebucht: ").arg(today));
+            const QStringList listed = second.Fehlertext().split("\r\n").filter(QRegularExpression(
+                QString::fromUtf8("Nicht gebucht, bereits mit dem Datenträger 000[03]1 vom %1 gebucht: ").arg(today)));
             EXPECT_EQ(listed.size(), c.listed) << second.Fehlertext().toStdString();
             if (c.listed > 0 && !listed.isEmpty()) {
                 EXPECT_TRUE(listed.first().endsWith("2000 Zahler 1   EUR 10,00  KontoNr: AT1  Bank: Testbank"))
@@ -823,6 +862,37 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
     EXPECT_TRUE(upgrade.listRan());
     EXPECT_TRUE(upgrade.unexpectedFailures().isEmpty())
         << upgrade.unexpectedFailures().join('\n').toStdString();
+}
+
+// The resend question reads as a sentence with several earlier files of the
+// number and with one payment left to post.
+TEST_F(BankImport, TheResendQuestionNamesSeveralEarlierFilesAndOnePaymentLeft) {
+    for (int i = 0; i < 3; ++i)
+        addCustomer(QString::number(2000 + i), "Zahler");
+    const QList<Payment> first = {{"2000", "10.00"}, {"2001", "11.00"}};
+    const QList<Payment> second = {{"2000", "10.00"}, {"2002", "12.00"}};
+    const QList<Payment> third = {{"2000", "10.00"}, {"2002", "99.00"}};
+    interaction().answerMessage(MsgResult::Yes);
+    for (const QList<Payment>& payments : {first, second}) {
+        const auto file = read(creditAdvice("00017", {{"20261201", payments}}));
+        ASSERT_TRUE(BankFileCheck::MayPost(db->GetConnection(), *file));
+        ASSERT_TRUE(BankImportRun(*db, *file, 1).Run());
+    }
+    const auto file = read(creditAdvice("00017", {{"20261201", third}}));
+    interaction().clear();
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_FALSE(BankFileCheck::MayPost(db->GetConnection(), *file));
+    const QString today = Clock::today().toString("dd.MM.yyyy");
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8(
+                              "Von diesem Absender (BANKAT22) sind unter der Interchange-Nr. 00017 bereits "
+                              "Datenträger mit anderem Inhalt verzeichnet (ausgebucht am %1, 2 Zahlungen gebucht; "
+                              "ausgebucht am %1, 1 Zahlung gebucht). 1 der 2 Zahlungen dieses Datenträgers "
+                              "gleicht einer dort gebuchten (gleicher Betrag, gleiche Währung, gleiches Konto und "
+                              "gleiche Bank des Zahlers, gleiche Bezüge); sie wird nicht gebucht, sondern mit "
+                              "dem Datenträger aufgelistet, der sie gebucht hat. Gebucht wird nur die übrige "
+                              "Zahlung. Wollen Sie diesen Datenträger ausbuchen?")
+                              .arg(today)});
 }
 
 // A run that did not end (stopped here; killed or without power alike: its

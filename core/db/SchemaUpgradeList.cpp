@@ -614,6 +614,14 @@ constexpr Entry kStatements[] = {
     {540, u"ALTER TABLE EKK_KUNDEN ADD COLUMN Exportmarke TEXT(36);"},
     {541, u"ALTER TABLE EKK_RUNDE ADD COLUMN Exportmarke TEXT(36);"},
     {542, u"ALTER TABLE EKK_RUNDE ADD COLUMN Leistungen TEXT(64);"},
+    // A handled line of a bank file keeps its booking day and the payment's
+    // own day (value or posting date), and a payment's mark is looked up
+    // through an index: a file's payments are compared with those every
+    // other file of its sender posted, and a standing order's next
+    // instalment is told from the same payment generated again.
+    {543, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Buchungsdatum DATE;"},
+    {544, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Zahlungsdatum DATE;"},
+    {545, u"CREATE INDEX [Zahlung] ON CREMULZeileErledigt (Zahlung ASC);"},
 };
 
 } // namespace
