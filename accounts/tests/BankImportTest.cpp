@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -1173,25 +1174,49 @@ TEST_F(BankImportWindow, AQuestionLeftOpenHoldsNobodyUpAndAPostingNamesItself) {
     ASSERT_TRUE(SecondProcess::passed(other));
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines);
 
+    // A file stopped midway, read while another workstation posts: the
+    // office is told who posts at once, not asked whether to go on.
     invoice(anna, "RR", 9, 3000, kDay);
-    const QString next = write(creditAdvice("ICR21", {{"20261202", {{"1000", "30.00"}}}}));
+    invoice(bert, "RR", 10, 500, kDay);
+    const QByteArray stopped = creditAdvice("ICR21", {{"20261202", {{"1001", "5.00"}, {"1000", "30.00"}}}});
+    EXPECT_FALSE(BankImportRun(*db, *read(stopped), 1).Run([](int handled, int) { return handled < 1; }));
+    const QString next = write(stopped);
     QTemporaryDir posting;
     QProcess holder;
     holdPostingLockElsewhere(holder, "bankdatentraeger", posting.path());
     ASSERT_TRUE(window.DateiEinlesen(next));
     interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
     EXPECT_FALSE(window.Ausbuchen());
     EXPECT_EQ(
         interaction().messageTexts(),
         QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz (%1 (Admin)) bucht gerade einen "
                                       "Bankdatenträger aus. Bitte starten Sie das Ausbuchen erneut, wenn "
                                       "er fertig ist. Es wurde nichts gebucht.")
-                        .arg(LocalProcess::hostName())});
+                        .arg(LocalProcess::workstationName())});
     SecondProcess::letGo(posting.path());
     ASSERT_TRUE(SecondProcess::passed(holder));
-    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines);
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines + 1);
     EXPECT_EQ(count("OP", "BelegArt = 'RR' AND AusgleichsKZ = False"), 1);
     EXPECT_TRUE(standing(advice).postedOn);
+
+    // A second start while the window's own run goes (a second click, Enter
+    // under its progress) is passed over: the run posts the file once and
+    // nothing holds it up.
+    ASSERT_TRUE(window.DateiEinlesen(next));
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    std::optional<bool> secondStart;
+    QTimer::singleShot(0, &window, [&] { secondStart = window.Ausbuchen(); });
+    EXPECT_TRUE(window.Ausbuchen());
+    ASSERT_TRUE(secondStart.has_value());
+    EXPECT_FALSE(*secondStart);
+    const QStringList said = interaction().messageTexts();
+    ASSERT_EQ(said.size(), 2) << said.join("\n---\n").toStdString();
+    EXPECT_TRUE(said.first().contains("wurde unterbrochen: 1 von 2")) << said.first().toStdString();
+    EXPECT_TRUE(said.last().contains("Zahlungen gebucht: 1")) << said.last().toStdString();
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines + 2);
+    EXPECT_EQ(count("OP", "BelegArt = 'RR' AND AusgleichsKZ = False"), 0);
     expectConsistent();
 }
 
