@@ -112,6 +112,53 @@ QString whatIsPosted(int alike, int total, bool contentKnown) {
     return text;
 }
 
+// A question names at most this many payments of a kind and counts the
+// rest: a file may hold thousands.
+constexpr qsizetype kNamedPayments = 5;
+
+QString namedUpTo(const QStringList& payments) {
+    QString named = payments.mid(0, kNamedPayments).join(QStringLiteral("; "));
+    if (payments.size() > kNamedPayments)
+        named += QStringLiteral(" und %1 weitere").arg(payments.size() - kNamedPayments);
+    return named;
+}
+
+// The payments that differ from a posted one only in amount, each beside the
+// one it replaces, and the posted payments the file no longer holds: the
+// office decides whether to reverse them.
+QString changesNamed(const BankFileRecords::Comparison& comparison, const CremulDatentraeger& file) {
+    QStringList corrected;
+    int messageNumber = 0;
+    for (const CremulNachricht& message : file.Nachrichten()) {
+        ++messageNumber;
+        int lineNumber = 0;
+        for (const CremulZahlung& payment : message.Zahlungen()) {
+            const auto replaced = comparison.corrected.constFind({messageNumber, ++lineNumber});
+            if (replaced != comparison.corrected.cend())
+                corrected << BankFileRecords::InsteadOf(payment.Betrag(), *replaced) + QStringLiteral(" (") +
+                                 payment.Referenz() + QLatin1Char(' ') + payment.Name() + QLatin1Char(')');
+        }
+    }
+    QString text;
+    if (!corrected.isEmpty())
+        text += (corrected.size() == 1 ? QStringLiteral(" Mit geändertem Betrag gebucht würde: ")
+                                       : QStringLiteral(" Mit geändertem Betrag gebucht würden: ")) +
+                namedUpTo(corrected) +
+                (corrected.size() == 1 ? QStringLiteral("; der früher gebuchte Betrag bleibt gebucht.")
+                                       : QStringLiteral("; die früher gebuchten Beträge bleiben gebucht."));
+    QStringList dropped;
+    for (const BankFileRecords::PostedPayment& payment : comparison.dropped)
+        dropped << payment.text + QStringLiteral(" (gebucht am ") +
+                       payment.fileMoment.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(')');
+    if (!dropped.isEmpty())
+        text += (dropped.size() == 1
+                     ? QStringLiteral(" In diesem Datenträger nicht mehr enthalten ist die dort gebuchte Zahlung ")
+                     : QStringLiteral(" In diesem Datenträger nicht mehr enthalten sind die dort gebuchten Zahlungen ")) +
+                namedUpTo(dropped) +
+                (dropped.size() == 1 ? QStringLiteral("; sie bleibt gebucht.") : QStringLiteral("; sie bleiben gebucht."));
+    return text;
+}
+
 // "Von diesem Absender (BANKAT22) ist unter der Interchange-Nr. 00001
 // bereits ein Datenträger mit anderem Inhalt verzeichnet (…)": the files of
 // its number alone, else every file named with its number.
@@ -156,6 +203,7 @@ bool postsResend(const Standing& standing, const CremulDatentraeger& file) {
     return Globales::AskYesNoDefaultNo(
                earlierFilesNamed(earlier, file) +
                whatIsPosted(standing.alikeOfSameSender, file.AnzahlBuchungszeilen(), contentKnown) +
+               changesNamed(standing.ofSender, file) +
                QStringLiteral(" Wollen Sie diesen Datenträger ausbuchen?")) == MsgResult::Yes;
 }
 

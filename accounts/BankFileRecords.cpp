@@ -1,5 +1,6 @@
 #include "accounts/BankFileRecords.h"
 
+#include "accounts/AutomaticPosting.h"
 #include "accounts/CremulDatentraeger.h"
 #include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
@@ -80,6 +81,24 @@ QString paymentMark(const CremulZahlung& payment) {
     for (const CremulReference& reference : payment.References())
         out << reference.label << reference.value;
     return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
+
+// What tells a corrected payment: all of the mark but the amount.
+QString payerMark(const CremulZahlung& payment) {
+    QByteArray content;
+    QDataStream out(&content, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << payment.WaehrungCode() << payment.KontoNr() << payment.Bank() << payment.Referenz()
+        << qint32(payment.References().size());
+    for (const CremulReference& reference : payment.References())
+        out << reference.label << reference.value;
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
+
+// The payment as the error lines name it.
+QString paymentText(const CremulZahlung& payment) {
+    return payment.Referenz() + QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") + payment.WaehrungCode() +
+           QLatin1Char(' ') + AutomaticPosting::Money(payment.Betrag()) + payment.KontoText();
 }
 
 // The payment at a recorded position; null where the file has none.
@@ -297,7 +316,13 @@ struct PostedLine {
     qint64 id = 0;
     QString number;
     QString digest;
+    std::optional<Cents> amount{};
+    QString text{};
 };
+
+std::optional<Cents> amountOf(const BoundStatement& row, int column) {
+    return row.isNull(column) ? std::nullopt : std::optional<Cents>(row.amount(column));
+}
 
 // The posted lines of one mark, found through its index, in the order they
 // were handled.
@@ -305,7 +330,7 @@ class PostedLines {
 public:
     PostedLines(Connection& connection, const QString& markColumn)
         : lines_(connection, QStringLiteral("SELECT ID, InterchangeNr, Absender, Pruefsumme, Zahlungsdatum, "
-                                            "Buchungsdatum FROM CREMULZeileErledigt WHERE ") +
+                                            "Buchungsdatum, Betrag, Zahlungstext FROM CREMULZeileErledigt WHERE ") +
                                  markColumn + QStringLiteral(" = ? AND Gebucht = True ORDER BY Datum, ID")) {}
 
     // The first line of the mark that another file of the file's sender
@@ -314,7 +339,11 @@ public:
                                       const QString& recordedUnder, const CremulZahlung& payment,
                                       const QDate& bookingDay, QSet<qint64>& taken) {
         for (lines_.query(mark); lines_.next();) {
-            const PostedLine line{.id = lines_.integer(0), .number = lines_.text(1), .digest = lines_.text(3)};
+            const PostedLine line{.id = lines_.integer(0),
+                                  .number = lines_.text(1),
+                                  .digest = lines_.text(3),
+                                  .amount = amountOf(lines_, 6),
+                                  .text = lines_.text(7)};
             if (taken.contains(line.id) || lines_.text(2).compare(senderOf(file), Qt::CaseInsensitive) != 0 ||
                 (line.number == recordedUnder && line.digest == file.ContentDigest()) ||
                 !sameInstalment(payment, bookingDay, lines_.date(4), lines_.date(5),
@@ -335,6 +364,7 @@ OtherFile fileOf(const QString& number, const QString& digest, const Recorded& r
                  const CremulDatentraeger& file) {
     return {.sender = recorded.sender,
             .number = number,
+            .digest = digest,
             .firstHandled = recorded.shownMoment(),
             .handledLines = int(recorded.lines.size()),
             .posted = recorded.postedOn.has_value(),
@@ -344,11 +374,13 @@ OtherFile fileOf(const QString& number, const QString& digest, const Recorded& r
 }
 
 // The files the pairs name, with how many of the file's payments each
-// posted, earliest first; the payments paired, with the file of each.
+// posted alike, earliest first; the payments paired, with the file of each.
 void addPosters(Connection& connection, const CremulDatentraeger& file,
-                const QMap<QPair<int, int>, PostedLine>& pairs, Comparison& comparison) {
-    QHash<QString, QMap<QString, Recorded>> recordsByNumber;
+                const QMap<QPair<int, int>, PostedLine>& pairs, bool alike, Comparison& comparison,
+                QHash<QString, QMap<QString, Recorded>>& recordsByNumber) {
     QHash<QPair<QString, QString>, qsizetype> posterOf;
+    for (qsizetype i = 0; i < comparison.posters.size(); ++i)
+        posterOf.insert({comparison.posters[i].number, comparison.posters[i].digest}, i);
     for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
         const QPair<QString, QString> key{it->number, it->digest};
         if (!posterOf.contains(key)) {
@@ -359,11 +391,49 @@ void addPosters(Connection& connection, const CremulDatentraeger& file,
                 fileOf(it->number, it->digest, recordsByNumber[it->number].value(it->digest), file));
         }
         OtherFile& poster = comparison.posters[posterOf.value(key)];
-        ++poster.alike;
-        comparison.alike.insert(it.key(), {.number = poster.number, .fileMoment = poster.firstHandled});
+        const PostedPayment posted{
+            .number = poster.number, .fileMoment = poster.firstHandled, .amount = it->amount, .text = it->text};
+        if (alike) {
+            ++poster.alike;
+            comparison.alike.insert(it.key(), posted);
+        } else {
+            comparison.corrected.insert(it.key(), posted);
+        }
     }
-    std::stable_sort(comparison.posters.begin(), comparison.posters.end(),
-                     [](const OtherFile& a, const OtherFile& b) { return a.firstHandled < b.firstHandled; });
+}
+
+// The posted payments of the earlier files of the sender and number that no
+// pair took, as far as the records name them.
+QList<PostedPayment> droppedOf(Connection& connection, const CremulDatentraeger& file,
+                               const QString& recordedUnder, const QSet<qint64>& taken,
+                               QHash<QString, QMap<QString, Recorded>>& recordsByNumber) {
+    if (!recordsByNumber.contains(file.InterchangeNr()))
+        recordsByNumber.insert(file.InterchangeNr(), recordsOf(connection, file.InterchangeNr()));
+    const QMap<QString, Recorded>& files = recordsByNumber[file.InterchangeNr()];
+    BoundStatement lines(connection, QStringLiteral("SELECT ID, Betrag, Zahlungstext FROM CREMULZeileErledigt WHERE "
+                                                    "InterchangeNr = ? AND Pruefsumme = ? AND Gebucht = True "
+                                                    "ORDER BY Nachricht, Zeile"));
+    QList<std::pair<const Recorded*, PostedPayment>> dropped;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (it.key().isEmpty() || !sameSender(*it, file) ||
+            (file.InterchangeNr() == recordedUnder && it.key() == file.ContentDigest()))
+            continue;
+        for (lines.query(file.InterchangeNr(), it.key()); lines.next();)
+            if (!taken.contains(lines.integer(0)) && !lines.isNull(2))
+                dropped.append({&*it,
+                                {.number = file.InterchangeNr(),
+                                 .fileMoment = it->shownMoment(),
+                                 .amount = amountOf(lines, 1),
+                                 .text = lines.text(2)}});
+    }
+    std::stable_sort(dropped.begin(), dropped.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first->shownMoment(), a.first->firstLineId()) <
+               std::pair(b.first->shownMoment(), b.first->firstLineId());
+    });
+    QList<PostedPayment> payments;
+    for (const auto& [recorded, payment] : dropped)
+        payments.append(payment);
+    return payments;
 }
 
 } // namespace
@@ -379,8 +449,24 @@ Comparison Compare(Connection& connection, const CremulDatentraeger& file, const
         if (const auto line = byMark.pairFor(paymentMark(payment), file, recordedUnder, payment, bookingDay, taken))
             pairs.insert(at, *line);
     });
+    // Only once every alike payment has its pair: a payment alike a posted
+    // one is never taken for another's correction.
+    PostedLines byPayer(connection, QStringLiteral("Zahler"));
+    QMap<QPair<int, int>, PostedLine> corrections;
+    forEachPayment(file, [&](const QPair<int, int>& at, const CremulZahlung& payment, const QDate& bookingDay) {
+        if (passedOver.contains(at) || pairs.contains(at))
+            return;
+        if (const auto line = byPayer.pairFor(payerMark(payment), file, recordedUnder, payment, bookingDay, taken))
+            corrections.insert(at, *line);
+    });
     Comparison comparison;
-    addPosters(connection, file, pairs, comparison);
+    QHash<QString, QMap<QString, Recorded>> recordsByNumber;
+    addPosters(connection, file, pairs, true, comparison, recordsByNumber);
+    addPosters(connection, file, corrections, false, comparison, recordsByNumber);
+    std::stable_sort(comparison.posters.begin(), comparison.posters.end(),
+                     [](const OtherFile& a, const OtherFile& b) { return a.firstHandled < b.firstHandled; });
+    if (passedOver.isEmpty())
+        comparison.dropped = droppedOf(connection, file, recordedUnder, taken, recordsByNumber);
     return comparison;
 }
 
@@ -458,13 +544,15 @@ void RecordHandled(Connection& connection, const CremulDatentraeger& file, const
     BoundStatement(
         connection,
         QStringLiteral("INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, "
-                       "Zeile, Gebucht, Datum, Fehlertext, Zahlung, BereitsGebucht, Buchungsdatum, Zahlungsdatum) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+                       "Zeile, Gebucht, Datum, Fehlertext, Zahlung, BereitsGebucht, Buchungsdatum, Zahlungsdatum, "
+                       "Zahler, Betrag, Zahlungstext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         .execute(recordedUnder, senderOf(file), file.ContentDigest(), message, line, handled.posted,
                  handledMoment(Clock::now()), handled.errors.isEmpty() ? QVariant() : QVariant(handled.errors),
                  payment ? QVariant(paymentMark(*payment)) : QVariant(), handled.postedBefore,
                  payment ? file.Nachrichten().at(message - 1).Buchungsdatum() : QDate(),
-                 payment ? payment->Datum() : QDate());
+                 payment ? payment->Datum() : QDate(), payment ? QVariant(payerMark(*payment)) : QVariant(),
+                 payment ? std::optional<Cents>(payment->Betrag()) : std::nullopt,
+                 payment ? QVariant(paymentText(*payment)) : QVariant());
     if (!last)
         return;
     // The moment the first line was handled stands for the file.
@@ -488,6 +576,12 @@ void Claim(Connection& connection, const CremulDatentraeger& file) {
     BoundStatement(connection, QStringLiteral("UPDATE CREMULErledigt SET Absender = ?, Pruefsumme = ? WHERE "
                                               "InterchangeNr = ? AND Pruefsumme Is Null"))
         .execute(senderOf(file), file.ContentDigest(), file.InterchangeNr());
+}
+
+QString InsteadOf(Cents amount, const PostedPayment& replaced) {
+    return AutomaticPosting::Money(amount) + QStringLiteral(" statt der am ") +
+           replaced.fileMoment.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" gebuchten ") +
+           (replaced.amount ? AutomaticPosting::Money(*replaced.amount) : QStringLiteral("(Betrag nicht verzeichnet)"));
 }
 
 QString Described(const OtherFile& other) {

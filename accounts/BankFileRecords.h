@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/util/Cents.h"
+
 class Connection;
 class CremulDatentraeger;
 
@@ -44,6 +46,7 @@ namespace BankFileRecords {
 struct OtherFile {
     QString sender; // empty for records kept before senders were recorded
     QString number; // its interchange number
+    QString digest; // of its content; empty for records kept before
     QDateTime firstHandled;
     int handledLines = 0;
     bool posted = false;
@@ -62,6 +65,10 @@ struct OtherFile {
 struct PostedPayment {
     QString number;       // of the file that posted it
     QDateTime fileMoment; // the day that file is named by
+    std::optional<Cents> amount{};
+    // "2001 Zahler 2   EUR 104,04  KontoNr: AT2  Bank: Testbank"; empty
+    // where the records kept none.
+    QString text{};
 };
 
 // The file's payments against those the earlier files of its sender posted,
@@ -69,9 +76,22 @@ struct PostedPayment {
 // payment (the earliest file's first), by message and line.
 struct Comparison {
     QHash<QPair<int, int>, PostedPayment> alike;
-    // The files that posted them, earliest first.
+    // Those not alike one posted but differing from one only in amount (the
+    // same payer's account and bank, currency and references): a corrected
+    // payment, beside the one it replaces.
+    QHash<QPair<int, int>, PostedPayment> corrected;
+    // The payments an earlier file of its sender and number posted that
+    // the file no longer holds (neither alike nor corrected), in that
+    // file's order; none where positions were passed over (a file gone on
+    // with).
+    QList<PostedPayment> dropped;
+    // The files that posted the alike and the corrected ones, earliest
+    // first.
     QList<OtherFile> posters;
 };
+
+// "140,04 statt der am 13.12.2026 gebuchten 104,04".
+QString InsteadOf(Cents amount, const PostedPayment& replaced);
 
 struct Standing {
     // When its first line was handled, once the whole file was handled.

@@ -359,8 +359,15 @@ bool BankImportRun::Run(const Progress& progress) {
     QSet<QPair<int, int>> handledAt;
     for (auto it = handled.cbegin(); it != handled.cend(); ++it)
         handledAt.insert(it.key());
-    const QHash<QPair<int, int>, BankFileRecords::PostedPayment> postedBefore =
-        BankFileRecords::Compare(connection, file_, recordedUnder_, handledAt).alike;
+    const BankFileRecords::Comparison comparison =
+        BankFileRecords::Compare(connection, file_, recordedUnder_, handledAt);
+    const QHash<QPair<int, int>, BankFileRecords::PostedPayment>& postedBefore = comparison.alike;
+    // What an earlier file of the sender and number posted that this one no
+    // longer holds stays booked: the office decides.
+    for (const BankFileRecords::PostedPayment& dropped : comparison.dropped)
+        addError(QStringLiteral("Nicht mehr enthalten, am ") + dropped.fileMoment.toString(QStringLiteral("dd.MM.yyyy")) +
+                 QStringLiteral(" mit dem Datenträger ") + dropped.number + QStringLiteral(" gebucht (bleibt gebucht): ") +
+                 dropped.text);
     const int total = file_.AnzahlBuchungszeilen();
     int done = int(handled.size());
     skipped_ = done;
@@ -391,6 +398,9 @@ bool BankImportRun::Run(const Progress& progress) {
                 TransactionScope transaction(connection);
                 outcome = alike == postedBefore.cend() ? postLine(posting, lookup, payment, bookingDate)
                                                        : alreadyPosted(payment, bookingDate, *alike);
+                if (const auto replaced = comparison.corrected.constFind({messageNumber, lineNumber});
+                    outcome.posted && replaced != comparison.corrected.cend())
+                    outcome.errors.append(correctedNamed(payment, bookingDate, *replaced));
                 recordHandled(connection, messageNumber, lineNumber, outcome, last);
                 transaction.commit();
                 page.Committed();
@@ -481,6 +491,17 @@ BankImportRun::LineOutcome BankImportRun::alreadyPosted(const CremulZahlung& pay
                        payment.Referenz() + QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") +
                        payment.WaehrungCode() + QLatin1Char(' ') + Money(payment.Betrag()) + payment.KontoText()},
             .postedBefore = true};
+}
+
+// A posted payment that differs from one another file of the sender posted
+// only in amount, named beside it: the earlier stays booked.
+QString BankImportRun::correctedNamed(const CremulZahlung& payment, const QDate& bookingDate,
+                                      const BankFileRecords::PostedPayment& replaced) const {
+    return ShortDate(bookingDate) + QStringLiteral(": Mit geändertem Betrag gebucht: ") +
+           BankFileRecords::InsteadOf(payment.Betrag(), replaced) + QStringLiteral(" (Datenträger ") +
+           replaced.number + QStringLiteral(", bleibt gebucht): ") + payment.Referenz() + QLatin1Char(' ') +
+           payment.Name() + QStringLiteral("   ") + payment.WaehrungCode() + QLatin1Char(' ') +
+           Money(payment.Betrag()) + payment.KontoText();
 }
 
 BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, CustomerLookup& lookup,

@@ -63,6 +63,8 @@ private:
                          const QDate& bookingDate);
     LineOutcome alreadyPosted(const CremulZahlung& payment, const QDate& bookingDate,
                               const BankFileRecords::PostedPayment& earlier) const;
+    QString correctedNamed(const CremulZahlung& payment, const QDate& bookingDate,
+                           const BankFileRecords::PostedPayment& replaced) const;
     void recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome, bool last);
     void listAgain(const CremulZahlung& payment, const QDate& bookingDate,
                    const BankFileRecords::HandledLine& before);

@@ -726,6 +726,7 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         int listed; // payments alike one the first file posted
         const char* booked; // per payer, the first's, then the others'
         const QByteArray* firstFile = nullptr; // the first file above where not given
+        QString named{}; // a part of both the question and the run's list
     } cases[] = {
         {"another bank's file after one stopped midway", 2, kNow, anotherBanks, 0, false, 1, otherFile, 0, false,
          true, kLines, 0, "1111/1111"},
@@ -751,7 +752,8 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
          QString::fromUtf8("(ausgebucht am %1, 4 Zahlungen gebucht). 3 der 5 Zahlungen dieses Datenträgers "
                            "gleichen")
              .arg(today),
-         MsgResult::Yes, true, true, 2, 3, "1211/1000"},
+         MsgResult::Yes, true, true, 2, 3, "1211/1000", nullptr,
+         QString::fromUtf8("111,00 statt der am %1 gebuchten 11,00").arg(today)},
         {"a regenerated resend", kPosted, kNow, regenerated, 0, false, 1,
          QString::fromUtf8("Alle 4 Zahlungen dieses Datenträgers gleichen"), MsgResult::Yes, true, true, 0,
          kLines, "1111/0000"},
@@ -822,6 +824,7 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         if (!asked.isEmpty() && !c.message.isEmpty()) {
             EXPECT_TRUE(asked.first().text.contains(c.message)) << asked.first().text.toStdString();
             EXPECT_EQ(bool(asked.first().style & MsgStyle::DefaultButton2), c.defaultNo);
+            EXPECT_TRUE(asked.first().text.contains(c.named)) << asked.first().text.toStdString();
         }
         if (c.mayPost) {
             BankImportRun second(*db, *secondFile, 1);
@@ -837,6 +840,7 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
                     << listed.first().toStdString();
             }
             EXPECT_TRUE(second.Fehlbetraege().isEmpty());
+            EXPECT_TRUE(second.Fehlertext().contains(c.named)) << second.Fehlertext().toStdString();
         }
         EXPECT_EQ(standing(*secondFile).postedOn.has_value(), c.mayPost || c.secondPostedBefore);
 
@@ -866,7 +870,8 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
 }
 
 // The resend question reads as a sentence with several earlier files of the
-// number and with one payment left to post.
+// number and with one payment left to post, and names a corrected payment
+// beside the one it replaces and a posted one the resend no longer holds.
 TEST_F(BankImport, TheResendQuestionNamesSeveralEarlierFilesAndOnePaymentLeft) {
     for (int i = 0; i < 3; ++i)
         addCustomer(QString::number(2000 + i), "Zahler");
@@ -892,7 +897,11 @@ TEST_F(BankImport, TheResendQuestionNamesSeveralEarlierFilesAndOnePaymentLeft) {
                               "gleicht einer dort gebuchten (gleicher Betrag, gleiche Währung, gleiches Konto und "
                               "gleiche Bank des Zahlers, gleiche Bezüge); sie wird nicht gebucht, sondern mit "
                               "dem Datenträger aufgelistet, der sie gebucht hat. Gebucht wird nur die übrige "
-                              "Zahlung. Wollen Sie diesen Datenträger ausbuchen?")
+                              "Zahlung. Mit geändertem Betrag gebucht würde: 99,00 statt der am %1 gebuchten 12,00 "
+                              "(2002 Zahler 2); der früher gebuchte Betrag bleibt gebucht. In diesem Datenträger "
+                              "nicht mehr enthalten ist die dort gebuchte Zahlung 2001 Zahler 2   EUR 11,00  "
+                              "KontoNr: AT2  Bank: Testbank (gebucht am %1); sie bleibt gebucht. Wollen Sie diesen "
+                              "Datenträger ausbuchen?")
                               .arg(today)});
 }
 

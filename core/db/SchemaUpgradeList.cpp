@@ -622,6 +622,14 @@ constexpr Entry kStatements[] = {
     {543, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Buchungsdatum DATE;"},
     {544, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Zahlungsdatum DATE;"},
     {545, u"CREATE INDEX [Zahlung] ON CREMULZeileErledigt (Zahlung ASC);"},
+    // A handled line also keeps its payment's amount, its description and a
+    // mark of all but the amount: a corrected payment is named beside the
+    // one it replaces, and a posted payment a resend no longer holds with
+    // its amount and payer.
+    {546, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Zahler TEXT(64);"},
+    {547, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Betrag CURRENCY;"},
+    {548, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Zahlungstext MEMO;"},
+    {549, u"CREATE INDEX [Zahler] ON CREMULZeileErledigt (Zahler ASC);"},
 };
 
 } // namespace
