@@ -54,19 +54,6 @@ bool refusedAsPosted(const Standing& standing, const CremulDatentraeger& file) {
     return true;
 }
 
-bool goesOnWithStopped(const Standing& standing, const CremulDatentraeger& file) {
-    const QString under = standing.recordedUnder == file.InterchangeNr()
-                              ? QString()
-                              : QString(QStringLiteral(", begonnen als Datenträger ") +
-                                        standing.recordedUnder + QStringLiteral(" mit denselben Zahlungen,"));
-    return Globales::AskYesNo(QStringLiteral("Das Ausbuchen dieses Datenträgers (") + file.InterchangeNr() +
-                              QLatin1Char(')') + under + QStringLiteral(" wurde unterbrochen: ") +
-                              QString::number(standing.handledLines) + QStringLiteral(" von ") +
-                              QString::number(file.AnzahlBuchungszeilen()) +
-                              QStringLiteral(" Zahlungen sind bereits verarbeitet. Wollen Sie die übrigen "
-                                             "Zahlungen jetzt ausbuchen?")) == MsgResult::Yes;
-}
-
 // "ausgebucht am 01.12.2026, 8 Zahlungen gebucht"
 QString postedBy(const OtherFile& other) {
     return (other.posted ? QString(QStringLiteral("ausgebucht am ") + day(other.firstHandled))
@@ -184,6 +171,38 @@ QString earlierFilesNamed(const QList<OtherFile>& earlier, const CremulDatentrae
                     : QStringLiteral(") sind bereits andere Datenträger verzeichnet (");
     return QStringLiteral("Von diesem Absender (") + file.Absender() + intro + named.join(QStringLiteral("; ")) +
            QStringLiteral("). ");
+}
+
+// A file whose posting stopped. Where other files of its sender posted
+// payments alike those left (a resend of it posted meanwhile), the question
+// names them, No the default: they are listed, not posted again.
+bool goesOnWithStopped(const Standing& standing, const CremulDatentraeger& file) {
+    const QString under = standing.recordedUnder == file.InterchangeNr()
+                              ? QString()
+                              : QString(QStringLiteral(", begonnen als Datenträger ") +
+                                        standing.recordedUnder + QStringLiteral(" mit denselben Zahlungen,"));
+    const QString stopped = QStringLiteral("Das Ausbuchen dieses Datenträgers (") + file.InterchangeNr() +
+                            QLatin1Char(')') + under + QStringLiteral(" wurde unterbrochen: ") +
+                            QString::number(standing.handledLines) + QStringLiteral(" von ") +
+                            QString::number(file.AnzahlBuchungszeilen()) +
+                            QStringLiteral(" Zahlungen sind bereits verarbeitet. ");
+    const QString question = QStringLiteral("Wollen Sie die übrigen Zahlungen jetzt ausbuchen?");
+    const QList<OtherFile>& posters = standing.ofSender.posters;
+    if (posters.isEmpty())
+        return Globales::AskYesNo(stopped + question) == MsgResult::Yes;
+    const int left = file.AnzahlBuchungszeilen() - standing.handledLines;
+    const int alike = int(standing.ofSender.alike.size());
+    QString alikeLeft;
+    if (alike > 0)
+        alikeLeft = QStringLiteral("Von den übrigen ") + payments(left) +
+                    (alike == 1 ? QStringLiteral(" gleicht 1 einer dort gebuchten")
+                                : QStringLiteral(" gleichen %1 einer dort gebuchten").arg(alike)) +
+                    kAlikeMeans +
+                    (alike == 1 ? QStringLiteral("; sie wird") : QStringLiteral("; sie werden")) +
+                    QStringLiteral(" nicht gebucht, sondern mit dem Datenträger aufgelistet, der sie gebucht hat.");
+    return Globales::AskYesNoDefaultNo(stopped + earlierFilesNamed(posters, file) + alikeLeft +
+                                       changesNamed(standing.ofSender, file) + QLatin1Char(' ') + question) ==
+           MsgResult::Yes;
 }
 
 // A file sharing payments with files of its sender: a resend of a file of

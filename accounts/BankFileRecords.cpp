@@ -217,17 +217,16 @@ QMap<QString, Recorded> recordsOf(Connection& connection, const QString& interch
     return files;
 }
 
-// The interchange number under which the file's content was handled first;
-// empty where it never was.
-QString numberOfSameContent(Connection& connection, const CremulDatentraeger& file) {
-    for (const QString& table : {QStringLiteral("CREMULZeileErledigt"), QStringLiteral("CREMULErledigt")}) {
-        BoundStatement first(connection, QStringLiteral("SELECT InterchangeNr FROM ") + table +
-                                             QStringLiteral(" WHERE Pruefsumme = ? ORDER BY Datum, ID"));
-        first.query(file.ContentDigest());
-        if (first.next())
-            return first.text(0);
-    }
-    return {};
+// The interchange number under which the file's content was posted, or
+// else handled first; empty where it never was.
+// Where it was handled under several numbers, the one that posted it
+// comes first: its records are the file's.
+QString numberOfSameContent(Connection& connection, const CremulDatentraeger& file, bool posted) {
+    BoundStatement first(connection, QStringLiteral("SELECT InterchangeNr FROM ") +
+                                         (posted ? QStringLiteral("CREMULErledigt") : QStringLiteral("CREMULZeileErledigt")) +
+                                         QStringLiteral(" WHERE Pruefsumme = ? ORDER BY Datum, ID"));
+    first.query(file.ContentDigest());
+    return first.next() ? first.text(0) : QString();
 }
 
 bool sameSender(const Recorded& recorded, const CremulDatentraeger& file) {
@@ -475,9 +474,12 @@ Standing Of(Connection& connection, const CremulDatentraeger& file) {
     Standing standing;
     std::optional<QString> own;
     std::optional<Recorded> handledUnderAnotherNumber;
-    if (files.contains(file.ContentDigest())) {
+    const QString postedUnder = numberOfSameContent(connection, file, true);
+    if (files.contains(file.ContentDigest()) && (postedUnder.isEmpty() || postedUnder == file.InterchangeNr())) {
         own = file.ContentDigest();
-    } else if (const QString number = numberOfSameContent(connection, file); !number.isEmpty()) {
+    } else if (const QString number =
+                   postedUnder.isEmpty() ? numberOfSameContent(connection, file, false) : postedUnder;
+               !number.isEmpty()) {
         handledUnderAnotherNumber = recordsOf(connection, number).value(file.ContentDigest());
         standing.recordedUnder = number;
     } else if (const auto old = files.constFind(QString());
@@ -517,10 +519,15 @@ Standing Of(Connection& connection, const CremulDatentraeger& file) {
     for (const qsizetype i : order)
         sorted.append(standing.otherFiles[i]);
     standing.otherFiles = sorted;
-    // A file posted is refused as it is: nothing of it is compared.
+    // A file gone on with is compared by the payments it has left; a file
+    // posted is refused as it is, and nothing of it is compared.
+    QSet<QPair<int, int>> handled;
+    if (mine)
+        for (const LineRecord& line : mine->lines)
+            handled.insert({line.message, line.line});
     if (!standing.postedOn)
-        standing.ofSender =
-            Compare(connection, file, standing.recordedUnder.isEmpty() ? file.InterchangeNr() : standing.recordedUnder);
+        standing.ofSender = Compare(
+            connection, file, standing.recordedUnder.isEmpty() ? file.InterchangeNr() : standing.recordedUnder, handled);
     standing.alikeOfSameSender = int(standing.ofSender.alike.size());
     standing.alikeOfOtherSenders = int(alikeOf(file, otherFilesOf(files, file, false)).size());
     return standing;

@@ -869,6 +869,78 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         << upgrade.unexpectedFailures().join('\n').toStdString();
 }
 
+// A file stopped midway, then a corrected resend of it posted (13,00 became
+// 133,00): going on with the stopped file, under its number or its content
+// under another, is asked for naming the resend, No the default; the
+// payment the resend posted is listed, not booked twice, and the
+// uncorrected one is named beside the corrected.
+TEST_F(BankImport, AStoppedFileGoneOnWithAfterItsResendBooksNothingTwice) {
+    QList<long> payers;
+    for (int i = 0; i < 4; ++i)
+        payers.append(addCustomer(QString::number(2000 + i), "Zahler"));
+    const QList<Payment> payments = {{"2000", "10.00"}, {"2001", "11.00"}, {"2002", "13.00"}, {"2003", "14.00"}};
+    QList<Payment> correctedPayments = payments;
+    correctedPayments[2].amount = "133.00";
+    const QByteArray stopped = creditAdvice("00001", {{"20261201", payments}});
+    const QByteArray renumbered = creditAdvice("00002", {{"20261201", payments}});
+    const QByteArray corrected = creditAdvice("00001", {{"20261201", correctedPayments}});
+    const QString today = Clock::today().toString("dd.MM.yyyy");
+    const struct {
+        const char* what;
+        const QByteArray& goneOn;
+        int answer;
+        const char* booked; // per payer
+    } cases[] = {
+        {"the stopped file, not gone on with", stopped, MsgResult::No, "1111"},
+        {"the stopped file gone on with", stopped, MsgResult::Yes, "1121"},
+        {"its content under another number gone on with", renumbered, MsgResult::Yes, "1121"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"OP", "KT", "Journal", "CREMULZeileErledigt", "CREMULErledigt"})
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
+        EXPECT_FALSE(BankImportRun(*db, *read(stopped), 1).Run([](int handled, int) { return handled < 2; }));
+        const auto resend = read(corrected);
+        interaction().clear();
+        interaction().answerMessage(MsgResult::Yes);
+        ASSERT_TRUE(BankFileCheck::MayPost(db->GetConnection(), *resend));
+        ASSERT_TRUE(BankImportRun(*db, *resend, 1).Run());
+
+        const auto file = read(c.goneOn);
+        interaction().clear();
+        interaction().answerMessage(c.answer);
+        EXPECT_EQ(BankFileCheck::MayPost(db->GetConnection(), *file), c.answer == MsgResult::Yes);
+        const QList<ScriptedInteraction::Request> asked = interaction().requests();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.first().style & MsgStyle::DefaultButton2);
+        for (const QString& part :
+             {QString::fromUtf8("wurde unterbrochen: 2 von 4 Zahlungen sind bereits verarbeitet. Von diesem "
+                                "Absender (BANKAT22) ist "),
+              QString::fromUtf8("(Interchange-Nr. 00001, ausgebucht am %1, 2 Zahlungen gebucht). Von den übrigen 2 "
+                                "Zahlungen gleicht 1 einer dort gebuchten")
+                  .arg(today),
+              QString::fromUtf8("13,00 statt der am %1 gebuchten 133,00 (2002 Zahler 3)").arg(today)})
+            if (c.goneOn == renumbered || !part.startsWith("(Interchange"))
+                EXPECT_TRUE(asked.first().text.contains(part)) << asked.first().text.toStdString();
+        if (c.answer == MsgResult::Yes) {
+            BankImportRun run(*db, *file, 1);
+            ASSERT_TRUE(run.Run());
+            EXPECT_EQ(run.PostedLines(), 1);
+            EXPECT_EQ(run.PostedBeforeLines(), 1);
+            EXPECT_TRUE(run.Fehlertext().contains(
+                QString::fromUtf8("Nicht gebucht, bereits mit dem Datenträger 00001 vom %1 gebucht: 2003 ").arg(today)))
+                << run.Fehlertext().toStdString();
+            EXPECT_TRUE(run.Fehlertext().contains(QString::fromUtf8("13,00 statt der am %1 gebuchten 133,00").arg(today)))
+                << run.Fehlertext().toStdString();
+        }
+        QString booked;
+        for (const long payer : payers)
+            booked += QString::number(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(payer)));
+        EXPECT_EQ(booked, c.booked);
+        expectConsistent();
+    }
+}
+
 // The resend question reads as a sentence with several earlier files of the
 // number and with one payment left to post, and names a corrected payment
 // beside the one it replaces and a posted one the resend no longer holds.
