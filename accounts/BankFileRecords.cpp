@@ -334,16 +334,20 @@ public:
 
     // The first line of the mark that another file of the file's sender
     // posted for the same instalment and no other payment took.
+    // Where `among` is given, only a line of one of those files (by number
+    // and digest) is taken.
     std::optional<PostedLine> pairFor(const QString& mark, const CremulDatentraeger& file,
                                       const QString& recordedUnder, const CremulZahlung& payment,
-                                      const QDate& bookingDay, QSet<qint64>& taken) {
+                                      const QDate& bookingDay, QSet<qint64>& taken,
+                                      const QSet<QPair<QString, QString>>* among = nullptr) {
         for (lines_.query(mark); lines_.next();) {
             const PostedLine line{.id = lines_.integer(0),
                                   .number = lines_.text(1),
                                   .digest = lines_.text(3),
                                   .amount = amountOf(lines_, 6),
                                   .text = lines_.text(7)};
-            if (taken.contains(line.id) || lines_.text(2).compare(senderOf(file), Qt::CaseInsensitive) != 0 ||
+            if (taken.contains(line.id) || (among && !among->contains({line.number, line.digest})) ||
+                lines_.text(2).compare(senderOf(file), Qt::CaseInsensitive) != 0 ||
                 (line.number == recordedUnder && line.digest == file.ContentDigest()) ||
                 !sameInstalment(payment, bookingDay, lines_.date(4), lines_.date(5),
                                 line.number == file.InterchangeNr()))
@@ -406,8 +410,6 @@ void addPosters(Connection& connection, const CremulDatentraeger& file,
 QList<PostedPayment> droppedOf(Connection& connection, const CremulDatentraeger& file,
                                const QString& recordedUnder, const QSet<qint64>& taken,
                                QHash<QString, QMap<QString, Recorded>>& recordsByNumber) {
-    if (!recordsByNumber.contains(file.InterchangeNr()))
-        recordsByNumber.insert(file.InterchangeNr(), recordsOf(connection, file.InterchangeNr()));
     const QMap<QString, Recorded>& files = recordsByNumber[file.InterchangeNr()];
     BoundStatement lines(connection, QStringLiteral("SELECT ID, Betrag, Zahlungstext FROM CREMULZeileErledigt WHERE "
                                                     "InterchangeNr = ? AND Pruefsumme = ? AND Gebucht = True "
@@ -448,18 +450,32 @@ Comparison Compare(Connection& connection, const CremulDatentraeger& file, const
         if (const auto line = byMark.pairFor(paymentMark(payment), file, recordedUnder, payment, bookingDay, taken))
             pairs.insert(at, *line);
     });
-    // Only once every alike payment has its pair: a payment alike a posted
-    // one is never taken for another's correction.
-    PostedLines byPayer(connection, QStringLiteral("Zahler"));
-    QMap<QPair<int, int>, PostedLine> corrections;
-    forEachPayment(file, [&](const QPair<int, int>& at, const CremulZahlung& payment, const QDate& bookingDay) {
-        if (passedOver.contains(at) || pairs.contains(at))
-            return;
-        if (const auto line = byPayer.pairFor(payerMark(payment), file, recordedUnder, payment, bookingDay, taken))
-            corrections.insert(at, *line);
-    });
-    Comparison comparison;
+    // Corrections are looked for in the earlier files a resend stands
+    // beside: those that posted one alike, and those of its sender and
+    // number. Only once every alike payment has its pair: a payment alike a
+    // posted one is never taken for another's correction.
     QHash<QString, QMap<QString, Recorded>> recordsByNumber;
+    recordsByNumber.insert(file.InterchangeNr(), recordsOf(connection, file.InterchangeNr()));
+    QSet<QPair<QString, QString>> resent;
+    for (const PostedLine& line : std::as_const(pairs))
+        resent.insert({line.number, line.digest});
+    const QMap<QString, Recorded>& ofItsNumber = recordsByNumber[file.InterchangeNr()];
+    for (auto it = ofItsNumber.cbegin(); it != ofItsNumber.cend(); ++it)
+        if (!it.key().isEmpty() && sameSender(*it, file))
+            resent.insert({file.InterchangeNr(), it.key()});
+    resent.remove({recordedUnder, file.ContentDigest()});
+    QMap<QPair<int, int>, PostedLine> corrections;
+    if (!resent.isEmpty()) {
+        PostedLines byPayer(connection, QStringLiteral("Zahler"));
+        forEachPayment(file, [&](const QPair<int, int>& at, const CremulZahlung& payment, const QDate& bookingDay) {
+            if (passedOver.contains(at) || pairs.contains(at))
+                return;
+            if (const auto line = byPayer.pairFor(payerMark(payment), file, recordedUnder, payment, bookingDay,
+                                                  taken, &resent))
+                corrections.insert(at, *line);
+        });
+    }
+    Comparison comparison;
     addPosters(connection, file, pairs, true, comparison, recordsByNumber);
     addPosters(connection, file, corrections, false, comparison, recordsByNumber);
     std::stable_sort(comparison.posters.begin(), comparison.posters.end(),

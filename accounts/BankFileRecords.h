@@ -77,8 +77,9 @@ struct PostedPayment {
 struct Comparison {
     QHash<QPair<int, int>, PostedPayment> alike;
     // Those not alike one posted but differing from one only in amount (the
-    // same payer's account and bank, currency and references): a corrected
-    // payment, beside the one it replaces.
+    // same payer's account and bank, currency and references) that a file
+    // of its sender posted which posted one alike, or a file of its sender
+    // and number: a corrected payment, beside the one it replaces.
     QHash<QPair<int, int>, PostedPayment> corrected;
     // The payments an earlier file of its sender and number posted that
     // the file no longer holds (neither alike nor corrected), in that
