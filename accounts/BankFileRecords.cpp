@@ -1,5 +1,6 @@
 #include "accounts/BankFileRecords.h"
 
+#include "accounts/AutomaticPosting.h"
 #include "accounts/CremulDatentraeger.h"
 #include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
@@ -11,6 +12,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 
 namespace BankFileRecords {
 
@@ -35,6 +37,7 @@ struct LineRecord {
     bool posted = false;
     QString errors;
     QString mark; // of the payment; empty where the records kept none
+    qint64 id = 0; // of its row; 0 for records kept before files were told apart
 };
 
 // What the records hold of one file (one digest), or the records kept
@@ -45,6 +48,15 @@ struct Recorded {
     QList<LineRecord> lines;
     std::optional<QDateTime> postedOn;
 
+    // Its first line recorded: of two files handled in one minute, the
+    // earlier.
+    qint64 firstLineId() const {
+        qint64 first = 0;
+        for (const LineRecord& line : lines)
+            if (first == 0 || (line.id != 0 && line.id < first))
+                first = line.id;
+        return first;
+    }
     // The day a message names the file by.
     QDateTime shownMoment() const { return postedOn ? *postedOn : firstHandled; }
     int postedLines() const {
@@ -69,6 +81,24 @@ QString paymentMark(const CremulZahlung& payment) {
     for (const CremulReference& reference : payment.References())
         out << reference.label << reference.value;
     return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
+
+// What tells a corrected payment: all of the mark but the amount.
+QString payerMark(const CremulZahlung& payment) {
+    QByteArray content;
+    QDataStream out(&content, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << payment.WaehrungCode() << payment.KontoNr() << payment.Bank() << payment.Referenz()
+        << qint32(payment.References().size());
+    for (const CremulReference& reference : payment.References())
+        out << reference.label << reference.value;
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
+
+// The payment as the error lines name it.
+QString paymentText(const CremulZahlung& payment) {
+    return payment.Referenz() + QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") + payment.WaehrungCode() +
+           QLatin1Char(' ') + AutomaticPosting::Money(payment.Betrag()) + payment.KontoText();
 }
 
 // The payment at a recorded position; null where the file has none.
@@ -149,7 +179,8 @@ namespace {
 // handled before files were told apart under the empty text.
 QMap<QString, Recorded> recordsOf(Connection& connection, const QString& interchange) {
     QMap<QString, Recorded> files;
-    const auto addLine = [&files](const QString& digest, const BoundStatement& row, const QString& mark) {
+    const auto addLine = [&files](const QString& digest, const BoundStatement& row, const QString& mark,
+                                  qint64 id) {
         Recorded& recorded = files[digest];
         recorded.sender = row.text(0);
         const QDateTime handled = row.value(1).toDateTime();
@@ -159,18 +190,19 @@ QMap<QString, Recorded> recordsOf(Connection& connection, const QString& interch
                                .line = int(row.integer(3)),
                                .posted = row.flag(4),
                                .errors = row.text(5),
-                               .mark = mark});
+                               .mark = mark,
+                               .id = id});
     };
     BoundStatement lines(connection,
                          QStringLiteral("SELECT Absender, Datum, Nachricht, Zeile, Gebucht, Fehlertext, "
-                                        "Pruefsumme, Zahlung FROM CREMULZeileErledigt WHERE InterchangeNr = ?"));
+                                        "Pruefsumme, Zahlung, ID FROM CREMULZeileErledigt WHERE InterchangeNr = ?"));
     for (lines.query(interchange); lines.next();)
-        addLine(lines.text(6), lines, lines.text(7));
+        addLine(lines.text(6), lines, lines.text(7), lines.integer(8));
     BoundStatement oldLines(connection,
                             QStringLiteral("SELECT Null, Datum, Nachricht, Zeile, Gebucht, Fehlertext FROM "
                                            "CREMULZahlungErledigt WHERE InterchangeNr = ?"));
     for (oldLines.query(interchange); oldLines.next();)
-        addLine(QString(), oldLines, QString());
+        addLine(QString(), oldLines, QString(), 0);
     BoundStatement posted(connection,
                           QStringLiteral("SELECT Pruefsumme, Absender, Datum FROM CREMULErledigt WHERE "
                                          "InterchangeNr = ? ORDER BY ID"));
@@ -185,17 +217,16 @@ QMap<QString, Recorded> recordsOf(Connection& connection, const QString& interch
     return files;
 }
 
-// The interchange number under which the file's content was handled first;
-// empty where it never was.
-QString numberOfSameContent(Connection& connection, const CremulDatentraeger& file) {
-    for (const QString& table : {QStringLiteral("CREMULZeileErledigt"), QStringLiteral("CREMULErledigt")}) {
-        BoundStatement first(connection, QStringLiteral("SELECT InterchangeNr FROM ") + table +
-                                             QStringLiteral(" WHERE Pruefsumme = ? ORDER BY Datum, ID"));
-        first.query(file.ContentDigest());
-        if (first.next())
-            return first.text(0);
-    }
-    return {};
+// The interchange number under which the file's content was posted, or
+// else handled first; empty where it never was.
+// Where it was handled under several numbers, the one that posted it
+// comes first: its records are the file's.
+QString numberOfSameContent(Connection& connection, const CremulDatentraeger& file, bool posted) {
+    BoundStatement first(connection, QStringLiteral("SELECT InterchangeNr FROM ") +
+                                         (posted ? QStringLiteral("CREMULErledigt") : QStringLiteral("CREMULZeileErledigt")) +
+                                         QStringLiteral(" WHERE Pruefsumme = ? ORDER BY Datum, ID"));
+    first.query(file.ContentDigest());
+    return first.next() ? first.text(0) : QString();
 }
 
 bool sameSender(const Recorded& recorded, const CremulDatentraeger& file) {
@@ -246,16 +277,225 @@ QList<const Recorded*> otherFilesOf(const QMap<QString, Recorded>& files, const 
     return others;
 }
 
+// Each payment of the file with its position (message and line, from 1) and
+// its booking day.
+template <class Visit> void forEachPayment(const CremulDatentraeger& file, Visit visit) {
+    int messageNumber = 0;
+    for (const CremulNachricht& message : file.Nachrichten()) {
+        ++messageNumber;
+        int lineNumber = 0;
+        for (const CremulZahlung& payment : message.Zahlungen())
+            visit(QPair<int, int>{messageNumber, ++lineNumber}, payment, message.Buchungsdatum());
+    }
+}
+
+// How many days apart the booking days of one payment may lie in two files
+// of its sender: a bank generating a file again dates it a day or a few
+// later, while a standing order comes again a week or a month on.
+constexpr qint64 kResendSpanDays = 6;
+
+// Whether a posted payment of the same mark was this instalment, not the
+// last one of a standing order: by the payments' own days where both files
+// give them, else by their booking days. A line recorded before booking
+// days were kept counts for a file of the same number only, as it did
+// then.
+bool sameInstalment(const CremulZahlung& payment, const QDate& bookingDay, const QDate& theirOwnDay,
+                    const QDate& theirBookingDay, bool sameNumber) {
+    if (payment.Datum().isValid() && theirOwnDay.isValid())
+        return payment.Datum() == theirOwnDay;
+    if (!theirBookingDay.isValid())
+        return sameNumber;
+    if (!bookingDay.isValid())
+        return true;
+    return std::abs(theirBookingDay.daysTo(bookingDay)) <= kResendSpanDays;
+}
+
+// A posted line of another file of the sender.
+struct PostedLine {
+    qint64 id = 0;
+    QString number;
+    QString digest;
+    std::optional<Cents> amount{};
+    QString text{};
+};
+
+std::optional<Cents> amountOf(const BoundStatement& row, int column) {
+    return row.isNull(column) ? std::nullopt : std::optional<Cents>(row.amount(column));
+}
+
+// The posted lines of one mark, found through its index, in the order they
+// were handled.
+class PostedLines {
+public:
+    PostedLines(Connection& connection, const QString& markColumn)
+        : lines_(connection, QStringLiteral("SELECT ID, InterchangeNr, Absender, Pruefsumme, Zahlungsdatum, "
+                                            "Buchungsdatum, Betrag, Zahlungstext FROM CREMULZeileErledigt WHERE ") +
+                                 markColumn + QStringLiteral(" = ? AND Gebucht = True ORDER BY Datum, ID")) {}
+
+    // The first line of the mark that another file of the file's sender
+    // posted for the same instalment and no other payment took.
+    // Where `among` is given, only a line of one of those files (by number
+    // and digest) is taken.
+    std::optional<PostedLine> pairFor(const QString& mark, const CremulDatentraeger& file,
+                                      const QString& recordedUnder, const CremulZahlung& payment,
+                                      const QDate& bookingDay, QSet<qint64>& taken,
+                                      const QSet<QPair<QString, QString>>* among = nullptr) {
+        for (lines_.query(mark); lines_.next();) {
+            const PostedLine line{.id = lines_.integer(0),
+                                  .number = lines_.text(1),
+                                  .digest = lines_.text(3),
+                                  .amount = amountOf(lines_, 6),
+                                  .text = lines_.text(7)};
+            if (taken.contains(line.id) || (among && !among->contains({line.number, line.digest})) ||
+                lines_.text(2).compare(senderOf(file), Qt::CaseInsensitive) != 0 ||
+                (line.number == recordedUnder && line.digest == file.ContentDigest()) ||
+                !sameInstalment(payment, bookingDay, lines_.date(4), lines_.date(5),
+                                line.number == file.InterchangeNr()))
+                continue;
+            lines_.finish();
+            taken.insert(line.id);
+            return line;
+        }
+        return std::nullopt;
+    }
+
+private:
+    BoundStatement lines_;
+};
+
+OtherFile fileOf(const QString& number, const QString& digest, const Recorded& recorded,
+                 const CremulDatentraeger& file) {
+    return {.sender = recorded.sender,
+            .number = number,
+            .digest = digest,
+            .firstHandled = recorded.shownMoment(),
+            .handledLines = int(recorded.lines.size()),
+            .posted = recorded.postedOn.has_value(),
+            .postedLines = recorded.postedLines(),
+            .sameSender = !digest.isEmpty() && sameSender(recorded, file),
+            .contentKnown = !digest.isEmpty() && recorded.contentKnown()};
+}
+
+// The files the pairs name, with how many of the file's payments each
+// posted alike, earliest first; the payments paired, with the file of each.
+void addPosters(Connection& connection, const CremulDatentraeger& file,
+                const QMap<QPair<int, int>, PostedLine>& pairs, bool alike, Comparison& comparison,
+                QHash<QString, QMap<QString, Recorded>>& recordsByNumber) {
+    QHash<QPair<QString, QString>, qsizetype> posterOf;
+    for (qsizetype i = 0; i < comparison.posters.size(); ++i)
+        posterOf.insert({comparison.posters[i].number, comparison.posters[i].digest}, i);
+    for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
+        const QPair<QString, QString> key{it->number, it->digest};
+        if (!posterOf.contains(key)) {
+            if (!recordsByNumber.contains(it->number))
+                recordsByNumber.insert(it->number, recordsOf(connection, it->number));
+            posterOf.insert(key, comparison.posters.size());
+            comparison.posters.append(
+                fileOf(it->number, it->digest, recordsByNumber[it->number].value(it->digest), file));
+        }
+        OtherFile& poster = comparison.posters[posterOf.value(key)];
+        const PostedPayment posted{
+            .number = poster.number, .fileMoment = poster.firstHandled, .amount = it->amount, .text = it->text};
+        if (alike) {
+            ++poster.alike;
+            comparison.alike.insert(it.key(), posted);
+        } else {
+            comparison.corrected.insert(it.key(), posted);
+        }
+    }
+}
+
+// The posted payments of the earlier files of the sender and number that no
+// pair took, as far as the records name them.
+QList<PostedPayment> droppedOf(Connection& connection, const CremulDatentraeger& file,
+                               const QString& recordedUnder, const QSet<qint64>& taken,
+                               QHash<QString, QMap<QString, Recorded>>& recordsByNumber) {
+    const QMap<QString, Recorded>& files = recordsByNumber[file.InterchangeNr()];
+    BoundStatement lines(connection, QStringLiteral("SELECT ID, Betrag, Zahlungstext FROM CREMULZeileErledigt WHERE "
+                                                    "InterchangeNr = ? AND Pruefsumme = ? AND Gebucht = True "
+                                                    "ORDER BY Nachricht, Zeile"));
+    QList<std::pair<const Recorded*, PostedPayment>> dropped;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (it.key().isEmpty() || !sameSender(*it, file) ||
+            (file.InterchangeNr() == recordedUnder && it.key() == file.ContentDigest()))
+            continue;
+        for (lines.query(file.InterchangeNr(), it.key()); lines.next();)
+            if (!taken.contains(lines.integer(0)) && !lines.isNull(2))
+                dropped.append({&*it,
+                                {.number = file.InterchangeNr(),
+                                 .fileMoment = it->shownMoment(),
+                                 .amount = amountOf(lines, 1),
+                                 .text = lines.text(2)}});
+    }
+    std::stable_sort(dropped.begin(), dropped.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first->shownMoment(), a.first->firstLineId()) <
+               std::pair(b.first->shownMoment(), b.first->firstLineId());
+    });
+    QList<PostedPayment> payments;
+    for (const auto& [recorded, payment] : dropped)
+        payments.append(payment);
+    return payments;
+}
+
 } // namespace
+
+Comparison Compare(Connection& connection, const CremulDatentraeger& file, const QString& recordedUnder,
+                   const QSet<QPair<int, int>>& passedOver) {
+    PostedLines byMark(connection, QStringLiteral("Zahlung"));
+    QSet<qint64> taken;
+    QMap<QPair<int, int>, PostedLine> pairs;
+    forEachPayment(file, [&](const QPair<int, int>& at, const CremulZahlung& payment, const QDate& bookingDay) {
+        if (passedOver.contains(at))
+            return;
+        if (const auto line = byMark.pairFor(paymentMark(payment), file, recordedUnder, payment, bookingDay, taken))
+            pairs.insert(at, *line);
+    });
+    // Corrections are looked for in the earlier files a resend stands
+    // beside: those that posted one alike, and those of its sender and
+    // number. Only once every alike payment has its pair: a payment alike a
+    // posted one is never taken for another's correction.
+    QHash<QString, QMap<QString, Recorded>> recordsByNumber;
+    recordsByNumber.insert(file.InterchangeNr(), recordsOf(connection, file.InterchangeNr()));
+    QSet<QPair<QString, QString>> resent;
+    for (const PostedLine& line : std::as_const(pairs))
+        resent.insert({line.number, line.digest});
+    const QMap<QString, Recorded>& ofItsNumber = recordsByNumber[file.InterchangeNr()];
+    for (auto it = ofItsNumber.cbegin(); it != ofItsNumber.cend(); ++it)
+        if (!it.key().isEmpty() && sameSender(*it, file))
+            resent.insert({file.InterchangeNr(), it.key()});
+    resent.remove({recordedUnder, file.ContentDigest()});
+    QMap<QPair<int, int>, PostedLine> corrections;
+    if (!resent.isEmpty()) {
+        PostedLines byPayer(connection, QStringLiteral("Zahler"));
+        forEachPayment(file, [&](const QPair<int, int>& at, const CremulZahlung& payment, const QDate& bookingDay) {
+            if (passedOver.contains(at) || pairs.contains(at))
+                return;
+            if (const auto line = byPayer.pairFor(payerMark(payment), file, recordedUnder, payment, bookingDay,
+                                                  taken, &resent))
+                corrections.insert(at, *line);
+        });
+    }
+    Comparison comparison;
+    addPosters(connection, file, pairs, true, comparison, recordsByNumber);
+    addPosters(connection, file, corrections, false, comparison, recordsByNumber);
+    std::stable_sort(comparison.posters.begin(), comparison.posters.end(),
+                     [](const OtherFile& a, const OtherFile& b) { return a.firstHandled < b.firstHandled; });
+    if (passedOver.isEmpty())
+        comparison.dropped = droppedOf(connection, file, recordedUnder, taken, recordsByNumber);
+    return comparison;
+}
 
 Standing Of(Connection& connection, const CremulDatentraeger& file) {
     const QMap<QString, Recorded> files = recordsOf(connection, file.InterchangeNr());
     Standing standing;
     std::optional<QString> own;
     std::optional<Recorded> handledUnderAnotherNumber;
-    if (files.contains(file.ContentDigest())) {
+    const QString postedUnder = numberOfSameContent(connection, file, true);
+    if (files.contains(file.ContentDigest()) && (postedUnder.isEmpty() || postedUnder == file.InterchangeNr())) {
         own = file.ContentDigest();
-    } else if (const QString number = numberOfSameContent(connection, file); !number.isEmpty()) {
+    } else if (const QString number =
+                   postedUnder.isEmpty() ? numberOfSameContent(connection, file, false) : postedUnder;
+               !number.isEmpty()) {
         handledUnderAnotherNumber = recordsOf(connection, number).value(file.ContentDigest());
         standing.recordedUnder = number;
     } else if (const auto old = files.constFind(QString());
@@ -273,6 +513,7 @@ Standing Of(Connection& connection, const CremulDatentraeger& file) {
         standing.postedOn = mine->postedOn;
         standing.handledLines = int(mine->lines.size());
     }
+    QList<const Recorded*> others;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (own && it.key() == *own)
             continue;
@@ -280,15 +521,30 @@ Standing Of(Connection& connection, const CremulDatentraeger& file) {
             standing.postedWithoutContent = it->postedOn;
             continue;
         }
-        standing.otherFiles.append({.sender = it->sender,
-                                    .firstHandled = it->shownMoment(),
-                                    .handledLines = int(it->lines.size()),
-                                    .posted = it->postedOn.has_value(),
-                                    .postedLines = it->postedLines(),
-                                    .sameSender = !it.key().isEmpty() && sameSender(*it, file),
-                                    .contentKnown = !it.key().isEmpty() && it->contentKnown()});
+        standing.otherFiles.append(fileOf(file.InterchangeNr(), it.key(), *it, file));
+        others.append(&*it);
     }
-    standing.alikeOfSameSender = int(alikeOf(file, otherFilesOf(files, file, true)).size());
+    // Earliest first.
+    QList<qsizetype> order(others.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return std::pair(others[a]->shownMoment(), others[a]->firstLineId()) <
+               std::pair(others[b]->shownMoment(), others[b]->firstLineId());
+    });
+    QList<OtherFile> sorted;
+    for (const qsizetype i : order)
+        sorted.append(standing.otherFiles[i]);
+    standing.otherFiles = sorted;
+    // A file gone on with is compared by the payments it has left; a file
+    // posted is refused as it is, and nothing of it is compared.
+    QSet<QPair<int, int>> handled;
+    if (mine)
+        for (const LineRecord& line : mine->lines)
+            handled.insert({line.message, line.line});
+    if (!standing.postedOn)
+        standing.ofSender = Compare(
+            connection, file, standing.recordedUnder.isEmpty() ? file.InterchangeNr() : standing.recordedUnder, handled);
+    standing.alikeOfSameSender = int(standing.ofSender.alike.size());
     standing.alikeOfOtherSenders = int(alikeOf(file, otherFilesOf(files, file, false)).size());
     return standing;
 }
@@ -305,22 +561,21 @@ QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const C
     return handled;
 }
 
-QHash<QPair<int, int>, QDateTime> AlikePostedBefore(Connection& connection, const CremulDatentraeger& file) {
-    const QMap<QString, Recorded> files = recordsOf(connection, file.InterchangeNr());
-    return alikeOf(file, otherFilesOf(files, file, true));
-}
-
 void RecordHandled(Connection& connection, const CremulDatentraeger& file, const QString& recordedUnder,
                    int message, int line, const HandledLine& handled, bool last) {
     const CremulZahlung* payment = paymentAt(file, message, line);
     BoundStatement(
         connection,
         QStringLiteral("INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, "
-                       "Zeile, Gebucht, Datum, Fehlertext, Zahlung, BereitsGebucht) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?)"))
+                       "Zeile, Gebucht, Datum, Fehlertext, Zahlung, BereitsGebucht, Buchungsdatum, Zahlungsdatum, "
+                       "Zahler, Betrag, Zahlungstext) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         .execute(recordedUnder, senderOf(file), file.ContentDigest(), message, line, handled.posted,
                  handledMoment(Clock::now()), handled.errors.isEmpty() ? QVariant() : QVariant(handled.errors),
-                 payment ? QVariant(paymentMark(*payment)) : QVariant(), handled.postedBefore);
+                 payment ? QVariant(paymentMark(*payment)) : QVariant(), handled.postedBefore,
+                 payment ? file.Nachrichten().at(message - 1).Buchungsdatum() : QDate(),
+                 payment ? payment->Datum() : QDate(), payment ? QVariant(payerMark(*payment)) : QVariant(),
+                 payment ? std::optional<Cents>(payment->Betrag()) : std::nullopt,
+                 payment ? QVariant(paymentText(*payment)) : QVariant());
     if (!last)
         return;
     // The moment the first line was handled stands for the file.
@@ -344,6 +599,12 @@ void Claim(Connection& connection, const CremulDatentraeger& file) {
     BoundStatement(connection, QStringLiteral("UPDATE CREMULErledigt SET Absender = ?, Pruefsumme = ? WHERE "
                                               "InterchangeNr = ? AND Pruefsumme Is Null"))
         .execute(senderOf(file), file.ContentDigest(), file.InterchangeNr());
+}
+
+QString InsteadOf(Cents amount, const PostedPayment& replaced) {
+    return AutomaticPosting::Money(amount) + QStringLiteral(" statt der am ") +
+           replaced.fileMoment.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" gebuchten ") +
+           (replaced.amount ? AutomaticPosting::Money(*replaced.amount) : QStringLiteral("(Betrag nicht verzeichnet)"));
 }
 
 QString Described(const OtherFile& other) {

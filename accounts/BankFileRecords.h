@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <optional>
+
+#include "core/util/Cents.h"
 
 class Connection;
 class CremulDatentraeger;
@@ -33,12 +36,17 @@ class CremulDatentraeger;
 // from e-banking) is the file handled before: its records stay under the
 // first number. A file of the same sender and number with other content (a
 // corrected or regenerated resend) is another file, but its payments alike
-// one posted by the earlier file are not posted again.
+// one posted by the earlier file are not posted again. So are those alike
+// one a file of the sender posted under any other number (the same payments
+// generated again under a new number, or split otherwise), unless their
+// dates tell another instalment of a standing order (CREMUL_FORMAT.md).
 namespace BankFileRecords {
 
 // Another file recorded under the same interchange number.
 struct OtherFile {
     QString sender; // empty for records kept before senders were recorded
+    QString number; // its interchange number
+    QString digest; // of its content; empty for records kept before
     QDateTime firstHandled;
     int handledLines = 0;
     bool posted = false;
@@ -49,7 +57,42 @@ struct OtherFile {
     // What its posted payments were is recorded (their amounts, accounts and
     // references), so a payment alike one of them can be told.
     bool contentKnown = false;
+    // Of the file's payments, those alike one it posted.
+    int alike = 0;
 };
+
+// A payment an earlier file of the sender posted, as the records keep it.
+struct PostedPayment {
+    QString number;       // of the file that posted it
+    QDateTime fileMoment; // the day that file is named by
+    std::optional<Cents> amount{};
+    // "2001 Zahler 2   EUR 104,04  KontoNr: AT2  Bank: Testbank"; empty
+    // where the records kept none.
+    QString text{};
+};
+
+// The file's payments against those the earlier files of its sender posted,
+// under every interchange number: each alike one is paired with one posted
+// payment (the earliest file's first), by message and line.
+struct Comparison {
+    QHash<QPair<int, int>, PostedPayment> alike;
+    // Those not alike one posted but differing from one only in amount (the
+    // same payer's account and bank, currency and references) that a file
+    // of its sender posted which posted one alike, or a file of its sender
+    // and number: a corrected payment, beside the one it replaces.
+    QHash<QPair<int, int>, PostedPayment> corrected;
+    // The payments an earlier file of its sender and number posted that
+    // the file no longer holds (neither alike nor corrected), in that
+    // file's order; none where positions were passed over (a file gone on
+    // with).
+    QList<PostedPayment> dropped;
+    // The files that posted the alike and the corrected ones, earliest
+    // first.
+    QList<OtherFile> posters;
+};
+
+// "140,04 statt der am 13.12.2026 gebuchten 104,04".
+QString InsteadOf(Cents amount, const PostedPayment& replaced);
 
 struct Standing {
     // When its first line was handled, once the whole file was handled.
@@ -71,6 +114,8 @@ struct Standing {
     // The number was posted before the records kept a sender and content:
     // when, with nothing to tell whether it was this file.
     std::optional<QDateTime> postedWithoutContent;
+    // Its payments against those its sender's other files posted.
+    Comparison ofSender;
 };
 
 Standing Of(Connection& connection, const CremulDatentraeger& file);
@@ -88,11 +133,15 @@ struct HandledLine {
 QHash<QPair<int, int>, HandledLine> HandledLines(Connection& connection, const CremulDatentraeger& file,
                                                  const QString& recordedUnder);
 
-// The file's payments alike one that another file of its sender and
-// interchange number posted (amount, currency, payer's account and bank,
-// references; the dates aside), each paired with one such payment: by
-// message and line, the moment that file was first handled.
-QHash<QPair<int, int>, QDateTime> AlikePostedBefore(Connection& connection, const CremulDatentraeger& file);
+// The file's payments, but those at the positions passed over, against
+// those another file of its sender posted under any number: alike are the
+// same amount, currency, payer's account and bank and references, of the
+// same instalment (its own date where both carry one, else booking days a
+// few days apart at most; where the records kept no booking day, a file of
+// the same number only). The file's own records, kept under
+// `recordedUnder`, are not compared.
+Comparison Compare(Connection& connection, const CremulDatentraeger& file, const QString& recordedUnder,
+                   const QSet<QPair<int, int>>& passedOver = {});
 
 // Records a line of the file as handled under the interchange number Of()
 // names, and the file as posted when it was its last line not handled yet.

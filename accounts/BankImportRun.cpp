@@ -353,9 +353,21 @@ bool BankImportRun::Run(const Progress& progress) {
     // and its list was never shown.
     const QHash<QPair<int, int>, BankFileRecords::HandledLine> handled =
         BankFileRecords::HandledLines(connection, file_, recordedUnder_);
-    // Payments an earlier file of the sender and number posted already (a
-    // resend of it with other content): listed, never posted again.
-    const QHash<QPair<int, int>, QDateTime> postedBefore = BankFileRecords::AlikePostedBefore(connection, file_);
+    // Payments another file of the sender posted already (a resend with
+    // other content, the same payments generated again under another number
+    // or split otherwise): listed, never posted again.
+    QSet<QPair<int, int>> handledAt;
+    for (auto it = handled.cbegin(); it != handled.cend(); ++it)
+        handledAt.insert(it.key());
+    const BankFileRecords::Comparison comparison =
+        BankFileRecords::Compare(connection, file_, recordedUnder_, handledAt);
+    const QHash<QPair<int, int>, BankFileRecords::PostedPayment>& postedBefore = comparison.alike;
+    // What an earlier file of the sender and number posted that this one no
+    // longer holds stays booked: the office decides.
+    for (const BankFileRecords::PostedPayment& dropped : comparison.dropped)
+        addError(QStringLiteral("Nicht mehr enthalten, am ") + dropped.fileMoment.toString(QStringLiteral("dd.MM.yyyy")) +
+                 QStringLiteral(" mit dem Datenträger ") + dropped.number + QStringLiteral(" gebucht (bleibt gebucht): ") +
+                 dropped.text);
     const int total = file_.AnzahlBuchungszeilen();
     int done = int(handled.size());
     skipped_ = done;
@@ -386,6 +398,9 @@ bool BankImportRun::Run(const Progress& progress) {
                 TransactionScope transaction(connection);
                 outcome = alike == postedBefore.cend() ? postLine(posting, lookup, payment, bookingDate)
                                                        : alreadyPosted(payment, bookingDate, *alike);
+                if (const auto replaced = comparison.corrected.constFind({messageNumber, lineNumber});
+                    outcome.posted && replaced != comparison.corrected.cend())
+                    outcome.errors.append(correctedNamed(payment, bookingDate, *replaced));
                 recordHandled(connection, messageNumber, lineNumber, outcome, last);
                 transaction.commit();
                 page.Committed();
@@ -465,16 +480,28 @@ void BankImportRun::recordHandled(Connection& connection, int message, int line,
                                    last);
 }
 
-// A payment alike one an earlier file of the sender and number posted is
-// left, and listed with the day of that file.
+// A payment alike one another file of the sender posted is left, and listed
+// with the number and day of that file.
 BankImportRun::LineOutcome BankImportRun::alreadyPosted(const CremulZahlung& payment, const QDate& bookingDate,
-                                                        const QDateTime& earlierFile) const {
+                                                        const BankFileRecords::PostedPayment& earlier) const {
     return {.errors = {(bookingDate.isValid() ? ShortDate(bookingDate) + QStringLiteral(": ") : QString()) +
-                       QStringLiteral("Nicht gebucht, bereits mit dem Datenträger vom ") +
-                       earlierFile.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" gebucht: ") +
+                       QStringLiteral("Nicht gebucht, bereits mit dem Datenträger ") + earlier.number +
+                       QStringLiteral(" vom ") + earlier.fileMoment.toString(QStringLiteral("dd.MM.yyyy")) +
+                       QStringLiteral(" gebucht: ") +
                        payment.Referenz() + QLatin1Char(' ') + payment.Name() + QStringLiteral("   ") +
                        payment.WaehrungCode() + QLatin1Char(' ') + Money(payment.Betrag()) + payment.KontoText()},
             .postedBefore = true};
+}
+
+// A posted payment that differs from one another file of the sender posted
+// only in amount, named beside it: the earlier stays booked.
+QString BankImportRun::correctedNamed(const CremulZahlung& payment, const QDate& bookingDate,
+                                      const BankFileRecords::PostedPayment& replaced) const {
+    return ShortDate(bookingDate) + QStringLiteral(": Mit geändertem Betrag gebucht: ") +
+           BankFileRecords::InsteadOf(payment.Betrag(), replaced) + QStringLiteral(" (Datenträger ") +
+           replaced.number + QStringLiteral(", bleibt gebucht): ") + payment.Referenz() + QLatin1Char(' ') +
+           payment.Name() + QStringLiteral("   ") + payment.WaehrungCode() + QLatin1Char(' ') +
+           Money(payment.Betrag()) + payment.KontoText();
 }
 
 BankImportRun::LineOutcome BankImportRun::postLine(LedgerPosting& posting, CustomerLookup& lookup,

@@ -22,8 +22,8 @@ class clsDatabase;
 // one did not post. The records know the file by its interchange number,
 // sender and content (BankFileRecords): a run resumes only the same file,
 // also where it came under another number, and another file of the same
-// number is posted as a file of its own, save the payments alike one an
-// earlier file of its sender and number posted, which are listed.
+// number is posted as a file of its own, save the payments alike one another
+// file of its sender posted under any number, which are listed.
 // The file counts as posted once its last line was handled.
 // Usable without a window (tests, benchmarks); the window only drives it.
 class BankImportRun {
@@ -62,7 +62,9 @@ private:
     LineOutcome postLine(LedgerPosting& posting, CustomerLookup& lookup, const CremulZahlung& payment,
                          const QDate& bookingDate);
     LineOutcome alreadyPosted(const CremulZahlung& payment, const QDate& bookingDate,
-                              const QDateTime& earlierFile) const;
+                              const BankFileRecords::PostedPayment& earlier) const;
+    QString correctedNamed(const CremulZahlung& payment, const QDate& bookingDate,
+                           const BankFileRecords::PostedPayment& replaced) const;
     void recordHandled(Connection& connection, int message, int line, const LineOutcome& outcome, bool last);
     void listAgain(const CremulZahlung& payment, const QDate& bookingDate,
                    const BankFileRecords::HandledLine& before);

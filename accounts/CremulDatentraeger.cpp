@@ -124,6 +124,15 @@ bool isAscii(const QByteArray& data) {
 } // namespace
 
 // What one payment (a SEQ group) has gathered so far.
+// What a LIN group gives the payments of its SEQ groups: its currency and
+// its date, the value date before the posting date before the execution
+// date.
+struct CremulDatentraeger::LineGroup {
+    QString currency;
+    QString date; // yyyyMMdd
+    int dateRank = 0; // 0 none yet, 1 execution, 2 posting, 3 value date
+};
+
 struct CremulDatentraeger::PaymentGroup {
     bool open = false;
     bool inRemittance = false; // after the group's first DOC
@@ -306,14 +315,14 @@ bool CremulDatentraeger::readMessage(EdifactSegmentReader& reader, EdifactSegmen
     ++messageCount_;
     CremulNachricht message;
     PaymentGroup group;
-    QString lineCurrency;
+    LineGroup line;
     bool inLine = false;
     int segments = 1;
     while (reader.next(segment)) {
         ++segments;
         const QString& tag = segment.tag;
         if (tag == QLatin1String("UNT")) {
-            if (!finishPayment(group, lineCurrency, message))
+            if (!finishPayment(group, line, message))
                 return false;
             bool countOk = false;
             const int announced = segment.value(0).toInt(&countOk);
@@ -334,12 +343,12 @@ bool CremulDatentraeger::readMessage(EdifactSegmentReader& reader, EdifactSegmen
         if (tag == QLatin1String("BGM") && firstDocumentNumber_.isEmpty()) {
             firstDocumentNumber_ = visible(segment.value(1, 0).trimmed().left(kMaxReferenceLength));
         } else if (tag == QLatin1String("LIN")) {
-            if (!finishPayment(group, lineCurrency, message))
+            if (!finishPayment(group, line, message))
                 return false;
             inLine = true;
-            lineCurrency.clear();
+            line = LineGroup();
         } else if (tag == QLatin1String("SEQ")) {
-            if (!finishPayment(group, lineCurrency, message))
+            if (!finishPayment(group, line, message))
                 return false;
             group = PaymentGroup();
             group.open = true;
@@ -348,7 +357,10 @@ bool CremulDatentraeger::readMessage(EdifactSegmentReader& reader, EdifactSegmen
             if (!readPaymentSegment(segment, group))
                 return false;
         } else if (tag == QLatin1String("CUX") && inLine) {
-            lineCurrency = segment.value(0, 1).trimmed();
+            line.currency = segment.value(0, 1).trimmed();
+        } else if (tag == QLatin1String("DTM") && inLine) {
+            if (!readLineDate(segment, line))
+                return false;
         } else if (tag == QLatin1String("DTM") && !inLine && segment.value(0, 0) == QLatin1String("137")) {
             const QString date = segment.value(0, 1);
             if (!isCalendarDate(date, QStringLiteral("yyyyMMdd")))
@@ -403,8 +415,27 @@ bool CremulDatentraeger::readPaymentSegment(const EdifactSegment& segment, Payme
     return true;
 }
 
-bool CremulDatentraeger::finishPayment(PaymentGroup& group, const QString& lineCurrency,
-                                       CremulNachricht& message) {
+// The value (209), posting (202) or execution (203) date of a LIN group, as
+// CCYYMMDD or CCYYMMDDHHMM; other dates of the group are passed over.
+bool CremulDatentraeger::readLineDate(const EdifactSegment& segment, LineGroup& line) {
+    static const QStringList ranked = {QStringLiteral("203"), QStringLiteral("202"), QStringLiteral("209")};
+    const int rank = int(ranked.indexOf(segment.value(0, 0))) + 1;
+    if (rank == 0 || rank <= line.dateRank)
+        return true;
+    const QString format = segment.value(0, 2);
+    QString date = segment.value(0, 1);
+    if (format == QLatin1String("203") && date.size() == 12)
+        date.truncate(8);
+    else if (!format.isEmpty() && format != QLatin1String("102"))
+        return true;
+    if (!isCalendarDate(date, QStringLiteral("yyyyMMdd")))
+        return refuse(segment, QStringLiteral("Ungültiges Datum \"%1\".").arg(segment.value(0, 1).left(20)));
+    line.date = date;
+    line.dateRank = rank;
+    return true;
+}
+
+bool CremulDatentraeger::finishPayment(PaymentGroup& group, const LineGroup& line, CremulNachricht& message) {
     if (!group.open)
         return true;
     if (!group.amount)
@@ -425,7 +456,8 @@ bool CremulDatentraeger::finishPayment(PaymentGroup& group, const QString& lineC
     payment.name_ = visible(group.name);
     payment.kontoNr_ = visible(group.account);
     payment.bank_ = visible(group.bank);
-    const QString currency = group.currency.isEmpty() ? lineCurrency : group.currency;
+    const QString currency = group.currency.isEmpty() ? line.currency : group.currency;
+    payment.datum_ = QDate::fromString(line.date, QStringLiteral("yyyyMMdd"));
     payment.waehrungCode_ = visible(currency);
     payment.waehrung_ = currencyFlag(currency);
     payment.betrag_ = *group.amount;

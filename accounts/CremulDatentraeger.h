@@ -49,12 +49,14 @@ public:
 
 private:
     struct PaymentGroup;
+    struct LineGroup;
     bool parse(const QString& text);
     bool readHeader(const EdifactSegment& unb);
     bool readMessages(EdifactSegmentReader& reader, EdifactSegment& segment);
     bool readMessage(EdifactSegmentReader& reader, EdifactSegment& segment);
     bool readPaymentSegment(const EdifactSegment& segment, PaymentGroup& group);
-    bool finishPayment(PaymentGroup& group, const QString& lineCurrency, CremulNachricht& message);
+    bool readLineDate(const EdifactSegment& segment, LineGroup& line);
+    bool finishPayment(PaymentGroup& group, const LineGroup& line, CremulNachricht& message);
     bool refuse(const EdifactSegment& segment, const QString& reason);
     bool refuse(const QString& reason);
     void clear();

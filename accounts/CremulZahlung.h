@@ -2,6 +2,7 @@
 
 #include "core/util/Cents.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -35,6 +36,10 @@ public:
     // The currency code as the file gives it ("EUR", "ATS", "CHF" ...).
     QString WaehrungCode() const { return waehrungCode_; }
     Cents Betrag() const { return betrag_; }
+    // The payment's own day, the value or posting date of its LIN group;
+    // invalid where the file gives none. A file generated again keeps it,
+    // while a standing order's next instalment has its own.
+    QDate Datum() const { return datum_; }
     // The payer's account as the end of each of the payment's error lines
     // names it: "  KontoNr: AT1  Bank: Testbank".
     QString KontoText() const {
@@ -54,5 +59,6 @@ private:
     int waehrung_ = kOther;
     QString waehrungCode_;
     Cents betrag_{};
+    QDate datum_;
     QList<CremulReference> references_;
 };

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -211,7 +212,27 @@ bool frmAutomatischesAusbuchen::postedMeanwhile(clsDatabase& db) const {
     return BankFileRecords::Of(db.GetConnection(), *reader_).postedOn.has_value();
 }
 
+namespace {
+
+// The lock of a posting run; null, after saying who posts, while another
+// workstation holds it.
+std::unique_ptr<DatabaseAccessLock> postingAlone() {
+    return AutomaticPosting::PostingAlone(
+        QStringLiteral("bankdatentraeger"),
+        QStringLiteral("Ein anderer Arbeitsplatz%1 bucht gerade einen Bankdatenträger aus. Bitte starten Sie "
+                       "das Ausbuchen erneut, wenn er fertig ist."),
+        QStringLiteral("Es wurde nichts gebucht."));
+}
+
+} // namespace
+
 bool frmAutomatischesAusbuchen::Ausbuchen() {
+    // A second start while the run goes (a second click, Enter under its
+    // progress) is no run of its own: the run holds the posting lock, and a
+    // refusal under its progress would hold it up.
+    if (running_)
+        return false;
+    const QScopedValueRollback<bool> running(running_, true);
     // The window speaks German only: its questions' buttons and the causes
     // the lower layers give are German too, whatever the firm's language.
     const WindowLanguage::SpeakingFor speaking(this);
@@ -222,6 +243,10 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
                 MsgStyle::Critical);
         return false;
     }
+    // While another workstation posts, the office is told so at once and
+    // asked nothing: the lock is only tried here and taken again below.
+    if (!postingAlone())
+        return false;
     if (!DatentraegerPruefen() || !AutomaticPosting::BookingBatchPostedFirst())
         return false;
     if (!reader_->Einlesen()) {
@@ -231,11 +256,7 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
     // Taken once the questions are answered, so a question left open keeps
     // nobody out; the file's records are read again under it, since another
     // workstation may have posted it meanwhile.
-    auto alone = AutomaticPosting::PostingAlone(
-        QStringLiteral("bankdatentraeger"),
-        QStringLiteral("Ein anderer Arbeitsplatz%1 bucht gerade einen Bankdatenträger aus. Bitte starten Sie "
-                       "das Ausbuchen erneut, wenn er fertig ist."),
-        QStringLiteral("Es wurde nichts gebucht."));
+    auto alone = postingAlone();
     if (!alone)
         return false;
     bool completed = false;

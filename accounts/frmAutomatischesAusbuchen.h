@@ -61,4 +61,5 @@ private:
     QString errors_;
     QString missingSums_;
     QString postedSummary_; // what the run posted, one line each
+    bool running_ = false;  // Ausbuchen goes on
 };

@@ -21,6 +21,7 @@
 #include "core/db/clsDatabase.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -357,6 +358,39 @@ void RefuseRepeatedCreditAdvice(benchmark::State& state) {
     }
 }
 BENCHMARK(RefuseRepeatedCreditAdvice)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A new file's payments against those every earlier file of its sender
+// posted, in a firm with years of records (half a million posted payments of
+// fifty files): each payment is looked up through the index on its mark, so
+// the records' count does not show.
+void CompareWithYearsOfRecords(benchmark::State& state) {
+    CremulDatentraeger file;
+    if (!file.Laden(fixture().advice))
+        qFatal("the credit advice was refused: %s", qPrintable(file.Fehler()));
+    freshFirm();
+    const int earlierFiles = 50;
+    const QByteArray records =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        QByteArray::number(qint64(earlierFiles) * kPayments - 1) +
+        ") INSERT INTO CREMULZeileErledigt (InterchangeNr, Absender, Pruefsumme, Nachricht, Zeile, Gebucht, "
+        "Datum, Zahlung, Zahler, Buchungsdatum) SELECT 'Y' || (i / " +
+        QByteArray::number(kPayments) + "), '" + file.Absender().toUtf8() + "', 'D' || (i / " +
+        QByteArray::number(kPayments) + "), 1, i % " + QByteArray::number(kPayments) +
+        ", -1, '2025-01-01 08:00:00', lower(hex(randomblob(32))), lower(hex(randomblob(32))), '2025-01-01' FROM n";
+    run(DatabaseFile::open(companyFile())->handle(), records.constData());
+    clsDatabase db;
+    QElapsedTimer compared;
+    qint64 nanoseconds = 0;
+    for (auto _ : state) {
+        compared.start();
+        if (!BankFileRecords::Compare(db.GetConnection(), file, QStringLiteral("BENCH0001")).alike.isEmpty())
+            state.SkipWithError("a payment was taken for one posted before");
+        nanoseconds += compared.nsecsElapsed();
+    }
+    state.counters["records"] = double(earlierFiles) * kPayments;
+    state.counters["us_per_payment"] = double(nanoseconds) / 1000.0 / double(kPayments) / double(state.iterations());
+}
+BENCHMARK(CompareWithYearsOfRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // --- The cash-payer batch -----------------------------------------------------------
 

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -34,11 +35,13 @@ struct Payment {
     QString reference;
     QString amount; // as the file writes it
     QString currency = QStringLiteral("EUR");
+    int payer = 0; // the payer's number (account AT<n>); 0: its place in the message
 };
 
 // A credit advice of one message per date; an empty date leaves the DTM out.
+// A value date goes into each message's LIN group.
 QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, QList<Payment>>>& messages,
-                        const QByteArray& sender = "BANKAT22") {
+                        const QByteArray& sender = "BANKAT22", const QString& valueDate = {}) {
     QByteArray text = "UNB+UNOC:3+" + sender + "+RUVOL+261201:0930+" + interchange.toLatin1() + "++REF" +
                       interchange.toLatin1() + "'\n";
     int number = 0;
@@ -48,13 +51,16 @@ QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, Q
         if (!date.isEmpty())
             body.append(QStringLiteral("DTM+137:%1:102").arg(date));
         body.append(QStringLiteral("LIN+1"));
+        if (!valueDate.isEmpty())
+            body.append(QStringLiteral("DTM+209:%1:102").arg(valueDate));
         int seq = 0;
         for (const Payment& p : payments) {
             body.append(QStringLiteral("SEQ++%1").arg(++seq));
             body.append(QStringLiteral("MOA+143:%1").arg(p.amount));
             body.append(QStringLiteral("CUX+2:%1:11").arg(p.currency));
-            body.append(QStringLiteral("FII+OR+AT%1+::::::Testbank").arg(seq));
-            body.append(QStringLiteral("NAD+PL+++Zahler %1").arg(seq));
+            const int payer = p.payer == 0 ? seq : p.payer;
+            body.append(QStringLiteral("FII+OR+AT%1+::::::Testbank").arg(payer));
+            body.append(QStringLiteral("NAD+PL+++Zahler %1").arg(payer));
             body.append(QStringLiteral("RFF+AFO:%1").arg(p.reference));
         }
         text += "UNH+" + QByteArray::number(number) + "+CREMUL:D:96A:UN'\n";
@@ -681,6 +687,23 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
     correctedPayments.append(Payment{"3000", "20.00"});
     const QByteArray corrected = creditAdvice("00001", {{"20261201", correctedPayments}}, "BANKAT22");
     const QByteArray regenerated = creditAdvice("00001", {{"20261202", firstPayments}}, "BANKAT22");
+    // The same payments generated again under a new number a day later, or
+    // split into one message each; a standing order's next instalments a
+    // month on.
+    const QByteArray regeneratedRenumbered = creditAdvice("00023", {{"20261202", firstPayments}}, "BANKAT22");
+    QList<QPair<QString, QList<Payment>>> oneMessageEach;
+    for (qsizetype i = 0; i < firstPayments.size(); ++i) {
+        Payment payment = firstPayments[i];
+        payment.payer = int(i + 1);
+        oneMessageEach.append({"20261201", {payment}});
+    }
+    const QByteArray split = creditAdvice("00021", oneMessageEach, "BANKAT22");
+    const QByteArray nextMonth = creditAdvice("00024", {{"20270101", firstPayments}}, "BANKAT22");
+    // Files that give each payment its value date: generated again two weeks
+    // later it keeps them, a weekly instalment two days on has its own.
+    const QByteArray valueDated = creditAdvice("00031", {{"20261201", firstPayments}}, "BANKAT22", "20261201");
+    const QByteArray valueDatedAgain = creditAdvice("00032", {{"20261215", firstPayments}}, "BANKAT22", "20261201");
+    const QByteArray nextWeek = creditAdvice("00033", {{"20261203", firstPayments}}, "BANKAT22", "20261203");
 
     constexpr int kPosted = -1; // the first file's run goes through
     enum Kept { kNow, kBeforeDigests, kBeforeLines }; // how the first file's records were kept
@@ -702,6 +725,8 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         int secondPosts;
         int listed; // payments alike one the first file posted
         const char* booked; // per payer, the first's, then the others'
+        const QByteArray* firstFile = nullptr; // the first file above where not given
+        QString named{}; // a part of both the question and the run's list
     } cases[] = {
         {"another bank's file after one stopped midway", 2, kNow, anotherBanks, 0, false, 1, otherFile, 0, false,
          true, kLines, 0, "1111/1111"},
@@ -727,12 +752,29 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
          QString::fromUtf8("(ausgebucht am %1, 4 Zahlungen gebucht). 3 der 5 Zahlungen dieses Datenträgers "
                            "gleichen")
              .arg(today),
-         MsgResult::Yes, true, true, 2, 3, "1211/1000"},
+         MsgResult::Yes, true, true, 2, 3, "1211/1000", nullptr,
+         QString::fromUtf8("111,00 statt der am %1 gebuchten 11,00").arg(today)},
         {"a regenerated resend", kPosted, kNow, regenerated, 0, false, 1,
          QString::fromUtf8("Alle 4 Zahlungen dieses Datenträgers gleichen"), MsgResult::Yes, true, true, 0,
          kLines, "1111/0000"},
         {"a resend not wanted", kPosted, kNow, corrected, 0, false, 1, "3 der 5 Zahlungen", MsgResult::No, true,
          false, 0, 0, "1111/0000"},
+        {"generated again under another number a day later", kPosted, kNow, regeneratedRenumbered, 0, false, 0,
+         QString::fromUtf8("Von diesem Absender (BANKAT22) ist bereits ein anderer Datenträger verzeichnet "
+                           "(Interchange-Nr. 00001, ausgebucht am %1, 4 Zahlungen gebucht). Alle 4 Zahlungen "
+                           "dieses Datenträgers gleichen")
+             .arg(today),
+         MsgResult::Yes, true, true, 0, kLines, "1111/0000"},
+        {"generated again under another number, not wanted", kPosted, kNow, regeneratedRenumbered, 0, false, 0,
+         "Alle 4 Zahlungen", MsgResult::No, true, false, 0, 0, "1111/0000"},
+        {"split into one message each under another number", kPosted, kNow, split, 0, false, 0,
+         "(Interchange-Nr. 00001, ausgebucht am " + today, MsgResult::Yes, true, true, 0, kLines, "1111/0000"},
+        {"a standing order's next month under another number", kPosted, kNow, nextMonth, 0, false, 0, "", 0,
+         false, true, kLines, 0, "2222/0000"},
+        {"value dates kept by a file generated again", kPosted, kNow, valueDatedAgain, 0, false, 0,
+         "Alle 4 Zahlungen", MsgResult::Yes, true, true, 0, kLines, "1111/0000", &valueDated},
+        {"a weekly instalment by its value date", kPosted, kNow, nextWeek, 0, false, 0, "", 0, false, true,
+         kLines, 0, "2222/0000", &valueDated},
         {"records kept before: the same file resumed", 2, kBeforeDigests, first, 2, false, 0, resumed,
          MsgResult::Yes, false, true, kLines - 2, 0, "1111/0000"},
         {"records kept before: the same file posted", kPosted, kBeforeDigests, first, kLines, true, 0,
@@ -753,7 +795,7 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         for (const char* table :
              {"OP", "KT", "Journal", "CREMULZeileErledigt", "CREMULZahlungErledigt", "CREMULErledigt"})
             exec(QStringLiteral("DELETE FROM %1").arg(table));
-        const auto firstFile = read(first);
+        const auto firstFile = read(c.firstFile ? *c.firstFile : first);
         EXPECT_EQ(BankImportRun(*db, *firstFile, 1).Run([&](int handled, int) {
             return c.firstStopsAfter == kPosted || handled < c.firstStopsAfter;
         }),
@@ -782,6 +824,7 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
         if (!asked.isEmpty() && !c.message.isEmpty()) {
             EXPECT_TRUE(asked.first().text.contains(c.message)) << asked.first().text.toStdString();
             EXPECT_EQ(bool(asked.first().style & MsgStyle::DefaultButton2), c.defaultNo);
+            EXPECT_TRUE(asked.first().text.contains(c.named)) << asked.first().text.toStdString();
         }
         if (c.mayPost) {
             BankImportRun second(*db, *secondFile, 1);
@@ -789,14 +832,15 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
             EXPECT_EQ(second.PostedLines(), c.secondPosts);
             EXPECT_EQ(second.NotPostedLines(), 0);
             EXPECT_EQ(second.PostedBeforeLines(), c.listed);
-            const QStringList listed = second.Fehlertext().split("\r\n").filter(
-                QString::fromUtf8("Nicht gebucht, bereits mit dem Datenträger vom %1 gebucht: ").arg(today));
+            const QStringList listed = second.Fehlertext().split("\r\n").filter(QRegularExpression(
+                QString::fromUtf8("Nicht gebucht, bereits mit dem Datenträger 000[03]1 vom %1 gebucht: ").arg(today)));
             EXPECT_EQ(listed.size(), c.listed) << second.Fehlertext().toStdString();
             if (c.listed > 0 && !listed.isEmpty()) {
                 EXPECT_TRUE(listed.first().endsWith("2000 Zahler 1   EUR 10,00  KontoNr: AT1  Bank: Testbank"))
                     << listed.first().toStdString();
             }
             EXPECT_TRUE(second.Fehlbetraege().isEmpty());
+            EXPECT_TRUE(second.Fehlertext().contains(c.named)) << second.Fehlertext().toStdString();
         }
         EXPECT_EQ(standing(*secondFile).postedOn.has_value(), c.mayPost || c.secondPostedBefore);
 
@@ -823,6 +867,114 @@ TEST_F(BankImport, AFileIsKnownBySenderAndContentNotByItsNumberAlone) {
     EXPECT_TRUE(upgrade.listRan());
     EXPECT_TRUE(upgrade.unexpectedFailures().isEmpty())
         << upgrade.unexpectedFailures().join('\n').toStdString();
+}
+
+// A file stopped midway, then a corrected resend of it posted (13,00 became
+// 133,00): going on with the stopped file, under its number or its content
+// under another, is asked for naming the resend, No the default; the
+// payment the resend posted is listed, not booked twice, and the
+// uncorrected one is named beside the corrected.
+TEST_F(BankImport, AStoppedFileGoneOnWithAfterItsResendBooksNothingTwice) {
+    QList<long> payers;
+    for (int i = 0; i < 4; ++i)
+        payers.append(addCustomer(QString::number(2000 + i), "Zahler"));
+    const QList<Payment> payments = {{"2000", "10.00"}, {"2001", "11.00"}, {"2002", "13.00"}, {"2003", "14.00"}};
+    QList<Payment> correctedPayments = payments;
+    correctedPayments[2].amount = "133.00";
+    const QByteArray stopped = creditAdvice("00001", {{"20261201", payments}});
+    const QByteArray renumbered = creditAdvice("00002", {{"20261201", payments}});
+    const QByteArray corrected = creditAdvice("00001", {{"20261201", correctedPayments}});
+    const QString today = Clock::today().toString("dd.MM.yyyy");
+    const struct {
+        const char* what;
+        const QByteArray& goneOn;
+        int answer;
+        const char* booked; // per payer
+    } cases[] = {
+        {"the stopped file, not gone on with", stopped, MsgResult::No, "1111"},
+        {"the stopped file gone on with", stopped, MsgResult::Yes, "1121"},
+        {"its content under another number gone on with", renumbered, MsgResult::Yes, "1121"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"OP", "KT", "Journal", "CREMULZeileErledigt", "CREMULErledigt"})
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
+        EXPECT_FALSE(BankImportRun(*db, *read(stopped), 1).Run([](int handled, int) { return handled < 2; }));
+        const auto resend = read(corrected);
+        interaction().clear();
+        interaction().answerMessage(MsgResult::Yes);
+        ASSERT_TRUE(BankFileCheck::MayPost(db->GetConnection(), *resend));
+        ASSERT_TRUE(BankImportRun(*db, *resend, 1).Run());
+
+        const auto file = read(c.goneOn);
+        interaction().clear();
+        interaction().answerMessage(c.answer);
+        EXPECT_EQ(BankFileCheck::MayPost(db->GetConnection(), *file), c.answer == MsgResult::Yes);
+        const QList<ScriptedInteraction::Request> asked = interaction().requests();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.first().style & MsgStyle::DefaultButton2);
+        for (const QString& part :
+             {QString::fromUtf8("wurde unterbrochen: 2 von 4 Zahlungen sind bereits verarbeitet. Von diesem "
+                                "Absender (BANKAT22) ist "),
+              QString::fromUtf8("(Interchange-Nr. 00001, ausgebucht am %1, 2 Zahlungen gebucht). Von den übrigen 2 "
+                                "Zahlungen gleicht 1 einer dort gebuchten")
+                  .arg(today),
+              QString::fromUtf8("13,00 statt der am %1 gebuchten 133,00 (2002 Zahler 3)").arg(today)})
+            if (c.goneOn == renumbered || !part.startsWith("(Interchange"))
+                EXPECT_TRUE(asked.first().text.contains(part)) << asked.first().text.toStdString();
+        if (c.answer == MsgResult::Yes) {
+            BankImportRun run(*db, *file, 1);
+            ASSERT_TRUE(run.Run());
+            EXPECT_EQ(run.PostedLines(), 1);
+            EXPECT_EQ(run.PostedBeforeLines(), 1);
+            EXPECT_TRUE(run.Fehlertext().contains(
+                QString::fromUtf8("Nicht gebucht, bereits mit dem Datenträger 00001 vom %1 gebucht: 2003 ").arg(today)))
+                << run.Fehlertext().toStdString();
+            EXPECT_TRUE(run.Fehlertext().contains(QString::fromUtf8("13,00 statt der am %1 gebuchten 133,00").arg(today)))
+                << run.Fehlertext().toStdString();
+        }
+        QString booked;
+        for (const long payer : payers)
+            booked += QString::number(count("KT", QStringLiteral("BelegArt = 'EB' AND KundenNr = %1").arg(payer)));
+        EXPECT_EQ(booked, c.booked);
+        expectConsistent();
+    }
+}
+
+// The resend question reads as a sentence with several earlier files of the
+// number and with one payment left to post, and names a corrected payment
+// beside the one it replaces and a posted one the resend no longer holds.
+TEST_F(BankImport, TheResendQuestionNamesSeveralEarlierFilesAndOnePaymentLeft) {
+    for (int i = 0; i < 3; ++i)
+        addCustomer(QString::number(2000 + i), "Zahler");
+    const QList<Payment> first = {{"2000", "10.00"}, {"2001", "11.00"}};
+    const QList<Payment> second = {{"2000", "10.00"}, {"2002", "12.00"}};
+    const QList<Payment> third = {{"2000", "10.00"}, {"2002", "99.00"}};
+    interaction().answerMessage(MsgResult::Yes);
+    for (const QList<Payment>& payments : {first, second}) {
+        const auto file = read(creditAdvice("00017", {{"20261201", payments}}));
+        ASSERT_TRUE(BankFileCheck::MayPost(db->GetConnection(), *file));
+        ASSERT_TRUE(BankImportRun(*db, *file, 1).Run());
+    }
+    const auto file = read(creditAdvice("00017", {{"20261201", third}}));
+    interaction().clear();
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_FALSE(BankFileCheck::MayPost(db->GetConnection(), *file));
+    const QString today = Clock::today().toString("dd.MM.yyyy");
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8(
+                              "Von diesem Absender (BANKAT22) sind unter der Interchange-Nr. 00017 bereits "
+                              "Datenträger mit anderem Inhalt verzeichnet (ausgebucht am %1, 2 Zahlungen gebucht; "
+                              "ausgebucht am %1, 1 Zahlung gebucht). 1 der 2 Zahlungen dieses Datenträgers "
+                              "gleicht einer dort gebuchten (gleicher Betrag, gleiche Währung, gleiches Konto und "
+                              "gleiche Bank des Zahlers, gleiche Bezüge); sie wird nicht gebucht, sondern mit "
+                              "dem Datenträger aufgelistet, der sie gebucht hat. Gebucht wird nur die übrige "
+                              "Zahlung. Mit geändertem Betrag gebucht würde: 99,00 statt der am %1 gebuchten 12,00 "
+                              "(2002 Zahler 2); der früher gebuchte Betrag bleibt gebucht. In diesem Datenträger "
+                              "nicht mehr enthalten ist die dort gebuchte Zahlung 2001 Zahler 2   EUR 11,00  "
+                              "KontoNr: AT2  Bank: Testbank (gebucht am %1); sie bleibt gebucht. Wollen Sie diesen "
+                              "Datenträger ausbuchen?")
+                              .arg(today)});
 }
 
 // A run that did not end (stopped here; killed or without power alike: its
@@ -1103,25 +1255,49 @@ TEST_F(BankImportWindow, AQuestionLeftOpenHoldsNobodyUpAndAPostingNamesItself) {
     ASSERT_TRUE(SecondProcess::passed(other));
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines);
 
+    // A file stopped midway, read while another workstation posts: the
+    // office is told who posts at once, not asked whether to go on.
     invoice(anna, "RR", 9, 3000, kDay);
-    const QString next = write(creditAdvice("ICR21", {{"20261202", {{"1000", "30.00"}}}}));
+    invoice(bert, "RR", 10, 500, kDay);
+    const QByteArray stopped = creditAdvice("ICR21", {{"20261202", {{"1001", "5.00"}, {"1000", "30.00"}}}});
+    EXPECT_FALSE(BankImportRun(*db, *read(stopped), 1).Run([](int handled, int) { return handled < 1; }));
+    const QString next = write(stopped);
     QTemporaryDir posting;
     QProcess holder;
     holdPostingLockElsewhere(holder, "bankdatentraeger", posting.path());
     ASSERT_TRUE(window.DateiEinlesen(next));
     interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
     EXPECT_FALSE(window.Ausbuchen());
     EXPECT_EQ(
         interaction().messageTexts(),
         QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz (%1 (Admin)) bucht gerade einen "
                                       "Bankdatenträger aus. Bitte starten Sie das Ausbuchen erneut, wenn "
                                       "er fertig ist. Es wurde nichts gebucht.")
-                        .arg(LocalProcess::hostName())});
+                        .arg(LocalProcess::workstationName())});
     SecondProcess::letGo(posting.path());
     ASSERT_TRUE(SecondProcess::passed(holder));
-    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines);
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines + 1);
     EXPECT_EQ(count("OP", "BelegArt = 'RR' AND AusgleichsKZ = False"), 1);
     EXPECT_TRUE(standing(advice).postedOn);
+
+    // A second start while the window's own run goes (a second click, Enter
+    // under its progress) is passed over: the run posts the file once and
+    // nothing holds it up.
+    ASSERT_TRUE(window.DateiEinlesen(next));
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    std::optional<bool> secondStart;
+    QTimer::singleShot(0, &window, [&] { secondStart = window.Ausbuchen(); });
+    EXPECT_TRUE(window.Ausbuchen());
+    ASSERT_TRUE(secondStart.has_value());
+    EXPECT_FALSE(*secondStart);
+    const QStringList said = interaction().messageTexts();
+    ASSERT_EQ(said.size(), 2) << said.join("\n---\n").toStdString();
+    EXPECT_TRUE(said.first().contains("wurde unterbrochen: 1 von 2")) << said.first().toStdString();
+    EXPECT_TRUE(said.last().contains("Zahlungen gebucht: 1")) << said.last().toStdString();
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), kLines + 2);
+    EXPECT_EQ(count("OP", "BelegArt = 'RR' AND AusgleichsKZ = False"), 0);
     expectConsistent();
 }
 

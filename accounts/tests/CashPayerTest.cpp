@@ -552,7 +552,7 @@ TEST_F(CashPayerWindow, OnlyAPostingKeepsTheOthersOutAndTheyLearnWhichOne) {
         interaction().messageTexts().last(),
         QStringLiteral("Ein anderer Arbeitsplatz (%1 (Admin)) bucht gerade den Barzahlerstapel aus. Bitte "
                        "starten Sie das Ausbuchen erneut, wenn er fertig ist. Es wurde nichts gebucht.")
-            .arg(LocalProcess::hostName()));
+            .arg(LocalProcess::workstationName()));
     SecondProcess::letGo(posting.path());
     ASSERT_TRUE(SecondProcess::passed(holder));
     EXPECT_EQ(count("BarzahlerStapel"), 1);
@@ -568,7 +568,7 @@ constexpr int kRowsOfTwoUsers = 200;
 // batch, or found it empty; never a share of it, the rest taken by the other
 // meanwhile.
 bool keptApartByTheLock(const QString& said, int rows) {
-    return said.startsWith("Ein anderer Arbeitsplatz (" + LocalProcess::hostName()) ||
+    return (said.startsWith("Ein anderer Arbeitsplatz (") && said.contains('@' + LocalProcess::hostName() + " (")) ||
            said.contains(QStringLiteral("Barzahlungen gebucht: %1\r\n").arg(rows)) ||
            said.contains("Der Barzahlerstapel ist leer.");
 }

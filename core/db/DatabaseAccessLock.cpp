@@ -403,7 +403,7 @@ void DatabaseAccessLock::take(std::chrono::milliseconds wait) {
     held.exclusive = !shared;
     state_ = descriptor < 0 ? State::Unsupported : State::Held;
     if (kind_ == Kind::Task && state_ == State::Held)
-        writeHolder(descriptor, (LocalProcess::hostName() + QStringLiteral(" (") + UserPresence::loginName() +
+        writeHolder(descriptor, (LocalProcess::workstationName() + QStringLiteral(" (") + UserPresence::loginName() +
                                  QStringLiteral(")"))
                                     .toUtf8());
 }

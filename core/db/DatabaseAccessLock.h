@@ -21,7 +21,8 @@
 // A task that must run on one workstation at a time (the bank collection,
 // which writes one file and books what it holds) holds a task lock of its
 // own name, exclusively, for as long as it runs; it writes its workstation
-// and login into the lock file, for whoever is refused meanwhile.
+// (system user and computer) and login into the lock file, for whoever is
+// refused meanwhile.
 //
 // The folder, its entries and its lock files get the rights the database
 // file grants (UsersFolderRights), so workstations of other system users
@@ -92,7 +93,7 @@ public:
     // file: refusalText() names whose it is and what it needs.
     bool unreachable() const { return unreachable_; }
 
-    // Who holds the lock on such a file ("computer (login)"), as far as the
+    // Who holds the lock on such a file ("user@computer (login)"), as far as the
     // holder wrote it; empty when nobody did.
     static QString Holder(const LockFile& file);
     // Who holds the lock of a whole task, likewise: its holder writes it too.

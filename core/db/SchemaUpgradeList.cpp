@@ -614,6 +614,22 @@ constexpr Entry kStatements[] = {
     {540, u"ALTER TABLE EKK_KUNDEN ADD COLUMN Exportmarke TEXT(36);"},
     {541, u"ALTER TABLE EKK_RUNDE ADD COLUMN Exportmarke TEXT(36);"},
     {542, u"ALTER TABLE EKK_RUNDE ADD COLUMN Leistungen TEXT(64);"},
+    // A handled line of a bank file keeps its booking day and the payment's
+    // own day (value or posting date), and a payment's mark is looked up
+    // through an index: a file's payments are compared with those every
+    // other file of its sender posted, and a standing order's next
+    // instalment is told from the same payment generated again.
+    {543, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Buchungsdatum DATE;"},
+    {544, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Zahlungsdatum DATE;"},
+    {545, u"CREATE INDEX [Zahlung] ON CREMULZeileErledigt (Zahlung ASC);"},
+    // A handled line also keeps its payment's amount, its description and a
+    // mark of all but the amount: a corrected payment is named beside the
+    // one it replaces, and a posted payment a resend no longer holds with
+    // its amount and payer.
+    {546, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Zahler TEXT(64);"},
+    {547, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Betrag CURRENCY;"},
+    {548, u"ALTER TABLE CREMULZeileErledigt ADD COLUMN Zahlungstext MEMO;"},
+    {549, u"CREATE INDEX [Zahler] ON CREMULZeileErledigt (Zahler ASC);"},
 };
 
 } // namespace

@@ -688,7 +688,7 @@ TEST_F(JourneymanDatabase, TwoWorkstationsSavingOneJourneymanTakeTurns) {
     EXPECT_FALSE(saveKundenOnly("erster", &error));
     EXPECT_LT(waited.elapsed(), 10000) << "a moment, not a minute";
     EXPECT_TRUE(error.contains(QStringLiteral("an einem anderen Arbeitsplatz gespeichert (%1 (")
-                                   .arg(LocalProcess::hostName())))
+                                   .arg(LocalProcess::workstationName())))
         << error.toStdString();
     SecondProcess::letGo(env.folder());
     EXPECT_TRUE(SecondProcess::passed(workstation));
