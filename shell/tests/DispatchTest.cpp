@@ -1,5 +1,6 @@
 // The command dispatch: windows by the table, single instances, modal twins,
 // routines, commands that do nothing, the billing-cycle steps, the exit.
+#include "CautiousInteraction.h"
 #include "ShellFixture.h"
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
@@ -423,37 +424,6 @@ TEST_F(Dispatch, DatabaseUpgradeOnDemandAsksWhenCurrent) {
         QStringLiteral("Die Datenbank ist auf dem aktuellsten Stand.")));
 }
 
-namespace {
-
-// Records every message and answers each request the way that changes
-// nothing: cancel where offered, else no; no file, no printer, no dialog, no
-// outside program.
-class CarefulRecorder final : public Interaction {
-public:
-    QStringList messages;
-
-    int message(const QString& text, int style, const QString&) override {
-        messages.append(text);
-        const QList<int> buttons = MsgStyle::buttonsOf(style);
-        for (const int careful : {int(MsgResult::Cancel), int(MsgResult::No), int(MsgResult::Abort)})
-            if (buttons.contains(careful))
-                return careful;
-        return buttons.first();
-    }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-    bool printDialog(QPrinter&, const QString&) override { return false; }
-    int runModal(QDialog&) override { return QDialog::Rejected; }
-    bool startProgram(const QString&, const QStringList&, bool, int*) override { return false; }
-    bool openDocument(const QString&) override { return false; }
-};
-
-} // namespace
-
 // Started over a company database the start refused (a link at its name), a
 // command of the main window, its journeymen's entries and the billing steps
 // say at most once that something is missing, and never hand the user an
@@ -468,8 +438,8 @@ TEST_F(Dispatch, WithoutACompanyDatabaseEveryCommandSaysAtMostOnceWhatIsMissing)
     ASSERT_TRUE(main->Initialize());
     main->Load();
     ASSERT_EQ(interaction().messageTexts().size(), 1) << "the refusal at the start";
-    std::unique_ptr<Interaction> scripted = Interaction::install(std::make_unique<CarefulRecorder>());
-    auto* recorder = static_cast<CarefulRecorder*>(&Interaction::current());
+    std::unique_ptr<Interaction> scripted = Interaction::install(std::make_unique<CautiousInteraction>());
+    auto* recorder = static_cast<CautiousInteraction*>(&Interaction::current());
     const auto back = qScopeGuard([&scripted] { Interaction::install(std::move(scripted)); });
     const auto settle = [&main] {
         main->mdiArea()->closeAllSubWindows();
