@@ -4,8 +4,8 @@
 
 std::optional<int> JournalPage::Take(clsFS& firm, int line) {
     if (!pending_) {
-        if (keptPage_ && keptPage_->lastLine + 1 == line) {
-            pending_ = keptPage_;
+        if (kept_ && kept_->lastLine + 1 == line) {
+            pending_ = kept_;
         } else {
             const std::optional<int> drawn = firm.IncrementJournalNummer();
             if (!drawn)
@@ -18,10 +18,8 @@ std::optional<int> JournalPage::Take(clsFS& firm, int line) {
 }
 
 void JournalPage::Committed() {
-    if (pending_) {
-        keptPage_ = pending_;
-        kept_ = pending_->number;
-    }
+    if (pending_)
+        kept_ = pending_;
     pending_.reset();
 }
 

@@ -22,14 +22,13 @@ public:
     void Committed();
     // The caller's transaction rolled back: a page drawn in it is gone.
     void RolledBack();
-    std::optional<int> Kept() const { return kept_; }
+    std::optional<int> Kept() const { return kept_ ? std::optional<int>(kept_->number) : std::nullopt; }
 
 private:
     struct Page {
         int number = 0;
         int lastLine = 0;
     };
-    std::optional<int> kept_;
-    std::optional<Page> keptPage_;
+    std::optional<Page> kept_;
     std::optional<Page> pending_; // the page of the open transaction
 };
