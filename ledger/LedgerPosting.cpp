@@ -204,12 +204,12 @@ qint32 LedgerPosting::nextRunningNumber(const QDate& date) {
     return next;
 }
 
-qint32 LedgerPosting::journalNummer() {
+qint32 LedgerPosting::journalNummer(qint32 journalZeile) {
     if (journalNummer_)
         return *journalNummer_;
     if (!page_)
         throw AppError(kRefused, QStringLiteral("Für die Journalzeile ist keine Journalseite angegeben."), kSource);
-    const std::optional<int> page = page_->Take(firm());
+    const std::optional<int> page = page_->Take(firm(), journalZeile);
     if (!page)
         throw AppError(kRefused, QStringLiteral("Die Journalseite konnte nicht vergeben werden."), kSource);
     return *page;
@@ -267,8 +267,10 @@ SheetPosting LedgerPosting::AddSheetLine(const SheetLineEntry& entry, const std:
     if (line.RunningNumber)
         posted.lfdNr = nextRunningNumber(line.BelegDatum);
     if (journal) {
-        posted.JournalNummer = journalNummer();
+        // The line first: the page it goes on depends on whether it follows
+        // the page's last line.
         posted.Journalzeile = drawJournalLine();
+        posted.JournalNummer = journalNummer(posted.Journalzeile);
         insertJournalLine(line, *journal, posted.JournalNummer, posted.Journalzeile);
     }
     BoundStatement& insert = statements().sheetLine();

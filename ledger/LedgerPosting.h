@@ -166,7 +166,7 @@ private:
     void requireTransaction();
     [[noreturn]] void refuse(const QString& what, const QString& wayOut = QString()) const;
     qint32 nextRunningNumber(const QDate& date);
-    qint32 journalNummer();
+    qint32 journalNummer(qint32 journalZeile);
     qint32 drawJournalLine();
     clsFS& firm();
     // The statements of the postings, prepared on first use and kept for

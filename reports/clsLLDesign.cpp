@@ -1307,23 +1307,32 @@ void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {
     ReportJob job(project);
     job.defineField(QStringLiteral("RTFText"), QString(), ValueType::Rtf);
     keptMedium_ = preview_ ? QStringLiteral("PRV") : QStringLiteral("PRN");
+    // A printer takes each page as it is laid out; a text of many pages
+    // never waits in full for its medium.
+    if (scope.open(job, {}) != JobResult::Ok)
+        return;
+    PrintProgress progress(true);
+    const auto goOn = [&progress, &job] {
+        return progress.update(QStringLiteral("Drucke RTF-Text\nSeite %1").arg(job.currentPage()),
+                               job.runningTextPercent());
+    };
     job.print();
+    if (!goOn())
+        return;
     job.defineField(QStringLiteral("RTFText"), strRTF, ValueType::Rtf);
-    const int result = ReportRun::withPageBreaks(job, [&job] { return job.printFields(); });
-    ReportRun::withPageBreaks(job, [&job] { return job.printFieldsEnd(); });
-    job.end();
-    lastReport_ = std::make_shared<RenderedReport>(job.result());
+    int result = ReportRun::withPageBreaks(job, [&job] { return job.printFields(); }, goOn);
+    if (result == JobResult::Ok)
+        result = ReportRun::withPageBreaks(job, [&job] { return job.printFieldsEnd(); }, goOn);
+    progress.close();
+    if (result == JobResult::Cancelled)
+        return;
     if (result != JobResult::Ok) {
+        job.end();
         report(result, kSourceList, job.lastExpressionError());
         return;
     }
-    if (preview_) {
-        showPreview();
-    } else if (std::unique_ptr<QPrinter> printer = choosePrinter()) {
-        printPages(*printer, 1);
-    } else {
-        report(-11, kSourceEngine);
-    }
+    job.end();
+    scope.deliver(job, QString(), QString(), QString(), QString());
 }
 
 std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, ProjectKind kind,

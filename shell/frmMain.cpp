@@ -92,6 +92,26 @@ bool isSubmenu(const CommandEntry& entry) {
     return entry.kind == CommandKind::Submenu || entry.kind == CommandKind::ButtonSubmenu;
 }
 
+// What the main window offers when the start could not use the company
+// database: leaving, the panes, help, the log, remote maintenance, the
+// program's own settings and updates, and the company switch that leads to a
+// company whose database can be used. Everything else works on the firm's
+// data.
+bool worksWithoutCompanyDatabase(const QString& target) {
+    static const QStringList targets{
+        QStringLiteral("frmMain.Beenden"),       QStringLiteral("frmMain.Pane1"),
+        QStringLiteral("frmMain.Pane2"),         QStringLiteral("frmMain.Pane3"),
+        QStringLiteral("frmMain.Pane4"),         QStringLiteral("frmMain.PanesReset"),
+        QStringLiteral("frmMain.HilfeInhalt"),   QStringLiteral("frmMain.HilfeIndex"),
+        QStringLiteral("frmMain.HilfeSuchen"),   QStringLiteral("frmMain.Fernwartung"),
+        QStringLiteral("clsLogging.ShowLog"),    QStringLiteral("clsLogging.KillLogFile"),
+        QStringLiteral("frmMain.Firmenwechsel"), QStringLiteral("frmAbout"),
+        QStringLiteral("frmOptions"),            QStringLiteral("frmUpdate"),
+        QStringLiteral("frmInternetUpdate"),
+    };
+    return targets.contains(target);
+}
+
 } // namespace
 
 frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
@@ -438,7 +458,11 @@ void frmMain::Firmenwechsel() {
     panes_->remove();
     if (dialog.Wechsel())
         switchCompanyTo(dialog.Firmennummer());
-    StartDatabase::UpgradeAtStart();
+    // Without a usable database (the switch was refused or not asked for)
+    // there is nothing to bring up to date.
+    if (databaseUsable_)
+        StartDatabase::UpgradeAtStart();
+    panes_->setDatabaseUsable(databaseUsable_);
     panes_->loadLayout();
     PopulateMenu();
 }
@@ -522,6 +546,10 @@ bool frmMain::HandlesTarget(const QString& target) const {
 }
 
 bool frmMain::runTarget(const QString& target, const QString& caption, bool singleInstance, int argument) {
+    if (!databaseUsable_ && !worksWithoutCompanyDatabase(target)) {
+        reportNoCompanyDatabase(caption);
+        return false;
+    }
     try {
         if (const auto own = ownRoutines_.constFind(target); own != ownRoutines_.cend()) {
             (*own)(argument);
@@ -553,6 +581,25 @@ void frmMain::reportNotAvailable(const QString& caption) {
                                          "La funzione \"%1\" non è ancora disponibile in questa versione."))
             .arg(caption),
         64, kTitle);
+}
+
+// Said once in place of everything the command would have tried on a
+// database that is not open.
+void frmMain::reportNoCompanyDatabase(const QString& caption) {
+    if (currentBusyPointer)
+        currentBusyPointer->release();
+    Globales::ShowMessage(
+        QString::fromUtf8(
+            Globales::Lang("\"%1\" braucht die Firmendatenbank, und die Firmendatenbank der Firma %2 ist nicht "
+                           "geöffnet: der Start konnte sie nicht verwenden (siehe die Meldung beim Start). "
+                           "Wechseln Sie zu einer anderen Firma (Verwaltung - Firmenwechsel) oder starten Sie "
+                           "Ruvol 7100 neu, sobald die Ursache behoben ist.",
+                           "\"%1\" richiede la banca dati della ditta, e la banca dati della ditta %2 non è "
+                           "aperta: l'avvio non ha potuto usarla (vedere il messaggio all'avvio). Passare a "
+                           "un'altra ditta (cambio ditta) o riavviare Ruvol 7100 dopo aver eliminato la causa."))
+            .arg(caption)
+            .arg(Globales::AktuelleFirmennummer, 2, 10, QLatin1Char('0')),
+        MsgStyle::Information, kTitle);
 }
 
 void frmMain::openWindow(const QString& target, bool singleInstance, bool billingStep) {
@@ -640,13 +687,18 @@ void frmMain::OpenBillingStep(int step) {
         return;
     }
     const QString target = CommandTable::targetName(window);
-    if (!WindowCatalog::find(target)) {
+    const bool registered = WindowCatalog::find(target) != nullptr;
+    if (!registered || !databaseUsable_) {
         const CommandEntry* entry = nullptr;
         for (const CommandEntry& candidate : CommandTable::entries()) {
             if (candidate.target && target == CommandTable::targetName(candidate.target))
                 entry = &candidate;
         }
-        reportNotAvailable(entry ? CommandTable::plainCaption(entry->caption) : target);
+        const QString caption = entry ? CommandTable::plainCaption(entry->caption) : target;
+        if (registered)
+            reportNoCompanyDatabase(caption);
+        else
+            reportNotAvailable(caption);
         return;
     }
     try {

@@ -120,6 +120,7 @@ private:
     void openWindow(const QString& target, bool singleInstance, bool billingStep);
     void showCreated(QWidget* window, int presentation, bool billingStep);
     void reportNotAvailable(const QString& caption);
+    void reportNoCompanyDatabase(const QString& caption);
     void chooseSkin();
     void updateDatabase();
     bool closeOtherWindows();

@@ -24,9 +24,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -653,12 +655,16 @@ TEST_F(CashPayerWindow, WorkstationsOfTwoSystemUsersPostEachPaymentOnce) {
 
 constexpr char kCashRunWorkstation[] = "RUVOL_CASH_BATCH_RUN_ELSEWHERE";
 
-// Runs only as the other workstation of the test below: a run over the
-// batch with no lock around it, holding still once it has read the rows.
-TEST_F(CashPayer, OtherWorkstationRunsOverTheBatch) {
-    const QStringList arguments = qEnvironmentVariable(kCashRunWorkstation).split('|');
+namespace {
+
+// As the other workstation named by `variable` ("firm|hand-shake folder"): a
+// run over the firm's batch with no lock around it, holding still once it
+// has read the rows; `check` looks at the run when it is over. False in any
+// other process.
+bool runOverTheBatchElsewhere(const char* variable, const std::function<void(const CashPayerPostingRun&)>& check) {
+    const QStringList arguments = qEnvironmentVariable(variable).split('|');
     if (arguments.size() != 2)
-        GTEST_SKIP() << "runs only as the other workstation of TwoRunsWithoutALockBookEachRowOnce";
+        return false;
     Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
                        arguments.at(0));
     clsDatabase firm;
@@ -668,9 +674,20 @@ TEST_F(CashPayer, OtherWorkstationRunsOverTheBatch) {
             SecondProcess::holdAt(arguments.at(1));
         return true;
     }));
-    EXPECT_EQ(run.ReadRows(), 3);
-    EXPECT_EQ(run.PostedRows(), 0);
-    EXPECT_EQ(run.GoneMeanwhile(), 3);
+    check(run);
+    return true;
+}
+
+} // namespace
+
+// Runs only as the other workstation of the test below.
+TEST_F(CashPayer, OtherWorkstationRunsOverTheBatch) {
+    if (!runOverTheBatchElsewhere(kCashRunWorkstation, [](const CashPayerPostingRun& run) {
+            EXPECT_EQ(run.ReadRows(), 3);
+            EXPECT_EQ(run.PostedRows(), 0);
+            EXPECT_EQ(run.GoneMeanwhile(), 3);
+        }))
+        GTEST_SKIP() << "runs only as the other workstation of TwoRunsWithoutALockBookEachRowOnce";
 }
 
 // Two runs over one batch at once where no lock keeps them apart (a file
@@ -691,6 +708,67 @@ TEST_F(CashPayer, TwoRunsWithoutALockBookEachRowOnce) {
     ASSERT_TRUE(SecondProcess::passed(other));
     EXPECT_EQ(count("KT", "BelegArt = 'B'"), 3);
     EXPECT_EQ(count("Journal", "JournalHerkunft = 'BZ'"), 3);
+    expectConsistent();
+}
+
+constexpr char kWholeBatchWorkstation[] = "RUVOL_CASH_BATCH_WHOLE_RUN_ELSEWHERE";
+
+// Runs only as the other workstation of the test below.
+TEST_F(CashPayer, OtherWorkstationRunsTheWholeBatch) {
+    if (!runOverTheBatchElsewhere(kWholeBatchWorkstation, [](const CashPayerPostingRun& run) {
+            EXPECT_EQ(run.PostedRows() + run.GoneMeanwhile(), run.ReadRows());
+        }))
+        GTEST_SKIP() << "runs only as the other workstation of TwoRunsAtOnceLeaveNoGapInTheJournalLines";
+}
+
+// Two runs over one batch at the same moment where no lock keeps them apart:
+// each row is booked once, and the journal lines the two book between them
+// follow on from the firm's counter without a number left out.
+TEST_F(CashPayer, TwoRunsAtOnceLeaveNoGapInTheJournalLines) {
+    constexpr int kRows = 150;
+    exec("UPDATE FS SET JournalZeile = 40");
+    for (int i = 0; i < kRows; ++i)
+        row(anna, 100 + i);
+    QTemporaryDir folder;
+    QProcess other;
+    SecondProcess::start(other, kWholeBatchWorkstation, db->FileName() + '|' + folder.path(),
+                         "CashPayer.OtherWorkstationRunsTheWholeBatch");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())) << SecondProcess::passed(other).message();
+    CashPayerPostingRun run(*db);
+    ASSERT_TRUE(run.Run([&](int handled, int) {
+        if (handled == 0)
+            SecondProcess::letGo(folder.path());
+        return true;
+    }));
+    ASSERT_TRUE(SecondProcess::passed(other));
+    EXPECT_EQ(count("BarzahlerStapel"), 0);
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), kRows);
+    // The lines of the whole journal, and those of each journal page as the
+    // journal prints them.
+    QList<qint64> lines;
+    QMap<qint64, QList<qint64>> pages;
+    for (RecordsetPtr r = db->GetConnection().Execute(
+             "SELECT JournalNummer, Journalzeile FROM Journal ORDER BY Journalzeile");
+         !r->Eof(); r->MoveNext()) {
+        lines.append(r->Value(1).toLongLong());
+        pages[r->Value(0).toLongLong()].append(r->Value(1).toLongLong());
+    }
+    ASSERT_EQ(lines.size(), kRows);
+    const auto withoutGap = [](const QList<qint64>& numbers) {
+        for (qsizetype i = 1; i < numbers.size(); ++i)
+            if (numbers[i] != numbers[i - 1] + 1)
+                return false;
+        return true;
+    };
+    EXPECT_EQ(lines.first(), 41);
+    EXPECT_TRUE(withoutGap(lines));
+    for (auto page = pages.cbegin(); page != pages.cend(); ++page) {
+        QStringList numbers;
+        for (const qint64 line : page.value())
+            numbers.append(QString::number(line));
+        EXPECT_TRUE(withoutGap(page.value()))
+            << "page " << page.key() << ": " << numbers.join(' ').toStdString();
+    }
     expectConsistent();
 }
 

@@ -4,6 +4,8 @@
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
+#include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/GlobalesDatenbank.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/FtpCheck.h"
 #include "core/settings/GridFont.h"
@@ -922,7 +924,11 @@ void frmOptions::StoreDatabaseGrid() {
 
 void frmOptions::RefreshMainCaption() {
     QString firmName;
-    {
+    // A company database the start could not use is not opened again here:
+    // each opening would be refused once more, with its own messages.
+    const QString path = clsDatabase::CompanyDatabasePath(Globales::AktuelleFirmennummer);
+    if (Globales::RefusedUseText(path).isEmpty() &&
+        CompanyDatabaseCreation::inspect(path) == CompanyDatabaseCreation::FileState::CompanyDatabase) {
         // Releasing the firm settings refreshes the firm's language as well.
         const clsFS firm;
         if (const std::optional<Field> head = firm.FeldByName(QStringLiteral("Firmenkopf1")))

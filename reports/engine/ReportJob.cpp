@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace ReportEngine {
 namespace {
@@ -29,6 +30,9 @@ struct PendingRichText {
     std::shared_ptr<QTextDocument> document;
     QRectF rect; // where it stood in its band (x, width and the band height count)
     double printedMm = 0;
+    // The bottoms of its lines in layout units, ascending: read once, so
+    // that each page finds its cut without walking the whole text again.
+    std::vector<double> lineBottoms;
 };
 
 QString codeLineFamily() {
@@ -42,20 +46,26 @@ QString codeLineFamily() {
     return family;
 }
 
-// The largest height not above limit at which the document can be cut
-// between two lines.
-double cutBetweenLines(const QTextDocument& document, double fromUnits, double limitUnits) {
-    double best = fromUnits;
+// The bottoms of the document's lines, ascending.
+std::vector<double> lineBottomsOf(const QTextDocument& document) {
+    std::vector<double> bottoms;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QRectF blockRect = document.documentLayout()->blockBoundingRect(block);
         const QTextLayout* layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const double bottom = blockRect.top() + layout->lineAt(i).rect().bottom();
-            if (bottom <= limitUnits && bottom > best)
-                best = bottom;
-        }
+        for (int i = 0; i < layout->lineCount(); ++i)
+            bottoms.push_back(blockRect.top() + layout->lineAt(i).rect().bottom());
     }
-    return best;
+    std::sort(bottoms.begin(), bottoms.end());
+    return bottoms;
+}
+
+// The largest height not above limit at which the document can be cut
+// between two lines, below fromUnits; fromUnits where none is.
+double cutBetweenLines(const std::vector<double>& lineBottoms, double fromUnits, double limitUnits) {
+    const auto above = std::upper_bound(lineBottoms.cbegin(), lineBottoms.cend(), limitUnits);
+    if (above == lineBottoms.cbegin())
+        return fromUnits;
+    return std::max(fromUnits, *std::prev(above));
 }
 
 } // namespace
@@ -455,7 +465,9 @@ struct ReportJob::State {
         bool more = false;
         if (sliceMm > available) {
             const double u = RichTextLayout::kUnitsPerMm;
-            const double cut = cutBetweenLines(*pending->document, pending->printedMm * u,
+            if (pending->lineBottoms.empty())
+                pending->lineBottoms = lineBottomsOf(*pending->document);
+            const double cut = cutBetweenLines(pending->lineBottoms, pending->printedMm * u,
                                                (pending->printedMm + available) * u) /
                                u;
             sliceMm = cut - pending->printedMm;
@@ -688,6 +700,12 @@ QString ReportJob::outputError() const {
 
 int ReportJob::currentPage() const {
     return d->result.pageCount();
+}
+int ReportJob::runningTextPercent() const {
+    if (!d->pending || !d->pending->document)
+        return 100;
+    const double total = RichTextLayout::heightMm(*d->pending->document);
+    return total > 0 ? qBound(0, int(d->pending->printedMm * 100 / total), 100) : 100;
 }
 QString ReportJob::lastExpressionError() const {
     return d->expressionError;

@@ -63,6 +63,9 @@ public:
     int end();
 
     int currentPage() const;
+    // How much of a rich text that runs over pages is printed, in percent;
+    // 100 when none is running over.
+    int runningTextPercent() const;
     // The first expression that could not be evaluated, with the reason; empty when none.
     QString lastExpressionError() const;
     const RenderedReport& result() const;

@@ -52,10 +52,11 @@ void fail(QString* error, const QString& text) {
 
 } // namespace
 
-bool ReportOutput::writePdf(const RenderedReport& report, const QString& path, QString* error) {
+bool ReportOutput::writePdf(const RenderedReport& report, const QString& path, QString* error,
+                            const PageProgress& goOn) {
     PdfPageSink sink(path);
     for (int i = 0; i < report.pageCount(); ++i)
-        if (!sink.writePage(report, i)) {
+        if ((goOn && !goOn(i, report.pageCount())) || !sink.writePage(report, i)) {
             fail(error, sink.error());
             return false;
         }
@@ -70,11 +71,12 @@ bool ReportOutput::writePdf(const RenderedReport& report, const QString& path, Q
     return true;
 }
 
-bool ReportOutput::print(const RenderedReport& report, QPrinter& printer, int copies, QString* error) {
+bool ReportOutput::print(const RenderedReport& report, QPrinter& printer, int copies, QString* error,
+                         const PageProgress& goOn) {
     PrinterPageSink sink(printer, 1);
     for (int copy = 0; copy < qMax(1, copies); ++copy)
         for (int i = 0; i < report.pageCount(); ++i)
-            if (!sink.writePage(report, i)) {
+            if ((goOn && !goOn(i, report.pageCount())) || !sink.writePage(report, i)) {
                 fail(error, sink.error());
                 return false;
             }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -24,10 +25,14 @@ class TextCache;
 // readable message in *error when the medium fails.
 class ReportOutput {
 public:
-    static bool writePdf(const RenderedReport& report, const QString& path, QString* error = nullptr);
+    // goOn, when given, is asked before each page with its index and the
+    // page count; false stops the file short, leaving none at the path.
+    using PageProgress = std::function<bool(int page, int pageCount)>;
+    static bool writePdf(const RenderedReport& report, const QString& path, QString* error = nullptr,
+                         const PageProgress& goOn = {});
     // Prints every page copies times (collated) on an already set-up printer.
     static bool print(const RenderedReport& report, QPrinter& printer, int copies = 1,
-                      QString* error = nullptr);
+                      QString* error = nullptr, const PageProgress& goOn = {});
     static QImage pageImage(const RenderedReport& report, int index, double dpi);
     // A white picture of the report's page size at `dpi`, before anything is painted.
     static QImage blankPage(const RenderedReport& report, double dpi);

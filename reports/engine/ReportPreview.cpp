@@ -6,6 +6,7 @@
 #include "core/ui/WindowHelpers.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportOutput.h"
+#include "reports/PrintProgress.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +22,15 @@
 
 namespace ReportEngine {
 namespace {
+
+// A document of many pages shows how far its output got and can be stopped.
+ReportOutput::PageProgress pageByPage(PrintProgress& progress) {
+    return [&progress](int page, int pageCount) {
+        return progress.update(QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pageCount),
+                               pageCount > 0 ? page * 100 / pageCount : 100);
+    };
+}
+
 constexpr double kScreenDpi = 96;
 }
 
@@ -126,16 +136,22 @@ void ReportPreview::printPages() {
     if (!Interaction::current().printDialog(printer, windowTitle()))
         return;
     QString error;
-    if (!ReportOutput::print(*report_, printer, 1, &error))
+    PrintProgress progress(true, windowTitle());
+    const bool ok = ReportOutput::print(*report_, printer, 1, &error, pageByPage(progress));
+    progress.close();
+    if (!ok && !error.isEmpty())
         Globales::ShowMessage(error, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }
 
 bool ReportPreview::exportTo(const QString& path) {
     QString error;
+    PrintProgress progress(true, windowTitle());
     const bool ok = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
                         ? ReportOutput::writePng(*report_, page_, path, 150, &error)
-                        : ReportOutput::writePdf(*report_, path, &error);
-    if (!ok)
+                        : ReportOutput::writePdf(*report_, path, &error, pageByPage(progress));
+    progress.close();
+    // A stop asked for by the user needs no message.
+    if (!ok && !error.isEmpty())
         Globales::ShowMessage(error, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
     return ok;
 }

@@ -6,10 +6,12 @@
 #include <QtGlobal>
 
 namespace ReportEngine {
-int ReportRun::withPageBreaks(ReportJob& job, const std::function<int()>& call) {
+int ReportRun::withPageBreaks(ReportJob& job, const std::function<int()>& call, const std::function<bool()>& goOn) {
     int result = call();
     // A call that still finds no room on an empty page prints clipped, so this ends.
     for (int tries = 0; result == JobResult::PageFull && tries < 100000; ++tries) {
+        if (goOn && !goOn())
+            return JobResult::Cancelled;
         const int started = job.print();
         if (started != JobResult::Ok)
             return started;

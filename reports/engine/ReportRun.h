@@ -18,7 +18,9 @@ public:
     static int list(ReportJob& job, ReportDataSource& rows, const Progress& progress = {});
     // Repeats a print call (printFields, printFieldsEnd) on a fresh page while
     // it answers "page full"; returns its last answer.
-    static int withPageBreaks(ReportJob& job, const std::function<int()>& call);
+    // goOn, when given, is asked before each new page; false cancels.
+    static int withPageBreaks(ReportJob& job, const std::function<int()>& call,
+                              const std::function<bool()>& goOn = {});
     // A card or label project: every row copies times in a row.
     static int cards(ReportJob& job, ReportDataSource& rows, int copies = 1, const Progress& progress = {});
 };

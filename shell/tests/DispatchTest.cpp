@@ -1,5 +1,6 @@
 // The command dispatch: windows by the table, single instances, modal twins,
 // routines, commands that do nothing, the billing-cycle steps, the exit.
+#include "CautiousInteraction.h"
 #include "ShellFixture.h"
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -420,4 +422,51 @@ TEST_F(Dispatch, DatabaseUpgradeOnDemandAsksWhenCurrent) {
     ASSERT_EQ(interaction().requests().size(), 1);
     EXPECT_TRUE(interaction().requests().first().text.startsWith(
         QStringLiteral("Die Datenbank ist auf dem aktuellsten Stand.")));
+}
+
+// Started over a company database the start refused (a link at its name), a
+// command of the main window, its journeymen's entries and the billing steps
+// say at most once that something is missing, and never hand the user an
+// error report about a database that is not open.
+TEST_F(Dispatch, WithoutACompanyDatabaseEveryCommandSaysAtMostOnceWhatIsMissing) {
+    Subsystems::InstallAll();
+    const QString path = clsDatabase::CompanyDatabasePath(1);
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(env.file(QStringLiteral("fehlt.db")), path));
+    auto main = std::make_unique<frmMain>();
+    main->setExitRoutine([this] { ++exits; });
+    ASSERT_TRUE(main->Initialize());
+    main->Load();
+    ASSERT_EQ(interaction().messageTexts().size(), 1) << "the refusal at the start";
+    std::unique_ptr<Interaction> scripted = Interaction::install(std::make_unique<CautiousInteraction>());
+    auto* recorder = static_cast<CautiousInteraction*>(&Interaction::current());
+    const auto back = qScopeGuard([&scripted] { Interaction::install(std::move(scripted)); });
+    const auto settle = [&main] {
+        main->mdiArea()->closeAllSubWindows();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != main.get() && top->isVisible())
+                top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QList<std::pair<QString, std::function<void()>>> commands;
+    for (const CommandEntry& entry : CommandTable::entries())
+        if (entry.target)
+            commands.append({QString::number(entry.id) + QLatin1Char(' ') + QString::fromUtf8(entry.target),
+                             [&main, id = entry.id] { main->Execute(id); }});
+    commands.append({QStringLiteral("3001 Gesellendatenbank"), [&main] { main->Execute(3001); }});
+    for (int step = 1; step < 100; ++step)
+        if (CommandTable::billingStepWindow(step))
+            commands.append({QStringLiteral("billing step %1").arg(step), [&main, step] { main->OpenBillingStep(step); }});
+    for (const auto& [name, run] : commands) {
+        SCOPED_TRACE(name.toStdString());
+        recorder->messages.clear();
+        run();
+        settle();
+        EXPECT_LE(recorder->messages.size(), 1) << recorder->messages.join(QStringLiteral("\n---\n")).toStdString();
+        for (const QString& text : recorder->messages)
+            EXPECT_FALSE(text.contains(QStringLiteral("normal weiterarbeiten"))) << text.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link stays as it was";
+    EXPECT_FALSE(QFileInfo::exists(path)) << "no database made at the link's target";
+    WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
 }

@@ -1,6 +1,7 @@
 // A walk through the program's windows as a new user meets them: every
 // window opens with the cursor where typing starts, shows no stray "&", and
 // every language text it asks for exists in German and Italian.
+#include "CautiousInteraction.h"
 #include "core/base/ProcessValues.h"
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/settings/clsFS.h"
@@ -51,30 +52,6 @@
 #include <memory>
 
 namespace {
-
-// Answers whatever a window asks while it is walked the way that changes
-// nothing: cancel where offered, else no; no file, no printer, no dialog,
-// no outside program.
-class CautiousInteraction final : public Interaction {
-public:
-    int message(const QString&, int style, const QString&) override {
-        const QList<int> buttons = MsgStyle::buttonsOf(style);
-        for (const int careful : {int(MsgResult::Cancel), int(MsgResult::No), int(MsgResult::Abort)})
-            if (buttons.contains(careful))
-                return careful;
-        return buttons.first();
-    }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-    bool printDialog(QPrinter&, const QString&) override { return false; }
-    int runModal(QDialog&) override { return QDialog::Rejected; }
-    bool startProgram(const QString&, const QStringList&, bool, int*) override { return false; }
-    bool openDocument(const QString&) override { return false; }
-};
 
 // While a routine opens its window: answers as CautiousInteraction does and
 // visits the dialog the routine runs modally, answered meanwhile by the
