@@ -342,15 +342,18 @@ bool DatabaseFile::tryBeginWrite(std::chrono::milliseconds patience) {
 // write is refused in the office's words. Meanwhile no other operation of
 // this workstation begins a write of its own on the file.
 void DatabaseFile::beginWrite(const void* owner, bool quietlyWaited) {
-    QElapsedTimer waited;
-    waited.start();
-    if (!quietlyWaited && tryBeginWrite(std::min(kQuietWait, busyWait)))
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 quiet = std::min(kQuietWait, busyWait).count();
+    if (!quietlyWaited && tryBeginWrite(std::chrono::milliseconds(quiet)))
         return;
+    // The quiet moment a single write spent in its statement counts too.
+    const auto waited = [&] { return timer.elapsed() + (quietlyWaited ? quiet : 0); };
     const QScopedValueRollback<const void*> waiting(waitingOwner_, owner);
     WaitForOtherWorkstation wait;
-    while (waited.elapsed() < busyWait.count()) {
+    while (waited() < busyWait.count()) {
         wait.pause(kPaintBetweenAttempts);
-        const std::chrono::milliseconds left{qMax<qint64>(1, busyWait.count() - waited.elapsed())};
+        const std::chrono::milliseconds left{qMax<qint64>(1, busyWait.count() - waited())};
         if (tryBeginWrite(std::min(left, kPaintBetweenAttempts)))
             return;
     }
