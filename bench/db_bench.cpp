@@ -1,6 +1,9 @@
 // The database layer against raw SQLite: walking a 50,000-row recordset,
-// 10,000 AddNew/Update in one transaction, translating a 2 KB statement.
+// 10,000 AddNew/Update in one transaction, 20,000 single writes outside a
+// transaction beside SQLite's own autocommit, translating a 2 KB statement.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/JetTranslator.h"
 #include "core/db/SqliteConnection.h"
@@ -125,6 +128,67 @@ void InsertRawSqlite(benchmark::State& state) {
     }
 }
 BENCHMARK(InsertRawSqlite)->Unit(benchmark::kMillisecond);
+
+// Writes outside every transaction: the program's, each a short write
+// transaction of its own (so that a wait for another workstation shows its
+// notice), beside the same statement stepped in SQLite's autocommit on the
+// same handle (the same journal and settings), in alternating rounds. Each
+// side writes the same values into rows set back before it; both must have
+// changed as many rows to the same total.
+constexpr int kSingleWrites = 20000;
+
+double singleWriteValue(int row) {
+    return row * 0.5 + 1;
+}
+
+void SingleWritesBesideAutocommit(benchmark::State& state) {
+    Fixture& f = fixture();
+    const auto setBack = [&f] {
+        sqlite3_exec(f.db(), "UPDATE Walk SET Betrag = 0", nullptr, nullptr, nullptr);
+        sqlite3_exec(f.db(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    };
+    long changed = 0;
+    const auto check = [&f, &changed] {
+        sqlite3_stmt* total = nullptr;
+        sqlite3_prepare_v2(f.db(), "SELECT total(Betrag) FROM Walk", -1, &total, nullptr);
+        const double sum = sqlite3_step(total) == SQLITE_ROW ? sqlite3_column_double(total, 0) : -1;
+        sqlite3_finalize(total);
+        return QStringLiteral("changed %1, total %2").arg(changed).arg(sum, 0, 'f', 2);
+    };
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare = setBack,
+        .run =
+            [&f, &changed] {
+                changed = 0;
+                BoundStatement update(*f.connection, QStringLiteral("UPDATE Walk SET Betrag = ? WHERE ID = ?"));
+                for (int row = 1; row <= kSingleWrites; ++row)
+                    changed += update.execute(singleWriteValue(row), row);
+            },
+        .check = check};
+    const AlternatingRuns::Side autocommit{
+        .name = QStringLiteral("autocommit"),
+        .prepare = setBack,
+        .run =
+            [&f, &changed] {
+                changed = 0;
+                sqlite3_stmt* update = nullptr;
+                sqlite3_prepare_v3(f.db(), "UPDATE Walk SET Betrag = ?1 WHERE ID = ?2", -1,
+                                   SQLITE_PREPARE_PERSISTENT, &update, nullptr);
+                for (int row = 1; row <= kSingleWrites; ++row) {
+                    sqlite3_bind_double(update, 1, singleWriteValue(row));
+                    sqlite3_bind_int64(update, 2, row);
+                    if (sqlite3_step(update) == SQLITE_DONE)
+                        changed += sqlite3_changes(f.db());
+                    sqlite3_reset(update);
+                }
+                sqlite3_finalize(update);
+            },
+        .check = check};
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("%1 single writes").arg(kSingleWrites),
+                                    {program, autocommit});
+}
+BENCHMARK(SingleWritesBesideAutocommit)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // A statement of about 2 KB as the billing lists write them.
 QString longStatement() {

@@ -535,18 +535,17 @@ int paintSlips(int count, const QString& path) {
 // the firm printing its slips with the code line; the two files must show
 // the same pages and words, and both sides mark as many invoices.
 //
-// At 10,000 slips the program took 1.3 to 1.8 times the anchor's processor
-// time (1.58 the median of five rounds). Two thirds of its time are the
-// pages themselves, the same QPdfWriter output as the anchor's. What it does
-// beyond the anchor, profiled: about a fifth goes to reading and defining the
-// print's records (the selection's statement reads RG.*, the columns of the
-// invoiced and of the member customer, the bank and four amounts-to-pay
-// subqueries in both currencies per invoice, where the anchor reads the 21
-// columns it paints with one; per card the names the form reads, the bank's
-// line and the code line's values), a fourteenth to the read before the
-// print (every invoice's amount to pay, so that one asking for nothing gets
-// no slip) and the marks, and as much to the form's expressions (IIf, Trim,
-// Right, Format) evaluated for every card.
+// Measured at 20,000 customers, loads 9 to 14, five alternating rounds: at
+// 10,000 slips the program took 1.28 times the anchor's processor time
+// (rounds 1.16 to 1.82), at 1,000 slips 1.66 (0.98 to 2.26), where the
+// job's fixed costs weigh more. An instruction profile of one round at
+// 10,000 slips (18.4 billion instructions beside the anchor's 14.3): two
+// thirds of the program's are its pages to the PDF file (the engine's
+// painting nearly half of those), the reads of the selection and of the print's
+// records 7 %, defining each card's names 5 %, the code line's values 4.5 %
+// and the progress window about 5 % (less outside the profiler, as it lets
+// events in every 50 ms). The file goes out in blocks: one round of both
+// sides makes some 2,500 write calls in all.
 void SlipsForA4AsOneCardJob(benchmark::State& state) {
     fixture();
     Registry::setValue(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("GutschriftTruncation"),

@@ -190,15 +190,16 @@ void BoundStatement::bindAs(int index, const QVariant& value, JetType column) {
 
 long BoundStatement::run() {
     finish();
-    if (writes_) {
-        file_->requireWriteAccess(owner_);
-        file_->beforeWrite();
-    }
-    std::optional<DatabaseFile::SingleWrite> write;
     if (writes_)
-        write.emplace(*file_);
+        file_->requireWriteAccess(owner_);
+    std::optional<DatabaseFile::SingleWrite> write;
     int rc;
-    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    if (writes_) {
+        write.emplace(*file_);
+        rc = write->step(stmt_);
+    } else {
+        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        }
     }
     endStep(rc);
     const long changes = long(sqlite3_changes(file_->handle()));

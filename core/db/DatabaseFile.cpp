@@ -202,6 +202,8 @@ DatabaseFile::DatabaseFile(const QString& path) : path_(path) {}
 DatabaseFile::~DatabaseFile() {
     for (const Cached& cached : statements_.takeAll())
         sqlite3_finalize(cached.statement);
+    for (sqlite3_stmt* control : controls_)
+        sqlite3_finalize(control);
     if (db_) {
         if (!levels_.isEmpty())
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -319,9 +321,26 @@ int DatabaseFile::waitWhileBusy(void* data, int attempts) {
     return 1;
 }
 
+int DatabaseFile::run(Control control) {
+    static const char* const kTexts[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK"};
+    sqlite3_stmt*& statement = controls_[int(control)];
+    if (!statement) {
+        const int rc = sqlite3_prepare_v3(db_, kTexts[int(control)], -1, SQLITE_PREPARE_PERSISTENT,
+                                          &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+            return rc;
+        }
+    }
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 bool DatabaseFile::tryBeginWrite(std::chrono::milliseconds patience) {
     patience_ = patience;
-    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const int rc = run(Control::Begin);
     patience_.reset();
     if (rc == SQLITE_OK)
         return true;
@@ -334,16 +353,19 @@ bool DatabaseFile::tryBeginWrite(std::chrono::milliseconds patience) {
 // the windows painting and a notice saying so, up to the busy wait; then the
 // write is refused in the office's words. Meanwhile no other operation of
 // this workstation begins a write of its own on the file.
-void DatabaseFile::beginWrite(const void* owner) {
-    QElapsedTimer waited;
-    waited.start();
-    if (tryBeginWrite(std::min(kQuietWait, busyWait)))
+void DatabaseFile::beginWrite(const void* owner, bool quietlyWaited) {
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 quiet = std::min(kQuietWait, busyWait).count();
+    if (!quietlyWaited && tryBeginWrite(std::chrono::milliseconds(quiet)))
         return;
+    // The quiet moment a single write spent in its statement counts too.
+    const auto waited = [&] { return timer.elapsed() + (quietlyWaited ? quiet : 0); };
     const QScopedValueRollback<const void*> waiting(waitingOwner_, owner);
     WaitForOtherWorkstation wait;
-    while (waited.elapsed() < busyWait.count()) {
+    while (waited() < busyWait.count()) {
         wait.pause(kPaintBetweenAttempts);
-        const std::chrono::milliseconds left{qMax<qint64>(1, busyWait.count() - waited.elapsed())};
+        const std::chrono::milliseconds left{qMax<qint64>(1, busyWait.count() - waited())};
         if (tryBeginWrite(std::min(left, kPaintBetweenAttempts)))
             return;
     }
@@ -420,14 +442,18 @@ void DatabaseFile::requireWriteAccess(const void* writer) const {
 void DatabaseFile::begin(const void* owner) {
     requireWriteAccess(owner);
     if (levels_.isEmpty()) {
-        beginWrite(owner);
-        refuseIfReplaced();
-        levels_.append({owner, 0});
+        beginOuter(owner, false);
         return;
     }
     const int savepoint = nextSavepoint_++;
     exec(QStringLiteral("SAVEPOINT jet_level_") + QString::number(savepoint));
     levels_.append({owner, savepoint});
+}
+
+void DatabaseFile::beginOuter(const void* owner, bool quietlyWaited) {
+    beginWrite(owner, quietlyWaited);
+    refuseIfReplaced();
+    levels_.append({owner, 0});
 }
 
 bool DatabaseFile::beginRead(const void* owner) {
@@ -468,7 +494,7 @@ void DatabaseFile::refuseIfReplaced() {
     try {
         checkNotReplaced();
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        run(Control::Rollback);
         throw;
     }
 }
@@ -488,11 +514,11 @@ void DatabaseFile::commit(const void* owner) {
         endLevelsFrom(index);
         return;
     }
-    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const int rc = run(Control::Commit);
     if (rc != SQLITE_OK) {
         const QString message = DbError::faultText(db_, rc);
         if (!sqlite3_get_autocommit(db_))
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            run(Control::Rollback);
         endLevelsFrom(0);
         DbError::raise(DbError::Provider, QString::fromUtf8(Globales::Lang(
                                               "Die Transaktion konnte nicht abgeschlossen werden und wurde "
@@ -514,7 +540,8 @@ void DatabaseFile::rollback(const void* owner) {
     }
     endLevelsFrom(0);
     if (!sqlite3_get_autocommit(db_))
-        exec(QStringLiteral("ROLLBACK"));
+        if (const int rc = run(Control::Rollback); rc != SQLITE_OK)
+            DbError::throwSqlite(db_, rc, QStringLiteral("ROLLBACK"));
 }
 
 void DatabaseFile::endLevelsFrom(int index) {
@@ -526,8 +553,37 @@ void DatabaseFile::endLevelsFrom(int index) {
 DatabaseFile::SingleWrite::SingleWrite(DatabaseFile& file) : file_(file) {
     if (file_.anyTransaction())
         return;
-    file_.begin(this);
+    file_.checkNotReplaced();
+    alone_ = true;
+}
+
+namespace {
+
+int stepThrough(sqlite3_stmt* statement) {
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    return rc;
+}
+
+} // namespace
+
+// A write the engine refused as busy was undone whole (in the log the write
+// lock comes before any change; where a commit finds the file busy, the
+// engine rolls the statement back): it may run again.
+int DatabaseFile::SingleWrite::step(sqlite3_stmt* statement) {
+    if (!alone_ || begun_)
+        return stepThrough(statement);
+    file_.patience_ = std::min(kQuietWait, busyWait);
+    const int rc = stepThrough(statement);
+    file_.patience_.reset();
+    if ((rc & 0xff) != SQLITE_BUSY || !sqlite3_get_autocommit(file_.db_))
+        return rc;
+    sqlite3_reset(statement);
+    file_.requireWriteAccess(this);
+    file_.beginOuter(this, true);
     begun_ = true;
+    return stepThrough(statement);
 }
 
 DatabaseFile::SingleWrite::~SingleWrite() {

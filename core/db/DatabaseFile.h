@@ -107,23 +107,31 @@ public:
     bool inTransaction(const void* owner) const;
     bool anyTransaction() const { return !levels_.isEmpty(); }
 
-    // One writing statement outside every transaction is a write
-    // transaction of its own, begun as begin() begins one: a wait for
-    // another workstation shows itself, the windows painting meanwhile,
-    // instead of the engine sleeping in the statement. Inside an open
-    // transaction it adds nothing. Taken after requireWriteAccess; rolls
-    // back unless committed.
+    // One writing statement outside every transaction, as cheap as the
+    // engine's own: the file is checked, then the statement runs in the
+    // engine's autocommit, waiting quietly a moment for another
+    // workstation. Where the other writes longer, the statement (which the
+    // engine then undid whole) runs again in a write transaction begun as
+    // begin() begins one: the wait shows itself, the windows painting
+    // meanwhile, and the file is checked again once the wait is over.
+    // Inside an open transaction it adds nothing. Taken after
+    // requireWriteAccess; a transaction it began rolls back unless
+    // committed.
     class SingleWrite {
     public:
         explicit SingleWrite(DatabaseFile& file);
         ~SingleWrite();
         SingleWrite(const SingleWrite&) = delete;
         SingleWrite& operator=(const SingleWrite&) = delete;
+        // Steps the writing statement through; the engine's last result
+        // (SQLITE_DONE when it ran).
+        int step(sqlite3_stmt* statement);
         void commit();
 
     private:
         DatabaseFile& file_;
-        bool begun_ = false;
+        bool alone_ = false; // outside every transaction
+        bool begun_ = false; // a transaction of its own, after a wait
     };
     // Throws AppError LockedByOtherOperation when a transaction of another
     // owner is open; every write of an owner asks this first.
@@ -163,7 +171,13 @@ private:
     // BEGIN IMMEDIATE, waiting up to `patience` for other workstations;
     // false when one still writes.
     bool tryBeginWrite(std::chrono::milliseconds patience);
-    void beginWrite(const void* owner);
+    // `quietlyWaited`: the quiet moment before the notice is spent already.
+    void beginWrite(const void* owner, bool quietlyWaited = false);
+    void beginOuter(const void* owner, bool quietlyWaited);
+    // The statements that begin and end a transaction, prepared once for
+    // the handle; the engine's result (SQLITE_OK when it ran).
+    enum class Control { Begin, Commit, Rollback };
+    int run(Control control);
     // Ends a write transaction begun on a file that was replaced meanwhile.
     void refuseIfReplaced();
     // The innermost transaction level `owner` opened; raises NoTransaction
@@ -191,6 +205,7 @@ private:
     bool readOnly_ = false;
     std::unique_ptr<DatabaseFileGuard> guard_;
     QVector<Level> levels_;
+    sqlite3_stmt* controls_[3] = {};
     int nextSavepoint_ = 1;
     LruCache<Cached> statements_{256};
     LruCache<std::shared_ptr<const JetStatement>> translations_{2000};

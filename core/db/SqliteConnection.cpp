@@ -234,7 +234,10 @@ RecordsetPtr SqliteConnection::run(const QString& sql, const Translation& transl
     parameters_ = translation.parameters;
     if (writes(*statement)) {
         file_->requireWriteAccess(this);
-        file_->beforeWrite();
+        // A write or a change of the schema checks the file in its own
+        // single write or transaction.
+        if (statement->kind != JetStatement::Kind::Write && statement->kind != JetStatement::Kind::Schema)
+            file_->beforeWrite();
     }
     long affected = -1;
     RecordsetPtr result;
@@ -282,10 +285,13 @@ long SqliteConnection::runStep(const QString& sql) {
         file_->requireWriteAccess(this);
     LiteralNormaliser::bind(stmt, parameters_);
     std::optional<DatabaseFile::SingleWrite> write;
-    if (writing)
-        write.emplace(*file_);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (writing) {
+        write.emplace(*file_);
+        rc = write->step(stmt);
+    } else {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
     }
     if (rc != SQLITE_DONE)
         DbError::throwSqlite(file_->handle(), rc, sql);

@@ -57,6 +57,11 @@ void step(DatabaseFile& file, sqlite3_stmt* stmt, const QString& sql) {
         DbError::throwSqlite(file.handle(), rc, sql);
 }
 
+void step(DatabaseFile& file, DatabaseFile::SingleWrite& write, sqlite3_stmt* stmt, const QString& sql) {
+    if (const int rc = write.step(stmt); rc != SQLITE_DONE)
+        DbError::throwSqlite(file.handle(), rc, sql);
+}
+
 // Rows of a result without keys kept in memory at most (as cells): a larger
 // result goes to the scratch database.
 constexpr int kMemoryCells = 32768;
@@ -784,7 +789,7 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
         if (!adding)
             sqlite3_bind_int64(stmt, fields.size() + 1, rowid);
         DatabaseFile::SingleWrite write(*file_);
-        step(*file_, stmt, options_.source);
+        step(*file_, write, stmt, options_.source);
         if (adding)
             rowid = sqlite3_last_insert_rowid(file_->handle());
         write.commit();
@@ -880,7 +885,7 @@ void SqliteRecordset::Delete() {
     Statement stmt(*file_, sql);
     sqlite3_bind_int64(stmt, 1, rowids_[physical]);
     DatabaseFile::SingleWrite write(*file_);
-    step(*file_, stmt, sql);
+    step(*file_, write, stmt, sql);
     write.commit();
     alive_[physical] = false;
     order_.removeAt(pos_);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -203,6 +204,60 @@ TEST_F(DatabaseTest, ATransactionBelongsToTheObjectThatBeganIt) {
     ASSERT_TRUE(billing.RollbackTrans());
     EXPECT_EQ(DbTest::query(other.GetConnection(), "SELECT Name, Wert FROM Zaehler ORDER BY ID"),
               "Rechnung|100;Journal|7");
+}
+
+// A write outside every transaction costs what the engine's own autocommit
+// costs: nothing is begun or committed around it, whichever way it is
+// written; inside a transaction it joins that one.
+TEST_F(DatabaseTest, ASingleWriteRunsAsTheEngineAutocommitsIt) {
+    createCompany(1);
+    clsDatabase db(companyFile(1));
+    Connection& connection = db.GetConnection();
+    const struct {
+        const char* writer;
+        std::function<void()> write;
+    } writers[] = {
+        {"a bound statement",
+         [&] {
+             BoundStatement add(connection, QStringLiteral("UPDATE Zaehler SET Wert = Wert + ? WHERE Name = ?"));
+             add.execute(1, QStringLiteral("Rechnung"));
+         }},
+        {"a statement run once",
+         [&] { connection.Execute(QStringLiteral("UPDATE Zaehler SET Wert = Wert + 1 WHERE Name = 'Rechnung'")); }},
+        {"a recordset's new row",
+         [&] {
+             RecordsetPtr rows = connection.OpenRecordset(QStringLiteral("SELECT * FROM Zaehler WHERE ID = 0"));
+             rows->AddNew();
+             rows->SetValue(QStringLiteral("Name"), QStringLiteral("Mahnung"));
+             rows->Update();
+         }},
+    };
+    QStringList written;
+    sqlite3* handle = DatabaseFile::open(companyFile(1))->handle();
+    // Every statement but the reads (of rows, of the schema).
+    const auto traced = [](unsigned, void* list, void*, void* text) {
+        const QString sql = QString::fromUtf8(static_cast<const char*>(text)).trimmed();
+        const QString verb = sql.section(QLatin1Char(' '), 0, 0).toUpper();
+        if (verb != QLatin1String("SELECT") && verb != QLatin1String("PRAGMA") && verb != QLatin1String("--"))
+            static_cast<QStringList*>(list)->append(sql.section(QLatin1Char(' '), 0, 1));
+        return 0;
+    };
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, traced, &written);
+    for (const bool inTransaction : {false, true})
+        for (const auto& w : writers) {
+            SCOPED_TRACE(std::string(w.writer) + (inTransaction ? " in a transaction" : ""));
+            if (inTransaction)
+                ASSERT_TRUE(db.BeginTrans());
+            written.clear();
+            w.write();
+            EXPECT_EQ(written.size(), 1) << written.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_FALSE(written.join(QLatin1Char(' ')).contains(QLatin1String("BEGIN")));
+            if (inTransaction)
+                ASSERT_TRUE(db.CommitTrans());
+        }
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    EXPECT_EQ(DbTest::query(connection, "SELECT Wert FROM Zaehler WHERE Name = 'Rechnung'"), "104");
+    EXPECT_EQ(DbTest::query(connection, "SELECT Count(*) FROM Zaehler WHERE Name = 'Mahnung'"), "2");
 }
 
 TEST_F(DatabaseTest, DBVersionReadsTheTableDefault) {

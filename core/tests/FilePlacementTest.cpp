@@ -205,11 +205,11 @@ TEST_F(FilePlacementTest, AWriterThatThrowsLeavesNothingAndAFullDiskIsNamed) {
         SCOPED_TRACE(c.name);
         int writes = 0;
         FilePlacement::InjectFaults(
-            {.rename = {}, .write = [&writes](const QString&) { return ++writes > 20 ? ENOSPC : 0; }});
+            {.rename = {}, .write = [&writes](const QString&) { return ++writes > 3 ? ENOSPC : 0; }});
         QString why;
         if (c.fileRefused) {
             EXPECT_EQ(FilePlacement::WriteInto(target, c.write, &why), FilePlacement::Outcome::DiskFull);
-            EXPECT_GT(writes, 20) << "the disk filled up halfway";
+            EXPECT_GT(writes, 3) << "the disk filled up halfway";
             EXPECT_TRUE(why.contains(QStringLiteral("'daten.xml'"))) << why.toStdString();
             EXPECT_TRUE(why.contains(QDir::toNativeSeparators(folder()))) << why.toStdString();
             EXPECT_TRUE(why.contains(QStringLiteral("Der Datenträger ist voll"))) << why.toStdString();
@@ -220,6 +220,46 @@ TEST_F(FilePlacementTest, AWriterThatThrowsLeavesNothingAndAFullDiskIsNamed) {
         EXPECT_EQ(contentOf(target), "alt");
         EXPECT_EQ(entriesOf(folder()), QStringList{"daten.xml"});
     }
+}
+
+// A writer handing over many small pieces (as the PDF writer does) costs
+// the system a few blocks, not a write per piece. A full disk met at the
+// last block, handed over only as the file is finished, after every piece
+// was taken, still fails the file with its name and folder, and nothing is
+// left.
+TEST_F(FilePlacementTest, SmallPiecesGoInBlocksAndAFullLastBlockIsNamed) {
+    const QString target = folder() + QStringLiteral("/liste.pdf");
+    constexpr int kPieces = 20000;
+    const QByteArray piece = "0 0 m 1 1 l S\n";
+    bool everyPieceTaken = true;
+    const auto write = [&](QIODevice& out) {
+        for (int i = 0; i < kPieces; ++i)
+            everyPieceTaken = out.write(piece) == piece.size() && everyPieceTaken;
+    };
+    int writes = 0;
+    FilePlacement::InjectFaults({.rename = {}, .write = [&writes](const QString&) {
+                                     ++writes;
+                                     return 0;
+                                 }});
+    QString why;
+    ASSERT_EQ(FilePlacement::WriteInto(target, write, &why), FilePlacement::Outcome::Placed) << why.toStdString();
+    EXPECT_EQ(contentOf(target), piece.repeated(kPieces));
+    EXPECT_GT(writes, 1);
+    EXPECT_LE(writes, kPieces / 500) << "system writes for " << kPieces << " pieces";
+
+    const int blocks = writes;
+    QFile::remove(target);
+    writes = 0;
+    FilePlacement::InjectFaults(
+        {.rename = {}, .write = [&](const QString&) { return ++writes == blocks ? ENOSPC : 0; }});
+    EXPECT_EQ(FilePlacement::WriteInto(target, write, &why), FilePlacement::Outcome::DiskFull);
+    FilePlacement::InjectFaults({});
+    EXPECT_TRUE(everyPieceTaken) << "the last block goes as the file is finished";
+    EXPECT_EQ(writes, blocks);
+    EXPECT_TRUE(why.contains(QStringLiteral("'liste.pdf'"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QDir::toNativeSeparators(folder()))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("Der Datenträger ist voll"))) << why.toStdString();
+    EXPECT_TRUE(entriesOf(folder()).isEmpty());
 }
 
 // Placing into a free name never replaces what stands there, a link

@@ -86,11 +86,39 @@ QLocale LocaleOf(const QObject* object) {
                                                                              : language);
 }
 
+namespace {
+
+// The calendar a picker opens is made when it first opens, not with the
+// window (making one costs more than all the window's other fields): it
+// takes the picker's locale as it is polished, before it shows.
+class CalendarTakesPickerLocale : public QObject {
+public:
+    explicit CalendarTakesPickerLocale(QDateTimeEdit* picker) : QObject(picker), picker_(picker) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == picker_ && event->type() == QEvent::ChildPolished) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+                if (auto* calendar = child->findChild<QCalendarWidget*>())
+                    calendar->setLocale(picker_->locale());
+        }
+        return false;
+    }
+
+private:
+    QDateTimeEdit* picker_;
+};
+
+} // namespace
+
 void NameDatesAsWindowSpeaks(QDateTimeEdit* picker) {
     const QLocale locale = LocaleOf(picker);
     picker->setLocale(locale);
-    if (picker->calendarPopup())
-        picker->calendarWidget()->setLocale(locale);
+    if (auto* made = picker->findChild<QCalendarWidget*>())
+        made->setLocale(locale);
+    if (!picker->findChild<CalendarTakesPickerLocale*>(QString(), Qt::FindDirectChildrenOnly))
+        picker->installEventFilter(new CalendarTakesPickerLocale(picker));
 }
 
 Speaks::Speaks(QWidget* window, int language) : scope_(language) {

@@ -208,7 +208,10 @@ bool NewFile::created() const {
 #endif
 }
 
+// What is still gathered reaches the file before it is closed.
 void NewFile::closeFile() {
+    if (created())
+        flush();
 #if defined(Q_OS_UNIX)
     if (handle_ >= 0 && ::close(handle_) != 0 && error_ == 0)
         failed(errno);
@@ -228,13 +231,13 @@ void NewFile::failed(int error) {
     setErrorString(reason_);
 }
 
-qint64 NewFile::writeData(const char* data, qint64 size) {
+bool NewFile::writeBlock(const char* data, qint64 size) {
     if (error_ != 0 || !created())
-        return -1;
+        return false;
     if (injected().write)
         if (const int error = injected().write(path_)) {
             failed(error);
-            return -1;
+            return false;
         }
 #if defined(Q_OS_UNIX)
     for (qint64 done = 0; done < size;) {
@@ -243,17 +246,49 @@ qint64 NewFile::writeData(const char* data, qint64 size) {
             continue;
         if (n <= 0) {
             failed(n < 0 ? errno : ENOSPC);
-            return -1;
+            return false;
         }
         done += n;
     }
 #else
     if (file_.write(data, size) != size) {
         failed(file_.error() == QFileDevice::ResourceError ? ENOSPC : EIO);
-        return -1;
+        return false;
     }
 #endif
+    return true;
+}
+
+// A piece that fills the block sends it; a piece of a block's size or more
+// goes straight on after what was gathered.
+qint64 NewFile::writeData(const char* data, qint64 size) {
+    if (error_ != 0 || !created())
+        return -1;
+    if (pending_.size() + size < kBlockSize) {
+        if (pending_.capacity() < kBlockSize)
+            pending_.reserve(kBlockSize);
+        pending_.append(data, size);
+        return size;
+    }
+    if (!flush())
+        return -1;
+    if (size >= kBlockSize)
+        return writeBlock(data, size) ? size : -1;
+    pending_.append(data, size);
     return size;
+}
+
+bool NewFile::flush() {
+    if (pending_.isEmpty())
+        return error_ == 0;
+    const bool written = writeBlock(pending_.constData(), pending_.size());
+    pending_.resize(0); // keeps the block's room
+    return written;
+}
+
+void NewFile::close() {
+    flush();
+    QIODevice::close();
 }
 
 // The data reaches the disk before the file is renamed into place, so a
@@ -261,6 +296,7 @@ qint64 NewFile::writeData(const char* data, qint64 size) {
 bool NewFile::finish() {
     if (!created())
         return false;
+    flush();
 #if defined(Q_OS_UNIX)
     if (error_ == 0 && ::fsync(handle_) != 0)
         failed(errno);

@@ -90,7 +90,11 @@ QString WriteFailureText(const QIODevice& device);
 
 // A file made under a name that did not exist (no link can stand there
 // either), written and put on disk before it is used. Writes fail as the
-// disk makes them fail: a full disk is told apart.
+// disk makes them fail: a full disk is told apart. What is written is
+// gathered into blocks and handed to the system a block at a time (when a
+// block is full, at flush(), close() and finish()), so a writer handing over
+// many small pieces costs few system calls; a failure of any block fails
+// the file.
 class NewFile : public QIODevice {
 public:
     explicit NewFile(const QString& path);
@@ -100,6 +104,11 @@ public:
 
     bool created() const;
     QString path() const { return path_; }
+    // Hands what is gathered to the system; false when any write failed.
+    bool flush();
+    // Flushes; the file stays made until finish() or the end of the object.
+    void close() override;
+    qint64 bytesToWrite() const override { return qint64(pending_.size()); }
     // Flushes and puts the data on disk; false when any write failed. The
     // file is closed either way.
     bool finish();
@@ -120,6 +129,11 @@ protected:
 private:
     void failed(int error);
     void closeFile();
+    // Writes `size` bytes straight to the file; false after a failure.
+    bool writeBlock(const char* data, qint64 size);
+
+    static constexpr qsizetype kBlockSize = 64 * 1024;
+    QByteArray pending_; // written, not yet handed to the system
 
     QString path_;
 #if defined(Q_OS_UNIX)
@@ -135,7 +149,8 @@ private:
 // For tests: a rename, a write or the making of a new file or folder (a
 // NewFile, a folder of OwnTemporaryFiles) that fails with the error number
 // the hook returns for its paths (0: as the disk does), as on a full,
-// write-protected or lost medium. `made` is told of each new file or folder
+// write-protected or lost medium. `write` is asked once for each block a
+// NewFile hands to the system, as the disk would be. `made` is told of each new file or folder
 // once it stands, so a test can change what stands there as another process
 // could. Empty hooks end it.
 struct Faults {

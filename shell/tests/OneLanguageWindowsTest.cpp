@@ -293,7 +293,13 @@ QLocale calendarLocale(QWidget& field) {
         return locale;
     }
     auto* edit = qobject_cast<QDateTimeEdit*>(&field);
-    return edit && edit->calendarWidget() ? edit->calendarWidget()->locale() : QLocale::c();
+    if (!edit || !edit->calendarPopup())
+        return QLocale::c();
+    QCalendarWidget* calendar = edit->calendarWidget();
+    calendar->window()->show(); // as it opens for the office
+    const QLocale locale = calendar->locale();
+    calendar->window()->close();
+    return locale;
 }
 
 // The date fields of the findings and the handheld exchange name months and
@@ -323,6 +329,9 @@ TEST_F(OneLanguageWindows, DateFieldsNameMonthsAndWeekdaysInGerman) {
         window->show();
         auto* field = window->findChild<QWidget*>(QString::fromLatin1(c.field));
         ASSERT_NE(field, nullptr);
+        if (qobject_cast<QDateTimeEdit*>(field)) {
+            EXPECT_EQ(field->findChild<QCalendarWidget*>(), nullptr) << "the calendar is made when it opens";
+        }
         const QLocale locale = calendarLocale(*field);
         EXPECT_EQ(locale.standaloneMonthName(12), QStringLiteral("Dezember"));
         EXPECT_EQ(locale.dayName(1), QStringLiteral("Montag"));
