@@ -10,7 +10,9 @@ QString StartTrace::defaultPath() {
 bool StartTrace::open(const QString& path) {
     close();
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A trace the first user left before the firm was shared is taken over.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        !(FirmFileRights::TakeOver(path, false) && file_.open(QIODevice::WriteOnly | QIODevice::Truncate)))
         return false;
     // The next start may be another user's workstation.
     FirmFileRights::ShareWithFirm(int(file_.handle()));

@@ -60,7 +60,10 @@ clsLogging::~clsLogging() {
 
 bool clsLogging::StartLogging() {
     QFile file(logFile_);
-    loggingOn_ = file.open(QIODevice::Append);
+    // A log the first user left before the firm was shared is taken over
+    // with its entries.
+    loggingOn_ = file.open(QIODevice::Append) ||
+                 (FirmFileRights::TakeOver(logFile_, true) && file.open(QIODevice::Append));
     // Every workstation of the firm writes the one log.
     if (loggingOn_)
         FirmFileRights::ShareWithFirm(int(file.handle()));

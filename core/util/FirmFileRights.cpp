@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX)
@@ -141,11 +143,45 @@ QString NeedsText(const QString& path, const QString& model) {
              rightsText(database.st_mode));
 }
 
+bool TakeOver(const QString& path, bool keepContent) {
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_uid == ::geteuid() ||
+        ::access(name.constData(), W_OK) == 0 || ::access(folder.constData(), W_OK | X_OK) != 0)
+        return false;
+    QTemporaryFile fresh(path + QStringLiteral(".XXXXXX"));
+    if (!fresh.open())
+        return false;
+    if (keepContent) {
+        QFile old(path);
+        if (!old.open(QIODevice::ReadOnly))
+            return false;
+        while (!old.atEnd()) {
+            const QByteArray block = old.read(1 << 16);
+            if (block.isEmpty() || fresh.write(block) != block.size())
+                return false;
+        }
+    }
+    // At least the rights the old file granted, and the firm's where it is known.
+    if (!fresh.flush() || ::fchmod(fresh.handle(), entry.st_mode & 0777) != 0)
+        return false;
+    ShareWithFirm(int(fresh.handle()));
+    // A folder with the sticky bit keeps another user's file where it is.
+    if (::rename(QFile::encodeName(fresh.fileName()).constData(), name.constData()) != 0)
+        return false;
+    fresh.setAutoRemove(false);
+    return true;
+}
+
 #else
 
 void Share(int, const QString&) {}
 void Share(const QString&, const QString&) {}
 void ShareJournalGroup(const QString&, const QString&) {}
+bool TakeOver(const QString&, bool) {
+    return false;
+}
 QString NeedsText(const QString&, const QString&) {
     return QString();
 }

@@ -37,6 +37,12 @@ void ShareWithFirm(int descriptor);
 // link there.
 void ShareJournalGroup(const QString& journal, const QString& model);
 
+// Replaces the file at `path`, which another user made before the firm
+// shared its files and this user may not write, by one of this user's own
+// with the firm's rights (and the old content where `keepContent`), where
+// the folder lets this user do so. True when the file may now be opened.
+bool TakeOver(const QString& path, bool keepContent);
+
 // The current company's database file, as the database layer names it.
 void SetFirmDatabase(std::function<QString()> current);
 

@@ -5,6 +5,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/clsLogging.h"
 #include "core/util/FilePlacement.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramStart.h"
@@ -154,27 +155,51 @@ TEST_F(Start, AnotherUserStartsInTheFirmsFolder) {
 
 // The start trace and the log the first user's start wrote take the rights
 // of the company database, which every user of the firm may write: a
-// workstation of another system user starts there too, with no message.
+// workstation of another system user starts there too, with no message. Where
+// the firm was shared only after that start, the second user takes the two
+// files over (the folder lets it), the log with what the first user logged.
 TEST_F(Start, ASecondUserStartsWhereTheFirstWroteTheLogs) {
-    env.installCompanyDatabase();
     const auto everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                            QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    ASSERT_TRUE(QFile::setPermissions(env.folder(), everybody | QFileDevice::ExeOwner |
-                                                        QFileDevice::ExeGroup | QFileDevice::ExeOther));
-    ASSERT_TRUE(QFile::setPermissions(clsDatabase::CompanyDatabasePath(1), everybody));
-    {
-        auto first = loadedMain();
-        ASSERT_TRUE(interaction().messageTexts().isEmpty())
-            << interaction().messageTexts().join('\n').toStdString();
+    const QString log = env.file(QStringLiteral("Logfile.log"));
+    env.installCompanyDatabase();
+    for (const bool sharedBeforeTheFirstStart : {true, false}) {
+        SCOPED_TRACE(sharedBeforeTheFirstStart ? "shared before the first start" : "shared after it");
+        QFile::remove(log);
+        QFile::remove(StartTrace::defaultPath());
+        ASSERT_TRUE(QFile::setPermissions(env.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner));
+        ASSERT_TRUE(QFile::setPermissions(clsDatabase::CompanyDatabasePath(1),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const auto share = [&] {
+            return QFile::setPermissions(env.folder(), everybody | QFileDevice::ExeOwner |
+                                                           QFileDevice::ExeGroup | QFileDevice::ExeOther) &&
+                   QFile::setPermissions(clsDatabase::CompanyDatabasePath(1), everybody);
+        };
+        if (sharedBeforeTheFirstStart) {
+            ASSERT_TRUE(share());
+        }
+        {
+            auto first = loadedMain();
+            ASSERT_TRUE(interaction().messageTexts().isEmpty())
+                << interaction().messageTexts().join('\n').toStdString();
+            clsLogging().LogEvent(QStringLiteral("vom ersten Arbeitsplatz"), clsLogging::Information);
+        }
+        if (!sharedBeforeTheFirstStart) {
+            ASSERT_TRUE(share());
+        }
+        ASSERT_TRUE(QFile::exists(log));
+        QTemporaryDir home;
+        ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::permissions(env.folder())));
+        QProcess other;
+        if (!SecondProcess::startAsAnotherUser(other, kOtherUsersStart, env.folder(),
+                                               "Start.AnotherUserStartsInTheFirmsFolder", home.path()))
+            GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
+        ASSERT_TRUE(SecondProcess::passed(other));
+        QFile kept(log);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll().contains("vom ersten Arbeitsplatz"));
     }
-    ASSERT_TRUE(QFile::exists(env.file(QStringLiteral("Logfile.log"))));
-    QTemporaryDir home;
-    ASSERT_TRUE(QFile::setPermissions(home.path(), QFile::permissions(env.folder())));
-    QProcess other;
-    if (!SecondProcess::startAsAnotherUser(other, kOtherUsersStart, env.folder(),
-                                           "Start.AnotherUserStartsInTheFirmsFolder", home.path()))
-        GTEST_SKIP() << "no second system user to be had: only a test run by the superuser starts one";
-    ASSERT_TRUE(SecondProcess::passed(other));
 }
 
 TEST_F(Start, SkinFromTheSettings) {
