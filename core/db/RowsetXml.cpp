@@ -2,6 +2,7 @@
 
 #include "core/util/AppError.h"
 #include "core/util/FilePlacement.h"
+#include "core/util/NumberHelpers.h"
 #include "core/util/XmlText.h"
 
 #include <QDateTime>
@@ -180,6 +181,32 @@ AdoType typeOfName(const QString& name, const QString& dbtype) {
     return AdoType::VarWChar;
 }
 
+// A moment written as the files write it, "2026-12-14T08:30:00", read as the
+// wall-clock value it is. The general reading goes through the machine's
+// local time (a look at its time zone file for every value), which a file of
+// many rows with dates cannot afford; nullopt for any other text.
+std::optional<QDateTime> plainMoment(QStringView text) {
+    static constexpr char kPattern[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != qsizetype(sizeof kPattern - 1))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (kPattern[i] == 'd' ? !(c >= u'0' && c <= u'9') : c != char16_t(kPattern[i]))
+            return std::nullopt;
+    }
+    const auto number = [&text](qsizetype from, qsizetype length) {
+        int n = 0;
+        for (qsizetype i = from; i < from + length; ++i)
+            n = n * 10 + (text[i].unicode() - u'0');
+        return n;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
 // Numbers and yes/no are read from the attribute's text in place; only a
 // text or a date needs a string of its own.
 std::optional<QVariant> valueOf(QStringView text, AdoType type) {
@@ -193,7 +220,10 @@ std::optional<QVariant> valueOf(QStringView text, AdoType type) {
     case AdoType::Single:
     case AdoType::Double:
     case AdoType::Currency: {
-        const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+        const QStringView t = text.trimmed();
+        if (const std::optional<double> plain = Globales::ReadPlainDecimal(t))
+            return QVariant(*plain);
+        const double number = QLocale::c().toDouble(t, &ok);
         return ok && std::isfinite(number) ? std::optional<QVariant>(number) : std::nullopt;
     }
     case AdoType::Boolean: {
@@ -208,6 +238,8 @@ std::optional<QVariant> valueOf(QStringView text, AdoType type) {
         QString t = text.trimmed().toString();
         if (t.endsWith(QLatin1Char('Z')))
             t.chop(1);
+        if (const std::optional<QDateTime> plain = plainMoment(QStringView(t).left(19)))
+            return plain->time() == QTime(0, 0) ? QVariant(plain->date()) : QVariant(*plain);
         QDateTime moment = QDateTime::fromString(t.left(19), Qt::ISODate);
         if (!moment.isValid()) {
             const QDate day = QDate::fromString(t.left(10), Qt::ISODate);

@@ -3,7 +3,9 @@
 #include "core/util/DecimalNumber.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QLocale>
 #include <cmath>
+#include <cstring>
 
 TEST(RoundToTest, RoundsHalfAwayFromZeroOnTheDecimalValue) {
     struct Case {
@@ -80,4 +82,27 @@ TEST(IsValidEAN13Test, ChecksLengthDigitsAndCheckDigit) {
     EXPECT_FALSE(Globales::IsValidEAN13("40063813339310"));
     EXPECT_FALSE(Globales::IsValidEAN13("40063813339a1"));
     EXPECT_FALSE(Globales::IsValidEAN13(""));
+}
+
+// The short path gives bit for bit the double the C locale reads, and leaves
+// every other form to the general reading.
+TEST(ReadPlainDecimalTest, ReadsThePlainFormAsTheCLocaleAndNothingElse) {
+    const char* const plain[] = {"0",     "-0",   "7",      "12.35",  "-12.35", "0.1",
+                                 "0.285", "1.005", "999.995", "123456789.125", "-0.005",
+                                 "9007199254740993", "0.30000000000000004", "1234567890123456789012.5"};
+    for (const char* text : plain) {
+        bool ok = false;
+        const double expected = QLocale::c().toDouble(QLatin1String(text), &ok);
+        ASSERT_TRUE(ok) << text;
+        const std::optional<double> read = Globales::ReadPlainDecimal(QString::fromLatin1(text));
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(std::memcmp(&*read, &expected, sizeof expected), 0) << text;
+    }
+    const char* const other[] = {"",    "-",    ".5",  "5.",   "1e5", "+1",   "007", "00.5",
+                                 " 1",  "1 ",   "1,5", "1.2.3", "--1", "1-",  "nan", "inf",
+                                 "1,000.5", "12a"};
+    for (const char* text : other)
+        EXPECT_FALSE(Globales::ReadPlainDecimal(QString::fromLatin1(text)).has_value()) << text;
+    EXPECT_FALSE(Globales::ReadPlainDecimal(QString(65, u'1')).has_value());
+    EXPECT_FALSE(Globales::ReadPlainDecimal(QStringLiteral("1\u0660")).has_value()); // an Arabic-Indic digit
 }

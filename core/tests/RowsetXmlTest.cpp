@@ -7,6 +7,7 @@
 #include "testsupport/XmlTextCases.h"
 
 #include <QBuffer>
+#include <ctime>
 
 namespace {
 
@@ -108,6 +109,50 @@ TEST_F(RowsetXmlTest, FilesThatAreNoRowsetOrHoldBadValuesAreRefused) {
     const auto table = RowsetXml::Read(in);
     ASSERT_TRUE(table);
     EXPECT_EQ(table->rows.size(), 2);
+}
+
+// Moments are wall-clock values: no time zone of the machine moves them, not
+// even across the hour a summer time skips.
+TEST_F(RowsetXmlTest, MomentsAreReadAsTheWallClockValuesTheyAre) {
+    const QByteArray good = written("SELECT ID, RGDatum FROM RG WHERE ID = 1");
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Vienna");
+    tzset();
+    const struct {
+        const char* text;
+        QVariant expected;
+    } cases[] = {
+        {"2026-12-14T00:00:00", QDate(2026, 12, 14)},
+        {"2026-12-14T08:30:15", QDateTime(QDate(2026, 12, 14), QTime(8, 30, 15), Qt::UTC)},
+        {"2026-03-29T02:30:00", QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::UTC)},
+        {"2026-12-14T08:30:15Z", QDateTime(QDate(2026, 12, 14), QTime(8, 30, 15), Qt::UTC)},
+        {"2026-12-14T08:30:15.250", QDateTime(QDate(2026, 12, 14), QTime(8, 30, 15), Qt::UTC)},
+        {"2026-12-14", QDate(2026, 12, 14)},
+        {"2026-12-14T24:00:00", QDate(2026, 12, 15)},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = good;
+        bytes.replace("2026-12-14T00:00:00", c.text);
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        const auto table = RowsetXml::Read(in);
+        ASSERT_TRUE(table) << c.text;
+        EXPECT_EQ(table->rows.at(0).at(1), c.expected) << c.text;
+    }
+    for (const char* bad : {"2026-02-30T00:00:00", "2026-13-01T08:30:00"}) {
+        QByteArray bytes = good;
+        bytes.replace("2026-12-14T00:00:00", bad);
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(RowsetXml::Read(in)) << bad;
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }
 
 TEST_F(RowsetXmlTest, OnlyTheChosenColumnsAreConverted) {

@@ -2,6 +2,8 @@
 
 #include "core/util/DecimalNumber.h"
 
+#include <charconv>
+
 namespace {
 
 const char* const kHundreds[] = {"",
@@ -94,6 +96,44 @@ bool IsValidEAN13(const QString& text) {
             sum += (c - '0') * (i % 2 == 0 ? 1 : 3);
     }
     return (10 - sum % 10) % 10 == text[12].unicode() - '0';
+}
+
+
+std::optional<double> ReadPlainDecimal(QStringView text) {
+    constexpr qsizetype kLongest = 64;
+    const qsizetype size = text.size();
+    if (size == 0 || size > kLongest)
+        return std::nullopt;
+    char ascii[kLongest];
+    qsizetype i = 0;
+    const auto digitAt = [&text](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
+    if (text[0] == u'-')
+        ascii[i++] = '-';
+    const qsizetype wholeStart = i;
+    while (i < size && digitAt(i)) {
+        ascii[i] = char(text[i].unicode());
+        ++i;
+    }
+    const qsizetype wholeDigits = i - wholeStart;
+    if (wholeDigits == 0 || (wholeDigits > 1 && text[wholeStart] == u'0'))
+        return std::nullopt;
+    if (i < size && text[i] == u'.') {
+        ascii[i++] = '.';
+        const qsizetype fractionStart = i;
+        while (i < size && digitAt(i)) {
+            ascii[i] = char(text[i].unicode());
+            ++i;
+        }
+        if (i == fractionStart)
+            return std::nullopt;
+    }
+    if (i != size)
+        return std::nullopt;
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(ascii, ascii + size, value);
+    if (read.ec != std::errc() || read.ptr != ascii + size)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace Globales

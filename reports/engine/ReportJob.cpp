@@ -377,6 +377,13 @@ struct ReportJob::State {
     // Footers close the group of the rows above them, so they see the last
     // of those rows, not the row that opened the next group.
     void placeFooters(int fromLevel) {
+        // A row that closes no group with a footer leaves the names alone:
+        // swapping them would copy the whole set once per row.
+        bool anyFooter = false;
+        for (int level = fromLevel; level < groupFooters.size(); ++level)
+            anyFooter = anyFooter || groupFooters[level] != nullptr;
+        if (!anyFooter)
+            return;
         const ReportNames current = names;
         names = lastRowNames;
         if (const ReportValue* page = current.variable(QStringLiteral("Seite")))

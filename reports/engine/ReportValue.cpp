@@ -1,6 +1,7 @@
 #include "reports/engine/ReportValue.h"
 
 #include "core/base/RegionalLocale.h"
+#include "core/util/NumberHelpers.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -9,11 +10,14 @@ namespace ReportEngine {
 namespace {
 
 QVariant numberFrom(const QString& text) {
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (const std::optional<double> plain = Globales::ReadPlainDecimal(trimmed))
+        return *plain;
     bool ok = false;
-    const double invariant = text.trimmed().toDouble(&ok);
+    const double invariant = trimmed.toDouble(&ok);
     if (ok)
         return invariant;
-    const double regional = RegionalLocale::current().toDouble(text.trimmed(), &ok);
+    const double regional = RegionalLocale::current().toDouble(trimmed, &ok);
     return ok ? QVariant(regional) : QVariant();
 }
 
