@@ -93,7 +93,13 @@ namespace {
 // takes the picker's locale as it is polished, before it shows.
 class CalendarTakesPickerLocale : public QObject {
 public:
-    explicit CalendarTakesPickerLocale(QDateTimeEdit* picker) : QObject(picker), picker_(picker) {}
+    explicit CalendarTakesPickerLocale(QDateTimeEdit* picker) : QObject(picker), picker_(picker) {
+        setObjectName(Name());
+    }
+
+    // Found by its name: a class without a meta-object of its own cannot be
+    // told from the picker's other children by its type.
+    static QString Name() { return QStringLiteral("CalendarTakesPickerLocale"); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -117,7 +123,7 @@ void NameDatesAsWindowSpeaks(QDateTimeEdit* picker) {
     picker->setLocale(locale);
     if (auto* made = picker->findChild<QCalendarWidget*>())
         made->setLocale(locale);
-    if (!picker->findChild<CalendarTakesPickerLocale*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!picker->findChild<QObject*>(CalendarTakesPickerLocale::Name(), Qt::FindDirectChildrenOnly))
         picker->installEventFilter(new CalendarTakesPickerLocale(picker));
 }
 
