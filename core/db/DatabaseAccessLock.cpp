@@ -17,6 +17,7 @@
 #include <QThread>
 
 #if defined(Q_OS_UNIX)
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -125,6 +126,29 @@ OpenedLockFile unusableRefusal(const QString& path, const QString& database, boo
 // this workstation cannot open (no right to it, a folder in its place).
 // Only where no folder can be made at all (a read-only folder or medium)
 // are there no locks.
+// Makes a missing lock file with the firm's group and rights before any other
+// workstation can see it: made at its name under this user's umask and shared
+// only then, it would refuse another user who opens it in between. Made under
+// a name of its own and linked into place, it is shared from the start; a
+// folder that cannot link (some network shares) gets it made in place.
+int createSharedLockFile(int directory, const QByteArray& name, const QString& database) {
+    static std::atomic<unsigned> made{0};
+    const QByteArray temporary =
+        name + ".neu." + QByteArray::number(qint64(::getpid())) + '.' + QByteArray::number(made++);
+    const int fresh =
+        ::openat(directory, temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fresh >= 0) {
+        FirmFileRights::Share(fresh, database);
+        const int linked = ::linkat(directory, temporary.constData(), directory, name.constData(), 0);
+        const int linkError = errno;
+        ::unlinkat(directory, temporary.constData(), 0);
+        ::close(fresh);
+        if (linked == 0 || linkError == EEXIST)
+            return ::openat(directory, name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    }
+    return ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+}
+
 OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
     const QString folder = QFileInfo(path).absolutePath();
     const QString database = UsersFolderRights::DatabaseOf(folder);
@@ -145,9 +169,12 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
     // Any user of the firm may put something else at the lock file's name:
     // opening a pipe (or a device) there must not wait for a writer, so
     // nothing is opened blocking; what is not a plain file is refused below.
-    int descriptor =
-        ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    int descriptor = ::openat(directory, name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     int error = errno;
+    if (descriptor < 0 && error == ENOENT) {
+        descriptor = createSharedLockFile(directory, name, database);
+        error = errno;
+    }
     if (descriptor < 0 && error != ELOOP && mayReadOnly) {
         // A shared lock needs reading only.
         descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
