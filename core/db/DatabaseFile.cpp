@@ -372,14 +372,9 @@ void DatabaseFile::beginWrite(const void* owner, bool quietlyWaited) {
     DbError::raise(DbError::OtherWorkstationWrites, DbError::otherWorkstationWritesText(true));
 }
 
-// A file in the rollback journal (a new database, a restored one) is
-// switched to the log by the first connection of each workstation: the
-// switch reads the header under a read lock, then asks for the write lock.
-// Where several workstations open the file at once, each holds its read lock
-// while asking, and SQLite answers one of them "locked" at once instead of
-// letting them wait for each other. That one has let go of its read lock by
-// then: it tries again, as long as it would wait for any other lock, and
-// finds the file switched by the other.
+// A journal file of the firm this user cannot read and write (another user
+// made it outside the firm's group) is named with what it needs, instead of
+// the engine's bare refusal.
 void DatabaseFile::refuseUnreachableJournal() const {
 #if defined(Q_OS_UNIX)
     for (const char* journal : {"-wal", "-shm", "-journal"}) {
@@ -396,6 +391,14 @@ void DatabaseFile::refuseUnreachableJournal() const {
 #endif
 }
 
+// A file in the rollback journal (a new database, a restored one) is
+// switched to the log by the first connection of each workstation: the
+// switch reads the header under a read lock, then asks for the write lock.
+// Where several workstations open the file at once, each holds its read lock
+// while asking, and SQLite answers one of them "locked" at once instead of
+// letting them wait for each other. That one has let go of its read lock by
+// then: it tries again, as long as it would wait for any other lock, and
+// finds the file switched by the other.
 void DatabaseFile::chooseJournal(const QString& sql) {
     const QByteArray text = sql.toUtf8();
     QElapsedTimer waited;
