@@ -155,7 +155,8 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::bankCollection(const Settings& setti
 
 QList<InvoiceOutputRun::Header> InvoiceOutputRun::readHeaders(int kind, const QString& where) {
     QList<Header> headers;
-    const RecordsetPtr records = connection_.Execute(InvoiceOutputStatements::HeadersStatement(kind, where));
+    const RecordsetPtr records =
+        connection_.OpenForwardOnly(InvoiceOutputStatements::HeadersStatement(kind, where));
     for (; !records->Eof(); records->MoveNext()) {
         const bool collection = records->Value(QStringLiteral("RechnungsFormular")).toInt() == 0 &&
                                 records->Value(QStringLiteral("RechnungBeiAbbucher")).toInt() != 0;
@@ -284,7 +285,7 @@ void InvoiceOutputRun::selectionPrint(const Settings& settings, int druckart, co
     QList<qint64> ids, numbers, leftOut;
     int selected = 0;
     for (const RecordsetPtr records =
-             connection_.Execute(InvoiceOutputStatements::SelectionIdsStatement(kind, where));
+             connection_.OpenForwardOnly(InvoiceOutputStatements::SelectionIdsStatement(kind, where));
          !records->Eof(); records->MoveNext(), ++selected) {
         const qint64 id = records->Value(0).toLongLong();
         const qint64 number = records->Value(1).toLongLong();

@@ -76,7 +76,7 @@ QString HeadersStatement(int kind, const QString& where) {
                "SELECT RG.ID, RG.RGKundenNr, RG.RGRechNr , RG.RGRechDatum, RG.RGLetztesDruckformat, "
                "RG.RGDruckdatum, RG.RGDruckIstTermine, RG.RGAusgegeben, DS.Name1, "
                "DS.RechnungBeiAbbucher, DS.RechnungsFormular, RG.RGBankBeleg, RG.RGBankDatum, ") +
-           InvoiceDatasets::AmountToPaySelect() +
+           InvoiceDatasets::EuroAmountToPaySelect() +
            QStringLiteral(" FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") + where +
            (kind == InvoiceOutputKinds::GroupedCollective ? QStringLiteral(" AND DS.Grossrechnung")
                                                           : QString()) +
@@ -88,7 +88,7 @@ QString SelectionIdsStatement(int kind, const QString& where) {
                              ? QStringLiteral("FROM (DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) INNER JOIN ZB "
                                               "ON ZB.ID = DS.ZahlBedRFK ")
                              : QStringLiteral("FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ");
-    return QStringLiteral("SELECT RG.ID, RG.RGRechNr, ") + InvoiceDatasets::AmountToPaySelect() +
+    return QStringLiteral("SELECT RG.ID, RG.RGRechNr, ") + InvoiceDatasets::EuroAmountToPaySelect() +
            QLatin1Char(' ') + from + where + QStringLiteral(" ORDER BY RG.RGRechNr;");
 }
 

@@ -552,23 +552,29 @@ QString bonusSelect(QLatin1String currency) {
            QStringLiteral(" AS RechnungBonus") + currency;
 }
 
+// Only the header's gross and arrears: a member row carries its own
+// object's gross, and the first one the arrears as well.
+QString toPaySelect(QLatin1String currency) {
+    return QStringLiteral("(SELECT Round(Sum(IIf(Nz(RGTeil.RGUnterKundenNr, 0) = 0, "
+                          "Nz(RGTeil.RGBrutto%1, 0) + Nz(RGTeil.RGRueckGut%1, 0), 0) + "
+                          "Nz(RGTeil.RGBonus%1, 0)), 2)")
+               .arg(currency) +
+           kRowsOfInvoice + QStringLiteral(" AS ZuZahlen") + currency;
+}
+
 const QLatin1String kCurrencies[] = {QLatin1String("EUR"), QLatin1String("ATS")};
 
 } // namespace
 
 QString AmountToPaySelect() {
     QStringList items;
-    for (const QLatin1String currency : kCurrencies) {
-        // Only the header's gross and arrears: a member row carries its own
-        // object's gross, and the first one the arrears as well.
-        items << QStringLiteral("(SELECT Round(Sum(IIf(Nz(RGTeil.RGUnterKundenNr, 0) = 0, "
-                                "Nz(RGTeil.RGBrutto%1, 0) + Nz(RGTeil.RGRueckGut%1, 0), 0) + "
-                                "Nz(RGTeil.RGBonus%1, 0)), 2)")
-                         .arg(currency) +
-                     kRowsOfInvoice + QStringLiteral(" AS ZuZahlen") + currency;
-        items << bonusSelect(currency);
-    }
+    for (const QLatin1String currency : kCurrencies)
+        items << toPaySelect(currency) << bonusSelect(currency);
     return items.join(QStringLiteral(", "));
+}
+
+QString EuroAmountToPaySelect() {
+    return toPaySelect(kCurrencies[0]);
 }
 
 QString InvoiceBonusSelect() {

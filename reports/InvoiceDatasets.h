@@ -28,6 +28,9 @@ void AddTo(QHash<QString, ListDataset::Factory>& table);
 // invoices for a slip, a code line or the choice of what gets a slip
 // selects them.
 QString AmountToPaySelect();
+// "ZuZahlenEUR" alone, for a statement that only chooses what gets a slip
+// (AmountToPay): each of the items above reads the invoice's rows again.
+QString EuroAmountToPaySelect();
 // Only the bonus of all the invoice's rows, "RechnungBonusEUR" and
 // "RechnungBonusATS": the bank collection works out the rest itself.
 QString InvoiceBonusSelect();

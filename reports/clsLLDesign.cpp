@@ -426,9 +426,9 @@ void clsLLDesign::defineCallerItems(ReportNames& names, clsLLVariablen* items, b
     }
 }
 
-void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record,
-                                   const TruncationColumns& columns) {
-    const BankDetails bank = BankDetails::Of(record);
+void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, const TruncationColumns& columns,
+                                   const std::optional<BankDetails>& known) {
+    const BankDetails bank = known ? *known : BankDetails::Of(record);
     // No account to pay into, or nothing to pay: the line is left out (a
     // slip then shows IBAN and BIC only), never printed with zeros, another
     // account or a minus.
@@ -1052,12 +1052,12 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
         const bool firstRow = ++number == 1;
         recordNames.define(job.names(), *records);
-        if (const std::optional<BankDetails> bank = defineBankDetails(job.names(), *records);
-            bank && !bank->notPrinted.isEmpty())
+        const std::optional<BankDetails> bank = defineBankDetails(job.names(), *records);
+        if (bank && !bank->notPrinted.isEmpty())
             tellBankToCorrect(*bank);
         defineKept(job.names(), firstRow ? firmFields : firmAgain);
         if (truncation)
-            defineTruncation(job.names(), *records, slipAmount);
+            defineTruncation(job.names(), *records, slipAmount, bank);
         handling->defineRecord(context);
         defineKept(job.names(), firstRow ? callerFields : callerAgain);
         if (!progress.update(job.currentPage(), share.percent(number))) {
@@ -1094,8 +1094,9 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
     }
     JobScope scope(*this);
     try {
-        RecordsetPtr records = openRecords(request.sql);
-        if (!records || records->RecordCount() == 0) {
+        // The cards stream as a list's rows do: read as the print walks, none kept.
+        RecordsetPtr records = openRecords(request.sql, true);
+        if (!records || records->Eof()) {
             report(kOwnError, kSourceList, kNoRecords);
             return kOwnError;
         }
@@ -1130,7 +1131,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             !label && request.variables && request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
         const TruncationColumns slipAmount = slipColumns(request, false);
         PrintProgress progress(true);
-        const int count = records->RecordCount();
+        PrintedShare share(true, [&] { return countRecords(request.sql, *records); });
         // Each card redefines only what the layout reads; the rest keeps the
         // first record's values, which nothing on the card shows.
         QSet<QString> usedNames;
@@ -1140,12 +1141,12 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
         int number = 0;
         for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
             cardNames.define(job.names(), *records);
-            if (const std::optional<BankDetails> bank = defineBankDetails(job.names(), *records);
-                bank && !bank->notPrinted.isEmpty())
+            const std::optional<BankDetails> bank = defineBankDetails(job.names(), *records);
+            if (bank && !bank->notPrinted.isEmpty())
                 tellBankToCorrect(*bank);
             if (truncation)
-                defineTruncation(job.names(), *records, slipAmount);
-            if (!progress.update(job.currentPage() + 1, percentOf(++number, count)))
+                defineTruncation(job.names(), *records, slipAmount, bank);
+            if (!progress.update(job.currentPage() + 1, share.percent(++number)))
                 return JobResult::Cancelled;
             for (int copy = 0; copy < start.copies; ++copy) {
                 const int printed = job.printCard();

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsDatabase;
 struct BankDetails;
@@ -198,8 +199,10 @@ private:
     int countRecords(const QString& sql, const Recordset& records);
     void defineCallerItems(ReportEngine::ReportNames& names, clsLLVariablen* items, bool asFields,
                            bool onlyMarked);
+    // The code line's names of the record; `bank` its bank details where
+    // the row's were read already.
     void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record,
-                          const TruncationColumns& columns);
+                          const TruncationColumns& columns, const std::optional<BankDetails>& bank);
     // Names a bank whose Austrian IBAN fails its check or names account 0,
     // or whose IBAN is another country's, once per bank for the prints of
     // this object (an invoice output run uses one).

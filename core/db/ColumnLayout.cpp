@@ -125,15 +125,21 @@ QStringList columnNames(sqlite3_stmt* stmt, int first, int count) {
     return names;
 }
 
-// Whether the names are tables that have rowids (no views).
+// Whether the names are tables that have rowids (no views). The table's
+// text is found by its name and looked at here: the connection's LIKE folds
+// the case of every table's whole text it compares, which cost more than the
+// rest of opening a join's rows.
 bool rowidTables(DatabaseFile& file, const QStringList& tables) {
-    Statement stmt(file,
-                   QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE "
-                                  "'%WITHOUT ROWID%' AND name = ?1 COLLATE NOCASE"));
+    Statement stmt(file, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 "
+                                        "COLLATE NOCASE"));
     for (const QString& table : tables) {
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        const bool found = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
+        const char* text = sqlite3_step(stmt) == SQLITE_ROW
+                               ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))
+                               : nullptr;
+        const bool found =
+            text && !QLatin1String(text).contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive);
         sqlite3_reset(stmt);
         if (!found)
             return false;

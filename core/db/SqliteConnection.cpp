@@ -103,19 +103,26 @@ QString SqliteConnection::rowsOnlyForm(const QString& sql) {
         return std::any_of(std::begin(words), std::end(words), [&token](const char* w) { return token.is(w); });
     };
     int depth = 0;
+    // The depth a sub-query of the column list opened at, while in it: its
+    // sums and counts make one value of its own rows, never fewer rows.
+    int subqueryAt = -1;
     int from = -1;
     int end = int(tokens.size());
     for (int i = 1; i < tokens.size() && end == tokens.size(); ++i) {
         const JetToken& token = tokens[i];
+        const bool inSubquery = subqueryAt >= 0;
         if (token.kind == JetToken::OpenParen) {
             // A due date worked out per row (IIf, DateSerial ...) counts no rows.
-            if (from < 0 && isOneOf(tokens[i - 1], kRowsDecidingCalls))
+            if (from < 0 && !inSubquery && isOneOf(tokens[i - 1], kRowsDecidingCalls))
                 return {};
+            if (from < 0 && !inSubquery && i + 1 < tokens.size() && tokens[i + 1].is("SELECT"))
+                subqueryAt = depth;
             ++depth;
-        } else if (from < 0 && token.is("OVER")) {
+        } else if (from < 0 && !inSubquery && token.is("OVER")) {
             return {};
         } else if (token.kind == JetToken::CloseParen) {
-            --depth;
+            if (--depth == subqueryAt)
+                subqueryAt = -1;
         } else if (depth == 0 && token.kind == JetToken::Word) {
             if (from < 0 && token.is("FROM"))
                 from = i;

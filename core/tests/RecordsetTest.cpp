@@ -323,7 +323,10 @@ TEST_F(RecordsetTest, RowCountsMatchTheRowsOfTheStatement) {
         {"SELECT Ort FROM DS WHERE Ort IS NULL", true},
         {"SELECT IIf(Saldo IS NULL, 0, DateSerial(2026, 1, Saldo)) AS Faellig, DS.* FROM DS ORDER BY KNR", true},
         {"SELECT Nz(Max(Saldo), 0) FROM DS", false},
-        {"SELECT KNR, (SELECT Count(*) FROM DL) AS N FROM DS", false},
+        {"SELECT KNR, (SELECT Count(*) FROM DL) AS N FROM DS", true},
+        {"SELECT (SELECT Count(*) FROM DL) AS N, Max(Saldo) AS M FROM DS", false},
+        {"SELECT KNR, (SELECT Sum(DL.Betrag) FROM DL WHERE DL.KundenNr = DS.ID) AS S FROM DS WHERE KNR > '1'",
+         true},
         {"SELECT KNR, Count(*) OVER () AS N FROM DS", false},
     };
     for (const auto& c : cases) {
