@@ -535,17 +535,18 @@ int paintSlips(int count, const QString& path) {
 // the firm printing its slips with the code line; the two files must show
 // the same pages and words, and both sides mark as many invoices.
 //
-// Measured at 20,000 customers, loads 9 to 14, five alternating rounds: at
-// 10,000 slips the program took 1.28 times the anchor's processor time
-// (rounds 1.16 to 1.82), at 1,000 slips 1.66 (0.98 to 2.26), where the
-// job's fixed costs weigh more. An instruction profile of one round at
-// 10,000 slips (18.4 billion instructions beside the anchor's 14.3): two
-// thirds of the program's are its pages to the PDF file (the engine's
-// painting nearly half of those), the reads of the selection and of the print's
-// records 7 %, defining each card's names 5 %, the code line's values 4.5 %
-// and the progress window about 5 % (less outside the profiler, as it lets
-// events in every 50 ms). The file goes out in blocks: one round of both
-// sides makes some 2,500 write calls in all.
+// Measured at 20,000 customers, five alternating rounds, loads 1 to 7: at
+// 10,000 slips the program took 1.21 to 1.27 times the anchor's processor
+// time (medians of three runs), at 1,000 slips 1.22 to 1.24. An instruction
+// profile of one round at 10,000 slips (16.6 billion instructions beside
+// the anchor's 14.3): 74 % are its pages to the PDF file (Qt's page output
+// 6.5 billion, as the anchor's, and the painting 5.8), laying out each card
+// from its form (placing the objects, evaluating their expressions) 4.9 %,
+// reading the selection and the cards as they are printed 5.1 %, the code
+// line's values 3.8 %, each card's names and bank lines 3.3 %, marking the
+// invoices 1.4 %, the progress window 4 % (far less outside the profiler,
+// as it lets events in every 50 ms) and the form registry, seeded in the
+// first round only, 1.6 %.
 void SlipsForA4AsOneCardJob(benchmark::State& state) {
     fixture();
     Registry::setValue(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("GutschriftTruncation"),
