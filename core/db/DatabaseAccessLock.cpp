@@ -18,6 +18,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,25 +121,20 @@ OpenedLockFile unusableRefusal(const QString& path, const QString& database, boo
             noRight};
 }
 
-// Opens the lock file inside the folder beside the database, made where it
-// is missing and given the rights the database grants; a link standing for
-// the folder or the file is refused, never followed, and so is a lock file
-// this workstation cannot open (no right to it, a folder in its place).
-// Only where no folder can be made at all (a read-only folder or medium)
-// are there no locks.
-// Makes a missing lock file with the firm's group and rights before any other
-// workstation can see it: made at its name under this user's umask and shared
-// only then, it would refuse another user who opens it in between. Made under
-// a name of its own and linked into place, it is shared from the start; a
-// folder that cannot link (some network shares) gets it made in place.
-int createSharedLockFile(int directory, const QByteArray& name, const QString& database) {
+// Makes a missing lock file with the firm's group and rights (`share` gives
+// them) before any other workstation can see it: made at its name under this
+// user's umask and shared only then, it would refuse another user who opens
+// it in between. Made under a name of its own and linked into place, it is
+// shared from the start; a folder that cannot link (some network shares) gets
+// it made in place.
+int createSharedLockFile(int directory, const QByteArray& name, const std::function<void(int)>& share) {
     static std::atomic<unsigned> made{0};
     const QByteArray temporary =
         name + ".neu." + QByteArray::number(qint64(::getpid())) + '.' + QByteArray::number(made++);
     const int fresh =
         ::openat(directory, temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fresh >= 0) {
-        FirmFileRights::Share(fresh, database);
+        share(fresh);
         const int linked = ::linkat(directory, temporary.constData(), directory, name.constData(), 0);
         const int linkError = errno;
         ::unlinkat(directory, temporary.constData(), 0);
@@ -149,6 +145,12 @@ int createSharedLockFile(int directory, const QByteArray& name, const QString& d
     return ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
 }
 
+// Opens the lock file inside the folder beside the database, made where it
+// is missing and given the rights the database grants; a link standing for
+// the folder or the file is refused, never followed, and so is a lock file
+// this workstation cannot open (no right to it, a folder in its place).
+// Only where no folder can be made at all (a read-only folder or medium)
+// are there no locks.
 OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
     const QString folder = QFileInfo(path).absolutePath();
     const QString database = UsersFolderRights::DatabaseOf(folder);
@@ -172,7 +174,8 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
     int descriptor = ::openat(directory, name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     int error = errno;
     if (descriptor < 0 && error == ENOENT) {
-        descriptor = createSharedLockFile(directory, name, database);
+        descriptor = createSharedLockFile(directory, name,
+                                          [&database](int made) { FirmFileRights::Share(made, database); });
         error = errno;
     }
     if (descriptor < 0 && error != ELOOP && mayReadOnly) {
@@ -203,10 +206,20 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
 // A lock file of the caller's choosing: its folder as the caller names it,
 // a link at the file itself never followed, and refused as one.
 OpenedLockFile openChosenLockFile(const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray name = QFile::encodeName(path);
-    const int descriptor =
-        ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    const QFileInfo file(path);
+    QDir().mkpath(file.absolutePath());
+    const QByteArray folder = QFile::encodeName(file.absolutePath());
+    const QByteArray name = QFile::encodeName(file.fileName());
+    int descriptor = -1;
+    if (const int directory = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); directory >= 0) {
+        descriptor = ::openat(directory, name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (descriptor < 0 && errno == ENOENT)
+            descriptor = createSharedLockFile(directory, name,
+                                              [](int made) { FirmFileRights::ShareWithFirm(made); });
+        const int error = errno;
+        ::close(directory);
+        errno = error;
+    }
     if (descriptor < 0 && errno == ELOOP)
         return {-1, lockFileRefusal(path, true)};
     struct stat info {};
