@@ -247,11 +247,15 @@ QByteArray readHolder(int descriptor) {
     return read > 0 ? QByteArray(buffer, int(read)) : QByteArray();
 }
 
+bool lockedByOthers(int descriptor);
+
 // Reads the note through a descriptor of its own: only for a file this
 // process holds no lock on, since closing any descriptor of a file ends
 // the process's locks there. In the folder beside the database no link is
-// followed, not even at the folder's name.
-QByteArray readHolderOf(const QString& path, bool inUsersFolder) {
+// followed, not even at the folder's name. `locked` tells whether another
+// process holds a lock on the file.
+QByteArray readHolderOf(const QString& path, bool inUsersFolder, bool& locked) {
+    locked = false;
     int descriptor = -1;
     if (inUsersFolder) {
         const int directory = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
@@ -268,8 +272,9 @@ QByteArray readHolderOf(const QString& path, bool inUsersFolder) {
     if (descriptor < 0)
         return {};
     struct stat info {};
-    const QByteArray note =
-        ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? readHolder(descriptor) : QByteArray();
+    const bool file = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+    const QByteArray note = file ? readHolder(descriptor) : QByteArray();
+    locked = file && lockedByOthers(descriptor);
     ::close(descriptor);
     return note;
 }
@@ -332,7 +337,8 @@ void writeHolder(int, const QByteArray&) {}
 QByteArray readHolder(int) {
     return {};
 }
-QByteArray readHolderOf(const QString&, bool) {
+QByteArray readHolderOf(const QString&, bool, bool& locked) {
+    locked = false;
     return {};
 }
 Attempt tryLock(int, bool, qint64 = -1) {
@@ -384,14 +390,34 @@ DatabaseAccessLock::DatabaseAccessLock(const LockFile& file, std::chrono::millis
 
 namespace {
 
-QString holderOf(const QString& key, bool inUsersFolder) {
+// How long a note still empty is read again while another workstation
+// holds the lock: it writes the note right after taking the lock.
+constexpr int kNoteAfterLockMs = 250;
+
+// The note as it stands now; `lockedElsewhere` whether another process
+// holds the file. Read under the process's lock table, so that no thread
+// takes a lock on the file while a descriptor of it is closed here.
+QString readHolderNow(const QString& key, bool inUsersFolder, bool& lockedElsewhere) {
     ProcessLocks& locks = processLocks();
     const QMutexLocker guard(&locks.mutex);
+    lockedElsewhere = false;
     const auto held = locks.byFile.constFind(key);
     const QByteArray note = held != locks.byFile.cend()
                                 ? (held->descriptor < 0 ? QByteArray() : readHolder(held->descriptor))
-                                : readHolderOf(key, inUsersFolder);
+                                : readHolderOf(key, inUsersFolder, lockedElsewhere);
     return QString::fromUtf8(note).trimmed();
+}
+
+QString holderOf(const QString& key, bool inUsersFolder) {
+    QElapsedTimer waited;
+    waited.start();
+    bool lockedElsewhere = false;
+    QString note = readHolderNow(key, inUsersFolder, lockedElsewhere);
+    while (note.isEmpty() && lockedElsewhere && waited.elapsed() < kNoteAfterLockMs) {
+        QThread::msleep(5);
+        note = readHolderNow(key, inUsersFolder, lockedElsewhere);
+    }
+    return note;
 }
 
 } // namespace

@@ -11,7 +11,11 @@
 #include <QThread>
 #include <chrono>
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 #include <type_traits>
 
 namespace {
@@ -113,6 +117,44 @@ TEST_F(MultiProcessTest, ARecordOfATaskIsHeldOnce) {
     }
     EXPECT_EQ(DatabaseAccessLock(database, task, Record{7}).state(), State::Held);
     EXPECT_EQ(DatabaseAccessLock(database, task).state(), State::Held);
+}
+
+// A workstation writes who it is into the lock file just after taking the
+// lock: one refused in between waits a moment for that note instead of
+// telling its user that someone unnamed holds the task.
+TEST_F(MultiProcessTest, TheHolderIsNamedThoughItsNoteFollowsItsLock) {
+    const QByteArray file = QFile::encodeName(env.file(QStringLiteral("auftrag.lock")));
+    int locked[2], done[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        // Only calls a forked copy of a threaded process may make.
+        const int descriptor = ::open(file.constData(), O_RDWR | O_CREAT, 0666);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        char byte = 0;
+        if (descriptor < 0 || ::fcntl(descriptor, F_SETLK, &lock) != 0 || ::write(locked[1], &byte, 1) != 1)
+            ::_exit(1);
+        const struct timespec moment = {0, 60 * 1000 * 1000};
+        ::nanosleep(&moment, nullptr);
+        const char note[] = "Kanzlei-2 (Huber)";
+        const bool written = ::pwrite(descriptor, note, sizeof note - 1, 0) == ssize_t(sizeof note - 1);
+        const bool released = ::read(done[0], &byte, 1) == 1;
+        ::_exit(written && released ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+    EXPECT_EQ(DatabaseAccessLock::Holder(DatabaseAccessLock::LockFile{QFile::decodeName(file)}),
+              QStringLiteral("Kanzlei-2 (Huber)"));
+    EXPECT_EQ(::write(done[1], &byte, 1), 1);
+    int status = -1;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const int end : {locked[0], locked[1], done[0], done[1]})
+        ::close(end);
 }
 
 const char* const kOtherUserVariable = "RUVOL_LOCKS_OF_ANOTHER_USER";
