@@ -18,8 +18,8 @@
 
 #if defined(Q_OS_UNIX)
 #include <atomic>
-#include <functional>
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,13 +121,19 @@ OpenedLockFile unusableRefusal(const QString& path, const QString& database, boo
             noRight};
 }
 
-// Makes a missing lock file with the firm's group and rights (`share` gives
-// them) before any other workstation can see it: made at its name under this
-// user's umask and shared only then, it would refuse another user who opens
-// it in between. Made under a name of its own and linked into place, it is
-// shared from the start; a folder that cannot link (some network shares) gets
-// it made in place.
-int createSharedLockFile(int directory, const QByteArray& name, const std::function<void(int)>& share) {
+// Opens the lock file `name` in the open folder `directory`, never through a
+// link there and never waiting (any user of the firm may put a pipe at the
+// name). A missing one is made with the firm's group and rights (`share`
+// gives them) before any other workstation can see it: made at its name under
+// this user's umask and shared only then, it would refuse another user who
+// opens it in between. Made under a name of its own and linked into place, it
+// is shared from the start; a folder that cannot link (some network shares)
+// gets it made in place.
+int openSharedLockFile(int directory, const QByteArray& name, const std::function<void(int)>& share) {
+    constexpr int kOpen = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const int existing = ::openat(directory, name.constData(), kOpen);
+    if (existing >= 0 || errno != ENOENT)
+        return existing;
     static std::atomic<unsigned> made{0};
     const QByteArray temporary =
         name + ".neu." + QByteArray::number(qint64(::getpid())) + '.' + QByteArray::number(made++);
@@ -140,9 +146,9 @@ int createSharedLockFile(int directory, const QByteArray& name, const std::funct
         ::unlinkat(directory, temporary.constData(), 0);
         ::close(fresh);
         if (linked == 0 || linkError == EEXIST)
-            return ::openat(directory, name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            return ::openat(directory, name.constData(), kOpen);
     }
-    return ::openat(directory, name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    return ::openat(directory, name.constData(), kOpen | O_CREAT, 0666);
 }
 
 // Opens the lock file inside the folder beside the database, made where it
@@ -168,16 +174,10 @@ OpenedLockFile openInUsersFolder(const QString& path, bool mayReadOnly) {
     }
     FirmFileRights::Share(directory, database);
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
-    // Any user of the firm may put something else at the lock file's name:
-    // opening a pipe (or a device) there must not wait for a writer, so
-    // nothing is opened blocking; what is not a plain file is refused below.
-    int descriptor = ::openat(directory, name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // What is not a plain file at the name is refused below.
+    int descriptor = openSharedLockFile(directory, name,
+                                        [&database](int made) { FirmFileRights::Share(made, database); });
     int error = errno;
-    if (descriptor < 0 && error == ENOENT) {
-        descriptor = createSharedLockFile(directory, name,
-                                          [&database](int made) { FirmFileRights::Share(made, database); });
-        error = errno;
-    }
     if (descriptor < 0 && error != ELOOP && mayReadOnly) {
         // A shared lock needs reading only.
         descriptor = ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -212,10 +212,8 @@ OpenedLockFile openChosenLockFile(const QString& path) {
     const QByteArray name = QFile::encodeName(file.fileName());
     int descriptor = -1;
     if (const int directory = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); directory >= 0) {
-        descriptor = ::openat(directory, name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (descriptor < 0 && errno == ENOENT)
-            descriptor = createSharedLockFile(directory, name,
-                                              [](int made) { FirmFileRights::ShareWithFirm(made); });
+        descriptor =
+            openSharedLockFile(directory, name, [](int made) { FirmFileRights::ShareWithFirm(made); });
         const int error = errno;
         ::close(directory);
         errno = error;
